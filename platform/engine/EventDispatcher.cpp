@@ -1,0 +1,296 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace plat {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne();
+    l->autorelease();
+    return l;
+}
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+    auto* l = new EventListenerTouchAllAtOnce();
+    l->autorelease();
+    return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* l = new EventListenerKeyboard();
+    l->autorelease();
+    return l;
+}
+
+EventListenerCustom* EventListenerCustom::create(const std::string& name,
+                                                 const std::function<void(EventCustom*)>& cb) {
+    auto* l = new EventListenerCustom();
+    l->event_name = name;
+    l->callback = cb;
+    l->autorelease();
+    return l;
+}
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    for (auto* l : listeners_) {
+        l->registered_ = false;
+        l->release();
+    }
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
+    if (!l || !node || l->registered_) {
+        if (l && l->registered_) logWarning("event listener added twice");
+        return;
+    }
+    l->retain();
+    l->registered_ = true;
+    l->node_ = node;
+    l->fixed_priority_ = 0;
+    l->paused_ = !node->isRunning();
+    l->serial_ = ++serial_;
+    listeners_.push_back(l);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
+    if (!l || l->registered_) return;
+    if (priority == 0) priority = 1;
+    l->retain();
+    l->registered_ = true;
+    l->node_ = nullptr;
+    l->fixed_priority_ = priority;
+    l->paused_ = false;
+    l->serial_ = ++serial_;
+    listeners_.push_back(l);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
+                                                             const std::function<void(EventCustom*)>& cb) {
+    auto* l = EventListenerCustom::create(name, cb);
+    addEventListenerWithFixedPriority(l, 1);
+    return l;
+}
+
+void EventDispatcher::removeEventListener(EventListener* l) {
+    if (!l || !l->registered_) return;
+    l->registered_ = false;
+    l->node_ = nullptr;
+    purge();
+}
+
+static bool isInSubtree(Node* n, Node* root) {
+    for (; n; n = n->getParent())
+        if (n == root) return true;
+    return false;
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    for (auto* l : listeners_) {
+        if (!l->registered_ || !l->node_) continue;
+        if (l->node_ == node || (recursive && isInSubtree(l->node_, node))) {
+            l->registered_ = false;
+            l->node_ = nullptr;
+        }
+    }
+    purge();
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& name) {
+    for (auto* l : listeners_)
+        if (l->type_ == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->event_name == name)
+            l->registered_ = false;
+    purge();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto* l : listeners_) l->registered_ = false;
+    purge();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    for (auto* l : listeners_)
+        if (l->registered_ && l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node))))
+            l->paused_ = true;
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    for (auto* l : listeners_)
+        if (l->registered_ && l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node))))
+            l->paused_ = false;
+}
+
+size_t EventDispatcher::listenerCount() const {
+    return static_cast<size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return l->registered_; }));
+}
+
+void EventDispatcher::purge() {
+    if (dispatching_ > 0) return;
+    std::vector<EventListener*> keep;
+    std::vector<EventListener*> drop;
+    for (auto* l : listeners_) (l->registered_ ? keep : drop).push_back(l);
+    listeners_.swap(keep);
+    for (auto* l : drop) l->release();
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
+    std::unordered_map<Node*, int> draw_index;
+    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        int i = 0;
+        scene->visitInDrawOrder([&](Node* n) { draw_index[n] = i++; });
+    }
+    std::vector<EventListener*> before, graph, after;
+    for (auto* l : listeners_) {
+        if (!l->registered_ || !l->isEnabled() || l->type_ != type) continue;
+        if (l->node_) {
+            if (l->paused_ || !l->node_->isRunning() || !draw_index.count(l->node_)) continue;
+            graph.push_back(l);
+        } else if (l->fixed_priority_ < 0) {
+            before.push_back(l);
+        } else {
+            after.push_back(l);
+        }
+    }
+    auto by_fixed = [](EventListener* a, EventListener* b) {
+        if (a->fixed_priority_ != b->fixed_priority_) return a->fixed_priority_ < b->fixed_priority_;
+        return a->serial_ < b->serial_;
+    };
+    std::stable_sort(before.begin(), before.end(), by_fixed);
+    std::stable_sort(after.begin(), after.end(), by_fixed);
+    std::stable_sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
+        int ia = draw_index[a->node_], ib = draw_index[b->node_];
+        if (ia != ib) return ia > ib;
+        return a->serial_ > b->serial_;  // on one node, the later listener first
+    });
+    std::vector<EventListener*> out;
+    out.reserve(before.size() + graph.size() + after.size());
+    out.insert(out.end(), before.begin(), before.end());
+    out.insert(out.end(), graph.begin(), graph.end());
+    out.insert(out.end(), after.begin(), after.end());
+    return out;
+}
+
+void EventDispatcher::dispatchEvent(Event* e) {
+    if (!enabled_ || !e) return;
+    ++dispatching_;
+    switch (e->getType()) {
+        case Event::Type::TOUCH:
+            dispatchTouch(static_cast<EventTouch*>(e));
+            break;
+        case Event::Type::KEYBOARD: {
+            auto* k = static_cast<EventKeyboard*>(e);
+            auto list = sortedListeners(EventListener::Type::KEYBOARD);
+            for (auto* l : list) l->retain();
+            for (auto* l : list) {
+                if (e->isStopped()) break;
+                if (!l->registered_) continue;
+                auto* kl = static_cast<EventListenerKeyboard*>(l);
+                e->setCurrentTarget(l->node_);
+                if (k->isPressed()) {
+                    if (kl->onKeyPressed) kl->onKeyPressed(k->getKeyCode(), e);
+                } else if (kl->onKeyReleased) {
+                    kl->onKeyReleased(k->getKeyCode(), e);
+                }
+            }
+            for (auto* l : list) l->release();
+            break;
+        }
+        case Event::Type::CUSTOM: {
+            auto* c = static_cast<EventCustom*>(e);
+            auto list = sortedListeners(EventListener::Type::CUSTOM);
+            for (auto* l : list) l->retain();
+            for (auto* l : list) {
+                if (e->isStopped()) break;
+                auto* cl = static_cast<EventListenerCustom*>(l);
+                if (!l->registered_ || cl->event_name != c->getEventName() || !cl->callback) continue;
+                e->setCurrentTarget(l->node_);
+                cl->callback(c);
+            }
+            for (auto* l : list) l->release();
+            break;
+        }
+    }
+    --dispatching_;
+    purge();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
+    EventCustom e(name);
+    e.setUserData(userData);
+    dispatchEvent(&e);
+}
+
+void EventDispatcher::dispatchTouch(EventTouch* e) {
+    const auto code = e->getEventCode();
+    std::vector<Touch*> remaining = e->getTouches();
+
+    auto one = sortedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    for (auto* l : one) l->retain();
+    for (Touch* touch : e->getTouches()) {
+        bool swallowed = false;
+        for (auto* l : one) {
+            if (swallowed || e->isStopped()) break;
+            auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
+            auto claimed = std::find(tl->claimed_.begin(), tl->claimed_.end(), touch);
+            bool is_claimed = false;
+            e->setCurrentTarget(l->node_);
+            if (code == EventTouch::EventCode::BEGAN) {
+                if (!l->registered_ || !tl->onTouchBegan) continue;
+                if (tl->onTouchBegan(touch, e)) {
+                    if (l->registered_) tl->claimed_.push_back(touch);
+                    is_claimed = true;
+                }
+            } else if (claimed != tl->claimed_.end()) {
+                is_claimed = true;
+                if (code == EventTouch::EventCode::MOVED) {
+                    if (tl->onTouchMoved) tl->onTouchMoved(touch, e);
+                } else {
+                    tl->claimed_.erase(std::find(tl->claimed_.begin(), tl->claimed_.end(), touch));
+                    if (code == EventTouch::EventCode::ENDED) {
+                        if (tl->onTouchEnded) tl->onTouchEnded(touch, e);
+                    } else if (tl->onTouchCancelled) {
+                        tl->onTouchCancelled(touch, e);
+                    }
+                }
+            }
+            if (is_claimed && tl->isSwallowTouches()) {
+                swallowed = true;
+                remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
+            }
+        }
+    }
+    for (auto* l : one) l->release();
+
+    if (remaining.empty() || e->isStopped()) return;
+    auto all = sortedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
+    for (auto* l : all) l->retain();
+    for (auto* l : all) {
+        if (e->isStopped()) break;
+        if (!l->registered_) continue;
+        auto* al = static_cast<EventListenerTouchAllAtOnce*>(l);
+        e->setCurrentTarget(l->node_);
+        switch (code) {
+            case EventTouch::EventCode::BEGAN:
+                if (al->onTouchesBegan) al->onTouchesBegan(remaining, e);
+                break;
+            case EventTouch::EventCode::MOVED:
+                if (al->onTouchesMoved) al->onTouchesMoved(remaining, e);
+                break;
+            case EventTouch::EventCode::ENDED:
+                if (al->onTouchesEnded) al->onTouchesEnded(remaining, e);
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                if (al->onTouchesCancelled) al->onTouchesCancelled(remaining, e);
+                break;
+        }
+    }
+    for (auto* l : all) l->release();
+}
+
+}  // namespace plat

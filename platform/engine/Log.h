@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// printf-style log line. Warnings are also kept so tests can see them.
+void log(LogLevel level, const char* tag, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+void logWarning(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// Lines of level Warning and above since the last clear.
+const std::vector<std::string>& loggedWarnings();
+void clearLoggedWarnings();
+// Debug and info lines are printed only when verbose output is on.
+void setLogVerbose(bool on);
+// Silence everything on stderr (tests keep the warning list either way).
+void setLogQuiet(bool on);
+
+}  // namespace plat

@@ -1,0 +1,468 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/GLProgram.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+namespace plat {
+
+const AffineTransform AffineTransform::IDENTITY{};
+
+AffineTransform AffineTransform::concat(const AffineTransform& p) const {
+    AffineTransform r;
+    r.a = a * p.a + b * p.c;
+    r.b = a * p.b + b * p.d;
+    r.c = c * p.a + d * p.c;
+    r.d = c * p.b + d * p.d;
+    r.tx = tx * p.a + ty * p.c + p.tx;
+    r.ty = tx * p.b + ty * p.d + p.ty;
+    return r;
+}
+
+AffineTransform AffineTransform::invert() const {
+    float det = a * d - b * c;
+    if (det == 0) return IDENTITY;
+    float inv = 1.0f / det;
+    AffineTransform r;
+    r.a = d * inv;
+    r.b = -b * inv;
+    r.c = -c * inv;
+    r.d = a * inv;
+    r.tx = (c * ty - d * tx) * inv;
+    r.ty = (b * tx - a * ty) * inv;
+    return r;
+}
+
+static unsigned s_arrival = 0;
+
+Node* Node::create() { return createNode<Node>(); }
+
+Node::Node()
+    : scheduler_(Director::getInstance()->getScheduler()),
+      action_manager_(Director::getInstance()->getActionManager()),
+      event_dispatcher_(Director::getInstance()->getEventDispatcher()) {}
+
+Node::~Node() {
+    for (Node* c : children_) {
+        c->parent_ = nullptr;
+        c->release();
+    }
+    children_.clear();
+    action_manager_->removeAllActionsFromTarget(this);
+    scheduler_->unscheduleAllForTarget(this);
+    event_dispatcher_->removeEventListenersForTarget(this);
+    if (user_object_) user_object_->release();
+    if (program_state_) program_state_->release();
+}
+
+// --- tree -----------------------------------------------------------------
+
+void Node::insertChild(Node* child, int z) {
+    child->local_z_ = z;
+    child->order_of_arrival_ = ++s_arrival;
+    auto pos = std::upper_bound(children_.begin(), children_.end(), z,
+                                [](int zz, const Node* n) { return zz < n->local_z_; });
+    children_.insert(pos, child);
+}
+
+void Node::addChild(Node* child) { addChild(child, child ? child->local_z_ : 0); }
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child) return;
+    if (child->parent_) {
+        logWarning("addChild: node '%s' already has a parent", child->name_.c_str());
+        return;
+    }
+    if (child == this) return;
+    child->retain();
+    insertChild(child, localZOrder);
+    child->parent_ = this;
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+    if (cascade_opacity_) child->updateDisplayedOpacity(displayed_opacity_);
+    if (cascade_color_) child->updateDisplayedColor(displayed_color_);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child) return;
+    child->tag_ = tag;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!child) return;
+    child->name_ = name;
+    addChild(child, localZOrder);
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+const std::vector<Node*>& Node::getChildren() const { return children_; }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    if (running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    children_.erase(children_.begin() + static_cast<long>(index));
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(child, static_cast<size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* c = getChildByName(name)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    while (!children_.empty()) detachChild(children_.back(), children_.size() - 1, cleanup);
+}
+
+void Node::reorderChild(Node* child, int z) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    insertChild(child, z);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) parent_->reorderChild(this, z);
+    else local_z_ = z;
+}
+
+void Node::sortAllChildren() {
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->local_z_ != b->local_z_) return a->local_z_ < b->local_z_;
+        return a->order_of_arrival_ < b->order_of_arrival_;
+    });
+}
+
+Node* Node::findByName(const std::string& name) {
+    if (name_ == name) return this;
+    for (Node* c : children_)
+        if (Node* r = c->findByName(name)) return r;
+    return nullptr;
+}
+
+bool Node::walk(const std::function<bool(Node*)>& visit) {
+    if (!visit(this)) return false;
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids)
+        if (!c->walk(visit)) return false;
+    return true;
+}
+
+void Node::visitInDrawOrder(const std::function<void(Node*)>& fn) {
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->local_z_ < 0; ++i) children_[i]->visitInDrawOrder(fn);
+    fn(this);
+    for (; i < children_.size(); ++i) children_[i]->visitInDrawOrder(fn);
+}
+
+// --- geometry ---------------------------------------------------------------
+
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+    dirty_ = true;
+}
+
+void Node::setNormalizedPosition(const Vec2& p) {
+    Size ps = parent_ ? parent_->getContentSize() : Director::getInstance()->getVisibleSize();
+    setPosition(Vec2(p.x * ps.width, p.y * ps.height));
+}
+
+void Node::setAnchorPoint(const Vec2& p) {
+    anchor_ = p;
+    dirty_ = true;
+}
+
+void Node::setContentSize(const Size& s) {
+    content_size_ = s;
+    dirty_ = true;
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignore_anchor_ = ignore;
+    dirty_ = true;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    constexpr float kRad = 3.14159265358979f / 180.0f;
+    // Clockwise degrees, as the engine measures them.
+    float rx = -rotation_x_ * kRad, ry = -rotation_y_ * kRad;
+    float cx = std::cos(rx), sx = std::sin(rx), cy = std::cos(ry), sy = std::sin(ry);
+    Vec2 ap = ignore_anchor_ ? Vec2::ZERO : getAnchorPointInPoints();
+    AffineTransform t;
+    t.a = cy * scale_x_;
+    t.b = sy * scale_x_;
+    t.c = -sx * scale_y_;
+    t.d = cx * scale_y_;
+    if (skew_x_ != 0 || skew_y_ != 0) {
+        AffineTransform skew{1, std::tan(skew_y_ * kRad), std::tan(skew_x_ * kRad), 1, 0, 0};
+        t = skew.concat(t);
+    }
+    // Position is where the anchor lands in the parent.
+    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = t.concat(p->getNodeToParentTransform());
+    return t;
+}
+
+Rect Node::getBoundingBox() const {
+    AffineTransform t = getNodeToParentTransform();
+    Vec2 pts[4] = {t.apply({0, 0}), t.apply({content_size_.width, 0}), t.apply({0, content_size_.height}),
+                   t.apply({content_size_.width, content_size_.height})};
+    float minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
+    for (auto& p : pts) {
+        minx = std::min(minx, p.x);
+        maxx = std::max(maxx, p.x);
+        miny = std::min(miny, p.y);
+        maxy = std::max(maxy, p.y);
+    }
+    return Rect(minx, miny, maxx - minx, maxy - miny);
+}
+
+// --- look -------------------------------------------------------------------
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+void Node::setOpacity(uint8_t o) {
+    opacity_ = o;
+    uint8_t parent = (parent_ && parent_->cascade_opacity_) ? parent_->displayed_opacity_ : 255;
+    updateDisplayedOpacity(parent);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayed_opacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    if (cascade_opacity_)
+        for (Node* c : children_) c->updateDisplayedOpacity(displayed_opacity_);
+}
+
+void Node::setCascadeOpacityEnabled(bool on) {
+    cascade_opacity_ = on;
+    updateCascadeOpacity();
+}
+
+void Node::updateCascadeOpacity() {
+    uint8_t parent = (parent_ && parent_->cascade_opacity_) ? parent_->displayed_opacity_ : 255;
+    updateDisplayedOpacity(parent);
+    if (!cascade_opacity_)
+        for (Node* c : children_) c->updateDisplayedOpacity(255);
+}
+
+void Node::setColor(const Color3B& c) {
+    color_ = c;
+    Color3B parent = (parent_ && parent_->cascade_color_) ? parent_->displayed_color_ : Color3B::WHITE;
+    updateDisplayedColor(parent);
+}
+
+void Node::updateDisplayedColor(const Color3B& p) {
+    displayed_color_ = Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+                               static_cast<uint8_t>(color_.b * p.b / 255));
+    if (cascade_color_)
+        for (Node* c : children_) c->updateDisplayedColor(displayed_color_);
+}
+
+void Node::setCascadeColorEnabled(bool on) {
+    cascade_color_ = on;
+    updateCascadeColor();
+}
+
+void Node::updateCascadeColor() {
+    Color3B parent = (parent_ && parent_->cascade_color_) ? parent_->displayed_color_ : Color3B::WHITE;
+    updateDisplayedColor(parent);
+    if (!cascade_color_)
+        for (Node* c : children_) c->updateDisplayedColor(Color3B::WHITE);
+}
+
+void Node::setGLProgramState(GLProgramState* s) {
+    if (s == program_state_) return;
+    if (s) s->retain();
+    if (program_state_) program_state_->release();
+    program_state_ = s;
+}
+
+void Node::setUserObject(Ref* r) {
+    if (r == user_object_) return;
+    if (r) r->retain();
+    if (user_object_) user_object_->release();
+    user_object_ = r;
+}
+
+// --- life cycle ---------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) {
+        c->retain();
+        if (c->parent_ == this && !c->running_) {
+            c->onEnter();
+            c->onEnterTransitionDidFinish();
+        }
+        c->release();
+    }
+    resume();
+}
+
+void Node::onExit() {
+    pause();
+    running_ = false;
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) {
+        c->retain();
+        if (c->running_) c->onExit();
+        c->release();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->cleanup();
+}
+
+// --- actions ------------------------------------------------------------------
+
+Action* Node::runAction(Action* a) {
+    if (!a) return nullptr;
+    action_manager_->addAction(a, this, !running_);
+    return a;
+}
+
+void Node::stopAction(Action* a) { action_manager_->removeAction(a); }
+void Node::stopAllActions() { action_manager_->removeAllActionsFromTarget(this); }
+void Node::stopActionByTag(int tag) { action_manager_->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { action_manager_->removeAllActionsByTag(tag, this); }
+Action* Node::getActionByTag(int tag) { return action_manager_->getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const { return action_manager_->getNumberOfRunningActionsInTarget(this); }
+
+// --- scheduling -----------------------------------------------------------------
+
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    scheduler_->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+
+void Node::schedule(const std::function<void(float)>& cb, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    scheduler_->schedule(cb, this, interval, repeat, delay, !running_, key);
+}
+
+void Node::schedule(const std::function<void(float)>& cb, float interval, const std::string& key) {
+    schedule(cb, interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& cb, const std::string& key) { schedule(cb, 0.0f, key); }
+
+void Node::scheduleOnce(const std::function<void(float)>& cb, float delay, const std::string& key) {
+    schedule(cb, 0.0f, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { scheduler_->unschedule(key, this); }
+bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, this); }
+void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
+
+void Node::pause() {
+    scheduler_->pauseTarget(this);
+    action_manager_->pauseTarget(this);
+    event_dispatcher_->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    scheduler_->resumeTarget(this);
+    action_manager_->resumeTarget(this);
+    event_dispatcher_->resumeEventListenersForTarget(this);
+}
+
+// --- scene and layers -------------------------------------------------------------
+
+Scene* Scene::create() { return createNode<Scene>(); }
+
+bool Scene::init() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+Layer* Layer::create() { return createNode<Layer>(); }
+
+bool Layer::init() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+LayerColor* LayerColor::create() { return createNode<LayerColor>(); }
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    Size s = Director::getInstance()->getVisibleSize();
+    return create(color, s.width, s.height);
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    auto* l = new LayerColor();
+    if (l->initWithColor(color, width, height)) {
+        l->autorelease();
+        return l;
+    }
+    delete l;
+    return nullptr;
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    Layer::init();
+    setContentSize(Size(width, height));
+    setColor(Color3B(color.r, color.g, color.b));
+    setOpacity(color.a);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,262 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace plat {
+
+class Action;
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+class GLProgramState;
+
+// 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct AffineTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    AffineTransform concat(const AffineTransform& parent) const;  // this, then parent
+    AffineTransform invert() const;
+    static const AffineTransform IDENTITY;
+};
+
+// The scene-graph node. Children are kept sorted by local z order, then by
+// the order they were added.
+class Node : public Ref {
+public:
+    static Node* create();
+    Node();
+    ~Node() override;
+    virtual bool init() { return true; }
+
+    // Identity.
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& n) { name_ = n; }
+    int getTag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+    static constexpr int INVALID_TAG = -1;
+
+    // Tree.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    Node* getChildByName(const std::string& name) const;
+    Node* getChildByTag(int tag) const;
+    const std::vector<Node*>& getChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int localZOrder);
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return local_z_; }
+    // Depth-first pre-order search of the subtree (this node first).
+    Node* findByName(const std::string& name);
+    // Visits the subtree in pre-order; the callback returns false to stop.
+    bool walk(const std::function<bool(Node*)>& visit);
+
+    // Geometry.
+    virtual void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setNormalizedPosition(const Vec2& p);
+    virtual void setAnchorPoint(const Vec2& p);
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * content_size_.width, anchor_.y * content_size_.height};
+    }
+    virtual void setContentSize(const Size& s);
+    const Size& getContentSize() const { return content_size_; }
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignore_anchor_; }
+    virtual void setScale(float s) { scale_x_ = scale_y_ = s; dirty_ = true; }
+    void setScale(float sx, float sy) { scale_x_ = sx; scale_y_ = sy; dirty_ = true; }
+    virtual void setScaleX(float s) { scale_x_ = s; dirty_ = true; }
+    virtual void setScaleY(float s) { scale_y_ = s; dirty_ = true; }
+    float getScale() const { return scale_x_; }
+    float getScaleX() const { return scale_x_; }
+    float getScaleY() const { return scale_y_; }
+    // Degrees, clockwise.
+    virtual void setRotation(float deg) { rotation_x_ = rotation_y_ = deg; rotation3d_.z = deg; dirty_ = true; }
+    float getRotation() const { return rotation_x_; }
+    void setRotationSkewX(float deg) { rotation_x_ = deg; dirty_ = true; }
+    void setRotationSkewY(float deg) { rotation_y_ = deg; dirty_ = true; }
+    float getRotationSkewX() const { return rotation_x_; }
+    float getRotationSkewY() const { return rotation_y_; }
+    // Only z takes part in the 2D transform; x and y are kept for callers.
+    void setRotation3D(const Vec3& r) { rotation3d_ = r; rotation_x_ = rotation_y_ = r.z; dirty_ = true; }
+    const Vec3& getRotation3D() const { return rotation3d_; }
+    void setSkewX(float deg) { skew_x_ = deg; dirty_ = true; }
+    void setSkewY(float deg) { skew_y_ = deg; dirty_ = true; }
+    float getSkewX() const { return skew_x_; }
+    float getSkewY() const { return skew_y_; }
+    Rect getBoundingBox() const;
+
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+    Vec2 convertToWorldSpace(const Vec2& p) const { return getNodeToWorldTransform().apply(p); }
+    Vec2 convertToNodeSpace(const Vec2& p) const { return getWorldToNodeTransform().apply(p); }
+    Vec2 convertToWorldSpaceAR(const Vec2& p) const { return convertToWorldSpace(p + getAnchorPointInPoints()); }
+    Vec2 convertToNodeSpaceAR(const Vec2& p) const { return convertToNodeSpace(p) - getAnchorPointInPoints(); }
+
+    // Look.
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // Visible and every ancestor visible.
+    bool isVisibleInTree() const;
+    virtual void setOpacity(uint8_t o);
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const { return displayed_opacity_; }
+    void setCascadeOpacityEnabled(bool on);
+    bool isCascadeOpacityEnabled() const { return cascade_opacity_; }
+    virtual void setColor(const Color3B& c);
+    const Color3B& getColor() const { return color_; }
+    const Color3B& getDisplayedColor() const { return displayed_color_; }
+    void setCascadeColorEnabled(bool on);
+    bool isCascadeColorEnabled() const { return cascade_color_; }
+    void setGLProgramState(GLProgramState* s);
+    GLProgramState* getGLProgramState() const { return program_state_; }
+
+    // Life cycle.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish() {}
+    virtual void onExitTransitionDidStart() {}
+    virtual void onExit();
+    // Stops actions and schedules of this node and its subtree.
+    virtual void cleanup();
+    bool isRunning() const { return running_; }
+
+    // Actions.
+    Action* runAction(Action* a);
+    void stopAction(Action* a);
+    void stopAllActions();
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag);
+    size_t getNumberOfRunningActions() const;
+
+    // Scheduling. Schedules belong to the node, pause with it and stop at cleanup.
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    virtual void update(float) {}
+    void schedule(const std::function<void(float)>& cb, float interval, unsigned repeat, float delay,
+                  const std::string& key);
+    void schedule(const std::function<void(float)>& cb, float interval, const std::string& key);
+    void schedule(const std::function<void(float)>& cb, const std::string& key);
+    void scheduleOnce(const std::function<void(float)>& cb, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Pause and resume this node's actions, schedules and event listeners.
+    virtual void pause();
+    virtual void resume();
+
+    // Free slots for callers.
+    void setUserData(void* p) { user_data_ = p; }
+    void* getUserData() const { return user_data_; }
+    void setUserObject(Ref* r);
+    Ref* getUserObject() const { return user_object_; }
+
+    // Insertion order among siblings (set by addChild).
+    unsigned getOrderOfArrival() const { return order_of_arrival_; }
+    // Children sorted for visiting (z order, then arrival).
+    void sortAllChildren();
+
+    // Draw-order traversal: negative-z children, the node, the others.
+    // Used for event priority; invisible subtrees are included.
+    void visitInDrawOrder(const std::function<void(Node*)>& fn);
+
+protected:
+    void updateCascadeOpacity();
+    void updateCascadeColor();
+    void updateDisplayedOpacity(uint8_t parentOpacity);
+    void updateDisplayedColor(const Color3B& parentColor);
+    void detachChild(Node* child, size_t index, bool cleanup);
+    void insertChild(Node* child, int z);
+
+    std::string name_;
+    int tag_ = INVALID_TAG;
+    Node* parent_ = nullptr;
+    mutable std::vector<Node*> children_;
+    mutable bool reorder_dirty_ = false;
+    int local_z_ = 0;
+    unsigned order_of_arrival_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size content_size_;
+    bool ignore_anchor_ = false;
+    float scale_x_ = 1, scale_y_ = 1;
+    float rotation_x_ = 0, rotation_y_ = 0;
+    Vec3 rotation3d_;
+    float skew_x_ = 0, skew_y_ = 0;
+    mutable bool dirty_ = true;
+
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    uint8_t displayed_opacity_ = 255;
+    bool cascade_opacity_ = false;
+    Color3B color_;
+    Color3B displayed_color_;
+    bool cascade_color_ = false;
+    GLProgramState* program_state_ = nullptr;
+
+    bool running_ = false;
+    void* user_data_ = nullptr;
+    Ref* user_object_ = nullptr;
+
+    Scheduler* scheduler_;
+    ActionManager* action_manager_;
+    EventDispatcher* event_dispatcher_;
+};
+
+// A scene is the root of a running tree; its content size is the visible size.
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+};
+
+// A layer fills the visible size (touch and key handling come from listeners).
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+};
+
+class LayerColor : public Layer {
+public:
+    static LayerColor* create();
+    static LayerColor* create(const Color4B& color);
+    static LayerColor* create(const Color4B& color, float width, float height);
+    bool initWithColor(const Color4B& color, float width, float height);
+};
+
+// Convenience factory for subclasses with a no-argument init().
+template <class T>
+T* createNode() {
+    T* n = new T();
+    if (n->init()) {
+        n->autorelease();
+        return n;
+    }
+    delete n;
+    return nullptr;
+}
+
+}  // namespace plat

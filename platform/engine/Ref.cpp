@@ -1,0 +1,38 @@
+#include "engine/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace plat {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    assert(ref_count_ > 0);
+    if (--ref_count_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::getInstance()->add(this);
+    return this;
+}
+
+AutoreleasePool* AutoreleasePool::getInstance() {
+    static AutoreleasePool pool;
+    return &pool;
+}
+
+void AutoreleasePool::clear() {
+    // Releasing may free objects that autorelease others in their destructor.
+    while (!objects_.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(objects_);
+        for (Ref* r : batch) r->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* r) const {
+    return std::find(objects_.begin(), objects_.end(), r) != objects_.end();
+}
+
+}  // namespace plat

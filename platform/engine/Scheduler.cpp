@@ -1,0 +1,138 @@
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+namespace plat {
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+void Scheduler::schedule(const Callback& cb, void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
+    for (auto& t : timers_) {
+        if (!t.dead && t.target == target && t.key == key) {
+            t.interval = interval;
+            t.cb = cb;
+            return;
+        }
+    }
+    Timer t{target, key, cb, static_cast<double>(interval), repeat, static_cast<double>(delay), 0, 0,
+            delay > 0.0f, false, ++serial_};
+    timers_.push_back(std::move(t));
+    if (paused) paused_.insert(target);
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    for (auto& t : timers_)
+        if (t.target == target && t.key == key) t.dead = true;
+    if (!updating_) purge();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    for (auto& t : timers_)
+        if (!t.dead && t.target == target && t.key == key) return true;
+    return false;
+}
+
+void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const Callback& cb) {
+    for (auto& u : updates_) {
+        if (!u.dead && u.target == target) {
+            u.priority = priority;
+            u.cb = cb;
+            return;
+        }
+    }
+    updates_.push_back(UpdateEntry{target, priority, cb, false, ++serial_});
+    std::stable_sort(updates_.begin(), updates_.end(),
+                     [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    if (paused) paused_.insert(target);
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+    for (auto& u : updates_)
+        if (u.target == target) u.dead = true;
+    if (!updating_) purge();
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    for (auto& t : timers_)
+        if (t.target == target) t.dead = true;
+    for (auto& u : updates_)
+        if (u.target == target) u.dead = true;
+    paused_.erase(target);
+    if (!updating_) purge();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& t : timers_) t.dead = true;
+    for (auto& u : updates_) u.dead = true;
+    paused_.clear();
+    functions_.clear();
+    if (!updating_) purge();
+}
+
+void Scheduler::pauseTarget(void* target) { paused_.insert(target); }
+void Scheduler::resumeTarget(void* target) { paused_.erase(target); }
+bool Scheduler::isTargetPaused(void* target) const { return paused_.count(target) != 0; }
+
+void Scheduler::performFunctionInMainThread(const std::function<void()>& fn) { functions_.push_back(fn); }
+
+size_t Scheduler::timerCount() const {
+    return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
+}
+
+void Scheduler::purge() {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
+                  timers_.end());
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
+                   updates_.end());
+}
+
+void Scheduler::update(float dt) {
+    dt *= time_scale_;
+    const bool was_updating = updating_;
+    updating_ = true;
+
+    // Entries added during this frame start next frame.
+    const uint64_t frame_serial = serial_;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (updates_[i].dead || updates_[i].serial > frame_serial) continue;
+        if (paused_.count(updates_[i].target)) continue;
+        Callback cb = updates_[i].cb;  // the entry may move while it runs
+        cb(dt);
+    }
+
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].dead || timers_[i].serial > frame_serial) continue;
+        if (paused_.count(timers_[i].target)) continue;
+        timers_[i].elapsed += dt;
+        // Fire as often as due; the vector may grow inside a callback, so
+        // the timer is addressed by index each time.
+        for (;;) {
+            Timer& t = timers_[i];
+            if (t.dead) break;
+            double due = t.use_delay ? t.delay : t.interval;
+            if (t.elapsed + EPSILON < due) break;
+            double consumed = due > 0 ? due : t.elapsed;
+            t.elapsed -= consumed;
+            if (t.elapsed < 0) t.elapsed = 0;
+            t.use_delay = false;
+            ++t.executed;
+            bool last = t.repeat != REPEAT_FOREVER && t.executed > t.repeat;
+            if (last) t.dead = true;
+            Callback cb = t.cb;
+            cb(static_cast<float>(consumed));
+            if (last || due <= 0) break;
+            if (timers_[i].elapsed <= EPSILON) break;
+        }
+    }
+
+    std::vector<std::function<void()>> fns;
+    fns.swap(functions_);
+    for (auto& f : fns) f();
+
+    updating_ = was_updating;
+    if (!updating_) purge();
+}
+
+}  // namespace plat
