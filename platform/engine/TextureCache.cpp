@@ -1,0 +1,109 @@
+#include "engine/TextureCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+
+namespace plat {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+std::map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
+    if (key.empty()) return textures_.end();
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(key);
+    if (full.empty() || full == key) return textures_.end();
+    return textures_.find(full);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto cached = textures_.find(path);
+    if (cached != textures_.end()) return cached->second;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty()) {
+        logWarning("TextureCache: picture '%s' not found", path.c_str());
+        return nullptr;
+    }
+    cached = textures_.find(full);
+    if (cached != textures_.end()) return cached->second;
+
+    Image image;
+    if (!image.initWithImageFile(full)) return nullptr;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(&image)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->setPath(full);
+    textures_[full] = texture;  // the cache keeps the first reference
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (key.empty()) {
+        logWarning("TextureCache: image added without a key");
+        return nullptr;
+    }
+    auto cached = textures_.find(key);
+    if (cached != textures_.end()) return cached->second;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->setPath(key);
+    textures_[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = find(key);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            textures_.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = find(key);
+    if (it == textures_.end()) return;
+    Texture2D* texture = it->second;
+    textures_.erase(it);
+    texture->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            Texture2D* texture = it->second;
+            it = textures_.erase(it);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    auto all = std::move(textures_);
+    textures_.clear();
+    for (auto& kv : all) kv.second->release();
+}
+
+}  // namespace plat
+

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/PF.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace {
+
+struct KeyCase {
+    const char* what;
+    std::string text;
+    std::string key;
+    std::string value;
+};
+
+TEST(PFKey, ReadsTheValueBetweenTheFirstTwoMarkers) {
+    const std::vector<KeyCase> cases = {
+        {"plain record", "[a]12[a]\r\n", "a", "12"},
+        {"missing key", "[a]12[a]\r\n", "b", ""},
+        {"marker only once", "[a]12\r\n", "a", ""},
+        {"adjacent markers", "[a][a]\r\n", "a", ""},
+        {"first of two records wins", "[a]1[a]\r\n[a]2[a]\r\n", "a", "1"},
+        {"nested record found first", "[outer][a]inner[a]\r\n[outer]\r\n[a]top[a]\r\n", "a",
+         "inner"},
+        {"lone brackets and other markers kept", "[a]x[y]z]w[b]q[b][a]", "a", "x[y]z]w[b]q[b]"},
+        {"line breaks kept", "[a]\r\nl1\n\nl2 \r\n[a]", "a", "\r\nl1\n\nl2 \r\n"},
+        {"case-sensitive", "[A]1[A][a]2[a]", "a", "2"},
+        {"text around records ignored", "# note\n\n[b]x[b]\n\n[a]v[a]\r\n\n", "a", "v"},
+        {"prefix of a longer key", "[ab]1[ab][a]2[a]", "a", "2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PF::key(c.text, c.key), c.value) << c.what;
+}
+
+TEST(PFKey, KeyFormatGivesNonEmptyLinesWithoutBlanks) {
+    const std::string text = "[layer]\r\n 1, 2,\t3 \r\n\r\n\r\n4,5,6\r\n \n[layer]\r\n";
+    EXPECT_EQ(PF::key_format(text, "layer"), "1,2,3\n4,5,6");
+    EXPECT_EQ(PF::key_format(text, "none"), "");
+}
+
+TEST(PFKey, KeylongReadsLeadingDigits) {
+    const std::string text = "[neg]-42[neg][lead]  17x[lead][word]abc5[word][big]9000000000[big]"
+                             "[plus]+5[plus][empty][empty]";
+    const std::vector<std::pair<std::string, long long>> cases = {
+        {"neg", -42}, {"lead", 17}, {"word", 0}, {"big", 9000000000LL},
+        {"plus", 5},  {"empty", 0}, {"none", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PF::keylong(text, c.first), c.second) << c.first;
+    // An empty key never reads, even when "[]" markers are present.
+    EXPECT_EQ(PF::keylong("[]7[]", ""), 0);
+    EXPECT_EQ(PF::key("[]7[]", ""), "7");
+}
+
+TEST(PFText, FormatStringNormalises) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\r\n a\t b \r\n\r\n\r\n c \n", "ab\nc"},
+        {"\n\n\n\n\n", ""},
+        {"", ""},
+        {"x", "x"},
+        {"\nx\n", "x"},
+        {" \t\r", ""},
+        {"a\n \n\t\nb", "a\nb"},
+    };
+    for (const auto& c : cases) {
+        std::string t = c.first;
+        PF::format_string(t);
+        EXPECT_EQ(t, c.second) << "input: " << testing::PrintToString(c.first);
+    }
+}
+
+TEST(PFText, ReplaceallLeftToRightWithoutRescanning) {
+    struct Case {
+        std::string text, search, repl, want;
+    };
+    const std::vector<Case> cases = {
+        {"aaa", "aa", "a", "aa"},
+        {"abc", "", "x", "abc"},
+        {"abab", "ab", "ba", "baba"},
+        {"x", "x", "xx", "xx"},
+        {"a-b-c", "-", "", "abc"},
+        {"abc", "z", "y", "abc"},
+        {"\r\n\r\n", "\r\n", "\n", "\n\n"},
+    };
+    for (const auto& c : cases) {
+        std::string t = c.text;
+        PF::replaceall(t, c.search, c.repl);
+        EXPECT_EQ(t, c.want) << c.text << " / " << c.search << " -> " << c.repl;
+    }
+}
+
+TEST(PFText, SpiltKeepsEmptyPieces) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string text, delim;
+        V want;
+    };
+    const std::vector<Case> cases = {
+        {"a,b", ",", {"a", "b"}},
+        {"a,", ",", {"a", ""}},
+        {",a", ",", {"", "a"}},
+        {"", ",", {""}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {"a::b:c", "::", {"a", "b:c"}},
+        {"abc", "", {"a", "b", "c"}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PF::spilt(c.text, c.delim), c.want) << c.text << " by " << c.delim;
+    }
+}
+
+TEST(PFText, KeyTmxMatrixCutsTheNamedCsvLayer) {
+    const std::string tmx =
+        "<map>\n"
+        " <layer name=\"ground\" width=\"3\" height=\"2\">\n"
+        "  <data encoding=\"csv\">\n1,2,3,\n4,5,6\n</data>\n </layer>\n"
+        " <layer name=\"top\" width=\"3\" height=\"2\">\n"
+        "  <data encoding=\"csv\">\r\n7, 8, 9,\r\n0, 0, 1\r\n</data>\n </layer>\n"
+        " <layer name=\"packed\"><data encoding=\"base64\">AAAA</data></layer>\n"
+        "</map>\n";
+    EXPECT_EQ(PF::key_tmx_matrix(tmx, "top"), "7,8,9,\n0,0,1");
+    EXPECT_EQ(PF::key_tmx_matrix(tmx, "ground"), "1,2,3,\n4,5,6");
+    EXPECT_EQ(PF::key_tmx_matrix(tmx, "gro"), "");
+    EXPECT_EQ(PF::key_tmx_matrix(tmx, "sky"), "");
+    EXPECT_EQ(PF::key_tmx_matrix(tmx, "packed"), "");
+    EXPECT_EQ(PF::key_tmx_matrix("<layer name=\"a\"><data encoding=\"csv\">1,2", "a"), "");
+}
+
+enum class Code { zero, one, two, minus = -3 };
+
+TEST(PFTostring, PrintsEachValueType) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {PF::tostring(0), "0"},
+        {PF::tostring(-17), "-17"},
+        {PF::tostring(123456789L), "123456789"},
+        {PF::tostring(-9000000000LL), "-9000000000"},
+        {PF::tostring(18446744073709551615UL), "18446744073709551615"},
+        {PF::tostring(true), "1"},
+        {PF::tostring(false), "0"},
+        {PF::tostring(0.5f), "0.5"},
+        {PF::tostring(100.0f), "100"},
+        {PF::tostring(1000000.0f), "1e+06"},
+        {PF::tostring(12345.67f), "12345.7"},
+        {PF::tostring(0.0001), "0.0001"},
+        {PF::tostring(0.00001), "1e-05"},
+        {PF::tostring(123456.0), "123456"},
+        {PF::tostring(-2.25), "-2.25"},
+        {PF::tostring(1.0 / 3.0), "0.333333"},
+        {PF::tostring(std::string("a b")), "a b"},
+        {PF::tostring("chars"), "chars"},
+        {PF::tostring(Code::two), "2"},
+        {PF::tostring(Code::minus), "-3"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].first, cases[i].second) << i;
+}
+
+TEST(PFTostring, RecordsAndTrackLines) {
+    EXPECT_EQ(PF::create_key("k", 3), "[k]3[k]\r\n");
+    EXPECT_EQ(PF::create_key("k", "true"), "[k]true[k]\r\n");
+    EXPECT_EQ(PF::create_key("k", std::string("false")), "[k]false[k]\r\n");
+    EXPECT_EQ(PF::create_key("k", -7L), "[k]-7[k]\r\n");
+    EXPECT_EQ(PF::create_key("k", 9000000000LL), "[k]9000000000[k]\r\n");
+    EXPECT_EQ(PF::create_key("k", 0.5f), "[k]0.5[k]\r\n");
+    EXPECT_EQ(PF::create_track_line("coins", 900), "coins=900\r\n");
+    EXPECT_EQ(PF::create_track_line("won", true), "won=1\r\n");
+    EXPECT_EQ(PF::create_track_line("t", 1.5), "t=1.5\r\n");
+    EXPECT_EQ(PF::create_track_line("t", 2.5f), "t=2.5\r\n");
+    EXPECT_EQ(PF::create_track_line("big", 1234567L), "big=1234567\r\n");
+    EXPECT_EQ(PF::create_track_line("who", "bee"), "who=bee\r\n");
+    EXPECT_EQ(PF::create_track_line("who", std::string("ant")), "who=ant\r\n");
+
+    // A text of records reads back key by key.
+    const std::string text = PF::create_key("a", 1) + "\n" + PF::create_key("b", "x[a]y") +
+                             PF::create_key("c", 2.75f);
+    EXPECT_EQ(PF::key(text, "a"), "1");
+    EXPECT_EQ(PF::key(text, "b"), "x[a]y");
+    EXPECT_EQ(PF::key(text, "c"), "2.75");
+}
+
+class PFFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        plat::FileUtils::getInstance()->setWritablePath(dir.path());
+        plat::clearLoggedWarnings();
+    }
+    void TearDown() override { plat::setLogQuiet(false); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir.path())) out.push_back(e.path().filename());
+        return out;
+    }
+    TempDir dir;
+};
+
+TEST_F(PFFiles, SaveReplacesWholeAndReadsBack) {
+    EXPECT_EQ(PF::read_string("pub_never"), "");
+    PF::save_string("pub_save", "[a]a much longer first content[a]\r\n");
+    PF::save_string("pub_save", "[a]2[a]\r\n");
+    EXPECT_EQ(PF::read_string("pub_save"), "[a]2[a]\r\n");
+    EXPECT_EQ(dir.read("pub_save"), "[a]2[a]\r\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"pub_save"});
+    EXPECT_TRUE(plat::loggedWarnings().empty());
+}
+
+TEST_F(PFFiles, EmptyTextMakesAnEmptyFile) {
+    PF::save_string("pub_empty", "");
+    EXPECT_TRUE(dir.exists("pub_empty"));
+    EXPECT_EQ(fs::file_size(dir.path() + "pub_empty"), 0u);
+    EXPECT_EQ(PF::read_string("pub_empty"), "");
+}
+
+TEST_F(PFFiles, TextAfterNulIsNotWritten) {
+    PF::save_string("pub_nul", std::string("ab\0cd", 5));
+    EXPECT_EQ(PF::read_string("pub_nul"), "ab");
+}
+
+TEST_F(PFFiles, ReadKeepsBinaryBytes) {
+    const std::string bytes("\r\n\0\xff[x]", 7);
+    dir.write("blob", bytes);
+    EXPECT_EQ(PF::read_string("blob"), bytes);
+}
+
+TEST_F(PFFiles, ThreeArgumentSaveAddsSeparatorOnlyWhenMissing) {
+    TempDir other;
+    std::string bare = other.path();
+    bare.pop_back();
+    PF::save_string(bare, "one", "1");
+    PF::save_string(other.path(), "two", "2");
+    EXPECT_EQ(other.read("one"), "1");
+    EXPECT_EQ(other.read("two"), "2");
+    EXPECT_TRUE(plat::loggedWarnings().empty());
+}
+
+TEST_F(PFFiles, ThreeArgumentSaveWithoutFolderWritesNothing) {
+    plat::setLogQuiet(true);
+    PF::save_string("", "pf_lost_file", "x");
+    EXPECT_FALSE(fs::exists("pf_lost_file"));
+    EXPECT_FALSE(fs::exists("/pf_lost_file"));
+    EXPECT_FALSE(plat::loggedWarnings().empty());
+}
+
+// The write fails part way (file size limit): the old save must stay whole.
+TEST_F(PFFiles, FailedWriteKeepsTheOldFile) {
+    const std::string good = PF::create_key("current_level", 42);
+    PF::save_string("pub_progress", good);
+    plat::setLogQuiet(true);
+
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    PF::save_string("pub_progress", std::string(200, 'z'));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(PF::read_string("pub_progress"), good);
+    EXPECT_EQ(names(), std::vector<std::string>{"pub_progress"});
+    EXPECT_FALSE(plat::loggedWarnings().empty());
+}
+
+TEST_F(PFFiles, TargetThatIsAFolderIsLeftAlone) {
+    dir.write("pub_box/inside", "kept");
+    plat::setLogQuiet(true);
+    PF::save_string("pub_box", "new");
+    EXPECT_EQ(dir.read("pub_box/inside"), "kept");
+    EXPECT_EQ(PF::read_string("pub_box"), "");
+    EXPECT_FALSE(plat::loggedWarnings().empty());
+    EXPECT_EQ(names(), std::vector<std::string>{"pub_box"});
+}
+
+TEST_F(PFFiles, UnusableWritableFolderReadsEmptyAndWarns) {
+    dir.write("plain", "I am a file");
+    plat::setLogQuiet(true);
+    plat::FileUtils::getInstance()->setWritablePath(dir.path() + "plain/sub");
+    plat::clearLoggedWarnings();
+    PF::save_string("pub_x", "data");
+    EXPECT_EQ(PF::read_string("pub_x"), "");
+    EXPECT_FALSE(plat::loggedWarnings().empty());
+    EXPECT_EQ(dir.read("plain"), "I am a file");
+}
+
+TEST_F(PFFiles, FileCutShortReadsLostRecordsAsEmpty) {
+    const std::string whole = PF::create_key("level", 12) + PF::create_key("stars", "3,2,1") +
+                              PF::create_key("done", "true");
+    const size_t cut = whole.find("3,2") + 2;
+    dir.write("pub_cut", whole.substr(0, cut));
+    const std::string text = PF::read_string("pub_cut");
+    EXPECT_EQ(PF::keylong(text, "level"), 12);
+    EXPECT_EQ(PF::key(text, "stars"), "");
+    EXPECT_EQ(PF::key(text, "done"), "");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "support/TempDir.h"
+
+using plat::FileUtils;
+
+namespace {
+
+bool warned(const std::string& part) {
+    for (const auto& w : plat::loggedWarnings()) {
+        if (w.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_paths_ = fu->getSearchPaths();
+        saved_writable_ = fu->getWritablePath();
+        fu->setSearchPaths({});
+        plat::setLogQuiet(true);
+        plat::clearLoggedWarnings();
+    }
+    void TearDown() override {
+        fu->setSearchPaths(saved_paths_);
+        fu->setWritablePath(saved_writable_);
+        plat::setLogQuiet(false);
+    }
+    FileUtils* fu = FileUtils::getInstance();
+    testsupport::TempDir a, b;
+
+private:
+    std::vector<std::string> saved_paths_;
+    std::string saved_writable_;
+};
+
+TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWins) {
+    a.write("shared.txt", "from a");
+    b.write("shared.txt", "from b");
+    b.write("sub/only_b.txt", "only b");
+    fu->addSearchPath(a.path());
+    fu->addSearchPath(b.path());
+
+    EXPECT_EQ(fu->getStringFromFile("shared.txt"), "from a");
+    EXPECT_EQ(fu->fullPathForFilename("shared.txt"), a.path() + "shared.txt");
+    EXPECT_EQ(fu->getStringFromFile("sub/only_b.txt"), "only b");
+
+    // A path added at the front is tried first.
+    testsupport::TempDir front;
+    front.write("shared.txt", "from front");
+    fu->addSearchPath(front.path(), true);
+    EXPECT_EQ(fu->getStringFromFile("shared.txt"), "from front");
+}
+
+TEST_F(FileUtilsTest, SearchPathsKeepTrailingSlashAndNoDuplicates) {
+    std::string noSlash = a.path().substr(0, a.path().size() - 1);
+    fu->addSearchPath(noSlash);
+    fu->addSearchPath(a.path());
+    ASSERT_EQ(fu->getSearchPaths().size(), 1u);
+    EXPECT_EQ(fu->getSearchPaths()[0], a.path());
+
+    fu->setSearchPaths({b.path(), noSlash});
+    EXPECT_EQ(fu->getSearchPaths(), (std::vector<std::string>{b.path(), a.path()}));
+}
+
+TEST_F(FileUtilsTest, MissingSearchPathIsWarnedKeptAndSkipped) {
+    std::string missing = a.path() + "no_such_folder";
+    b.write("x.txt", "x");
+    fu->addSearchPath(missing);
+    fu->addSearchPath(b.path());
+
+    EXPECT_TRUE(warned("no_such_folder"));
+    ASSERT_EQ(fu->getSearchPaths().size(), 2u);
+    EXPECT_EQ(fu->getSearchPaths()[0], missing + "/");
+    EXPECT_EQ(fu->getStringFromFile("x.txt"), "x");
+    EXPECT_FALSE(fu->isFileExist("y.txt"));
+}
+
+TEST_F(FileUtilsTest, FolderCreatedLaterUnderMissingSearchPathIsFound) {
+    std::string later = a.path() + "later";
+    fu->addSearchPath(later);
+    a.write("later/f.txt", "late");
+    EXPECT_EQ(fu->getStringFromFile("f.txt"), "late");
+}
+
+TEST_F(FileUtilsTest, AbsoluteNamesAreUsedAsTheyStand) {
+    std::string full = a.write("abs.txt", "absolute");
+    fu->addSearchPath(b.path());
+    EXPECT_EQ(fu->fullPathForFilename(full), full);
+    EXPECT_EQ(fu->getStringFromFile(full), "absolute");
+    EXPECT_EQ(fu->fullPathForFilename(a.path() + "gone.txt"), "");
+}
+
+TEST_F(FileUtilsTest, MissingOrFolderNamesGiveNothing) {
+    a.write("dir/inner.txt", "i");
+    fu->addSearchPath(a.path());
+    for (const char* name : {"", "nope.txt", "dir", "dir/"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fu->fullPathForFilename(name), "");
+        EXPECT_FALSE(fu->isFileExist(name));
+        EXPECT_EQ(fu->getStringFromFile(name), "");
+        EXPECT_TRUE(fu->getDataFromFile(name).empty());
+    }
+    EXPECT_TRUE(fu->isDirectoryExist("dir"));
+    EXPECT_FALSE(fu->isDirectoryExist("inner.txt"));
+    EXPECT_FALSE(fu->isDirectoryExist("dir/inner.txt"));
+}
+
+TEST_F(FileUtilsTest, ReadsAreWholeAndBinarySafe) {
+    std::string bytes("a\0b\r\n\xff", 6);
+    a.write("bin.dat", bytes);
+    fu->addSearchPath(a.path());
+    EXPECT_EQ(fu->getStringFromFile("bin.dat"), bytes);
+    auto data = fu->getDataFromFile("bin.dat");
+    EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
+    a.write("empty.txt", "");
+    EXPECT_TRUE(fu->isFileExist("empty.txt"));
+    EXPECT_EQ(fu->getStringFromFile("empty.txt"), "");
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash) {
+    std::string dir = a.path() + "save/deep";
+    fu->setWritablePath(dir);
+    EXPECT_EQ(fu->getWritablePath(), dir + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    fu->setWritablePath(dir + "/");
+    EXPECT_EQ(fu->getWritablePath(), dir + "/");
+}
+
+TEST_F(FileUtilsTest, WriteRenameRemoveAndMkdir) {
+    std::string p = a.path() + "w.txt";
+    EXPECT_TRUE(fu->writeStringToFile("one", p));
+    EXPECT_TRUE(fu->writeStringToFile("two", p));  // truncates
+    EXPECT_EQ(a.read("w.txt"), "two");
+    EXPECT_FALSE(fu->writeStringToFile("x", a.path() + "no_dir/w.txt"));
+
+    a.write("target.txt", "old");
+    EXPECT_TRUE(fu->renameFile(p, a.path() + "target.txt"));  // replaces the target
+    EXPECT_EQ(a.read("target.txt"), "two");
+    EXPECT_FALSE(a.exists("w.txt"));
+    EXPECT_FALSE(fu->renameFile(p, a.path() + "again.txt"));
+
+    EXPECT_TRUE(fu->removeFile(a.path() + "target.txt"));
+    EXPECT_FALSE(fu->removeFile(a.path() + "target.txt"));
+
+    EXPECT_TRUE(fu->createDirectory(a.path() + "m/n"));
+    EXPECT_TRUE(fu->createDirectory(a.path() + "m/n"));  // already there
+    EXPECT_TRUE(fu->isDirectoryExist(a.path() + "m/n"));
+}
+
+}  // namespace
