@@ -1,6 +1,7 @@
 #include "engine/Action.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Node.h"
 
@@ -47,63 +48,135 @@ void ActionInstant::step(float) {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    if (needs_collect_) collect();
+}
+
+ActionManager::Entry* ActionManager::find(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    auto it = targets_.find(target);
-    if (it == targets_.end()) {
+    Entry* e = find(target);
+    if (!e) {
         target->retain();
-        Entry e;
-        e.paused = paused;
-        it = targets_.emplace(target, std::move(e)).first;
-        order_.push_back(target);
+        e = new Entry{target, {}, 0, paused, false};
+        index_.emplace(target, e);
+        entries_.push_back(e);
     }
     action->retain();
-    it->second.actions.push_back(action);
+    e->actions.push_back(action);
     action->startWithTarget(target);
 }
 
-void ActionManager::releaseTargetIfEmpty(Node* target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end() || !it->second.actions.empty()) return;
-    targets_.erase(it);
-    order_.erase(std::remove(order_.begin(), order_.end(), target), order_.end());
+void ActionManager::dropIfEmpty(Entry* e) {
+    for (Action* a : e->actions)
+        if (a) return;
+    if (updating_) {
+        needs_collect_ = true;
+        return;
+    }
+    Node* target = e->target;
+    index_.erase(target);
+    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
+    delete e;
     target->release();
+}
+
+// Removes the action at `index`. While stepping, the slot becomes a hole
+// and the action lives until the frame ends; otherwise it goes at once.
+// Stopping may call back into the manager, so `e` is looked up again after.
+void ActionManager::detach(Entry* e, size_t index) {
+    Action* a = e->actions[index];
+    if (updating_) {
+        e->actions[index] = nullptr;
+        e->has_holes = true;
+        needs_collect_ = true;
+        removed_.push_back(a);
+        a->stop();
+        return;
+    }
+    Node* target = e->target;
+    e->actions.erase(e->actions.begin() + static_cast<long>(index));
+    a->stop();
+    a->release();
+    if (Entry* again = find(target)) dropIfEmpty(again);
+}
+
+void ActionManager::collect() {
+    needs_collect_ = false;
+    std::vector<Node*> released;
+    size_t w = 0;
+    for (Entry* e : entries_) {
+        if (e->has_holes) {
+            e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+            e->has_holes = false;
+        }
+        if (e->actions.empty()) {
+            index_.erase(e->target);
+            released.push_back(e->target);
+            delete e;
+        } else {
+            entries_[w++] = e;
+        }
+    }
+    entries_.resize(w);
+    // Releasing may free nodes and actions that call back into the manager.
+    std::vector<Action*> actions;
+    actions.swap(removed_);
+    for (Action* a : actions) a->release();
+    for (Node* n : released) n->release();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& kv : targets_) {
-        auto& v = kv.second.actions;
-        auto pos = std::find(v.begin(), v.end(), action);
-        if (pos != v.end()) {
-            Node* target = kv.first;
-            v.erase(pos);
-            action->stop();
-            action->release();
-            releaseTargetIfEmpty(target);
-            return;
-        }
+    auto locate = [action](Entry* e) -> size_t {
+        for (size_t i = 0; i < e->actions.size(); ++i)
+            if (e->actions[i] == action) return i;
+        return SIZE_MAX;
+    };
+    if (Entry* e = find(action->getOriginalTarget())) {
+        size_t i = locate(e);
+        if (i != SIZE_MAX) return detach(e, i);
+    }
+    for (Entry* e : entries_) {
+        size_t i = locate(e);
+        if (i != SIZE_MAX) return detach(e, i);
     }
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Node*> order = order_;
-    for (Node* n : order) removeAllActionsFromTarget(n);
+    std::vector<Node*> targets;
+    targets.reserve(entries_.size());
+    for (Entry* e : entries_) {
+        e->target->retain();
+        targets.push_back(e->target);
+    }
+    for (Node* n : targets) removeAllActionsFromTarget(n);
+    for (Node* n : targets) n->release();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return;
+    Entry* e = find(target);
+    if (!e) return;
+    if (updating_) {
+        // Actions added while these stop are kept.
+        const size_t n = e->actions.size();
+        for (size_t i = 0; i < n; ++i)
+            if (e->actions[i]) detach(e, i);
+        return;
+    }
     std::vector<Action*> v;
-    v.swap(it->second.actions);
+    v.swap(e->actions);
     for (Action* a : v) {
         a->stop();
         a->release();
     }
     // Stopping may have added new actions to the same target.
-    releaseTargetIfEmpty(target);
+    if (Entry* again = find(target)) dropIfEmpty(again);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -115,69 +188,57 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = targets_.find(const_cast<Node*>(target));
-    if (it == targets_.end()) return nullptr;
-    for (Action* a : it->second.actions)
-        if (a->getTag() == tag) return a;
+    Entry* e = find(target);
+    if (!e) return nullptr;
+    for (Action* a : e->actions)
+        if (a && a->getTag() == tag) return a;
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto it = targets_.find(const_cast<Node*>(target));
-    return it == targets_.end() ? 0 : it->second.actions.size();
+    Entry* e = find(target);
+    if (!e) return 0;
+    size_t n = 0;
+    for (Action* a : e->actions)
+        if (a) ++n;
+    return n;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (auto& kv : targets_) n += kv.second.actions.size();
+    for (Entry* e : entries_)
+        for (Action* a : e->actions)
+            if (a) ++n;
     return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = true;
+    if (Entry* e = find(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = false;
+    if (Entry* e = find(target)) e->paused = false;
 }
 
 void ActionManager::update(float dt) {
-    // Snapshot: actions added during this frame start stepping next frame.
-    std::vector<std::pair<Node*, Action*>> work;
-    for (Node* n : order_) {
-        auto& e = targets_[n];
-        if (e.paused) continue;
-        for (Action* a : e.actions) work.emplace_back(n, a);
-    }
-    for (auto& w : work) {
-        w.first->retain();
-        w.second->retain();
-    }
-    for (auto& w : work) {
-        Node* target = w.first;
-        Action* action = w.second;
-        auto it = targets_.find(target);
-        if (it == targets_.end() || it->second.paused) continue;
-        auto& v = it->second.actions;
-        if (std::find(v.begin(), v.end(), action) == v.end()) continue;  // removed meanwhile
-        action->step(dt);
-        it = targets_.find(target);
-        if (it == targets_.end()) continue;
-        auto& v2 = it->second.actions;
-        auto pos = std::find(v2.begin(), v2.end(), action);
-        if (pos != v2.end() && action->isDone()) {
-            v2.erase(pos);
-            action->stop();
-            action->release();
-            releaseTargetIfEmpty(target);
+    // Actions and targets added during this frame start stepping next frame.
+    // Removed actions leave holes; targets and actions stay alive until the
+    // frame ends, so callbacks may stop actions or remove nodes freely.
+    const bool was_updating = updating_;
+    updating_ = true;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) entries_[i]->frame_count = entries_[i]->actions.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i];
+        for (size_t j = 0; j < e->frame_count && !e->paused; ++j) {
+            Action* a = e->actions[j];
+            if (!a) continue;
+            a->step(dt);
+            if (e->actions[j] == a && a->isDone()) detach(e, j);
         }
     }
-    for (auto& w : work) {
-        w.second->release();
-        w.first->release();
-    }
+    updating_ = was_updating;
+    if (!updating_ && needs_collect_) collect();
 }
 
 }  // namespace plat

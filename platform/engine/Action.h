@@ -1,5 +1,5 @@
 #pragma once
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -22,6 +22,10 @@ public:
     // t in [0, 1] for timed actions.
     virtual void update(float t) { (void)t; }
     virtual bool isDone() const { return true; }
+    // A fresh, unstarted copy; nullptr where copying is not supported.
+    virtual Action* clone() const { return nullptr; }
+    // The action played backwards; nullptr where not supported.
+    virtual Action* reverse() const { return nullptr; }
 
     Node* getTarget() const { return target_; }
     void setTarget(Node* t) { target_ = t; }
@@ -40,6 +44,8 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
+    FiniteTimeAction* clone() const override { return nullptr; }
+    FiniteTimeAction* reverse() const override { return nullptr; }
 
 protected:
     float duration_ = 0;
@@ -53,6 +59,8 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return static_cast<float>(elapsed_); }
+    ActionInterval* clone() const override { return nullptr; }
+    ActionInterval* reverse() const override { return nullptr; }
 
 protected:
     double elapsed_ = 0;
@@ -64,6 +72,8 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
+    ActionInstant* clone() const override { return nullptr; }
+    ActionInstant* reverse() const override { return nullptr; }
 
 protected:
     bool done_ = false;
@@ -93,12 +103,22 @@ public:
 
 private:
     struct Entry {
-        std::vector<Action*> actions;  // each retained
+        Node* target;                  // retained while the entry exists
+        std::vector<Action*> actions;  // each retained; nullptr once removed during update()
+        size_t frame_count = 0;        // actions that existed when the frame began
         bool paused = false;
+        bool has_holes = false;
     };
-    void releaseTargetIfEmpty(Node* target);
-    std::map<Node*, Entry> targets_;
-    std::vector<Node*> order_;  // targets in the order they got their first action
+    Entry* find(const Node* target) const;
+    void detach(Entry* e, size_t index);
+    void dropIfEmpty(Entry* e);
+    void collect();
+
+    std::unordered_map<const Node*, Entry*> index_;
+    std::vector<Entry*> entries_;    // in the order targets got their first action
+    std::vector<Action*> removed_;   // removed during update(), released after it
+    bool updating_ = false;
+    bool needs_collect_ = false;
 };
 
 }  // namespace plat

@@ -236,6 +236,8 @@ void EventDispatcher::dispatchTouch(EventTouch* e) {
         bool swallowed = false;
         for (auto* l : one) {
             if (swallowed || e->isStopped()) break;
+            // A listener removed during this dispatch (its node may be gone) hears nothing more.
+            if (!l->registered_) continue;
             auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
             auto claimed = std::find(tl->claimed_.begin(), tl->claimed_.end(), touch);
             bool is_claimed = false;

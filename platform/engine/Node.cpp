@@ -121,13 +121,21 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    (void)index;
+    // The exit hooks and clean-up run user code that may change the children
+    // or remove this child itself, so the child is found again afterwards.
+    child->retain();
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    child->parent_ = nullptr;
-    children_.erase(children_.begin() + static_cast<long>(index));
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end() && child->parent_ == this) {
+        child->parent_ = nullptr;
+        children_.erase(it);
+        child->release();
+    }
     child->release();
 }
 

@@ -35,30 +35,47 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const Callback& cb) {
-    for (auto& u : updates_) {
-        if (!u.dead && u.target == target) {
-            u.priority = priority;
-            u.cb = cb;
-            return;
+    if (paused) paused_.insert(target);
+    for (auto* list : {&updates_, &updates_added_}) {
+        for (auto& u : *list) {
+            if (u.dead || u.target != target) continue;
+            if (u.priority == priority) {
+                u.cb = cb;
+                return;
+            }
+            u.dead = true;  // moves to its new place below
         }
     }
-    updates_.push_back(UpdateEntry{target, priority, cb, false, ++serial_});
-    std::stable_sort(updates_.begin(), updates_.end(),
-                     [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
-    if (paused) paused_.insert(target);
+    UpdateEntry e{target, priority, cb, false, ++serial_};
+    // Inserting while the list is being walked would shift it; new entries
+    // wait aside until the frame ends (they would not run before then anyway).
+    if (updating_) {
+        updates_added_.push_back(std::move(e));
+    } else {
+        purge();
+        insertUpdate(std::move(e));
+    }
+}
+
+void Scheduler::insertUpdate(UpdateEntry&& e) {
+    auto pos = std::upper_bound(updates_.begin(), updates_.end(), e.priority,
+                                [](int p, const UpdateEntry& u) { return p < u.priority; });
+    updates_.insert(pos, std::move(e));
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    for (auto& u : updates_)
-        if (u.target == target) u.dead = true;
+    for (auto* list : {&updates_, &updates_added_})
+        for (auto& u : *list)
+            if (u.target == target) u.dead = true;
     if (!updating_) purge();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto& t : timers_)
         if (t.target == target) t.dead = true;
-    for (auto& u : updates_)
-        if (u.target == target) u.dead = true;
+    for (auto* list : {&updates_, &updates_added_})
+        for (auto& u : *list)
+            if (u.target == target) u.dead = true;
     paused_.erase(target);
     if (!updating_) purge();
 }
@@ -66,6 +83,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() {
     for (auto& t : timers_) t.dead = true;
     for (auto& u : updates_) u.dead = true;
+    for (auto& u : updates_added_) u.dead = true;
     paused_.clear();
     functions_.clear();
     if (!updating_) purge();
@@ -86,6 +104,10 @@ void Scheduler::purge() {
                   timers_.end());
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
                    updates_.end());
+    std::vector<UpdateEntry> added;
+    added.swap(updates_added_);
+    for (auto& u : added)
+        if (!u.dead) insertUpdate(std::move(u));
 }
 
 void Scheduler::update(float dt) {

@@ -74,9 +74,11 @@ private:
         uint64_t serial;
     };
     void purge();
+    void insertUpdate(UpdateEntry&& e);
 
     std::vector<Timer> timers_;
-    std::vector<UpdateEntry> updates_;
+    std::vector<UpdateEntry> updates_;       // sorted by priority
+    std::vector<UpdateEntry> updates_added_; // added while updating, merged after the frame
     std::set<void*> paused_;
     std::vector<std::function<void()>> functions_;
     float time_scale_ = 1.0f;

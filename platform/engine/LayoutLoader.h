@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "engine/ActionTimeline.h"
+#include "engine/Node.h"
+
+namespace plat {
+
+// Loads UI layouts: JSON documents (the form is in platform/README.md) with a
+// node tree and an optional timeline. A name is looked up through the asset
+// search paths with its extension replaced by ".json" first ("csb/a.csb" ->
+// "csb/a.json"), then as it stands.
+class LayoutLoader {
+public:
+    // Nested layout files deeper than this are not loaded (cycles end here).
+    static constexpr int kMaxNesting = 8;
+    // Node trees deeper than this within one file are malformed.
+    static constexpr int kMaxTreeDepth = 64;
+
+    // The node tree, autoreleased; nullptr (with a warning) when the file is
+    // missing or malformed.
+    static Node* createNode(const std::string& path);
+    // The file's timeline, autoreleased and not yet played; nullptr when the
+    // file is missing, does not parse or has no valid timeline.
+    static ActionTimeline* createTimeline(const std::string& path);
+    // The name that holds the layout, "" when neither name exists.
+    static std::string findLayoutFile(const std::string& path);
+};
+
+}  // namespace plat

@@ -1,0 +1,73 @@
+#include "engine/ui/Button.h"
+
+namespace plat {
+namespace ui {
+
+Button* Button::create() { return createNode<Button>(); }
+
+Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                       TextureResType type) {
+    auto* b = new Button();
+    b->init(normal, pressed, disabled, type);
+    b->autorelease();
+    return b;
+}
+
+bool Button::init() { return init("", "", "", TextureResType::LOCAL); }
+
+bool Button::init(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                  TextureResType type) {
+    ignore_size_ = true;
+    title_ = Label::createWithSystemFont("", "", 14);
+    setTouchEnabled(true);
+    loadTextures(normal, pressed, disabled, type);
+    return true;
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                          TextureResType type) {
+    loadTextureNormal(normal, type);
+    loadTexturePressed(pressed, type);
+    loadTextureDisabled(disabled, type);
+}
+
+void Button::loadState(int index, const std::string& file, TextureResType type) {
+    files_[index] = file;
+    types_[index] = type;
+    renderers_[index] = makeRenderer(file, type);
+}
+
+void Button::loadTextureNormal(const std::string& file, TextureResType type) {
+    loadState(0, file, type);
+    if (renderers_[0]) updateContentSizeFromRenderer();
+}
+
+void Button::loadTexturePressed(const std::string& file, TextureResType type) { loadState(1, file, type); }
+void Button::loadTextureDisabled(const std::string& file, TextureResType type) { loadState(2, file, type); }
+
+Size Button::getVirtualRendererSize() const {
+    if (renderers_[0]) return renderers_[0]->getContentSize();
+    return custom_size_ == Size::ZERO ? content_size_ : custom_size_;
+}
+
+const std::string& Button::getShownFile() const {
+    int i = look_ == Look::PRESSED ? 1 : look_ == Look::DISABLED ? 2 : 0;
+    return files_[i].empty() ? files_[0] : files_[i];
+}
+
+void Button::setTitleText(const std::string& text) { title_->setString(text); }
+const std::string& Button::getTitleText() const { return title_->getString(); }
+void Button::setTitleFontName(const std::string& name) { title_->setSystemFontName(name); }
+const std::string& Button::getTitleFontName() const { return title_->getSystemFontName(); }
+void Button::setTitleFontSize(float size) { title_->setSystemFontSize(size); }
+float Button::getTitleFontSize() const { return title_->getSystemFontSize(); }
+void Button::setTitleColor(const Color3B& color) { title_->setTextColor(Color4B(color.r, color.g, color.b, 255)); }
+Color3B Button::getTitleColor() const {
+    const Color4B& c = title_->getTextColor();
+    return Color3B(c.r, c.g, c.b);
+}
+void Button::setTitleAlignment(TextHAlignment h) { title_->setHorizontalAlignment(h); }
+void Button::setTitleAlignment(TextHAlignment h, TextVAlignment v) { title_->setAlignment(h, v); }
+
+}  // namespace ui
+}  // namespace plat

@@ -1,0 +1,197 @@
+#include "host/DesktopHost.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "host/Inbound.h"
+
+namespace plat::host {
+namespace {
+
+int64_t dateNumber(const std::tm& t) {
+    return static_cast<int64_t>(t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
+}
+
+int64_t readMemoryTotalMb() {
+    int64_t kb = 0;
+    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long long v = 0;
+            if (std::sscanf(line, "MemTotal: %lld kB", &v) == 1) {
+                kb = v;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return kb > 0 ? kb / 1024 : 4096;
+}
+
+// Runs fn on the first frame whose number reaches `due`.
+void runAtFrame(uint64_t due, std::function<void()> fn) {
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([due, fn]() {
+        if (Director::getInstance()->getTotalFrames() >= due) fn();
+        else runAtFrame(due, fn);
+    });
+}
+
+HostValue none() { return HostValue{}; }
+
+}  // namespace
+
+int64_t DesktopHost::todayNumber() { return dateNumber(Clock::localNow()); }
+
+int64_t DesktopHost::yesterdayNumber() {
+    std::tm t = Clock::localNow();
+    t.tm_mday -= 1;
+    t.tm_hour = 12;  // away from daylight-saving edges
+    t.tm_isdst = -1;
+    std::mktime(&t);
+    return dateNumber(t);
+}
+
+int64_t DesktopHost::weekday() { return Clock::localNow().tm_wday + 1; }
+
+int64_t DesktopHost::nowTime() {
+    std::tm t = Clock::localNow();
+    return t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec;
+}
+
+void DesktopHost::later(std::function<void()> fn) const {
+    runAtFrame(Director::getInstance()->getTotalFrames() + delivery_frames_, std::move(fn));
+}
+
+void DesktopHost::laterMessage(const std::string& message) const {
+    later([message]() { Inbound::sendMessage(message); });
+}
+
+void DesktopHost::injectMessage(const std::string& message) { laterMessage(message); }
+
+void DesktopHost::add(const std::string& name, const std::string& sig, Handler fn) {
+    methods_[name] = Method{sig, std::move(fn)};
+}
+
+void DesktopHost::noEffect(const std::string& name, const std::string& sig) {
+    add(name, sig, [name](const HostCall& c) {
+        log(LogLevel::Debug, "host", "%s(%s)", name.c_str(), c.arg ? c.arg->c_str() : "");
+        return none();
+    });
+}
+
+DesktopHost::DesktopHost() : memory_total_(readMemoryTotalMb()) {
+    auto number = [this](const std::string& name, std::function<int64_t()> fn) {
+        add(name, sig::kLong, [fn](const HostCall&) { return HostValue{fn(), {}}; });
+    };
+    number("of_get_today_number", &DesktopHost::todayNumber);
+    number("of_get_yesterday_number", &DesktopHost::yesterdayNumber);
+    number("of_get_weekday", &DesktopHost::weekday);
+    number("of_get_now_time", &DesktopHost::nowTime);
+    number("of_get_memory_total", [this] { return memory_total_; });
+    number("of_max_init_done", [this] { return int64_t{init_done_ ? 1 : 0}; });
+
+    add("of_server_get_userid", sig::kString, [this](const HostCall&) { return HostValue{0, user_id_}; });
+    add("of_server_get_mainlevel_progress", sig::kString,
+        [this](const HostCall&) { return HostValue{0, server_progress_}; });
+    add("of_static_call_get_app_version_name", sig::kString,
+        [this](const HostCall&) { return HostValue{0, version_name_}; });
+    add("of_get_assets_package_path", sig::kTextToString, [this](const HostCall& c) {
+        auto it = pack_paths_.find(*c.arg);
+        return HostValue{0, it == pack_paths_.end() ? std::string() : it->second};
+    });
+
+    add("of_vedio_can_play", sig::kTextToLong,
+        [this](const HostCall&) { return HostValue{video_available_ ? 1 : 0, {}}; });
+    add("of_vedio_play", sig::kTextToVoid, [this](const HostCall& c) {
+        log(LogLevel::Debug, "host", "video '%s' plays", c.arg->c_str());
+        if (video_ == Outcome::Succeed) laterMessage("VIDEO_PLAY_SUCC");
+        else if (video_ == Outcome::Fail) laterMessage("VIDEO_PLAY_FAIL");
+        return none();
+    });
+
+    add("of_money_buy1", sig::kTextToVoid, [this](const HostCall& c) {
+        std::string id = *c.arg;
+        log(LogLevel::Debug, "host", "purchase of '%s'", id.c_str());
+        if (purchase_ == Outcome::Succeed) later([id]() { Inbound::buyItemOk(id); });
+        else if (purchase_ == Outcome::Fail) later([]() { Inbound::buyItemFail(); });
+        return none();
+    });
+    add("of_delive_losted_goodid", sig::kVoid, [this](const HostCall&) {
+        std::vector<std::string> ids;
+        ids.swap(undelivered_);
+        for (const auto& id : ids) later([id]() { Inbound::buyItemOk(id); });
+        return none();
+    });
+    add("of_purchase_get_id_infos", sig::kVoid, [this](const HostCall&) {
+        if (prices_.empty()) return none();
+        std::string text = "SKU_ID_INFOS:";
+        for (size_t i = 0; i < prices_.size(); ++i) {
+            if (i) text += "\n";
+            text += prices_[i].productId + ":+:" + prices_[i].currencySymbol + ":+:" + prices_[i].priceText;
+        }
+        laterMessage(text);
+        return none();
+    });
+    add("of_get_reg", sig::kVoid, [this](const HostCall&) {
+        if (!region_.empty()) laterMessage("ON_GET_REG:" + region_);
+        return none();
+    });
+    add("of_firebase_remote_config_get", sig::kVoid, [this](const HostCall&) {
+        if (!remote_config_.empty()) laterMessage("FIREBASE_REMOTE_CONFIG:" + remote_config_);
+        return none();
+    });
+
+    race_answers_["of_race_join"] = "RACE_SERVER_CALL_FAIL";
+    race_answers_["of_race_fetch"] = "RACE_SERVER_CALL_FAIL";
+    for (const char* name : {"of_race_join", "of_race_fetch", "of_race_submit"}) {
+        std::string method = name;
+        add(method, sig::kTextToVoid, [this, method](const HostCall&) {
+            auto it = race_answers_.find(method);
+            if (it != race_answers_.end() && !it->second.empty()) laterMessage(it->second);
+            return none();
+        });
+    }
+
+    add("of_server_save_mainlevel_progress", sig::kTextToVoid, [this](const HostCall& c) {
+        server_progress_ = *c.arg;
+        return none();
+    });
+    add("of_server_bind_new_userid", sig::kTextToVoid, [this](const HostCall& c) {
+        user_id_ = *c.arg;
+        return none();
+    });
+    add("of_server_delete_data", sig::kVoid, [this](const HostCall&) {
+        server_progress_.clear();
+        return none();
+    });
+    add("of_exit", sig::kVoid, [this](const HostCall&) {
+        exit_requested_ = true;
+        return none();
+    });
+
+    for (const char* name : {"of_satcic_zarvo_set_level", "of_satcic_zarvo_track", "of_adjust_track", "of_toast"})
+        noEffect(name, sig::kTextToVoid);
+    for (const char* name :
+         {"of_noad_set", "of_ad_interval_pause", "of_ad_interval_success", "of_ad_interval_failed",
+          "of_add_video_button_skip", "of_remove_video_button_skip", "of_server_login", "of_facebook_homepage",
+          "of_policy_show", "of_term_and_serivce_show", "of_rate"})
+        noEffect(name, sig::kVoid);
+}
+
+bool DesktopHost::hasMethod(const std::string&, const std::string& name, const std::string& sig) const {
+    auto it = methods_.find(name);
+    return it != methods_.end() && it->second.sig == sig;
+}
+
+std::optional<HostValue> DesktopHost::call(const HostCall& c) {
+    auto it = methods_.find(c.name);
+    if (it == methods_.end() || it->second.sig != c.sig) return std::nullopt;
+    if (c.arg.has_value() != (c.sig.rfind("(Ljava/lang/String;)", 0) == 0)) return std::nullopt;
+    return it->second.fn(c);
+}
+
+}  // namespace plat::host

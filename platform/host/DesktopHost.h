@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace plat::host {
+
+// The host of the desktop program: answers dates and times from plat::Clock
+// and plays the phone's services from a script. Answers that a phone gives
+// later (purchases, videos, prices, region, remote configuration, races)
+// arrive through the inbound entry points on a later frame, from the
+// scheduler's main-thread queue. Methods are matched by name and signature,
+// whatever the class.
+class DesktopHost : public Host {
+public:
+    enum class Outcome { Succeed, Fail, Silent };
+    struct Price {
+        std::string productId;
+        std::string currencySymbol;
+        std::string priceText;
+    };
+
+    DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;  // its methods refer to it
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    bool hasMethod(const std::string& cls, const std::string& name, const std::string& sig) const override;
+    std::optional<HostValue> call(const HostCall& c) override;
+
+    // Script. Defaults: purchases succeed, videos can play and are watched,
+    // no prices, region or remote configuration (no answer is sent), race
+    // joins and fetches fail (there is no race server), no user id.
+    void setPurchaseOutcome(Outcome o) { purchase_ = o; }
+    void setVideoAvailable(bool yes) { video_available_ = yes; }
+    void setVideoOutcome(Outcome o) { video_ = o; }
+    void setPrices(std::vector<Price> prices) { prices_ = std::move(prices); }
+    void setRegion(const std::string& region) { region_ = region; }
+    void setRemoteConfig(const std::string& config) { remote_config_ = config; }
+    // Purchases paid but not granted, re-delivered on "of_delive_losted_goodid".
+    void setUndeliveredPurchases(std::vector<std::string> ids) { undelivered_ = std::move(ids); }
+    // The message a race method ("of_race_join", "of_race_fetch", "of_race_submit")
+    // is answered with; empty for no answer.
+    void setRaceAnswer(const std::string& method, const std::string& message) { race_answers_[method] = message; }
+    void setUserId(const std::string& id) { user_id_ = id; }
+    void setServerProgress(const std::string& text) { server_progress_ = text; }
+    void setAssetPackPath(const std::string& pack, const std::string& path) { pack_paths_[pack] = path; }
+    void setVersionName(const std::string& v) { version_name_ = v; }
+    void setMemoryTotal(int64_t m) { memory_total_ = m; }
+    void setInitDone(bool done) { init_done_ = done; }
+    // Frames after a call before its answer is delivered (at least 1).
+    void setDeliveryFrames(unsigned frames) { delivery_frames_ = frames ? frames : 1; }
+
+    // A host message delivered on a later frame.
+    void injectMessage(const std::string& message);
+
+    // "of_exit" was called.
+    bool exitRequested() const { return exit_requested_; }
+    const std::string& serverProgress() const { return server_progress_; }
+
+    // yyyymmdd, hhmmss and the weekday (Sunday 1 .. Saturday 7) of plat::Clock's local time.
+    static int64_t todayNumber();
+    static int64_t yesterdayNumber();
+    static int64_t weekday();
+    static int64_t nowTime();
+
+private:
+    using Handler = std::function<HostValue(const HostCall&)>;
+    struct Method {
+        std::string sig;
+        Handler fn;
+    };
+    void add(const std::string& name, const std::string& sig, Handler fn);
+    void noEffect(const std::string& name, const std::string& sig);
+    void later(std::function<void()> fn) const;
+    void laterMessage(const std::string& message) const;
+
+    std::map<std::string, Method> methods_;
+    Outcome purchase_ = Outcome::Succeed;
+    bool video_available_ = true;
+    Outcome video_ = Outcome::Succeed;
+    std::vector<Price> prices_;
+    std::string region_;
+    std::string remote_config_;
+    std::vector<std::string> undelivered_;
+    std::map<std::string, std::string> race_answers_;
+    std::string user_id_;
+    std::string server_progress_;
+    std::map<std::string, std::string> pack_paths_;
+    std::string version_name_ = "1.113.1181";
+    int64_t memory_total_;
+    bool init_done_ = true;
+    unsigned delivery_frames_ = 1;
+    bool exit_requested_ = false;
+};
+
+}  // namespace plat::host

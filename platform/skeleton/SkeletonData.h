@@ -1,0 +1,91 @@
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Texture2D.h"
+#include "skeleton/Atlas.h"
+
+namespace plat::spine {
+
+struct BoneData {
+    std::string name;
+    int parent = -1;  // index into the bones, -1 for a root
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0, length = 0;
+};
+
+struct SlotData {
+    std::string name;
+    int bone = 0;
+    std::string attachment;  // shown in the setup pose; may be empty
+};
+
+struct Attachment {
+    enum class Type { Region, Mesh, LinkedMesh, BoundingBox, Path, Point, Clipping };
+    Type type = Type::Region;
+    std::string name;  // the attachment's own name
+    std::string path;  // the atlas region it draws
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+    const AtlasRegion* region = nullptr;  // null when the atlas lacks it
+    RefPtr<Texture2D> texture;            // the picture it shows
+    float u = 0, v = 0, u2 = 1, v2 = 1;   // its part of the picture
+    bool rotated = false;
+
+    bool showsPicture() const { return type == Type::Region || type == Type::Mesh || type == Type::LinkedMesh; }
+};
+
+struct Skin {
+    std::string name;
+    // (slot index, placeholder name) -> attachment
+    std::map<std::pair<int, std::string>, Attachment> attachments;
+};
+
+struct AnimationData {
+    std::string name;
+    float duration = 0;  // the last key time of any timeline
+};
+
+// Parsed skeleton with its atlas, shared by every skeleton made from it.
+// The files are JSON documents (the "binary" reader accepts the same form):
+// "bones", "slots", "skins" (array or object form), "animations" whose
+// timelines' "time" keys give each animation its length.
+class SkeletonData : public Ref {
+public:
+    // Autoreleased (retain to keep it). nullptr and a warning when either
+    // file is missing or the skeleton does not parse.
+    static SkeletonData* createFromJsonFile(const std::string& skeletonFile, const std::string& atlasFile);
+    static SkeletonData* createFromBinaryFile(const std::string& skeletonFile, const std::string& atlasFile);
+    static SkeletonData* createFromJson(const std::string& json, Atlas* atlas, const std::string& nameForLog = "");
+
+    const std::vector<BoneData>& getBones() const { return bones_; }
+    const std::vector<SlotData>& getSlots() const { return slots_; }
+    const std::vector<Skin>& getSkins() const { return skins_; }
+    const std::vector<AnimationData>& getAnimations() const { return animations_; }
+    Atlas* getAtlas() const { return atlas_.get(); }
+
+    int findBoneIndex(const std::string& name) const;
+    int findSlotIndex(const std::string& name) const;
+    const Skin* findSkin(const std::string& name) const;
+    const Skin* getDefaultSkin() const { return findSkin("default"); }
+    const AnimationData* findAnimation(const std::string& name) const;
+    // The attachment a skin holds for a slot, or null.
+    const Attachment* findAttachment(const Skin* skin, int slot, const std::string& name) const;
+
+    // Makes every attachment of that slot and name, in every skin, show the
+    // whole of the picture (held while shown). Other attachment kinds keep
+    // their look. False when there is no such slot.
+    bool changeAttachment(const std::string& slot, const std::string& attachment, Texture2D* picture);
+
+private:
+    bool parse(const std::string& json, const std::string& nameForLog);
+
+    RefPtr<Atlas> atlas_;
+    std::vector<BoneData> bones_;
+    std::vector<SlotData> slots_;
+    std::vector<Skin> skins_;
+    std::vector<AnimationData> animations_;
+};
+
+}  // namespace plat::spine

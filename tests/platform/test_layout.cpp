@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ActionTimeline.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/ui/UI.h"
+#include "support/TempDir.h"
+
+using plat::ActionTimeline;
+using plat::LayoutLoader;
+using plat::Node;
+using plat::TimelineProperty;
+
+namespace {
+
+bool warned(const std::string& part) {
+    for (const auto& w : plat::loggedWarnings())
+        if (w.find(part) != std::string::npos) return true;
+    return false;
+}
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_paths_ = files->getSearchPaths();
+        files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/tests/data/"});
+        plat::setLogQuiet(true);
+        plat::clearLoggedWarnings();
+        director->reset();
+        scene = plat::Scene::create();
+        director->runWithScene(scene);
+        director->applyPendingScene();
+    }
+    void TearDown() override {
+        director->reset();
+        files->setSearchPaths(saved_paths_);
+        plat::setLogQuiet(false);
+    }
+    // Search the temp folder first, then the shipped test data.
+    void useTemp() {
+        files->setSearchPaths({temp.path(), std::string(FW_SOURCE_DIR) + "/tests/data/"});
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) director->mainLoop(1.0f / 60);
+    }
+
+    plat::FileUtils* files = plat::FileUtils::getInstance();
+    plat::Director* director = plat::Director::getInstance();
+    plat::Scene* scene = nullptr;
+    testsupport::TempDir temp;
+
+private:
+    std::vector<std::string> saved_paths_;
+};
+
+TEST_F(LayoutTest, LoadsTheNodeTreeWithItsProperties) {
+    Node* root = LayoutLoader::createNode("csb/test_dialog.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "dialog_test");
+    EXPECT_EQ(root->getContentSize(), plat::Size(600, 400));
+    ASSERT_EQ(root->getChildrenCount(), 2u);
+
+    auto* panel = dynamic_cast<plat::ui::Layout*>(root->getChildByName("panel_back"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getContentSize(), plat::Size(600, 400));
+    EXPECT_EQ(panel->getAnchorPoint(), plat::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(panel->getPosition(), plat::Vec2(300, 200));
+    EXPECT_TRUE(panel->isClippingEnabled());
+    EXPECT_TRUE(panel->isTouchEnabled());
+    EXPECT_EQ(panel->getOpacity(), 200);
+    EXPECT_EQ(panel->getColor(), plat::Color3B(10, 20, 30));
+
+    auto* title = dynamic_cast<plat::ui::Text*>(panel->getChildByName("text_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Hello");
+    EXPECT_EQ(title->getFontName(), "Arial");
+    EXPECT_FLOAT_EQ(title->getFontSize(), 40);
+    EXPECT_EQ(title->getTextAreaSize(), plat::Size(400, 60));
+
+    auto* button = dynamic_cast<plat::ui::Button*>(panel->getChildByTag(7));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getName(), "button_close");
+    EXPECT_EQ(button->getLocalZOrder(), 5);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(button->getScaleY(), 0.5f);
+    EXPECT_FLOAT_EQ(button->getRotation(), 15);
+    EXPECT_FLOAT_EQ(button->getSkewX(), 2);
+    EXPECT_FLOAT_EQ(button->getSkewY(), 3);
+    EXPECT_EQ(button->getNormalFile(), "pic/btn_close.png");
+    EXPECT_EQ(button->getPressedFile(), "pic/btn_close_on.png");
+    EXPECT_EQ(button->getDisabledFile(), "");
+    EXPECT_EQ(button->getTitleText(), "X");
+    EXPECT_FLOAT_EQ(button->getTitleFontSize(), 30);
+    EXPECT_EQ(button->getTitleColor(), plat::Color3B(255, 0, 0));
+    // Children are ordered by z order: the button comes last.
+    EXPECT_EQ(panel->getChildren().back(), button);
+
+    auto* scroll = dynamic_cast<plat::ui::ScrollView*>(root->getChildByName("scroll_list"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getDirection(), plat::ui::ScrollView::Direction::HORIZONTAL);
+    EXPECT_EQ(scroll->getInnerContainerSize(), plat::Size(800, 100));
+    // Children of a scroll view go into its inner container.
+    auto* item = dynamic_cast<plat::ui::ImageView*>(scroll->getInnerContainer()->getChildByName("image_item"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getTextureFile(), "item_frame.png");
+    EXPECT_EQ(item->getResourceType(), plat::ui::TextureResType::PLIST);
+}
+
+TEST_F(LayoutTest, NestedLayoutBecomesTheSubtree) {
+    Node* root = LayoutLoader::createNode("csb/test_dialog.csb");
+    ASSERT_NE(root, nullptr);
+    Node* badge = root->findByName("node_badge");
+    ASSERT_NE(badge, nullptr);
+    // The entry's own properties are set on the nested root.
+    EXPECT_EQ(badge->getPosition(), plat::Vec2(100, 100));
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_EQ(root->findByName("badge_root"), nullptr);
+    EXPECT_NE(dynamic_cast<plat::Sprite*>(badge->getChildByName("sp_star")), nullptr);
+    auto* count = dynamic_cast<plat::ui::TextBMFont*>(badge->getChildByName("label_count"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), "3");
+    EXPECT_EQ(count->getFntFile(), "fonts/count.fnt");
+}
+
+TEST_F(LayoutTest, NestedLayoutsStopAtTheDepthLimit) {
+    Node* root = LayoutLoader::createNode("csb/test_cycle.csb");
+    ASSERT_NE(root, nullptr);
+    int depth = 0;
+    for (Node* n = root->getChildByName("again"); n; n = n->getChildByName("again")) ++depth;
+    EXPECT_EQ(depth, LayoutLoader::kMaxNesting + 1);
+    EXPECT_TRUE(warned("too deep"));
+}
+
+TEST_F(LayoutTest, NestedLayoutThatDoesNotLoadLeavesAnEmptyNode) {
+    temp.write("csb/outer.json", R"({"root": {"children": [
+        {"type": "ProjectNode", "name": "gone", "file": "csb/nothing.csb", "tag": 3},
+        {"type": "ProjectNode", "name": "bad", "file": "csb/test_malformed.csb"},
+        {"type": "ProjectNode", "name": "nameless"}]}})");
+    useTemp();
+    Node* root = LayoutLoader::createNode("csb/outer.csb");
+    ASSERT_NE(root, nullptr);
+    for (const char* name : {"gone", "bad", "nameless"}) {
+        SCOPED_TRACE(name);
+        Node* n = root->getChildByName(name);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getChildrenCount(), 0u);
+    }
+    EXPECT_EQ(root->getChildByName("gone")->getTag(), 3);
+    EXPECT_TRUE(warned("csb/nothing.csb"));
+    EXPECT_TRUE(warned("test_malformed"));
+}
+
+TEST_F(LayoutTest, MissingLayoutGivesNull) {
+    EXPECT_EQ(LayoutLoader::createNode("csb/no_such_layout.csb"), nullptr);
+    EXPECT_EQ(LayoutLoader::createTimeline("csb/no_such_layout.csb"), nullptr);
+    EXPECT_EQ(LayoutLoader::createNode(""), nullptr);
+    EXPECT_TRUE(warned("csb/no_such_layout.csb"));
+}
+
+TEST_F(LayoutTest, MalformedLayoutGivesNullWithAWarning) {
+    EXPECT_EQ(LayoutLoader::createNode("csb/test_malformed.csb"), nullptr);
+    EXPECT_EQ(LayoutLoader::createTimeline("csb/test_malformed.csb"), nullptr);
+    EXPECT_TRUE(warned("test_malformed.json"));
+
+    std::string deep = R"({"type": "Node"})";
+    for (int i = 0; i <= LayoutLoader::kMaxTreeDepth; ++i) deep = R"({"children": [)" + deep + "]}";
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty file", ""},
+        {"not an object", "[1, 2]"},
+        {"no root", R"({"timeline": {"duration": 5}})"},
+        {"root not an object", R"({"root": "Node"})"},
+        {"children not an array", R"({"root": {"children": {"type": "Node"}}})"},
+        {"child not an object", R"({"root": {"children": [{"name": "a"}, 5]}})"},
+        {"tree too deep", R"({"root": )" + deep + "}"},
+        {"trailing garbage", R"({"root": {}} x)"},
+    };
+    useTemp();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        plat::clearLoggedWarnings();
+        temp.write("csb/case.json", c.second);
+        EXPECT_EQ(LayoutLoader::createNode("csb/case.csb"), nullptr);
+        EXPECT_TRUE(warned("csb/case.json"));
+    }
+}
+
+TEST_F(LayoutTest, BadValuesAreSkippedAndTheRestLoads) {
+    temp.write("csb/values.json", R"({"root": {"name": "kept", "position": "here", "opacity": 300,
+        "color": [1, 2], "scale": "big", "tag": 1.5, "visible": 0, "rotation": 30,
+        "children": [{"type": "Gadget", "name": "odd", "position": [1, 2]}]}})");
+    useTemp();
+    Node* root = LayoutLoader::createNode("csb/values.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "kept");
+    EXPECT_EQ(root->getPosition(), plat::Vec2::ZERO);
+    EXPECT_EQ(root->getOpacity(), 255);
+    EXPECT_EQ(root->getColor(), plat::Color3B::WHITE);
+    EXPECT_FLOAT_EQ(root->getScaleX(), 1);
+    EXPECT_EQ(root->getTag(), Node::INVALID_TAG);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_FLOAT_EQ(root->getRotation(), 30);
+    for (const char* key : {"\"position\"", "\"opacity\"", "\"color\"", "\"scale\"", "\"tag\"", "\"visible\""})
+        EXPECT_TRUE(warned(key)) << key;
+
+    // An unknown type becomes a plain node with its properties.
+    Node* odd = root->getChildByName("odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(dynamic_cast<plat::ui::Widget*>(odd), nullptr);
+    EXPECT_EQ(odd->getPosition(), plat::Vec2(1, 2));
+    EXPECT_TRUE(warned("Gadget"));
+}
+
+TEST_F(LayoutTest, JsonNameIsTriedBeforeTheNameAsItStands) {
+    temp.write("csb/both.json", R"({"root": {"name": "from_json"}})");
+    temp.write("csb/both.csb", R"({"root": {"name": "from_csb"}})");
+    temp.write("csb/only.csb", R"({"root": {"name": "as_named"}})");
+    temp.write("csb/plain.json", R"({"root": {"name": "no_extension"}})");
+    temp.write("csb.dir/file.json", R"({"root": {"name": "dotted_folder"}})");
+    useTemp();
+    const std::pair<const char*, const char*> cases[] = {
+        {"csb/both.csb", "from_json"},
+        {"csb/only.csb", "as_named"},
+        {"csb/plain", "no_extension"},
+        {"csb/plain.json", "no_extension"},
+        {"csb.dir/file", "dotted_folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Node* n = LayoutLoader::createNode(c.first);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getName(), c.second);
+    }
+    EXPECT_EQ(LayoutLoader::findLayoutFile("csb/both.csb"), "csb/both.json");
+    EXPECT_EQ(LayoutLoader::findLayoutFile("csb/none.csb"), "");
+}
+
+TEST_F(LayoutTest, ListAndPageViewsTakeWidgetChildrenAsItems) {
+    temp.write("csb/lists.json", R"({"root": {"children": [
+        {"type": "ListView", "name": "list", "size": [100, 300], "children": [
+            {"type": "Layout", "name": "row0", "size": [100, 50]},
+            {"type": "Layout", "name": "row1", "size": [100, 50]}]},
+        {"type": "PageView", "name": "pages", "size": [100, 100], "children": [
+            {"type": "Layout", "name": "page0", "size": [100, 100]}]}]}})");
+    useTemp();
+    Node* root = LayoutLoader::createNode("csb/lists.csb");
+    ASSERT_NE(root, nullptr);
+    auto* list = dynamic_cast<plat::ui::ListView*>(root->getChildByName("list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItem(1)->getName(), "row1");
+    auto* pages = dynamic_cast<plat::ui::PageView*>(root->getChildByName("pages"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->getPages().size(), 1u);
+    EXPECT_EQ(pages->getPages()[0]->getName(), "page0");
+}
+
+TEST_F(LayoutTest, TimelineReadsDurationAnimationsAndTracks) {
+    ActionTimeline* t = LayoutLoader::createTimeline("csb/test_dialog.csb");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getDuration(), 60);
+    EXPECT_TRUE(t->IsAnimationInfoExists("open"));
+    EXPECT_EQ(t->getAnimationInfo("close").start, 45);
+    EXPECT_EQ(t->getAnimationInfo("close").end, 60);
+    ASSERT_EQ(t->getTracks().size(), 4u);
+    // Tracks named by actionTag address the node by its name path.
+    EXPECT_EQ(t->getTracks()[0].node, "panel_back");
+    EXPECT_EQ(t->getTracks()[1].node, "panel_back/text_title");
+    EXPECT_EQ(t->getTracks()[1].property, TimelineProperty::Opacity);
+    EXPECT_EQ(t->getTracks()[3].property, TimelineProperty::Event);
+    EXPECT_FALSE(t->isPlaying());
+
+    // A layout without a timeline has none.
+    EXPECT_EQ(LayoutLoader::createTimeline("csb/test_cycle.csb"), nullptr);
+}
+
+TEST_F(LayoutTest, BadTimelinesGiveNullAndBadTracksAreSkipped) {
+    useTemp();
+    for (const char* bad : {R"({"root": {}, "timeline": {}})", R"({"root": {}, "timeline": {"duration": -1}})",
+                            R"({"root": {}, "timeline": [1]})", R"({"timeline": {"duration": 5}})"}) {
+        SCOPED_TRACE(bad);
+        temp.write("csb/tl.json", bad);
+        EXPECT_EQ(LayoutLoader::createTimeline("csb/tl.csb"), nullptr);
+    }
+    temp.write("csb/tl.json", R"({"root": {"name": "r", "actionTag": 1, "children": [{"actionTag": 2}]},
+        "timeline": {"duration": 10,
+          "animations": [{"name": "ok", "start": 0, "end": 5}, {"name": "backwards", "start": 5, "end": 1}],
+          "tracks": [
+            {"actionTag": 1, "property": "position", "frames": [{"frame": 0, "value": [1, 2]}]},
+            {"actionTag": 9, "property": "position", "frames": [{"frame": 0, "value": [1, 2]}]},
+            {"actionTag": 2, "property": "position", "frames": [{"frame": 0, "value": [1, 2]}]},
+            {"node": "a", "property": "wobble", "frames": [{"frame": 0, "value": 1}]},
+            {"node": "a", "property": "opacity", "frames": [{"frame": 0, "value": 999}, {"frame": 2, "value": 9}]},
+            {"node": "a", "property": "visible"}]}})");
+    ActionTimeline* t = LayoutLoader::createTimeline("csb/tl.csb");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->IsAnimationInfoExists("ok"));
+    EXPECT_FALSE(t->IsAnimationInfoExists("backwards"));
+    ASSERT_EQ(t->getTracks().size(), 2u);
+    EXPECT_EQ(t->getTracks()[0].node, "");  // the root itself
+    EXPECT_EQ(t->getTracks()[1].frames.size(), 1u);
+    EXPECT_TRUE(warned("actionTag 9"));
+    EXPECT_TRUE(warned("wobble"));
+}
+
+TEST_F(LayoutTest, DialogOpensAndClosesWithItsTimeline) {
+    Node* root = LayoutLoader::createNode("csb/test_dialog.csb");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    ActionTimeline* t = LayoutLoader::createTimeline("csb/test_dialog.csb");
+    ASSERT_NE(t, nullptr);
+    root->runAction(t);
+    std::vector<std::string> events;
+    t->setFrameEventCallFunc([&](const plat::FrameEvent& e) { events.push_back(e.name); });
+    int opened = 0;
+    t->setLastFrameCallFunc([&] { ++opened; });
+    t->play("open", false);
+
+    Node* panel = root->findByName("panel_back");
+    Node* title = root->findByName("text_title");
+    Node* button = root->findByName("button_close");
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.5f);
+    EXPECT_EQ(title->getOpacity(), 0);
+    EXPECT_FALSE(button->isVisible());
+    frames(10);
+    EXPECT_NEAR(panel->getScale(), 0.625f, 1e-5);
+    EXPECT_EQ(title->getOpacity(), 128);
+    frames(30);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1);
+    EXPECT_EQ(title->getOpacity(), 255);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(events, std::vector<std::string>{"opened"});
+
+    // Closing: a fresh timeline of the same file from frame 45, removing the dialog at its last frame.
+    root->stopAllActions();
+    ActionTimeline* closing = LayoutLoader::createTimeline("csb/test_dialog.csb");
+    ASSERT_NE(closing, nullptr);
+    root->runAction(closing);
+    closing->setLastFrameCallFunc([root] { root->removeFromParentAndCleanup(true); });
+    closing->gotoFrameAndPlay(45, false);
+    frames(14);
+    EXPECT_EQ(root->getParent(), scene);
+    frames(1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    frames(3);
+}
+
+TEST_F(LayoutTest, TimelineOfAnotherFileRunsOnANestedNode) {
+    Node* root = LayoutLoader::createNode("csb/test_dialog.csb");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    Node* badge = root->findByName("node_badge");
+    ASSERT_NE(badge, nullptr);
+    ActionTimeline* spin = LayoutLoader::createTimeline("csb/test_badge.csb");
+    ASSERT_NE(spin, nullptr);
+    badge->runAction(spin);
+    spin->gotoFrameAndPlay(0, true);
+    frames(5);
+    EXPECT_FLOAT_EQ(badge->getChildByName("sp_star")->getRotation(), 45);
+    // The dialog's own nodes are not touched by it.
+    EXPECT_FLOAT_EQ(root->findByName("button_close")->getRotation(), 15);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class NodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+        Director::getInstance()->applyPendingScene();
+    }
+    void TearDown() override { Director::getInstance()->reset(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
+    }
+    Scene* scene_ = nullptr;
+};
+
+// Reports its destruction and can run code when it leaves the stage.
+class Probe : public Node {
+public:
+    explicit Probe(bool* destroyed) : destroyed_(destroyed) {}
+    ~Probe() override {
+        if (destroyed_) *destroyed_ = true;
+    }
+    static Probe* create(bool* destroyed = nullptr, const std::string& name = "") {
+        auto* p = new Probe(destroyed);
+        p->setName(name);
+        p->autorelease();
+        return p;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (on_exit) on_exit();
+    }
+    std::function<void()> on_exit;
+
+private:
+    bool* destroyed_;
+};
+
+Node* named(const std::string& name, int tag = Node::INVALID_TAG) {
+    Node* n = Node::create();
+    n->setName(name);
+    n->setTag(tag);
+    return n;
+}
+
+TEST_F(NodeTest, FindByNameSearchesDepthFirstInChildOrder) {
+    // root
+    //  +- a (z 1)          +- x#1 (deep, found first by depth-first order)
+    //  |   +- a1 ----------+
+    //  +- b (z 2)
+    //  |   +- x#2 (shallower, but in a later subtree)
+    //  +- c (z -1, sorted first)
+    //      +- y
+    Node* root = named("root");
+    Node* a = named("a");
+    Node* b = named("b");
+    Node* c = named("c");
+    root->addChild(a, 1);
+    root->addChild(b, 2);
+    root->addChild(c, -1);
+    Node* a1 = named("a1");
+    a->addChild(a1);
+    a1->addChild(named("x", 1));
+    b->addChild(named("x", 2));
+    c->addChild(named("y", 3));
+    c->addChild(named("x", 4));
+    scene_->addChild(root);
+
+    EXPECT_EQ(root->findByName("root"), root);
+    EXPECT_EQ(root->findByName("x")->getTag(), 4);  // c's subtree comes first (z -1)
+    c->removeChildByTag(4);
+    EXPECT_EQ(root->findByName("x")->getTag(), 1);
+    EXPECT_EQ(b->findByName("x")->getTag(), 2);
+    EXPECT_EQ(root->findByName("missing"), nullptr);
+    EXPECT_EQ(root->getChildByName("x"), nullptr);  // direct children only
+
+    std::vector<std::string> order;
+    root->walk([&](Node* n) {
+        order.push_back(n->getName());
+        return n->getName() != "a1";
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"root", "c", "y", "a", "a1"}));
+}
+
+TEST_F(NodeTest, ChildrenKeepZOrderThenArrival) {
+    Node* p = Node::create();
+    for (auto [name, z] : std::vector<std::pair<std::string, int>>{{"m", 0}, {"hi", 5}, {"lo", -2}, {"m2", 0}}) {
+        p->addChild(named(name), z);
+    }
+    std::vector<std::string> names;
+    for (Node* c : p->getChildren()) names.push_back(c->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"lo", "m", "m2", "hi"}));
+    p->getChildByName("lo")->setLocalZOrder(0);  // moves behind the others of z 0
+    names.clear();
+    for (Node* c : p->getChildren()) names.push_back(c->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"m", "m2", "lo", "hi"}));
+}
+
+TEST_F(NodeTest, AutoreleasedNodesLiveUntilTheFrameEndsUnlessHeld) {
+    bool loose = false, held = false, child = false;
+    Probe::create(&loose);
+    Probe* kept = Probe::create(&held);
+    RefPtr<Probe> keep(kept);
+    scene_->addChild(Probe::create(&child));
+    EXPECT_FALSE(loose);
+    frames(1);
+    EXPECT_TRUE(loose);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(kept->getReferenceCount(), 1);
+    keep.reset();
+    EXPECT_TRUE(held);
+    scene_->removeAllChildren();
+    EXPECT_TRUE(child);  // nothing else held it
+}
+
+TEST_F(NodeTest, RemovedNodeHeldElsewhereSurvivesAndCanMove) {
+    bool destroyed = false;
+    Probe* p = Probe::create(&destroyed);
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene_->addChild(a);
+    scene_->addChild(b);
+    a->addChild(p);
+    frames(1);
+    p->retain();
+    p->removeFromParentAndCleanup(false);
+    EXPECT_EQ(p->getParent(), nullptr);
+    EXPECT_FALSE(p->isRunning());
+    b->addChild(p);
+    p->release();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(p->getParent(), b);
+    EXPECT_TRUE(p->isRunning());
+    b->removeChild(p);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(NodeTest, AddingANodeThatHasAParentIsRefused) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    a->addChild(c);
+    b->addChild(c);
+    EXPECT_EQ(c->getParent(), a);
+    EXPECT_EQ(b->getChildrenCount(), 0u);
+    a->addChild(a);
+    EXPECT_EQ(a->getChildrenCount(), 1u);
+}
+
+TEST_F(NodeTest, ExitHookThatRemovesASiblingRemovesTheRightNodes) {
+    bool gone_a = false, gone_b = false, gone_c = false;
+    Probe* a = Probe::create(&gone_a, "a");
+    Probe* b = Probe::create(&gone_b, "b");
+    Probe* c = Probe::create(&gone_c, "c");
+    scene_->addChild(a);
+    scene_->addChild(b);
+    scene_->addChild(c);
+    frames(1);
+    b->on_exit = [&] { scene_->removeChild(a); };
+    scene_->removeChild(b);
+    EXPECT_TRUE(gone_a);
+    EXPECT_TRUE(gone_b);
+    EXPECT_FALSE(gone_c);
+    ASSERT_EQ(scene_->getChildrenCount(), 1u);
+    EXPECT_EQ(scene_->getChildren()[0], c);
+
+    // A hook that takes its own node away again while all children go.
+    bool gone_d = false;
+    Probe* d = Probe::create(&gone_d, "d");
+    scene_->addChild(d);
+    frames(1);
+    bool once = false;
+    d->on_exit = [&] {
+        if (once) return;
+        once = true;
+        d->removeFromParent();
+    };
+    scene_->removeAllChildren();
+    EXPECT_TRUE(gone_c);
+    EXPECT_TRUE(gone_d);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, NodesRemovedDuringAFrameFromTheirOwnCallbacks) {
+    bool gone_self = false, gone_sibling = false, gone_parent = false;
+    Probe* parent = Probe::create(&gone_parent, "parent");
+    Probe* self = Probe::create(&gone_self, "self");
+    Probe* sibling = Probe::create(&gone_sibling, "sibling");
+    scene_->addChild(parent);
+    parent->addChild(self);
+    parent->addChild(sibling);
+    frames(1);
+    int calls = 0;
+    // A schedule that removes its own node, a sibling and the parent in one go.
+    self->schedule([&](float) {
+        ++calls;
+        sibling->removeFromParent();
+        self->removeFromParent();
+        parent->removeFromParent();
+    }, "k");
+    sibling->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0))));
+    frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(gone_self);
+    EXPECT_TRUE(gone_sibling);
+    EXPECT_TRUE(gone_parent);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, RemovingTheWholeTreeFromAnActionCallback) {
+    bool gone = false;
+    Probe* top = Probe::create(&gone, "top");
+    scene_->addChild(top);
+    for (int i = 0; i < 5; ++i) {
+        Node* child = Node::create();
+        top->addChild(child);
+        child->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([this] {
+                                              scene_->removeAllChildren();
+                                          })));
+    }
+    frames(3);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+        Director::getInstance()->applyPendingScene();
+    }
+    void TearDown() override { Director::getInstance()->reset(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++frame_;
+            Director::getInstance()->mainLoop(kFrame);
+        }
+    }
+    Node* addNode() {
+        Node* n = Node::create();
+        scene_->addChild(n);
+        return n;
+    }
+    std::function<void(float)> mark(std::vector<int>& log) {
+        return [this, &log](float) { log.push_back(frame_); };
+    }
+
+    Scene* scene_ = nullptr;
+    int frame_ = 0;
+};
+
+// Counts its per-frame updates and where they fell among others.
+class Ticker : public Node {
+public:
+    Ticker(std::vector<std::string>* order, std::string name) : order_(order), name_tag_(std::move(name)) {}
+    void update(float dt) override {
+        order_->push_back(name_tag_);
+        last_dt = dt;
+        if (on_update) on_update();
+    }
+    std::function<void()> on_update;
+    float last_dt = 0;
+
+private:
+    std::vector<std::string>* order_;
+    std::string name_tag_;
+};
+
+TEST_F(SchedulerTest, KeyedTimersFireOnTheirDueFrames) {
+    struct Case {
+        float interval;
+        unsigned repeat;
+        float delay;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {0.1f, Scheduler::REPEAT_FOREVER, 0, {6, 12, 18, 24, 30, 36, 42, 48}},
+        {0.1f, 2, 0.5f, {30, 36, 42}},
+        {0, 2, 0, {1, 2, 3}},
+        {0, 0, 0.25f, {15}},
+        {0.05f, 0, 0, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval + c.delay);
+        Node* n = addNode();
+        std::vector<int> log;
+        frame_ = 0;
+        n->schedule(mark(log), c.interval, c.repeat, c.delay, "k");
+        frames(50);
+        EXPECT_EQ(log, c.frames);
+        n->removeFromParent();
+    }
+}
+
+TEST_F(SchedulerTest, ScheduleOnceAndUnscheduleByKey) {
+    Node* n = addNode();
+    std::vector<int> once, every, other;
+    n->scheduleOnce(mark(once), 0.5f, "once");
+    n->schedule(mark(every), 0.1f, "every");
+    n->schedule(mark(other), "frame");
+    EXPECT_TRUE(n->isScheduled("once"));
+    EXPECT_FALSE(n->isScheduled("nope"));
+    frames(12);
+    n->unschedule("every");
+    EXPECT_FALSE(n->isScheduled("every"));
+    EXPECT_TRUE(n->isScheduled("frame"));
+    frames(48);
+    EXPECT_EQ(once, std::vector<int>{30});
+    EXPECT_FALSE(n->isScheduled("once"));
+    EXPECT_EQ(every, (std::vector<int>{6, 12}));
+    EXPECT_EQ(other.size(), 60u);
+}
+
+TEST_F(SchedulerTest, SameKeyReschedulesInsteadOfAddingASecondTimer) {
+    Node* n = addNode();
+    Node* m = addNode();
+    std::vector<int> log, mine;
+    n->schedule(mark(log), 0.1f, "k");
+    n->schedule(mark(log), 0.2f, "k");
+    m->schedule(mark(mine), 0.1f, "k");  // the same key on another node is its own
+    frames(24);
+    EXPECT_EQ(log, (std::vector<int>{12, 24}));
+    EXPECT_EQ(mine.size(), 4u);
+}
+
+TEST_F(SchedulerTest, CallbacksMayUnscheduleAndRescheduleDuringAFrame) {
+    Node* n = addNode();
+    std::vector<int> a, b, c;
+    n->schedule([&](float) {
+        a.push_back(frame_);
+        n->unschedule("a");
+        n->unschedule("b");
+        n->scheduleOnce(mark(c), 0, "c");
+    }, 0.1f, "a");
+    n->schedule(mark(b), 0.1f, "b");
+    frames(20);
+    EXPECT_EQ(a, std::vector<int>{6});
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(c, std::vector<int>{7});  // added during frame 6, due from frame 7
+}
+
+TEST_F(SchedulerTest, CallbackMayRemoveItsOwnNode) {
+    Node* n = addNode();
+    int calls = 0;
+    n->schedule([&](float) {
+        ++calls;
+        n->removeFromParent();  // frees the node and its timers
+    }, "k");
+    frames(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+TEST_F(SchedulerTest, UpdatesRunByPriorityAndNewOnesWaitForTheNextFrame) {
+    std::vector<std::string> order;
+    auto* a = new Ticker(&order, "a");
+    auto* b = new Ticker(&order, "b");
+    auto* c = new Ticker(&order, "c");
+    for (Ticker* t : {a, b, c}) {
+        t->autorelease();
+        scene_->addChild(t);
+    }
+    b->scheduleUpdateWithPriority(5);
+    a->scheduleUpdate();
+    a->on_update = [&] {
+        if (order.size() == 1) c->scheduleUpdateWithPriority(-1);
+    };
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));  // c waits; nothing runs twice
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "a", "b"}));
+    EXPECT_FLOAT_EQ(a->last_dt, kFrame);
+
+    order.clear();
+    a->scheduleUpdateWithPriority(10);  // a new priority moves it
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "b", "a"}));
+    order.clear();
+    b->unscheduleUpdate();
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a"}));
+}
+
+TEST_F(SchedulerTest, PausedNodesHoldTheirTimersAndUpdates) {
+    std::vector<std::string> order;
+    auto* t = new Ticker(&order, "t");
+    t->autorelease();
+    RefPtr<Ticker> keep(t);  // off stage for a while
+    std::vector<int> log;
+    t->schedule(mark(log), 0.1f, "k");  // not in the scene: waits
+    t->scheduleUpdate();
+    frames(10);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(order.empty());
+    scene_->addChild(t);
+    frames(6);
+    EXPECT_EQ(log, std::vector<int>{16});
+    t->pause();
+    frames(12);
+    EXPECT_EQ(log.size(), 1u);
+    t->resume();
+    frames(6);
+    EXPECT_EQ(log, (std::vector<int>{16, 34}));
+    EXPECT_EQ(order.size(), 12u);
+
+    t->retain();
+    t->removeFromParentAndCleanup(false);  // off stage, kept: paused, not lost
+    frames(12);
+    scene_->addChild(t);
+    t->release();
+    frames(6);
+    EXPECT_EQ(log.back(), 52);
+    t->removeFromParent();  // with clean-up: gone
+    EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 0u);
+}
+
+TEST_F(SchedulerTest, TimeScaleAndStoppedMainLoop) {
+    Node* n = addNode();
+    std::vector<int> log;
+    n->schedule(mark(log), 0.1f, "k");
+    Director::getInstance()->getScheduler()->setTimeScale(2);
+    frames(3);
+    EXPECT_EQ(log, std::vector<int>{3});
+    Director::getInstance()->getScheduler()->setTimeScale(1);
+    Director::getInstance()->stopAnimation();
+    double before = Director::getInstance()->getTotalTime();
+    frames(30);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_NEAR(Director::getInstance()->getTotalTime() - before, 0.5, 1e-6);  // the clock still runs
+    Director::getInstance()->startAnimation();
+    frames(6);
+    EXPECT_EQ(log, (std::vector<int>{3, 39}));
+}
+
+TEST_F(SchedulerTest, FunctionsForTheMainThreadRunOnceNextFrame) {
+    int calls = 0;
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([&] { ++calls; });
+    EXPECT_EQ(calls, 0);
+    frames(3);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/TextureCache.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonData.h"
+#include "support/GameTest.h"
+
+using plat::RefPtr;
+using plat::spine::SkeletonAnimation;
+using plat::spine::SkeletonData;
+using plat::spine::TrackEntry;
+
+namespace {
+
+const char* const kJson = "spine/spine_test.json";
+const char* const kBinary = "spine/spine_test.skel";
+const char* const kAtlas = "spine/spine_test.atlas";
+
+bool warned(const std::string& part) {
+    for (const auto& w : plat::loggedWarnings())
+        if (w.find(part) != std::string::npos) return true;
+    return false;
+}
+
+class SkeletonTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        scene = plat::Scene::create();
+        plat::Director::getInstance()->runWithScene(scene);
+        testsupport::stepFrames(1);
+    }
+    void TearDown() override {
+        scene = nullptr;
+        GameTest::TearDown();
+    }
+
+    // A skeleton in the running scene; it steps from the next frame on.
+    SkeletonAnimation* addSkeleton(float scale = 1) {
+        auto* s = SkeletonAnimation::createWithFile(kJson, kAtlas, scale);
+        EXPECT_NE(s, nullptr);
+        if (s) scene->addChild(s);
+        return s;
+    }
+
+    plat::Scene* scene = nullptr;
+};
+
+TEST_F(SkeletonTest, BothReadersLoadTheSkeletonWithItsAtlas) {
+    for (const char* file : {kJson, kBinary}) {
+        SCOPED_TRACE(file);
+        RefPtr<SkeletonData> data =
+            file == kJson ? SkeletonData::createFromJsonFile(file, kAtlas) : SkeletonData::createFromBinaryFile(file, kAtlas);
+        ASSERT_TRUE(data);
+        ASSERT_EQ(data->getBones().size(), 3u);
+        EXPECT_EQ(data->getBones()[2].name, "bone_tool_pos_to");
+        EXPECT_EQ(data->getBones()[2].parent, 1);
+        EXPECT_EQ(data->getSlots()[1].attachment, "skin");
+        EXPECT_NE(data->findSkin("skin_blue"), nullptr);
+        struct Length {
+            const char* name;
+            float seconds;
+        };
+        for (const Length& l : {Length{"idle", 0.5f}, Length{"jump", 1.0f}, Length{"blink", 0.2f}})
+            EXPECT_FLOAT_EQ(data->findAnimation(l.name)->duration, l.seconds) << l.name;
+
+        // The page picture came through the texture cache; regions map onto it.
+        const auto& page = data->getAtlas()->getPages().at(0);
+        ASSERT_TRUE(page.texture);
+        EXPECT_EQ(page.texture->getPixelsWide(), 4);
+        const auto* red = data->findAttachment(data->findSkin("skin_red"), data->findSlotIndex("skin"), "skin");
+        ASSERT_NE(red, nullptr);
+        EXPECT_FLOAT_EQ(red->u, 0.5f);
+        EXPECT_FLOAT_EQ(red->u2, 0.75f);
+        EXPECT_EQ(red->texture.get(), page.texture.get());
+    }
+}
+
+TEST_F(SkeletonTest, MissingOrUnreadableFilesGiveNull) {
+    writableDir().write("garbage.skel", std::string("\x00\x01spine\xff", 8));
+    writableDir().write("orphan.json", R"({"bones":[{"name":"a","parent":"nobody"}]})");
+    writableDir().write("slotless_bone.json", R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"b"}]})");
+    writableDir().write("empty.atlas", "\n\n");
+    const std::string w = writablePath();
+    struct Case {
+        std::string skeleton, atlas, warning;
+    };
+    const Case cases[] = {
+        {"spine/no_such.json", kAtlas, "not found"},
+        {kJson, "spine/no_such.atlas", "not found"},
+        {w + "garbage.skel", kAtlas, "not a skeleton"},
+        {w + "orphan.json", kAtlas, "unknown parent"},
+        {w + "slotless_bone.json", kAtlas, "unknown bone"},
+        {kJson, w + "empty.atlas", "no page"},
+    };
+    for (const auto& c : cases) {
+        plat::clearLoggedWarnings();
+        EXPECT_EQ(SkeletonData::createFromBinaryFile(c.skeleton, c.atlas), nullptr) << c.skeleton;
+        EXPECT_TRUE(warned(c.warning)) << c.skeleton << " / " << c.warning;
+    }
+    EXPECT_EQ(SkeletonAnimation::createWithFile("spine/no_such.skel", kAtlas, 1), nullptr);
+    EXPECT_EQ(SkeletonAnimation::createWithData(nullptr), nullptr);
+}
+
+TEST_F(SkeletonTest, AnimationCompletesOnceWhenItsLengthHasPassed) {
+    auto* s = addSkeleton();
+    int completed = 0;
+    s->setCompleteListener([&](TrackEntry* e) {
+        EXPECT_EQ(e->getAnimationName(), "idle");
+        ++completed;
+    });
+    ASSERT_NE(s->setAnimation(0, "idle", false), nullptr);
+    testsupport::stepFrames(29);
+    EXPECT_EQ(completed, 0);
+    testsupport::stepFrames(1);
+    EXPECT_EQ(completed, 1);
+    testsupport::stepFrames(90);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(s->getCurrent(0)->isComplete());
+}
+
+TEST_F(SkeletonTest, LoopingTrackCompletesOncePerLoop) {
+    auto* s = addSkeleton();
+    TrackEntry* e = s->setAnimation(1, "idle", true);
+    int track_completed = 0, any_completed = 0;
+    s->setTrackCompleteListener(e, [&](TrackEntry*) { ++track_completed; });
+    s->setCompleteListener([&](TrackEntry*) { ++any_completed; });
+    std::vector<int> counts;
+    for (int i = 0; i < 4; ++i) {
+        testsupport::stepFrames(30);
+        counts.push_back(track_completed);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(any_completed, 4);
+    EXPECT_EQ(s->getCurrent(0), nullptr);
+    EXPECT_EQ(s->getCurrent(1), e);
+}
+
+TEST_F(SkeletonTest, QueuedAnimationStartsWhenThePreviousEnds) {
+    struct Case {
+        const char* what;
+        float delay;
+        float mix;
+        int starts_at_frame;
+    };
+    const Case cases[] = {
+        {"right after", 0, 0, 12},
+        {"mix time earlier", 0, 0.1f, 6},
+        {"positive delay from the previous start", 0.5f, 0, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* s = addSkeleton();
+        std::vector<std::string> ended;
+        s->setEndListener([&](TrackEntry* e) { ended.push_back(e->getAnimationName()); });
+        if (c.mix > 0) s->setMix("blink", "idle", c.mix);
+        s->setAnimation(0, "blink", false);
+        TrackEntry* idle = s->addAnimation(0, "idle", true, c.delay);
+        ASSERT_NE(idle, nullptr);
+        testsupport::stepFrames(c.starts_at_frame - 1);
+        EXPECT_EQ(s->getCurrent(0)->getAnimationName(), "blink");
+        testsupport::stepFrames(1);
+        EXPECT_EQ(s->getCurrent(0), idle);
+        EXPECT_EQ(ended, (std::vector<std::string>{"blink"}));
+        s->removeFromParent();
+    }
+}
+
+TEST_F(SkeletonTest, FirstEntryOnAnEmptyTrackWaitsForItsDelayAndTimeScaleSpeedsUp) {
+    auto* late = addSkeleton();
+    auto* fast = addSkeleton();
+    int late_done = 0, fast_done = 0;
+    late->setCompleteListener([&](TrackEntry*) { ++late_done; });
+    fast->setCompleteListener([&](TrackEntry*) { ++fast_done; });
+    late->addAnimation(0, "idle", false, 0.5f);
+    fast->setTimeScale(2);
+    fast->setAnimation(0, "idle", false);
+    testsupport::stepFrames(15);
+    EXPECT_EQ(fast_done, 1);
+    testsupport::stepFrames(44);
+    EXPECT_EQ(late_done, 0);
+    testsupport::stepFrames(1);
+    EXPECT_EQ(late_done, 1);
+}
+
+TEST_F(SkeletonTest, SettingAnAnimationReplacesTheTrackAndItsQueue) {
+    auto* s = addSkeleton();
+    std::vector<std::string> ended;
+    s->setEndListener([&](TrackEntry* e) { ended.push_back(e->getAnimationName()); });
+    s->setAnimation(0, "idle", true);
+    s->addAnimation(0, "blink", false);
+    s->setAnimation(0, "jump", false);
+    EXPECT_EQ(ended, (std::vector<std::string>{"idle"}));
+    testsupport::stepFrames(120);
+    EXPECT_EQ(s->getCurrent(0)->getAnimationName(), "jump");
+    s->clearTracks();
+    EXPECT_EQ(s->getCurrent(0), nullptr);
+    EXPECT_EQ(ended, (std::vector<std::string>{"idle", "jump"}));
+}
+
+TEST_F(SkeletonTest, UnknownNamesAreRefused) {
+    auto* s = addSkeleton();
+    EXPECT_EQ(s->setAnimation(0, "dance", false), nullptr);
+    EXPECT_TRUE(warned("dance"));
+    EXPECT_EQ(s->addAnimation(0, "dance", true), nullptr);
+    EXPECT_EQ(s->getCurrent(0), nullptr);
+    EXPECT_FALSE(s->setSkin("skin_gold"));
+    EXPECT_FALSE(s->setAttachment("no_slot", "body"));
+    EXPECT_FALSE(s->setAttachment("body", "no_attachment"));
+    EXPECT_EQ(s->getAttachmentName("body"), "body");
+    EXPECT_EQ(s->findBone("no_bone"), nullptr);
+    EXPECT_EQ(s->getBoneWorldPosition("no_bone"), std::nullopt);
+}
+
+TEST_F(SkeletonTest, SkinsAndAttachmentsDecideWhatASlotShows) {
+    auto* s = addSkeleton();
+    EXPECT_EQ(s->getAttachment("skin"), nullptr);  // only the skins hold it
+    ASSERT_TRUE(s->setSkin("skin_red"));
+    EXPECT_EQ(s->getAttachment("skin")->path, "skin_red");
+    ASSERT_TRUE(s->setSkin("skin_blue"));
+    EXPECT_EQ(s->getSkinName(), "skin_blue");
+    EXPECT_EQ(s->getAttachment("skin")->path, "skin_blue");
+
+    EXPECT_TRUE(s->setAttachment("body", "body_alt"));
+    EXPECT_EQ(s->getAttachment("body")->name, "body_alt");
+    EXPECT_TRUE(s->setAttachment("body", ""));
+    EXPECT_EQ(s->getAttachment("body"), nullptr);
+}
+
+TEST_F(SkeletonTest, BoneWorldPositionFollowsTheBonesAndTheNode) {
+    auto* s = addSkeleton();
+    // body at (10, 20) turned 90 degrees; its child 30 along the body's x axis.
+    const auto* bone = s->findBone("bone_tool_pos_to");
+    ASSERT_NE(bone, nullptr);
+    EXPECT_NEAR(bone->getWorldX(), 10, 1e-4);
+    EXPECT_NEAR(bone->getWorldY(), 50, 1e-4);
+
+    s->setPosition(100, 200);
+    s->setScale(2);
+    auto world = s->getBoneWorldPosition("bone_tool_pos_to");
+    ASSERT_TRUE(world);
+    EXPECT_NEAR(world->x, 120, 1e-3);
+    EXPECT_NEAR(world->y, 300, 1e-3);
+
+    auto* half = addSkeleton(0.5f);
+    EXPECT_NEAR(half->findBone("bone_tool_pos_to")->getWorldY(), 25, 1e-4);
+}
+
+TEST_F(SkeletonTest, SkeletonsShareTheirData) {
+    RefPtr<SkeletonData> data = SkeletonData::createFromJsonFile(kJson, kAtlas);
+    ASSERT_TRUE(data);
+    auto* a = SkeletonAnimation::createWithData(data.get());
+    auto* b = SkeletonAnimation::createWithData(data.get());
+    scene->addChild(a);
+    scene->addChild(b);
+    a->setSkin("skin_red");
+    b->setSkin("skin_red");
+    auto* picture = plat::TextureCache::getInstance()->addImage("platform/rgb_3x1.png");
+    ASSERT_NE(picture, nullptr);
+
+    EXPECT_TRUE(a->changeAttachment("skin", "skin", picture));
+    const auto* shown = b->getAttachment("skin");
+    EXPECT_EQ(shown->texture.get(), picture);
+    EXPECT_FLOAT_EQ(shown->u, 0);
+    EXPECT_FLOAT_EQ(shown->u2, 1);
+    EXPECT_TRUE(a->changeAttachment("skin", "no_such", picture));  // slot exists: nothing to change
+    EXPECT_FALSE(a->changeAttachment("no_slot", "skin", picture));
+}
+
+TEST_F(SkeletonTest, AListenerMayRemoveTheSkeleton) {
+    RefPtr<SkeletonAnimation> watch;
+    {
+        auto* s = addSkeleton();
+        s->setCompleteListener([s](TrackEntry*) { s->removeFromParent(); });
+        s->setAnimation(0, "blink", false);
+        watch = s;
+    }
+    testsupport::stepFrames(12);
+    EXPECT_EQ(watch->getParent(), nullptr);
+    EXPECT_EQ(watch->getReferenceCount(), 1);
+
+    // Freed while it steps: only the scene held it.
+    auto* s = addSkeleton();
+    s->setCompleteListener([s](TrackEntry*) { s->removeFromParent(); });
+    s->setAnimation(0, "blink", false);
+    testsupport::stepFrames(20);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(SkeletonTest, ASkeletonOutsideTheSceneDoesNotStep) {
+    auto* s = SkeletonAnimation::createWithFile(kJson, kAtlas, 1);
+    RefPtr<SkeletonAnimation> keep(s);
+    int completed = 0;
+    s->setCompleteListener([&](TrackEntry*) { ++completed; });
+    s->setAnimation(0, "blink", false);
+    testsupport::stepFrames(30);
+    EXPECT_EQ(completed, 0);
+    scene->addChild(s);
+    testsupport::stepFrames(12);
+    EXPECT_EQ(completed, 1);
+}
+
+}  // namespace
