@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "common/TextUiContent.h"
 #include "engine/Types.h"
 
 namespace plat {
@@ -36,7 +38,6 @@ class ReduzStage;
 class ReduzScreen;
 class ReduzTarget;
 class ReduzRadio;
-struct TextUiContent;
 
 // A sound effect started recently (see play_sound).
 struct PlayingSound {
@@ -52,6 +53,26 @@ class ReduzManager {
 public:
     ReduzManager();
     ~ReduzManager();
+    ReduzManager(const ReduzManager&) = delete;
+    ReduzManager& operator=(const ReduzManager&) = delete;
+
+    // Tester data: every level opened and rich wallets, while tester_mode is on.
+    void of_set_test_data();
+    // Builds the blur program state into blur_program (null when it cannot).
+    void of_load_shader_pub();
+    // Keeps and saves a region code of more than one character.
+    void of_set_region_code(const std::string& code);
+    bool of_is_important_region();
+    // Reports a button press or step to the tracker.
+    void of_track_function(const std::string& name);
+    bool of_room_resource_is_ready(const std::string& room_name);
+    // Adds the downloaded room asset pack to the search paths once the host has it.
+    bool of_is_assetes_package_room_ready();
+    bool is_fat_screen();
+    bool is_longlong_screen();
+    float of_get_dialog_scale();
+    // Plays a sound effect. Does nothing yet: sounds come with the sound rules.
+    void play_sound(const std::string& name);
 
     // Sub-managers, in construction order.
     ReduzMagic* magic = nullptr;
@@ -120,7 +141,7 @@ public:
     std::string dialog_argument;
     std::string gift_box_skin = "skin_red";
     std::string less_money_hint = "sp_loading_help0";
-    std::map<std::string, TextUiContent*> ui_texts;
+    std::unordered_map<std::string, TextUiContent> ui_texts;
     std::vector<std::string> sound_names;
     std::map<std::string, double> sound_times;
     std::vector<PlayingSound> playing_sounds;

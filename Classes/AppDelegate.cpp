@@ -1,0 +1,108 @@
+#include "AppDelegate.h"
+
+#include <memory>
+#include <string>
+
+#include "common/PUI.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "game/LayerGame.h"
+#include "host/Inbound.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzZarvoTrack.h"
+#include "menu/LayerMenu.h"
+
+double id_application_on_front_time = 0;
+
+namespace {
+
+// The host's three native callbacks.
+void buyItemOk(const std::string& store_product_id) {
+    if (g && g->magic) g->magic->of_buy_succ(store_product_id);
+}
+
+void buyItemFail() {
+    if (g && g->magic) g->magic->of_buy_fail();
+}
+
+void sendMessage(const std::string& text) {
+    if (g && g->magic) g->magic->of_send_message(text);
+}
+
+ReduzManager* create_manager() {
+    ReduzManager* manager = new ReduzManager();
+    plat::host::Inbound::setHandlers({buyItemOk, buyItemFail, sendMessage});
+    return manager;
+}
+
+// Owner of the application object for the whole process.
+std::unique_ptr<AppDelegate> s_application;
+
+double engine_clock() { return plat::Director::getInstance()->getTotalTime(); }
+
+}  // namespace
+
+// Made when the library is loaded, before the engine starts.
+ReduzManager* pub_game = create_manager();
+ReduzManager* g = pub_game;
+
+void application_entry_hook() {
+    plat::log(plat::LogLevel::Debug, "main", "application_entry_hook");
+    s_application.reset();
+    s_application = std::make_unique<AppDelegate>();
+}
+
+AppDelegate::AppDelegate() { id_application_on_front_time = engine_clock(); }
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::initGLContextAttrs() {
+    plat::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    plat::GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    plat::Director* director = plat::Director::getInstance();
+    if (!director->getOpenGLView()) director->setOpenGLView(plat::GLView::create("fernwhistle"));
+    director->setProjection(plat::Director::Projection::_2D);
+    director->setAnimationInterval(1.0f / 60);
+    director->getScheduler()->setTimeScale(1.0f);
+    director->runWithScene(LayerMenu::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    plat::Director::getInstance()->stopAnimation();
+    plat::AudioEngine::getInstance()->pauseBackgroundMusic();
+    if (g && g->tracker) {
+        g->tracker->of_track_enter_background();
+        g->tracker->of_track_app_pause(engine_clock() - id_application_on_front_time);
+    }
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    plat::Director* director = plat::Director::getInstance();
+    director->startAnimation();
+    if (g && g->music_on) plat::AudioEngine::getInstance()->resumeBackgroundMusic();
+
+    auto* layer = dynamic_cast<LayerGame*>(PUI::of_find_by_name(director->getRunningScene(), "layer_game_current"));
+    if (layer && g && g->magic) {
+        ReduzMagic* magic = g->magic;
+        if (magic->video_state == video_state_playing) {
+            if (engine_clock() - magic->video_second > 30) magic->video_state = video_state_rewarded;
+        } else if (magic->video_state == video_state_none) {
+            if (!layer->is_video_gift_granting()) layer->do_pause();
+        }
+    }
+    id_application_on_front_time = engine_clock();
+}

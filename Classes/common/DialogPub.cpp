@@ -1,0 +1,91 @@
+#include "common/DialogPub.h"
+
+#include "common/PUI.h"
+#include "engine/ActionTimeline.h"
+#include "engine/Director.h"
+#include "engine/LayoutLoader.h"
+#include "engine/ui/Button.h"
+#include "manager/ReduzManager.h"
+#include "manager/UserRaceInfo.h"
+
+DialogPub::~DialogPub() = default;
+
+bool DialogPub::is_small_screen() {
+    return g && g->visible_size.width < 241 && g->visible_size.height < 321;
+}
+
+bool DialogPub::init() {
+    if (!plat::Layer::init()) return false;
+    back_handler = nullptr;
+    back_button.clear();
+    listener = nullptr;
+    root = nullptr;
+    csb_path.clear();
+    close_frame = 45;
+    close_mode = -1;
+    if (g) {
+        if (g->open_dialog_count < 0) g->open_dialog_count = 0;
+        g->open_dialog_count += 1;
+    }
+    of_init_ui();
+    if (is_small_screen()) {
+        if (plat::Node* back = PUI::of_find_by_name(this, "sprite_dialog_back")) back->removeFromParent();
+    }
+    return true;
+}
+
+void DialogPub::of_add_key_listener(const std::string& button_name, const BackHandler& handler) {
+    auto* keys = plat::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](plat::KeyCode key, plat::Event* event) { onKeyDialogPub(key, event); };
+    plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    back_button = button_name;
+    back_handler = handler;
+}
+
+void DialogPub::onKeyDialogPub(plat::KeyCode key, plat::Event* event) {
+    if (key != plat::KeyCode::KEY_BACK && key != plat::KeyCode::KEY_BACKSPACE) return;
+    if (event) event->stopPropagation();
+    auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, back_button));
+    if (button && button->isEnabled() && button->isVisible() && back_handler) back_handler(button);
+}
+
+void DialogPub::of_close_dialog() {
+    bool removed_later = false;
+    if (root && !is_small_screen()) {
+        PUI::of_set_buttons_disabled(this);
+        plat::ActionTimeline* timeline = plat::LayoutLoader::createTimeline(csb_path);
+        if (timeline) {
+            root->runAction(timeline);
+            if (close_mode == -1) {
+                timeline->gotoFrameAndPlay(static_cast<int>(close_frame), false);
+                timeline->setLastFrameCallFunc([this]() { of_remove_ui_and_texture(); });
+                removed_later = true;
+            }
+        }
+    }
+    if (g) g->open_dialog_count -= 1;
+    // Without a timeline to play, the dialog goes at once.
+    if (!removed_later) of_remove_ui_and_texture();
+}
+
+void DialogPub::of_remove_ui_and_texture() {
+    // Kept alive to the end of the frame: the caller may still be running.
+    retain();
+    autorelease();
+    removeFromParentAndCleanup(true);
+}
+
+void DialogPub::of_open_race_dialog(plat::Node* /*layer*/, const std::string& race_type) {
+    if (!g) return;
+    g->play_sound("music/sound_button_clicked.mp3");
+    UserRaceInfo* race = nullptr;
+    for (UserRaceInfo* r : {g->race_week_rank, g->race_cup_rank, g->race_continue_pass, g->race_pass15,
+                            g->race_same_light, g->race_through_ice_river}) {
+        if (r && r->race_type == race_type) race = r;
+    }
+    if (!race || !race->of_need_show_icon()) return;
+    // The week rank dialog opens whatever the state; the others open their
+    // running dialog, or the start dialog when the state is 0. The race
+    // dialogs open here once they exist.
+    if (race_type != "race_type_week_rank") race->of_get_race_state();
+}

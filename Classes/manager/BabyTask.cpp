@@ -1,0 +1,5 @@
+#include "manager/BabyTask.h"
+
+BabyTask::~BabyTask() {
+    for (BabyTaskOne* t : all_tasks) delete t;
+}

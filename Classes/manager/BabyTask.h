@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One baby task.
+class BabyTaskOne {
+public:
+    std::string collect_type;  // also the base name of its collect icon
+    int64_t gaming_count = 0;  // gathered in the running level, not yet kept
+};
+
+// The baby task model. Default state; loads nothing by itself.
+class BabyTask {
+public:
+    BabyTask() = default;
+    ~BabyTask();
+    BabyTask(const BabyTask&) = delete;
+    BabyTask& operator=(const BabyTask&) = delete;
+
+    std::vector<BabyTaskOne*> all_tasks;   // owned
+    std::vector<BabyTaskOne*> open_tasks;  // into all_tasks
+
+    // Stocked-piece kinds that open, unfilled tasks still collect (1 cloth,
+    // 2 milk, 3 water), each once, ascending. Empty when none wants pieces.
+    std::vector<int32_t> wanted_piece_kinds;
+};

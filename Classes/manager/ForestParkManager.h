@@ -1,0 +1,7 @@
+#pragma once
+
+// The forest park event. Default state; loads nothing by itself.
+class ForestParkManager {
+public:
+    ForestParkManager() = default;
+};

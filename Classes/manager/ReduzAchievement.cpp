@@ -1,0 +1,190 @@
+#include "manager/ReduzAchievement.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "common/PF.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+
+namespace {
+
+const char* const kConfigAsset = "level/level_config/achievement_config";
+const char* const kStarCounter = "pub_save_key_achieve_count_stars_new";
+const char* const kFallbackLine = "100,same,1";
+
+std::string state_file(const std::string& ladder) { return "achieve_" + ladder + ".saved"; }
+
+// Leading number like atol; clamps instead of overflowing.
+int64_t leading_number(const std::string& text) { return strtoll(text.c_str(), nullptr, 10); }
+
+// The saved flags are words ending in ",": a last piece that is not empty
+// or a piece that is not a word means the text was cut or is not ours.
+bool state_text_reads(const std::vector<std::string>& pieces) {
+    if (!pieces.back().empty()) return false;
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].empty()) return false;
+        for (char c : pieces[i]) {
+            if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+        }
+    }
+    return true;
+}
+
+// A whole decimal number, blanks around it allowed.
+bool read_whole_number(const std::string& text, int64_t& out) {
+    const char* s = text.c_str();
+    char* end = nullptr;
+    const long long v = strtoll(s, &end, 10);
+    if (end == s) return false;
+    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end) return false;
+    out = v;
+    return true;
+}
+
+// Copies an unreadable save to "<name>.corrupt"; false when it exists but
+// could not be copied.
+bool keep_aside(const std::string& name) {
+    const std::string path = plat::FileUtils::getInstance()->getWritablePath() + name;
+    std::error_code ec;
+    std::filesystem::copy_file(path, path + ".corrupt", std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec || !std::filesystem::exists(path);
+}
+
+}  // namespace
+
+ReduzAchievementOne::ReduzAchievementOne(int64_t index, const std::string& line) : index(index) {
+    if (line.find("::") != std::string::npos) {
+        const std::vector<std::string> pieces = PF::spilt(line, "::");
+        if (pieces.size() >= 2) {
+            need_count = leading_number(pieces[0]);
+            award_string = pieces[1];
+            award_name = "";
+            award_count = 0;
+        }
+        return;
+    }
+    const std::vector<std::string> pieces = PF::spilt(line, ",");
+    if (pieces.size() >= 3) {
+        need_count = leading_number(pieces[0]);
+        award_name = pieces[1];
+        award_count = leading_number(pieces[2]);
+        award_string = pieces[1] + "," + pieces[2];
+    }
+}
+
+ReduzAchievement::~ReduzAchievement() {
+    for (auto* a : star_list) delete a;
+    for (auto* a : succ_box_list) delete a;
+}
+
+void ReduzAchievement::of_reset_data(long /*unused*/) {
+    of_load("star", of_load_key(kStarCounter), star_list);
+    const int64_t passed = (g && g->magic) ? g->magic->match3_max_level : 0;
+    of_load("succ_box", passed, succ_box_list);
+}
+
+void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
+                               std::vector<ReduzAchievementOne*>& list) {
+    const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
+    const std::string value = PF::key_format(config, name);
+
+    std::vector<ReduzAchievementOne> rungs;
+    int64_t begin = 1;
+    for (const std::string& line : PF::spilt(value, "\n")) {
+        if (line.size() < 5) continue;
+        ReduzAchievementOne rung(static_cast<int64_t>(rungs.size()), line);
+        rung.is_awarded = false;
+        rung.begin_count = begin;
+        rung.base_count = base_count;
+        begin = rung.need_count < INT64_MAX ? rung.need_count + 1 : INT64_MAX;
+        rungs.push_back(rung);
+    }
+    if (rungs.empty()) {
+        ReduzAchievementOne rung(0, kFallbackLine);
+        rung.base_count = base_count;
+        rungs.push_back(rung);
+    }
+
+    const std::string file = state_file(name);
+    const std::string saved = PF::read_string(file);
+    if (!saved.empty()) {
+        const std::vector<std::string> pieces = PF::spilt(saved, ",");
+        if (state_text_reads(pieces)) {
+            for (size_t i = 0; i < pieces.size() && i < rungs.size(); ++i) {
+                if (pieces[i] == "true") rungs[i].is_awarded = true;
+            }
+        } else {
+            plat::logWarning("ReduzAchievement: %s does not read; every %s rung starts not awarded",
+                             file.c_str(), name.c_str());
+            corrupt_saves_.insert(file);
+        }
+    }
+
+    // Reuse the rung objects already in the list, by position.
+    for (size_t i = rungs.size(); i < list.size(); ++i) delete list[i];
+    if (list.size() > rungs.size()) list.resize(rungs.size());
+    for (size_t i = 0; i < rungs.size(); ++i) {
+        if (i < list.size() && list[i]) *list[i] = rungs[i];
+        else if (i < list.size()) list[i] = new ReduzAchievementOne(rungs[i]);
+        else list.push_back(new ReduzAchievementOne(rungs[i]));
+    }
+}
+
+void ReduzAchievement::of_save() {
+    of_save("star", star_list);
+    of_save("succ_box", succ_box_list);
+}
+
+void ReduzAchievement::of_save(const std::string& name, const std::vector<ReduzAchievementOne*>& list) {
+    if (list.empty()) return;
+    std::string text;
+    for (const auto* a : list) text += (a && a->is_awarded) ? "true," : "false,";
+    of_write_file(state_file(name), text);
+}
+
+int64_t ReduzAchievement::of_load_key(const std::string& key) {
+    const std::string text = PF::read_string(key);
+    if (text.empty()) return 0;
+    int64_t v = 0;
+    if (read_whole_number(text, v)) return v;
+    plat::logWarning("ReduzAchievement: counter %s is not a whole number", key.c_str());
+    corrupt_saves_.insert(key);
+    return leading_number(text);
+}
+
+void ReduzAchievement::of_add_key(const std::string& key) {
+    const int64_t v = of_load_key(key);
+    of_write_file(key, PF::tostring(static_cast<long long>(v < INT64_MAX ? v + 1 : v)));
+}
+
+void ReduzAchievement::of_write_file(const std::string& name, const std::string& text) {
+    if (corrupt_saves_.count(name)) {
+        if (!keep_aside(name)) {
+            plat::logWarning("ReduzAchievement: cannot keep %s aside; not written", name.c_str());
+            return;
+        }
+        corrupt_saves_.erase(name);
+    }
+    PF::save_string(name, text);
+}
+
+ReduzAchievementOne* ReduzAchievement::of_get_star_last() {
+    for (auto* a : star_list) {
+        if (a && !a->is_awarded) return a;
+    }
+    return nullptr;
+}
+
+ReduzAchievementOne* ReduzAchievement::of_get_succ_box(int64_t n) {
+    for (auto* a : succ_box_list) {
+        if (a && a->need_count == n) return a;
+    }
+    return nullptr;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The big spin wheel event. Default state; loads nothing by itself.
+class ReduzBigSpin {
+public:
+    ReduzBigSpin() = default;
+};

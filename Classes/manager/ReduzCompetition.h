@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The one-day competition against generated rivals. Made with the type "line"
+// and every number 0.
+class ReduzCompetition {
+public:
+    int64_t competition_count_all = 0;
+    int32_t competition_state = 0;
+    std::string competition_type = "line";
+    int32_t score_self = 0;
+    int64_t time_begin = 0;
+    int64_t time_end = 0;
+    int64_t time_next_competition_begin = 0;
+    int64_t level_begin = 0;
+    int64_t level_count = 0;
+    int64_t level_end = 0;
+    int32_t score_pending = 0;  // points of the running level, not yet booked
+};

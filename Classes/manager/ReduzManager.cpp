@@ -1,0 +1,156 @@
+#include "manager/ReduzManager.h"
+
+#include "board/ReduzScreen.h"
+#include "common/PF.h"
+#include "common/PFJava.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/GLProgram.h"
+#include "engine/Log.h"
+#include "manager/BabyDressup.h"
+#include "manager/BabyTask.h"
+#include "manager/ForestParkManager.h"
+#include "manager/GoldenTicketManager.h"
+#include "manager/ReduzAchievement.h"
+#include "manager/ReduzBigSpin.h"
+#include "manager/ReduzBuildingLittle.h"
+#include "manager/ReduzCompetition.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzMainLevelRush.h"
+#include "manager/ReduzPhotoCollect.h"
+#include "manager/ReduzRadio.h"
+#include "manager/ReduzStage.h"
+#include "manager/ReduzTarget.h"
+#include "manager/ReduzTask.h"
+#include "manager/ReduzTreasure.h"
+#include "manager/ReduzValentine.h"
+#include "manager/ReduzZarvoTrack.h"
+#include "manager/UserRaceInfo.h"
+#include "skeleton/SkeletonData.h"
+
+ReduzManager::ReduzManager() {
+    plat::Director* director = plat::Director::getInstance();
+    frame_time = director->getTotalTime();
+    frame_rate = director->getFrameRate();
+    language_is_ja = language == "ja";
+
+    magic = new ReduzMagic();
+    task = new ReduzTask();
+    achievement = new ReduzAchievement();
+    building_little = new ReduzBuildingLittle();
+    treasure = new ReduzTreasure();
+    treasure->save_file_name = "pub_data_reduz_treasure";
+    treasure->level_succ_continue_count = 0;
+    treasure->level_succ_continue_count_last = 0;
+    treasure->level_last_passed = -1;
+    treasure->level_last_start = -1;
+    photo_collect = new ReduzPhotoCollect();
+    tracker = new ReduzZarvoTrack();
+    competition = new ReduzCompetition();
+    valentine = new ReduzValentine();
+    valentine->save_file = "pub_valentine_save_file";
+    valentine->time_begin = 0;
+    valentine->time_end = 0;
+    level_rush = new ReduzMainLevelRush();
+    big_spin = new ReduzBigSpin();
+    baby_dressup = new BabyDressup();
+    baby_task = new BabyTask();
+    race_week_rank = new UserRaceInfo("race_type_week_rank");
+    race_cup_rank = new UserRaceInfo("race_type_cup_rank");
+    race_continue_pass = new UserRaceInfo("race_type_continue_pass");
+    race_pass15 = new UserRaceInfo("race_type_pass15");
+    race_same_light = new UserRaceInfo("race_type_same_light");
+    race_through_ice_river = new UserRaceInfo("race_type_through_ice_river");
+    golden_ticket = new GoldenTicketManager();
+    forest_park = new ForestParkManager();
+
+    sound_names = {"sound_tool", "little_story", "sound_logo", "sound_clear_big_stone_pie", "sound_clear_stone"};
+}
+
+// Sub-managers live for the process and are not freed here.
+ReduzManager::~ReduzManager() {
+    delete stage;
+    delete board;
+    delete hidden_board;
+    delete target;
+    delete radio;
+    delete radio_egg;
+    delete radio_egg_good;
+    for (plat::spine::SkeletonData* data : {cake_skeleton_data, snowman_skeleton_data, baby_skeleton}) {
+        if (data) data->release();
+    }
+    if (blur_program) blur_program->release();
+}
+
+void ReduzManager::of_set_test_data() {
+    if (!tester_mode) return;
+    if (stage) {
+        for (ReduzStagePoint& point : stage->points) point.opened = true;
+    }
+    if (magic) {
+        magic->money1 = 500000000;
+        magic->money2 = 100000000;
+        if (magic->money3 < 1000) magic->money3 = 1000000;
+    }
+}
+
+void ReduzManager::of_load_shader_pub() {
+    const std::string fragment = plat::FileUtils::getInstance()->getStringFromFile("pub_shader/example_Blur.fsh");
+    plat::GLProgram* program = plat::GLProgram::createWithByteArrays(
+        plat::GLProgram::POSITION_TEXTURE_COLOR_NO_MVP_VERT, fragment.c_str());
+    if (!program) return;
+    plat::GLProgramState* state = plat::GLProgramState::getOrCreateWithGLProgram(program);
+    if (!state) return;
+    state->setUniformVec2("resolution", plat::Vec2(200.0f, 200.0f));
+    state->setUniformFloat("blurRadius", 1.0f);
+    state->setUniformFloat("sampleNum", 3.0f);
+    state->retain();
+    if (blur_program) blur_program->release();
+    blur_program = state;
+}
+
+void ReduzManager::of_set_region_code(const std::string& code) {
+    if (code.size() <= 1) return;
+    region_code = code;
+    PF::save_string("pub_key_region_code", region_code);
+}
+
+bool ReduzManager::of_is_important_region() {
+    static const char* const kRegions[] = {"us", "de", "fr", "gb", "ca", "au", "jp", "kr", "tw", "hk",
+                                           "mo", "no", "se", "fi", "is", "ch", "nz", "ie", "nl"};
+    for (const char* r : kRegions) {
+        if (region_code == r) return true;
+    }
+    return false;
+}
+
+void ReduzManager::of_track_function(const std::string& name) {
+    if (tracker) tracker->of_track_function_event(name);
+}
+
+bool ReduzManager::of_room_resource_is_ready(const std::string& /*room_name*/) { return true; }
+
+bool ReduzManager::of_is_assetes_package_room_ready() {
+    if (room_assets_ready) return true;
+    const std::string path = PFJava::of_get_assets_package_path("assets_package_rooms1");
+    if (path.size() < 3) return false;
+    plat::FileUtils::getInstance()->addSearchPath(path);
+    plat::log(plat::LogLevel::Info, "ReduzManager", "XXXXX PFJava::of_get_assets_package_path addSearchPath %s ",
+              path.c_str());
+    room_assets_ready = true;
+    return true;
+}
+
+bool ReduzManager::is_fat_screen() {
+    return visible_size.height > 0 &&
+           static_cast<double>(visible_size.width) / visible_size.height > 0.6007509;
+}
+
+bool ReduzManager::is_longlong_screen() {
+    return visible_size.height > 0 &&
+           static_cast<double>(visible_size.width) / visible_size.height < 0.5619792;
+}
+
+float ReduzManager::of_get_dialog_scale() { return is_fat_screen() ? scale_y : scale_x; }
+
+void ReduzManager::play_sound(const std::string& /*name*/) {}

@@ -1,0 +1,208 @@
+#include "manager/ReduzStage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "common/PF.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "manager/ReduzManager.h"
+
+namespace {
+
+// A field read like atoll (0 without digits); whole is false unless the field
+// is an optional '-' followed by digits only.
+int64_t read_number(const std::string& field, bool& whole) {
+    size_t i = (!field.empty() && field[0] == '-') ? 1 : 0;
+    whole = i < field.size();
+    for (; i < field.size(); ++i) {
+        if (field[i] < '0' || field[i] > '9') whole = false;
+    }
+    return strtoll(field.c_str(), nullptr, 10);
+}
+
+// "true" sets the flag; "false" leaves it; anything else leaves it and is not whole.
+void read_flag(const std::string& field, bool& flag, bool& whole) {
+    if (field == "true") {
+        flag = true;
+    } else if (field != "false") {
+        whole = false;
+    }
+}
+
+const char* flag_text(bool v) { return v ? "true" : "false"; }
+
+}  // namespace
+
+int ReduzStagePoint::of_get_stage_a_status() const {
+    if (!opened) return -1;
+    return (stars >= 1 && stars <= 3) ? static_cast<int>(stars) : 0;
+}
+
+std::string ReduzStagePoint::of_get_stage_a_tex() const {
+    if (!opened) return "level_locked.png";
+    switch (stars) {
+        case 1: return "level_star1.png";
+        case 2: return "level_star2.png";
+        case 3: return "level_star3.png";
+        default: return "level_star0.png";
+    }
+}
+
+void ReduzStage::of_init(const std::string& list_text) {
+    model = g ? g->model : std::string();
+    save_corrupt = false;
+    boss = "," + PF::key_format(list_text, "boss") + ",";
+    const std::string base = "level/level_" + model + "/grade_" + model + "_";
+    int64_t count = PF::keylong(list_text, "level_count");
+    if (count < 0) count = 0;
+    if (count > kMaxLevels) {
+        plat::logWarning("ReduzStage: level_count %lld cut to %lld", static_cast<long long>(count),
+                         static_cast<long long>(kMaxLevels));
+        count = kMaxLevels;
+    }
+    points.clear();
+    points.reserve(static_cast<size_t>(count));
+    for (int64_t level = 1; level <= count; ++level) {
+        char number[24];
+        snprintf(number, sizeof number, "%04lld", static_cast<long long>(level));
+        ReduzStagePoint p;
+        p.level = level;
+        p.opened = false;
+        p.path = base + number + ".txt";
+        points.push_back(p);
+    }
+    if (!points.empty()) points[0].opened = true;
+}
+
+void ReduzStage::of_load_stage() {
+    const std::string text = PF::read_string(of_save_name());
+    save_corrupt = false;
+    if (text.size() < 10) {
+        save_corrupt = !text.empty();
+    } else {
+        const int64_t count = static_cast<int64_t>(points.size());
+        for (const std::string& line : PF::spilt(text, "\n")) {
+            if (line.empty()) continue;
+            const std::vector<std::string> f = PF::spilt(line, ",");
+            if (f.size() < 6) {
+                save_corrupt = true;
+                continue;
+            }
+            bool whole = f.size() == 6;
+            bool ok = true;
+            const int64_t n = read_number(f[0], ok);
+            whole = whole && ok;
+            if (n < 1 || n > count) {
+                save_corrupt = true;
+                continue;
+            }
+            ReduzStagePoint& p = points[static_cast<size_t>(n - 1)];
+            read_flag(f[1], p.opened, whole);
+            p.stars = read_number(f[2], ok);
+            whole = whole && ok;
+            if (p.stars < 0 || p.stars > 3) {
+                p.stars = p.stars < 0 ? 0 : 3;
+                whole = false;
+            }
+            p.best_score = read_number(f[3], ok);
+            whole = whole && ok;
+            p.extra_value = read_number(f[4], ok);
+            whole = whole && ok;
+            read_flag(f[5], p.extra_flag, whole);
+            if (!whole) save_corrupt = true;
+        }
+    }
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (points[i - 1].best_score > 0) points[i].opened = true;
+    }
+    if (save_corrupt) {
+        plat::logWarning("ReduzStage: %s did not read whole; it is kept as %s.corrupt",
+                         of_save_name().c_str(), of_save_name().c_str());
+    }
+}
+
+bool ReduzStage::keep_corrupt_save() const {
+    namespace fs = std::filesystem;
+    const std::string dir = plat::FileUtils::getInstance()->getWritablePath();
+    const fs::path from = dir + of_save_name();
+    const fs::path tmp = dir + of_save_name() + ".corrupt.tmp";
+    const fs::path to = dir + of_save_name() + ".corrupt";
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return true;
+    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(tmp, to, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+void ReduzStage::of_save_stage() {
+    if (save_corrupt) {
+        if (!keep_corrupt_save()) {
+            plat::logWarning("ReduzStage: cannot copy %s aside; progress not saved",
+                             of_save_name().c_str());
+            return;
+        }
+        save_corrupt = false;
+    }
+    std::string text;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ReduzStagePoint& p = points[i];
+        if (i > 0) text += "\n";
+        text += PF::tostring(static_cast<long long>(p.level)) + "," + flag_text(p.opened) + "," +
+                PF::tostring(static_cast<long long>(p.stars)) + "," +
+                PF::tostring(static_cast<long long>(p.best_score)) + "," +
+                PF::tostring(static_cast<long long>(p.extra_value)) + "," + flag_text(p.extra_flag);
+    }
+    PF::save_string(of_save_name(), text);
+}
+
+bool ReduzStage::of_open_level(int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(points.size())) return false;
+    ReduzStagePoint& p = points[static_cast<size_t>(index)];
+    if (p.opened) return false;
+    p.opened = true;
+    of_save_stage();
+    return true;
+}
+
+int64_t ReduzStage::of_get_star_count_all() const {
+    int64_t sum = 0;
+    for (const ReduzStagePoint& p : points) sum += p.stars;
+    return sum;
+}
+
+int64_t ReduzStage::of_get_opened_index_max() const {
+    for (size_t i = points.size(); i > 0; --i) {
+        if (points[i - 1].opened) return static_cast<int64_t>(i - 1);
+    }
+    return 0;
+}
+
+int64_t ReduzStage::of_get_passed_index_max() const {
+    for (size_t i = points.size(); i > 0; --i) {
+        const ReduzStagePoint& p = points[i - 1];
+        if (p.opened && p.best_score >= 1) return static_cast<int64_t>(i - 1);
+    }
+    return -1;
+}
+
+int64_t ReduzStage::of_get_next_index_max() const {
+    if (points.empty()) return -1;
+    const int64_t next = of_get_passed_index_max() + 1;
+    const int64_t last = static_cast<int64_t>(points.size()) - 1;
+    return next < last ? next : last;
+}
+
+bool ReduzStage::of_can_open_next(int64_t n) const {
+    return n >= 1 && n < static_cast<int64_t>(points.size());
+}
+
+bool ReduzStage::of_is_boss_stage(int64_t n) const {
+    return boss.find("," + PF::tostring(static_cast<long long>(n)) + ",") != std::string::npos;
+}

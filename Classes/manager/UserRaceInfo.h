@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// A race's state code.
+enum RaceState : int {
+    race_state_none = 0,     // not entered
+    race_state_running = 1,
+    race_state_won = 2,      // finished with an award to grant
+    race_state_lost = 3,     // finished without award, or the result was handled
+};
+
+// One race against other players; the manager holds one per race type.
+class UserRaceInfo {
+public:
+    explicit UserRaceInfo(const std::string& race_type_key);
+
+    std::string race_type;
+    int64_t race_time_end = 0;    // end of the current period, seconds
+    int32_t race_entry_state = 0; // 0 not entered, 1 entered, 3 result handled
+    int64_t same_light_count = 0; // same light: lit pieces of the running level
+
+    // 0 not entered, 3 handled, else running (the finish rules come with the
+    // race model).
+    int of_get_race_state();
+    // The race's icon (and dialog) is offered now.
+    bool of_need_show_icon();
+};
