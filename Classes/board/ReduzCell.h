@@ -1,0 +1,172 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/BoardCodes.h"
+#include "board/CellPoint.h"
+#include "board/ReduzCellClear.h"
+
+// One board position: whether it exists, its piece, the layers around the
+// piece, walls, its role for falling pieces, its parts of multi-cell pieces
+// and the flags a clearing pass sets. A cell is present when `map` is 1.
+class ReduzCell {
+public:
+    ReduzCell() = default;
+
+    int32_t map = 1;
+    int32_t jelly = 0;
+    int32_t footcloth = 0;
+    int32_t jelly_bear = 0;
+    int32_t jelly_bear_rows = 0;
+    int32_t jelly_bear_cols = 0;
+    CellPoint jelly_bear_anchor;
+    bool is_new = false;  // generator
+    int32_t new_type = 0;
+    int32_t new_type2 = -1;
+    int32_t new_ratio = 1;
+    int32_t new_ratio2 = -1;
+    int32_t new_step_count = 0;
+    bool new_by_step = false;
+    int32_t new_idle_moves = 0;
+    int32_t new_step_index = 0;
+    bool bar_top = false;
+    bool bar_left = false;
+    bool bar_right = false;
+    bool bar_bottom = false;
+    std::vector<CellPoint> from_points;
+    std::vector<CellPoint> to_points;
+    bool exit = false;
+    bool road = false;
+    bool from_in = false;
+    bool from_out = false;
+    int32_t symbol = -1;  // ReduzSymbol
+    int32_t obstacle_kind = 0;
+    int32_t lotus_touched = 0;
+    int32_t obstacle_layers = 0;
+    bool obstacle_ready = false;
+    int32_t obstacle_color = -1;
+    int32_t charge_tool = 0;
+    int32_t movable_count = 0;
+    int32_t movable_kind = 0;
+    int32_t bottle_color = -1;
+    int32_t chocolate = 0;
+    int32_t tool = 0;  // CellTool
+    int32_t tool_state = 0;
+    int32_t wheel_type = 0;
+    int32_t wheel_count = -1;
+    int32_t timer = 0;
+    bool timer_paused = true;
+    int32_t color2 = -1;
+    int32_t lock = 0;
+    int32_t oil = 0;
+    int32_t wind = 0;
+    int32_t moveoil = 0;
+    int32_t top_covering = 0;
+    int32_t top_covering_type = 0;
+    int32_t havechocolate = 0;
+    int32_t havetool = 0;
+    std::string haveobstacle = "0";
+    int32_t collect_type = 0;
+    int32_t covered = 0;
+    int32_t cover_kind = 0;
+    int32_t cover_count = 0;
+    int32_t cover_rows = 0;
+    int32_t cover_cols = 0;
+    int32_t cover_row = -1;
+    int32_t cover_col = -1;
+    int32_t cover_main = 0;
+    int32_t bigstone_type = 0;
+    int32_t bigstone_hits = 0;
+    int32_t bigstone_rows = 0;
+    int32_t bigstone_cols = 0;
+    CellPoint bigstone_anchor;
+    int32_t bigstone_main = 0;
+    int32_t festival_collect_type = 0;
+    int32_t task_collect_type = 0;
+    bool clearable = true;
+    bool hit_again = false;
+    bool fire = false;
+    bool in_combination = false;
+    bool held = false;
+    bool from_combination = false;
+    double hold_until = 0;  // not cleared before this frame_time
+
+    // Copies.
+    static void of_copy_dynamic(const ReduzCell* from, ReduzCell* to);
+    static void of_copy_all(const ReduzCell* from, ReduzCell* to);
+    ReduzCell* of_clone() const;
+    static bool do_exchange(ReduzCell* a, ReduzCell* b);
+
+    // Clearing.
+    bool do_clear(const ReduzCellClear& record);
+    bool do_clear_by_reason(int32_t reason);
+    bool do_color2();
+    bool do_clear_symbol_for_down();
+    int32_t of_get_clear_symbol_reason(const ReduzCellClear& record) const;
+    int32_t of_get_clear_lock_reason(const ReduzCellClear& record) const;
+
+    // Queries.
+    bool is_present() const { return map == 1; }
+    int32_t of_get_color() const;
+    int32_t of_get_tool() const;
+    bool is_can_double_tool() const;
+    int32_t of_get_tool_award_finish() const;
+    int32_t of_get_layer_count_for_fish_aim() const;
+    bool can_create_tool() const;
+    bool can_create_symbol_or_tool() const;
+    bool of_create_tool(int32_t color, int32_t tool);
+    void of_set_festival_collect_type();
+    void of_set_task_collect_type();
+
+    bool can_move() const;
+    bool can_move_except_bar() const;
+    bool can_move_exchange() const;
+    bool is_static_to_down() const;
+    bool can_clear_by_same_same() const;
+    bool is_space() const;
+    bool is_goods() const;
+    bool is_chocolate() const;
+    bool is_have_lock() const;
+    bool is_have_oil() const;
+    bool is_have_moveoil() const;
+    bool is_stone() const;
+    bool is_stone_10_13() const;
+    bool is_stone_20_23() const;
+    bool is_factory() const;
+    bool is_factory_color(int32_t c) const;
+    bool is_firefly() const;
+    bool is_cookie_soft() const;
+    bool is_cookie_hard() const;
+    bool is_hard_stone() const;
+    bool is_mushroom() const;
+    bool is_lotus() const;
+    bool is_bigstone() const;
+    bool is_move_stone() const;
+    bool is_ghost() const;
+    bool is_move_static_stone() const;
+    bool is_hard_move_stone() const;
+    bool is_bottle() const;
+    bool is_coin() const;
+    // Asked of the destination: may the source's piece fall in. Direction 1
+    // straight down, 2 from the upper left, anything else from the upper right.
+    bool can_down_from(const ReduzCell* source, int32_t direction) const;
+
+    // Generator spawn: writes a special spawn into new_cell when one is due.
+    bool of_create_by_new_type(int32_t color_count, int32_t timer_value, bool want12, bool want13,
+                               bool need12, bool need13, ReduzCell* new_cell);
+
+    // Brings every field into its legal range.
+    void of_format();
+
+    // Picture names.
+    std::string of_get_tex_file_symbol() const;
+    std::string of_get_tex_file_tool() const;
+    std::string of_get_big_stone_csb_file() const;
+    std::string of_get_tool_png_name() const;
+
+private:
+    bool is_obstacle_of(int32_t kind) const;
+    bool is_movable_of(int32_t kind) const;
+    void do_break_obstacle();
+};
