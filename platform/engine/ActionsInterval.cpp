@@ -94,7 +94,7 @@ void Sequence::step(float dt) {
     advance(end ? duration_ : elapsed_, end);
 }
 
-void Sequence::update(float t) { advance(static_cast<double>(t) * duration_, t >= 1.0f); }
+void Sequence::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
 
 void Sequence::advance(double time, bool end) {
     const unsigned run = run_;
@@ -107,7 +107,11 @@ void Sequence::advance(double time, bool end) {
         }
         const double start = starts_[current_];
         const double d = a->getDuration();
-        if (end || time + kEps >= start + d) {
+        // The last timed action ends with the sequence and takes an eased
+        // time past 1 (an overshoot) as it is.
+        const bool last = current_ + 1 == actions_.size();
+        const bool hold = last && d > 0 && !end;
+        if (end || (!hold && time + kEps >= start + d)) {
             a->update(1.0f);
             if (run != run_) return;
             current_started_ = false;
@@ -116,8 +120,9 @@ void Sequence::advance(double time, bool end) {
             if (run != run_) return;
             continue;
         }
-        double local = d > 0 ? (time - start) / d : 1.0;
-        a->update(static_cast<float>(std::max(0.0, std::min(1.0, local))));
+        if (d <= 0) return;  // an instant not reached yet (eased time went back)
+        double local = std::max(0.0, (time - start) / d);
+        a->update(static_cast<float>(last ? local : std::min(1.0, local)));
         return;
     }
 }
@@ -181,7 +186,7 @@ void Spawn::step(float dt) {
     advance(end ? duration_ : elapsed_, end);
 }
 
-void Spawn::update(float t) { advance(static_cast<double>(t) * duration_, t >= 1.0f); }
+void Spawn::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
 
 void Spawn::advance(double time, bool end) {
     const unsigned run = run_;
@@ -189,14 +194,17 @@ void Spawn::advance(double time, bool end) {
         if (finished_[i]) continue;
         FiniteTimeAction* a = actions_[i];
         const double d = a->getDuration();
-        if (end || time + kEps >= d) {
+        // The longest actions end with the spawn (and keep an overshoot).
+        const bool hold = d > 0 && d >= duration_ && !end;
+        if (end || (!hold && time + kEps >= d)) {
             a->update(1.0f);
             if (run != run_) return;
             finished_[i] = 1;
             a->stop();
             if (run != run_) return;
-        } else {
-            a->update(static_cast<float>(std::max(0.0, time / d)));
+        } else if (d > 0) {
+            double local = std::max(0.0, time / d);
+            a->update(static_cast<float>(hold ? local : std::min(1.0, local)));
             if (run != run_) return;
         }
     }
@@ -234,14 +242,10 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times) {
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    const unsigned run = ++run_;
+    ++run_;
     completed_ = 0;
-    inner_started_ = false;
-    if (times_ > 0) {
-        inner_started_ = true;
-        inner_->startWithTarget(target);
-        (void)run;
-    }
+    inner_started_ = times_ > 0;
+    if (inner_started_) inner_->startWithTarget(target);
 }
 
 void Repeat::stop() {
@@ -259,14 +263,16 @@ void Repeat::step(float dt) {
     advance(end ? duration_ : elapsed_, end);
 }
 
-void Repeat::update(float t) { advance(static_cast<double>(t) * duration_, t >= 1.0f); }
+void Repeat::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
 
 void Repeat::advance(double time, bool end) {
     const unsigned run = run_;
     const double d = inner_->getDuration();
     while (completed_ < times_ && target_) {
         const double rep_start = completed_ * d;
-        if (end || time + kEps >= rep_start + d) {
+        const bool last = completed_ + 1 == times_;
+        const bool hold = last && d > 0 && !end;  // as in Sequence
+        if (end || (!hold && time + kEps >= rep_start + d)) {
             inner_->update(1.0f);
             if (run != run_) return;
             inner_started_ = false;
@@ -280,8 +286,9 @@ void Repeat::advance(double time, bool end) {
             }
             continue;
         }
-        double local = d > 0 ? (time - rep_start) / d : 1.0;
-        inner_->update(static_cast<float>(std::max(0.0, std::min(1.0, local))));
+        if (d <= 0) return;
+        double local = std::max(0.0, (time - rep_start) / d);
+        inner_->update(static_cast<float>(last ? local : std::min(1.0, local)));
         return;
     }
 }

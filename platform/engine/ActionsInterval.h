@@ -12,7 +12,9 @@ class ProgressTarget;
 
 // Runs its actions one after another. An instant action acts on the frame
 // where the time before it has passed, once; the time is kept whole so a
-// long chain of steps does not drift.
+// long chain of steps does not drift. Driven through update(t) (by an
+// easing), only t == 1 ends it, and an eased time past 1 reaches the last
+// timed action as it is.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);

@@ -619,6 +619,33 @@ TEST_F(ActionsTest, EasedSequenceRunsItsCallbacksOnce) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 50.0f);
 }
 
+TEST_F(ActionsTest, OvershootingEaseReachesThroughContainers) {
+    struct Case {
+        const char* name;
+        FiniteTimeAction* (*wrap)(ActionInterval*, CallFunc*);
+    };
+    const Case cases[] = {
+        {"sequence", [](ActionInterval* a, CallFunc* f) -> FiniteTimeAction* { return Sequence::create(f, a); }},
+        {"spawn", [](ActionInterval* a, CallFunc* f) -> FiniteTimeAction* { return Spawn::create(f, a); }},
+        {"repeat", [](ActionInterval* a, CallFunc* f) -> FiniteTimeAction* {
+             return Repeat::create(Sequence::create(f, a), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        std::vector<int> log;
+        frame_ = 0;
+        auto* inner = static_cast<ActionInterval*>(c.wrap(MoveBy::create(1, Vec2(100, 0)), mark(log)));
+        n->runAction(EaseBackOut::create(inner));
+        frames(30);
+        EXPECT_NEAR(n->getPositionX(), 108.77f, 0.05);  // past the end half way
+        frames(30);
+        EXPECT_NEAR(n->getPositionX(), 100.0f, 1e-3);
+        EXPECT_EQ(log, std::vector<int>{1});
+    }
+}
+
 // --- copies and the game's own actions ----------------------------------------------------
 
 TEST_F(ActionsTest, ClonesAreIndependentFreshCopies) {
