@@ -172,10 +172,7 @@ ReduzScreen::~ReduzScreen() {
     delete clear;
 }
 
-// The layer and tutorial readers belong to the level file model; until it
-// is in place the board keeps its default cells and no tutorial.
-void ReduzScreen::of_load(const std::string&) {}
-void ReduzScreen::of_load_help(const std::string&) {}
+// of_load and of_load_help: ReduzScreenLoader.cpp.
 
 void ReduzScreen::of_reset_screen_old_before_clearing() {
     for (int32_t r = 0; r < row_count; ++r)

@@ -86,8 +86,16 @@ bool ReduzScreenClear::of_match_box4_at(const IntMatrix& matrix, int32_t row, in
            at(matrix, row, col + 1) == colour;
 }
 
+bool ReduzScreenClear::of_fits(const IntMatrix& matrix) const {
+    if (matrix.size() < static_cast<size_t>(rows)) return false;
+    for (int32_t r = 0; r < rows; ++r)
+        if (matrix[static_cast<size_t>(r)].size() < static_cast<size_t>(cols)) return false;
+    return true;
+}
+
 bool ReduzScreenClear::of_match(const IntMatrix& matrix, int32_t row, int32_t col) const {
     if (!auto_match_on() || !is_in(row, col)) return false;
+    if (of_fits(matrix)) return of_match_fitted(matrix, row, col);
     const int32_t v = at(matrix, row, col);
     if (v < 0) return false;
     int32_t n = 0;
@@ -100,6 +108,32 @@ bool ReduzScreenClear::of_match(const IntMatrix& matrix, int32_t row, int32_t co
     if (n >= 2) return true;
     return of_match_box4_at(matrix, row, col, v) || of_match_box4_at(matrix, row, col - 1, v) ||
            of_match_box4_at(matrix, row - 1, col, v) || of_match_box4_at(matrix, row - 1, col - 1, v);
+}
+
+// of_match on a matrix known to cover the board, with the switch and the
+// point already checked.
+bool ReduzScreenClear::of_match_fitted(const IntMatrix& m, int32_t row, int32_t col) const {
+    const int32_t* line = m[static_cast<size_t>(row)].data();
+    const int32_t v = line[col];
+    if (v < 0) return false;
+    const bool left = col > 0 && line[col - 1] == v;
+    const bool right = col + 1 < cols && line[col + 1] == v;
+    if ((left && (right || (col > 1 && line[col - 2] == v))) ||
+        (right && col + 2 < cols && line[col + 2] == v))
+        return true;
+    const int32_t* below = row > 0 ? m[static_cast<size_t>(row - 1)].data() : nullptr;
+    const int32_t* above = row + 1 < rows ? m[static_cast<size_t>(row + 1)].data() : nullptr;
+    const bool down = below && below[col] == v;
+    const bool up = above && above[col] == v;
+    if ((down && (up || (row > 1 && m[static_cast<size_t>(row - 2)][col] == v))) ||
+        (up && row + 2 < rows && m[static_cast<size_t>(row + 2)][col] == v))
+        return true;
+    // Two-by-two boxes around the cell.
+    if (up && right && above[col + 1] == v) return true;
+    if (up && left && above[col - 1] == v) return true;
+    if (down && right && below[col + 1] == v) return true;
+    if (down && left && below[col - 1] == v) return true;
+    return false;
 }
 
 std::vector<CellPoint> ReduzScreenClear::of_match_box4(const IntMatrix& matrix, int32_t row,
@@ -255,17 +289,34 @@ int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2
     }
     if (!is_pair(row1, col1, row2, col2)) return 0;
     IntMatrix m = board->of_get_color_matrix();
-    return of_get_action(row1, col1, row2, col2, m, false);
+    return of_get_action_on(row1, col1, row2, col2, m, false, true);
 }
 
 int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                                         IntMatrix& matrix, bool check) const {
+    return of_get_action_on(row1, col1, row2, col2, matrix, check, of_fits(matrix));
+}
+
+int32_t ReduzScreenClear::of_get_action_on(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                                           IntMatrix& matrix, bool check, bool fitted,
+                                           const std::vector<uint8_t>* swappable) const {
     if (!is_pair(row1, col1, row2, col2)) return 0;
     const ReduzCell* a = board->cells[row1][col1];
     const ReduzCell* b = board->cells[row2][col2];
-    if (check && (!a->can_move_exchange() || !b->can_move_exchange() ||
-                  of_exists_bar(row1, col1, row2, col2)))
-        return 0;
+    if (check) {
+        if (swappable) {
+            if (!(*swappable)[static_cast<size_t>(row1 * cols + col1)] ||
+                !(*swappable)[static_cast<size_t>(row2 * cols + col2)])
+                return 0;
+        } else if (!a->can_move_exchange() || !b->can_move_exchange()) {
+            return 0;
+        }
+        const bool wall = row2 == row1 - 1 ? a->bar_bottom
+                        : row2 == row1 + 1 ? a->bar_top
+                        : col2 == col1 + 1 ? a->bar_right
+                                           : a->bar_left;
+        if (wall) return 0;
+    }
     auto pair_tool = [](const ReduzCell* x) {
         int32_t t = x->of_get_tool();
         if (t == 4 && x->tool_state != 1) t = 0;
@@ -275,6 +326,11 @@ int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2
     };
     const int32_t t1 = pair_tool(a), t2 = pair_tool(b);
     auto is = [t1, t2](int32_t x, int32_t y) { return (t1 == x && t2 == y) || (t1 == y && t2 == x); };
+    if (t1 == 0 && t2 == 0) {
+        // Plain pieces: only a match counts.
+        if (a->is_can_double_tool() || b->is_can_double_tool()) return 1;
+        return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
+    }
     if (is(1, 1)) return 2;
     if (is(4, 4)) return 3;
     if (is(5, 5)) return 8;
@@ -294,11 +350,19 @@ int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2
     if ((t1 == 5 && is_colour(c2)) || (t2 == 5 && is_colour(c1))) return 5;
     if ((t1 == 7 && is_colour(c2)) || (t2 == 7 && is_colour(c1))) return 13;
     if (a->is_can_double_tool() || b->is_can_double_tool()) return 1;
-    if (!inside(matrix, row1, col1) || !inside(matrix, row2, col2)) return 0;
+    return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
+}
+
+bool ReduzScreenClear::of_swap_matches(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                                       IntMatrix& matrix, bool fitted) const {
+    if (!auto_match_on()) return false;
+    if (!fitted && (!inside(matrix, row1, col1) || !inside(matrix, row2, col2))) return false;
     std::swap(matrix[row1][col1], matrix[row2][col2]);
-    const bool matched = of_match(matrix, row1, col1) || of_match(matrix, row2, col2);
+    const bool matched =
+        fitted ? (of_match_fitted(matrix, row1, col1) || of_match_fitted(matrix, row2, col2))
+               : (of_match(matrix, row1, col1) || of_match(matrix, row2, col2));
     std::swap(matrix[row1][col1], matrix[row2][col2]);
-    return matched ? 1 : 0;
+    return matched;
 }
 
 int32_t ReduzScreenClear::do_clear(const CellPoint& point1, const CellPoint& point2,
@@ -1113,12 +1177,18 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
         if (pts.size() > 1) return pts;
     }
     IntMatrix m = board->of_get_color_matrix();
+    std::vector<uint8_t> swappable(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            swappable[static_cast<size_t>(r * cols + c)] = board->cells[r][c]->can_move_exchange();
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
-            if (of_get_action(r, c, r, c + 1, m, true) != 0) return {CellPoint(r, c), CellPoint(r, c + 1)};
-            if (of_get_action(r, c, r + 1, c, m, true) != 0) return {CellPoint(r, c), CellPoint(r + 1, c)};
-            const ReduzCell* cell = board->cells[r][c];
-            if (cell->can_move_exchange() && cell->is_can_double_tool()) return {CellPoint(r, c)};
+            if (of_get_action_on(r, c, r, c + 1, m, true, true, &swappable) != 0)
+                return {CellPoint(r, c), CellPoint(r, c + 1)};
+            if (of_get_action_on(r, c, r + 1, c, m, true, true, &swappable) != 0)
+                return {CellPoint(r, c), CellPoint(r + 1, c)};
+            if (swappable[static_cast<size_t>(r * cols + c)] && board->cells[r][c]->is_can_double_tool())
+                return {CellPoint(r, c)};
         }
     return {};
 }

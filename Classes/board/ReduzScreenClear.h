@@ -109,6 +109,15 @@ private:
     bool is_in(const CellPoint& p) const { return is_in(p.row, p.col); }
     bool is_pair(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
     bool of_match_box4_at(const IntMatrix& matrix, int32_t row, int32_t col, int32_t colour) const;
+    bool of_fits(const IntMatrix& matrix) const;
+    bool of_match_fitted(const IntMatrix& matrix, int32_t row, int32_t col) const;
+    bool of_swap_matches(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                         IntMatrix& matrix, bool fitted) const;
+    // of_get_action on a matrix known (fitted) to cover the board; swappable,
+    // when given, holds can_move_exchange of every cell, row by row.
+    int32_t of_get_action_on(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                             IntMatrix& matrix, bool check, bool fitted,
+                             const std::vector<uint8_t>* swappable = nullptr) const;
     std::vector<CellPoint> of_run(const IntMatrix& matrix, int32_t row, int32_t col,
                                   bool horizontal) const;
     void of_queue(int32_t row, int32_t col, int32_t reason);

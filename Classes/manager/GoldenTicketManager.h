@@ -7,4 +7,7 @@ public:
     GoldenTicketManager() = default;
 
     std::string save_file_name = "pub_data_golden_ticket";
+
+    // Switches the pass to VIP mode. A shell until the pass is built.
+    void of_set_vip_mode() {}
 };

@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/Clock.h"
 
 // The little-building event. Default state; loads nothing by itself.
 class ReduzBuildingLittle {
@@ -7,4 +11,29 @@ public:
     ReduzBuildingLittle() = default;
 
     std::string role_name = "snowman";  // the event's edition: "cake" or "snowman"
+    int64_t time_begin = 0;
+    int64_t time_end = 0;
+    int64_t level_passed = 0;
+    int64_t level_awarded = 0;
+    std::vector<int64_t> milestones{2, 6, 12};  // passed levels that earn a box
+
+    // A reached milestone is unclaimed, or the window is open with fewer than 12 levels passed.
+    bool of_is_in_task() const {
+        for (int64_t m : milestones) {
+            if (level_awarded < m && m <= level_passed) return true;
+        }
+        return of_is_window_open() && level_passed < 12;
+    }
+    // The skeleton animation shown on the quit confirmation; "" when none.
+    std::string of_get_failed_spine_act() const {
+        if (!of_is_window_open() || level_passed >= 12) return "";
+        if (level_passed == 0 || level_passed == 2 || level_passed == 6) return "";
+        return "normal_stage" + std::to_string(level_passed / 2);
+    }
+
+private:
+    bool of_is_window_open() const {
+        const int64_t now = plat::Clock::now();
+        return time_begin <= now && now < time_end;
+    }
 };

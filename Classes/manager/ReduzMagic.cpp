@@ -1,19 +1,485 @@
 #include "manager/ReduzMagic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+#include "common/PF.h"
+#include "common/PUI.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "manager/ReduzManager.h"
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+int64_t now_second() { return plat::Clock::now(); }
+
+// Saturating sums, so that odd times read from a save cannot overflow.
+int64_t add_sat(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
+    return r;
+}
+
+int64_t sub_sat(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? kMax : kMin;
+    return r;
+}
+
+int64_t leading_integer(const std::string& text) { return strtoll(text.c_str(), nullptr, 10); }
+
+int32_t leading_int32(const std::string& text) {
+    const int64_t v = leading_integer(text);
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+// The shortest text (6 to 9 significant digits) that reads back as the same float.
+std::string float_text(float v) {
+    std::string text;
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << v;
+        text = out.str();
+        if (static_cast<float>(strtod(text.c_str(), nullptr)) == v) break;
+    }
+    return text;
+}
+
+// True when the text holds "[key]" followed later by another "[key]".
+bool has_record(const std::string& text, const std::string& key) {
+    const std::string marker = "[" + key + "]";
+    const size_t first = text.find(marker);
+    return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
+}
+
+const char* const kCounterKeys[] = {"pub_money1",           "pub_money2",       "pub_money3",
+                                    "pub_life",             "last_life_second", "last_tiger_second",
+                                    "last_discount_second", "life_free_second"};
+
+void set_visible(plat::Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- one item
+
+ReduzMagicOneCsb::ReduzMagicOneCsb(const std::string& name_, int64_t pack_price_, int64_t pack_count_,
+                                   const std::string& description_)
+    : name(name_), description(description_), pack_price(pack_price_), pack_count(pack_count_) {}
+
+bool ReduzMagicOneCsb::of_is_unlimited() const { return time_end >= now_second(); }
+
+int64_t ReduzMagicOneCsb::of_cal_unlimited_seconds() const {
+    const int64_t now = now_second();
+    return time_end < now ? 0 : time_end - now;
+}
+
+bool ReduzMagicOneCsb::of_set_select_doing_by_unlimited() {
+    if (time_end < now_second()) return false;
+    is_selected = true;
+    return true;
+}
+
+void ReduzMagicOneCsb::of_add_unlimited_second(int64_t seconds) {
+    if (seconds < 0) return;
+    time_end = add_sat(std::max(time_end, now_second()), seconds);
+}
+
+std::string ReduzMagicOneCsb::of_get_unlimited_left_time_string() const {
+    const int64_t now = now_second();
+    if (now >= time_end) return "";
+    return "`" + PF::time_string(time_end - now);
+}
+
+std::string ReduzMagicOneCsb::of_get_save_string() const {
+    return PF::create_key(name + "_csb", count) + "\n" + PF::create_key(name + "time_end", time_end) + "\n";
+}
+
+void ReduzMagicOneCsb::of_load(const std::string& text) {
+    const std::string count_text = PF::key(text, name + "_csb");
+    if (!count_text.empty()) count = leading_integer(count_text);
+    const std::string end_text = PF::key(text, name + "time_end");
+    if (!end_text.empty()) time_end = leading_integer(end_text);
+}
+
+void ReduzMagicOneCsb::of_init_gaming() {
+    if (!button_node) return;
+    plat::Node* normal = PUI::of_find_by_name(button_node, "node_magic_normal");
+    plat::Node* selected = PUI::of_find_by_name(button_node, "node_magic_selected");
+    if (normal) {
+        const std::string shown = "magic_gaming_" + name;
+        for (plat::Node* child : normal->getChildren()) child->setVisible(child->getName() == shown);
+    }
+    if (button_kind == 1 && selected) {
+        PUI::of_create_movie_by_csb_repeatforever(
+            selected, "csb/csb_effect1/effect_magic/csbeffect_magic_" + name + "_selected.csb", 0, 0, 1, 1);
+    }
+}
+
+void ReduzMagicOneCsb::of_set_gaming_state() {
+    if (!button_node) return;
+    plat::Node* normal = PUI::of_find_by_name(button_node, "node_magic_normal");
+    plat::Node* selected = PUI::of_find_by_name(button_node, "node_magic_selected");
+    plat::Node* add = PUI::of_find_by_name(button_node, "sp_magic_add");
+    plat::Node* frame = PUI::of_find_by_name(button_node, "sp_magic_count_frame");
+    plat::Node* lock = PUI::of_find_by_name(button_node, "sp_lock");
+    plat::Node* touch = PUI::of_find_by_name(button_node, "button_magic_for_touch");
+    plat::Node* unlimited = PUI::of_find_by_name(button_node, "sp_magic_count_unlimited");
+
+    for (plat::Node* node : {normal, selected, add, frame, lock, unlimited}) set_visible(node, false);
+    set_visible(touch, true);
+    PUI::of_find_by_name_textbmfont_set_text(button_node, "label_magic_count", PF::tostring(count));
+    PUI::of_find_by_name_textbmfont_set_text(button_node, "label_magic_unlimited_left",
+                                             of_get_unlimited_left_time_string());
+
+    if (button_kind == 1) {
+        if (selected) set_visible(PUI::of_find_by_name(selected, "sp_selected"), false);
+        if (is_gaming_allowed) {
+            if (is_selected) {
+                set_visible(selected, true);
+                button_node->setLocalZOrder(9);
+            } else {
+                set_visible(normal, true);
+                button_node->setLocalZOrder(0);
+            }
+            set_visible(count >= 1 ? frame : add, true);
+        } else {
+            set_visible(lock, true);
+            set_visible(touch, false);
+        }
+    } else if (button_kind == 2) {
+        if (is_select_allowed) {
+            set_visible(normal, true);
+            if (time_end >= now_second()) {
+                set_visible(unlimited, true);
+            } else if (is_selected) {
+                set_visible(selected, true);
+            } else {
+                set_visible(count >= 1 ? frame : add, true);
+            }
+        } else {
+            set_visible(lock, true);
+            set_visible(touch, false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- wallet
 
 ReduzMagic::ReduzMagic() {
     const double now = plat::Director::getInstance()->getTotalTime();
     video_second = now;
     race_server_second = now;
+
+    const ReduzMagicOneCsb six[] = {
+        {"hammer", 1900, 3, "clear one"},
+        {"bomb", 3900, 3, "clear cross region"},
+        {"same", 1500, 3, "clear same color"},
+        {"beforelineline", 1000, 3, "get 2 lines"},
+        {"beforesame", 1500, 3, "get one same"},
+        {"beforebombbomb", 1200, 3, "get two bombs"},
+    };
+    for (const ReduzMagicOneCsb& item : six) items.emplace(item.name, item);
+
+    christmas_windows.reserve(202);
+    for (int64_t year = 2018; year <= 2217; ++year)
+        christmas_windows.emplace_back(year * 10000 + 1201, year * 10000 + 1231);
+    christmas_windows.emplace_back(0, 0);
+    christmas_windows.emplace_back(20010101, 20010101);
+
+    store_products = of_create_store_products();
 }
 
-void ReduzMagic::of_buy_succ(const std::string& /*store_product_id*/) {}
+ReduzMagicOneCsb& ReduzMagic::of_get_magic(std::string name) {
+    auto it = items.find(name);
+    if (it == items.end()) it = items.emplace(name, ReduzMagicOneCsb()).first;
+    return it->second;
+}
 
-void ReduzMagic::of_buy_fail() { purchase_state = purchase_state_failed; }
+bool ReduzMagic::of_use_magic(std::string name) {
+    const int64_t level = g ? g->level_number : 0;
+    if (name == "hammer" && level == 7) return true;
+    if (name == "bomb" && level == 30) return true;
+    auto it = items.find(name);
+    if (it == items.end()) return false;
+    ReduzMagicOneCsb& item = it->second;
+    if (item.time_end >= now_second()) return true;
+    if (item.count < 1) return false;
+    item.count -= 1;
+    of_save();
+    return true;
+}
 
-void ReduzMagic::of_send_message(const std::string& /*text*/) {}
+bool ReduzMagic::is_have_doing_tool_wait_touch() const {
+    for (const auto& entry : items) {
+        if (entry.second.is_selected && entry.second.is_gaming_allowed) return true;
+    }
+    return false;
+}
 
-ReduzMagicOneCsb& ReduzMagic::of_get_magic(const std::string& name) {
-    return items[name];
+bool ReduzMagic::of_cal_life() {
+    const int64_t now = now_second();
+    if (life >= max_life) {
+        last_life_second = now;
+        return false;
+    }
+    const int64_t n = sub_sat(now, last_life_second) / life_second;
+    if (n <= 0) return false;
+    life = add_sat(life, n);
+    if (life < max_life) {
+        last_life_second = add_sat(last_life_second, n * life_second);
+    } else {
+        life = max_life;
+        last_life_second = now;
+    }
+    of_save();
+    return true;
+}
+
+bool ReduzMagic::of_use_life_do() {
+    of_cal_life();
+    if (life_free_second < now_second()) life = life > 0 ? life - 1 : 0;
+    of_save();
+    return true;
+}
+
+bool ReduzMagic::is_life_free_time() const { return life_free_second >= now_second(); }
+
+void ReduzMagic::of_add_life_free(int64_t seconds) {
+    life_free_second = add_sat(std::max(life_free_second, now_second()), seconds);
+    if (life < max_life) life = max_life;
+}
+
+std::string ReduzMagic::of_get_life_second_string(const std::string& /*text*/) {
+    const int64_t now = now_second();
+    if (life_free_second >= now) return PF::time_string(life_free_second - now);
+    if (life < max_life)
+        return PF::time_string(std::max<int64_t>(sub_sat(add_sat(last_life_second, life_second), now), 0));
+    const std::string full = g ? g->of_get_string_by_language("trans_language_full") : std::string();
+    return full.empty() ? "full" : full;
+}
+
+void ReduzMagic::of_cal_other_second(bool tiger, bool /*b*/, bool /*c*/) {
+    if (!tiger) return;
+    last_tiger_second = now_second();
+    of_save();
+}
+
+std::string ReduzMagic::of_get_tiger_second_string() const {
+    return PF::time_string(std::max<int64_t>(sub_sat(add_sat(last_tiger_second, 86400), now_second()), 0));
+}
+
+bool ReduzMagic::is_discount_enabled() const { return now_second() < last_discount_second; }
+
+std::string ReduzMagic::of_get_discount_second_string() const {
+    return PF::time_string(std::max<int64_t>(sub_sat(last_discount_second, now_second()), 0));
+}
+
+// ---------------------------------------------------------------- save file
+
+void ReduzMagic::of_save() {
+    std::string text;
+    text += PF::create_key("pub_money1", money1);
+    text += PF::create_key("pub_money2", money2);
+    text += PF::create_key("pub_money3", money3);
+    text += PF::create_key("pub_life", life);
+    text += PF::create_key("last_life_second", last_life_second);
+    text += PF::create_key("last_tiger_second", last_tiger_second);
+    text += PF::create_key("last_discount_second", last_discount_second);
+    text += PF::create_key("life_free_second", life_free_second);
+    // Enough digits for the total to read back as the same float.
+    text += PF::create_key("pub_money_buyed_total", float_text(money_buyed_total));
+    text += PF::create_key("pub_can_goon_times", can_goon_times);
+    text += PF::create_key("pub_statis_count_open_coin", statis_count_open_coin);
+    text += PF::create_key("pub_static_count_open_buy", static_count_open_buy);
+    text += PF::create_key("pub_role_has_all", role_has_all);
+    text += PF::create_key("pub_role_current", role_current);
+    text += PF::create_key("pub_box_key_count", box_key_count);
+    text += PF::create_key("pub_match3_max_level", match3_max_level);
+    text += PF::create_key("pub_dice_normal", dice_normal);
+    text += PF::create_key("pub_dice_super", dice_super);
+    text += PF::create_key("pub_piece_milk", piece_milk);
+    text += PF::create_key("pub_piece_cloth", piece_cloth);
+    text += PF::create_key("pub_piece_water", piece_water);
+    for (const auto& entry : items) text += entry.second.of_get_save_string();
+    PF::save_string(save_file_name, text);
+}
+
+void ReduzMagic::of_load() {
+    of_collection_load();
+    const std::string text = PF::read_string(save_file_name);
+
+    bool readable = text.size() > 19;
+    if (readable) {
+        static const char* const kOther[] = {"pub_money_buyed_total", "pub_can_goon_times",
+                                             "pub_statis_count_open_coin", "pub_static_count_open_buy",
+                                             "pub_role_has_all", "pub_role_current", "pub_box_key_count",
+                                             "pub_match3_max_level", "pub_dice_normal", "pub_dice_super",
+                                             "pub_piece_milk", "pub_piece_cloth", "pub_piece_water"};
+        bool any = false;
+        for (const char* key : kCounterKeys) any = any || has_record(text, key);
+        for (const char* key : kOther) any = any || has_record(text, key);
+        for (const auto& entry : items) {
+            any = any || has_record(text, entry.first + "_csb") || has_record(text, entry.first + "time_end");
+        }
+        if (!any) {
+            plat::logWarning("ReduzMagic: %s holds no wallet record; kept as %s.corrupt", save_file_name.c_str(),
+                             save_file_name.c_str());
+            PF::save_string(save_file_name + ".corrupt", text);
+            readable = false;
+        }
+    }
+    if (!readable) {
+        last_tiger_second = now_second();
+        of_save();
+        of_save();
+        return;
+    }
+
+    int64_t* const counters[] = {&money1, &money2, &money3, &life, &last_life_second, &last_tiger_second,
+                                 &last_discount_second, &life_free_second};
+    for (size_t i = 0; i < 8; ++i) *counters[i] = PF::keylong(text, kCounterKeys[i]);
+
+    double total = strtod(PF::key(text, "pub_money_buyed_total").c_str(), nullptr);
+    if (!std::isfinite(static_cast<float>(total))) {
+        plat::logWarning("ReduzMagic: total spend out of range; read as 0");
+        total = 0;
+    }
+    money_buyed_total = static_cast<float>(total);
+
+    const double goon = strtod(PF::key(text, "pub_can_goon_times").c_str(), nullptr);
+    if (!(goon > -9.2e18 && goon < 9.2e18)) {
+        can_goon_times = 0;
+    } else {
+        can_goon_times = static_cast<int64_t>(goon);
+    }
+
+    statis_count_open_coin = PF::keylong(text, "pub_statis_count_open_coin");
+    static_count_open_buy = PF::keylong(text, "pub_static_count_open_buy");
+
+    role_current = PF::key_format(text, "pub_role_current");
+    if (role_current.size() <= 2) role_current = "role1";
+    role_has_all = PF::key_format(text, "pub_role_has_all");
+    if (role_has_all.size() <= 2) role_has_all = "role1";
+
+    box_key_count = PF::keylong(text, "pub_box_key_count");
+    dice_normal = PF::keylong(text, "pub_dice_normal");
+    dice_super = PF::keylong(text, "pub_dice_super");
+    piece_milk = PF::keylong(text, "pub_piece_milk");
+    piece_cloth = PF::keylong(text, "pub_piece_cloth");
+    piece_water = PF::keylong(text, "pub_piece_water");
+    match3_max_level = PF::keylong(text, "pub_match3_max_level");
+
+    for (auto& entry : items) entry.second.of_load(text);
+}
+
+// ---------------------------------------------------------------- collections
+
+void ReduzMagic::of_collection_load() {
+    collections.clear();
+    for (const std::string& line : PF::spilt(PF::read_string("pub_save_collection_infos"), "\n")) {
+        const std::vector<std::string> parts = PF::spilt(line, ",");
+        if (parts.size() < 3) continue;
+        CollectionInfo info;
+        info.name = parts[0];
+        info.count = leading_integer(parts[1]);
+        info.used = leading_integer(parts[2]);
+        collections.push_back(info);
+    }
+}
+
+void ReduzMagic::of_collection_save() {
+    std::string text;
+    for (const CollectionInfo& info : collections)
+        text += info.name + "," + PF::tostring(info.count) + "," + PF::tostring(info.used) + "\n";
+    PF::save_string("pub_save_collection_infos", text);
+}
+
+void ReduzMagic::of_collection_add(const std::string& name, int64_t n) {
+    if (n <= 0) return;
+    bool found = false;
+    for (CollectionInfo& info : collections) {
+        if (info.name != name) continue;
+        info.count = add_sat(info.count, n);
+        found = true;
+    }
+    if (!found) collections.push_back({name, n, 0});
+    of_collection_save();
+}
+
+int64_t ReduzMagic::of_collection_get_count(const std::string& name) const {
+    for (const CollectionInfo& info : collections) {
+        if (info.name == name) return info.count;
+    }
+    return 0;
+}
+
+bool ReduzMagic::of_collection_use(const std::string& name, int64_t n) {
+    if (n <= 0) return false;
+    if (name == "match3_level_passed") return match3_max_level >= n;
+    for (CollectionInfo& info : collections) {
+        if (info.name != name) continue;
+        if (info.count < n) return false;
+        info.count -= n;
+        info.used = add_sat(info.used, n);
+        of_collection_save();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- level items
+
+void ReduzMagic::of_set_level_config(std::string level_text) {
+    std::string select_list = PF::key_format(level_text, "magic_select");
+    std::string gaming_list = PF::key_format(level_text, "magic_gaming");
+    if (select_list.empty()) select_list = "beforelineline,beforesame,beforebombbomb";
+    if (gaming_list.empty()) gaming_list = "hammer,bomb";
+    for (auto& entry : items) {
+        ReduzMagicOneCsb& item = entry.second;
+        item.is_selected = false;
+        item.button_node = nullptr;
+        // A plain substring test: "bomb" is found in "beforebombbomb".
+        item.is_select_allowed = select_list.find(item.name) != std::string::npos;
+        item.is_gaming_allowed = gaming_list.find(item.name) != std::string::npos;
+    }
+    of_init_magic_charge(level_text);
+}
+
+void ReduzMagic::of_init_magic_charge(std::string& level_text) {
+    charge_enabled = PF::key_format(level_text, "magic_charge_use") != "false";
+    charge_need = leading_int32(PF::key(level_text, "magic_charge_need"));
+    charge_tool = leading_int32(PF::key(level_text, "magic_charge_tool"));
+    const std::string color = PF::key_format(level_text, "magic_charge_color");
+    if (!color.empty()) {
+        charge_color = leading_int32(color);
+    } else {
+        const int32_t colors = leading_int32(PF::key(level_text, "color_count"));
+        int32_t m = colors > 3 ? colors : 3;
+        if (m >= 8) m = 8;
+        charge_color = rand() % m;
+    }
+    charge_count = 0;
+    charge_price = leading_int32(PF::key(level_text, "magic_charge_price"));
+
+    if (charge_need <= 299) charge_need = 300;
+    if (charge_tool == 3 || charge_tool < 1 || charge_tool > 7) charge_tool = 5;
+    if (charge_price < 1) charge_price = 100;
+    if (charge_color < 0) charge_color = 0;
+    if (charge_color > 7) charge_color = 7;
+    if (charge_tool == 5 || charge_tool == 7) charge_color = 8;
 }

@@ -153,4 +153,3 @@ bool ReduzManager::is_longlong_screen() {
 
 float ReduzManager::of_get_dialog_scale() { return is_fat_screen() ? scale_y : scale_x; }
 
-void ReduzManager::play_sound(const std::string& /*name*/) {}

@@ -7,6 +7,7 @@
 
 #include "common/TextUiContent.h"
 #include "engine/Types.h"
+#include "engine/ui/Widget.h"
 
 namespace plat {
 class GLProgramState;
@@ -21,6 +22,7 @@ class Text;
 class ReduzMagic;
 class ReduzTask;
 class ReduzAchievement;
+class ReduzAchievementOne;
 class ReduzBuildingLittle;
 class ReduzTreasure;
 class ReduzPhotoCollect;
@@ -38,14 +40,7 @@ class ReduzStage;
 class ReduzScreen;
 class ReduzTarget;
 class ReduzRadio;
-
-// A sound effect started recently (see play_sound).
-struct PlayingSound {
-    std::string name;
-    int id = -1;
-    double start_time = 0;
-    double length = 0;
-};
+class ReduzCell;
 
 // The one global game manager: owns the sub-managers for the whole process
 // and holds the values that screens hand to each other.
@@ -71,8 +66,96 @@ public:
     bool is_fat_screen();
     bool is_longlong_screen();
     float of_get_dialog_scale();
-    // Plays a sound effect. Does nothing yet: sounds come with the sound rules.
+    // A sound effect started recently (see play_sound).
+    struct struct_sound_playing {
+        std::string name;  // throttle key it was started under
+        double start_time = 0;
+        bool priority = false;
+    };
+
+    // UI texts (ReduzManagerText.cpp).
+    void of_language_init_ui();
+    std::string of_get_string_by_language(const std::string& id);
+    std::string of_get_string_by_language(const std::string& id, const std::string& language_code);
+    // Sets the text and lowers the font size one step at a time until it fits (never below 15).
+    void of_set_text_font_size(plat::ui::Text* text, const std::string& content);
+    std::string of_get_sprite_by_language(const std::string& name);
+    // Localises the node and everything below it.
+    void of_set_ui_by_country(plat::Node* node);
+    void of_game_pause_hide_text();
+    void of_game_pause_hide_text_do(plat::Node* node);
+    void of_game_resume_show_text();
+    void of_game_resume_get_text_list(plat::Node* node, std::vector<plat::ui::Text*>& list);
+    // The saved language choice, else the device language's code ("zh", "fr",
+    // "de", "es", "ru", "ko", "ja"; others give "en"); "ko" becomes "en".
+    void of_language_init(const std::string& device_language);
+
+    // Sounds and music (ReduzManagerSound.cpp).
     void play_sound(const std::string& name);
+    void play_music(const std::string& name);
+    std::string of_get_match3_music();
+
+    // Loading overlay, award preview, button effects (ReduzManagerOverlay.cpp).
+    plat::Node* of_play_loading_layer(plat::Node* parent, int mode);
+    void of_play_loading_disappear();
+    bool of_exists_loading_node();
+    plat::Node* of_create_award_help_info(plat::Node* parent, const std::string& award, bool show);
+    plat::Node* of_create_award_help_info(plat::Node* parent, const std::string& award, bool show, int rows);
+    void of_remove_all_unsed_texture2d(plat::Node* node);
+    void of_play_button_alert_effect(plat::Node* node, bool on, const std::string& key, int64_t interval);
+    void of_set_button_touch_effect(plat::Node* root, const std::string& button, const std::string& first,
+                                    const std::string& second);
+    void on_touch_button_effect(plat::Ref* sender, plat::ui::Widget::TouchEventType event, plat::Node* root,
+                                const std::string& button, const std::string& first, const std::string& second);
+
+    // Rewarded videos and interstitials (ReduzManagerVideo.cpp).
+    bool of_video_can_play(const std::string& placement);
+    void of_video_play(const std::string& placement);
+    void of_adjust_event_time(const std::string& name);
+    bool is_from_home_video_user();
+    void of_interval_play(const std::string& reason);
+
+    // Quit-loss summary, event icons, countdowns (ReduzManagerQuit.cpp).
+    bool of_get_exit_confirm_reason(plat::Node* panel);
+    std::string of_get_active_need_show_hang_icon();
+    int of_cal_target_left_current_by_weight();
+    void of_achievement_award_do(ReduzAchievementOne* achievement);
+    std::string of_get_time_string_by_end_day(int month, int day, bool next_year);
+    int64_t of_get_time_second_count_by_end_day(int month, int day, bool next_year);
+    int64_t of_get_time_second_count_by_today();
+
+    // Race server requests through the host (ReduzManagerRace.cpp).
+    void of_server_race_join(const std::string& race_type, int64_t end_time);
+    void of_server_race_fetch(const std::string& race_type, const std::string& room_id);
+    void of_server_race_submit(const std::string& race_type, const std::string& room_id, int64_t score);
+    // 1 below level 201 of the tracker's highest level played, else 2.
+    int of_get_race_user_group();
+    // Hooks over the six races, in their order.
+    void of_stop_race_result_show();
+    void of_reset_race_rank_state();
+    void of_race_fail();
+
+    // Level preparation (ReduzManagerStart.cpp).
+    // Prepares level index (0-based) of the current pack: 1, or -1 when there
+    // is no stage list, the index is out of range or the level text is short.
+    int of_start(int64_t index);
+    int of_next();
+    int of_retry();
+    // Opens the level after the current one (not saved here).
+    int of_open_next();
+    void of_start_set_dynamic_difficult();
+    void of_start_set_radio_double_new_color();
+    void of_set_radio_double_by_current_state();
+    // The new piece for the generator at (row, col); the caller owns it.
+    ReduzCell* of_create_cell_new(int32_t row, int32_t col);
+    // The next queued piece for (row, col), consumed; the caller owns it.
+    ReduzCell* of_create_cell_new_by_data(int32_t row, int32_t col);
+
+    // Cloud progress record (ReduzManagerCloud.cpp).
+    // "current_level" of the server's copy; 0 when missing or not a number.
+    int of_server_get_level();
+    // Uploads the record when an account is bound and the server is not ahead.
+    void of_server_save_level();
 
     // Sub-managers, in construction order.
     ReduzMagic* magic = nullptr;
@@ -140,11 +223,12 @@ public:
     int open_dialog_count = 0;
     std::string dialog_argument;
     std::string gift_box_skin = "skin_red";
+    std::string gift_title_key;  // caption text id of the next gift dialog; the dialog clears it
     std::string less_money_hint = "sp_loading_help0";
     std::unordered_map<std::string, TextUiContent> ui_texts;
     std::vector<std::string> sound_names;
     std::map<std::string, double> sound_times;
-    std::vector<PlayingSound> playing_sounds;
+    std::vector<struct_sound_playing> playing_sounds;  // newest first
     std::vector<plat::ui::Text*> hidden_texts;
     std::string loading_picture;
     double last_interstitial_time = 0;

@@ -1,10 +1,64 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// The level's goals: needed (target_) and done (real_) counts. Only the
-// counts the board reads are here yet; the rest comes with the level model.
+#include "board/BoardCodes.h"
+
+class ReduzCell;
+
+// One item of the goal display list: the goal's picture and its two counts,
+// read through the pointers. The list that holds it owns it.
+class ReduzTargetOne {
+public:
+    std::string icon;
+    int64_t* target = nullptr;  // needed count
+    int64_t* real = nullptr;    // done count
+    bool is_done = false;       // done >= needed when the item was made
+};
+
+// The goals of the level being played: for every goal kind a needed count
+// (target_ + kind) and a done count (real_ + kind), the score with its three
+// star thresholds, the level's kind and the goal display list.
 class ReduzTarget {
 public:
+    ReduzTarget() = default;
+    explicit ReduzTarget(const std::string& level_text);
+    ~ReduzTarget();
+    // Copies take their own display list, pointing into the copy.
+    ReduzTarget(const ReduzTarget& other);
+    ReduzTarget& operator=(const ReduzTarget& other);
+
+    // Reads the goals, the thresholds and the level kind from a board text.
+    void of_init(const std::string& level_text);
+    // Goals taken from the manager's playing board, the score goal dropped
+    // beside other goals, then trimmed to four where the kinds allow.
+    void of_set_target_auto_system();
+    // A new list of every set goal in display order; the caller owns the items.
+    std::vector<ReduzTargetOne*> of_get_target_list();
+    bool is_passed();
+    // Counts one cell that took hits (before: a copy taken before the hits);
+    // returns its points.
+    int64_t of_cal(ReduzCell& before, ReduzCell& after);
+    int64_t of_cal_score_by_config(ReduzCell& before, ReduzCell& after, int64_t& points);
+    // Counts a combination of two swapped specials; always true.
+    bool of_cal_big(ClearAction action);
+    void of_add_score(int64_t points);
+    bool of_is_need_create_s5_by_factory();
+    // "done/needed" over the display list, with the percentage.
+    std::string of_get_target_left_all(int64_t& done, int64_t& needed, float& percent);
+    int of_get_target_left_by_cell();
+    // What is left per goal of a fresh display list.
+    std::vector<int> of_cal_target_left_all();
+    // One trimming step: goal dropped and count lowered while count is above 4.
+    void of_remove_more_target(int64_t& count, int64_t& goal);
+
+    // Pictures that fly to the goals for a combination or a cleared cell.
+    std::vector<std::string> of_get_target_play_imgs_big(ClearAction action);
+    std::vector<std::string> of_get_target_play_imgs_symbol(ReduzCell& before, ReduzCell& after);
+
+    // Needed counts (with some done counts among them).
+    int64_t target_score = 0;
     int64_t target_jelly = 0;
     int64_t target_s0 = 0;
     int64_t target_s1 = 0;
@@ -19,6 +73,12 @@ public:
     int64_t target_line = 0;
     int64_t target_bomb = 0;
     int64_t target_same = 0;
+    int64_t target_line_line = 0;
+    int64_t target_bomb_bomb = 0;
+    int64_t target_bomb_line = 0;
+    int64_t target_same_same = 0;
+    int64_t target_same_line = 0;
+    int64_t target_same_bomb = 0;
     int64_t target_stone_0 = 0;
     int64_t target_stone_0_color0 = 0;
     int64_t target_stone_0_color1 = 0;
@@ -70,6 +130,13 @@ public:
     int64_t real_cookie_soft = 0;
     int64_t real_cookie_hard = 0;
 
+    // Star thresholds; the lower two are 40 % and 70 % of the third.
+    int64_t target_score_star1 = 0;
+    int64_t target_score_star2 = 0;
+    int64_t target_score_star3 = 0;
+
+    // Done counts.
+    int64_t real_score = 0;
     int64_t real_jelly = 0;
     int64_t real_s0 = 0;
     int64_t real_s1 = 0;
@@ -84,6 +151,14 @@ public:
     int64_t real_line = 0;
     int64_t real_bomb = 0;
     int64_t real_same = 0;
+    int64_t real_fish = 0;  // no goal; reported by the tracker
+    int64_t real_line_line = 0;
+    int64_t real_bomb_bomb = 0;
+    int64_t real_bomb_line = 0;
+    int64_t real_same_same = 0;
+    int64_t real_same_line = 0;
+    int64_t real_same_bomb = 0;
+    int64_t real_fish_same = 0;  // no goal; reported by the tracker
     int64_t real_stone_0 = 0;
     int64_t real_stone_0_color0 = 0;
     int64_t real_stone_0_color1 = 0;
@@ -124,4 +199,27 @@ public:
     int64_t real_bigstone_type8 = 0;
     int64_t real_top_soft = 0;
     int64_t real_top_hard = 0;
+    int64_t real_festival_collect = 0;
+
+    std::vector<ReduzTargetOne*> target_list;  // owned items
+    int64_t best_score = 0;
+    int64_t stars = 0;
+
+    // Values of the current move, kept by the play loop.
+    int64_t move_round_count = 0;
+    int64_t move_score = 0;
+    int64_t move_clear_count = 0;
+    int64_t move_settle_count = 0;
+    int64_t move_swap_count = 0;
+    int64_t combo_count = 0;
+
+    int64_t bonus_move_points = 2000;
+    int32_t none_collect_effect = 0;
+    int32_t level_target_type = 0;  // 0 ordinary, 1 coin level, 2 little story
+    int64_t coin_collect = 0;
+    std::string story_name;
+
+private:
+    void of_clear_list();
+    void of_copy_from(const ReduzTarget& other);
 };

@@ -19,4 +19,12 @@ public:
     void of_track_enter_background() {}
     void of_track_app_pause(double /*seconds_in_front*/) {}
     void of_track_function_event(const std::string& /*name*/) {}
+    void of_start_level() {}
+    // Shells for the wallet's grants and the host message handler.
+    void of_track_award(const std::string& /*name*/, long /*count*/, const std::string& /*unit*/,
+                        const std::string& /*reason*/, const std::string& /*reason_id*/) {}
+    void of_track_ad(const std::string& /*message*/) {}
+    void of_track_purchase_verified(const std::string& /*payload*/) {}
+    void of_set_adjust_user_info(const std::string& /*payload*/) {}
+    void of_track_function_time(const std::string& /*name*/, double /*seconds*/, const std::string& /*note*/) {}
 };

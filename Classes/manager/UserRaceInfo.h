@@ -19,10 +19,24 @@ public:
     int64_t race_time_end = 0;    // end of the current period, seconds
     int32_t race_entry_state = 0; // 0 not entered, 1 entered, 3 result handled
     int64_t same_light_count = 0; // same light: lit pieces of the running level
+    std::string server_room_id;   // room of the server race joined; empty while none
 
     // 0 not entered, 3 handled, else running (the finish rules come with the
     // race model).
     int of_get_race_state();
     // The race's icon (and dialog) is offered now.
     bool of_need_show_icon();
+
+    // Shells until the race model: after a shown result, at a new period,
+    // after a lost level.
+    void of_stop_show_result() {}
+    void of_reset_race_base_state() {}
+    void of_fail() {}
+    // A level starts: the same-light race counts its lit pieces afresh.
+    void of_start_level() {
+        if (race_type == "race_type_same_light") same_light_count = 0;
+    }
+    // Shells until the race model: a fetched score list, the race file.
+    void of_parse_sever_score(const std::string& /*list*/) {}
+    void of_save_race_info() {}
 };

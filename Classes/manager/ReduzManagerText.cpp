@@ -1,0 +1,165 @@
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/PF.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Text.h"
+#include "manager/ReduzManager.h"
+
+namespace {
+
+const char* const kUiTextTable = "config/fern_whistel_multilanguage_translate_ui.txt";
+constexpr float kSmallestFontSize = 15;
+constexpr float kFitMargin = 25;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string member_text(const rapidjson::Value& row, const char* name) {
+    auto it = row.FindMember(name);
+    if (it == row.MemberEnd() || !it->value.IsString()) return "";
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+// The children as they are now, each held for the walk.
+std::vector<plat::RefPtr<plat::Node>> children_snapshot(plat::Node* node) {
+    std::vector<plat::RefPtr<plat::Node>> held;
+    for (plat::Node* child : node->getChildren()) held.emplace_back(child);
+    return held;
+}
+
+}  // namespace
+
+void ReduzManager::of_language_init_ui() {
+    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kUiTextTable);
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsArray()) return;
+    for (const rapidjson::Value& row : doc.GetArray()) {
+        if (!row.IsObject()) continue;
+        TextUiContent one;
+        one.text_id = member_text(row, "text_id");
+        one.zh_text_content = member_text(row, "zh_text_content");
+        one.tc_text_content = member_text(row, "tc_text_content");
+        one.en_text_content = member_text(row, "en_text_content");
+        one.jp_text_content = member_text(row, "jp_text_content");
+        one.de_text_content = member_text(row, "de_text_content");
+        one.es_text_content = member_text(row, "es_text_content");
+        one.fr_text_content = member_text(row, "fr_text_content");
+        one.ru_text_content = member_text(row, "ru_text_content");
+        one.ko_text_content = member_text(row, "ko_text_content");
+        ui_texts.emplace(one.text_id, std::move(one));
+    }
+}
+
+std::string ReduzManager::of_get_string_by_language(const std::string& id) {
+    return of_get_string_by_language(id, language);
+}
+
+std::string ReduzManager::of_get_string_by_language(const std::string& id, const std::string& language_code) {
+    auto it = ui_texts.find(id);
+    if (it == ui_texts.end()) return "";
+    const TextUiContent& t = it->second;
+    const std::string* picked = &t.en_text_content;
+    if (language_code == "zh") picked = &t.zh_text_content;
+    else if (language_code == "zh_fq") picked = &t.tc_text_content;
+    else if (language_code == "ja") picked = &t.jp_text_content;
+    else if (language_code == "de") picked = &t.de_text_content;
+    else if (language_code == "es") picked = &t.es_text_content;
+    else if (language_code == "fr") picked = &t.fr_text_content;
+    else if (language_code == "ru") picked = &t.ru_text_content;
+    else if (language_code == "ko") picked = &t.ko_text_content;
+    return picked->empty() ? t.en_text_content : *picked;
+}
+
+void ReduzManager::of_set_text_font_size(plat::ui::Text* text, const std::string& content) {
+    if (!text) return;
+    for (;;) {
+        const plat::Size box = text->getContentSize();
+        text->setString(content);
+        const plat::Size used = text->getAutoRenderSize();
+        const float lines = used.height > 0 ? std::trunc(box.height / used.height) : 1.0f;
+        const bool fits = !(lines * box.width < used.width + kFitMargin || used.height > box.height);
+        if (fits || text->getFontSize() <= kSmallestFontSize) return;
+        text->setFontSize(text->getFontSize() - 1);
+    }
+}
+
+std::string ReduzManager::of_get_sprite_by_language(const std::string& name) {
+    const std::string path = "sp_trans_language/" + name + "_" + language + ".png";
+    return plat::FileUtils::getInstance()->isFileExist(path) ? path : "";
+}
+
+void ReduzManager::of_set_ui_by_country(plat::Node* node) {
+    if (!node) return;
+    const std::string& name = node->getName();
+    if (auto* text = dynamic_cast<plat::ui::Text*>(node)) {
+        if (language_is_ja) text->setFontName("");
+        if (contains(name, "trans_language_")) {
+            text->disableEffect();
+            const std::string content = of_get_string_by_language(name);
+            if (!content.empty()) of_set_text_font_size(text, content);
+        }
+    } else if (contains(name, "sp_trans_language_")) {
+        if (auto* sprite = dynamic_cast<plat::Sprite*>(node)) {
+            const std::string path = of_get_sprite_by_language(name);
+            if (!path.empty()) sprite->setTexture(path);
+        }
+    }
+    for (const auto& child : children_snapshot(node)) of_set_ui_by_country(child.get());
+}
+
+void ReduzManager::of_game_pause_hide_text() {
+    hidden_texts.clear();
+    of_game_pause_hide_text_do(plat::Director::getInstance()->getRunningScene());
+}
+
+void ReduzManager::of_game_pause_hide_text_do(plat::Node* node) {
+    if (!node) return;
+    if (auto* text = dynamic_cast<plat::ui::Text*>(node)) {
+        if (text->isVisible()) {
+            text->setVisible(false);
+            hidden_texts.push_back(text);
+        }
+    }
+    for (const auto& child : children_snapshot(node)) of_game_pause_hide_text_do(child.get());
+}
+
+void ReduzManager::of_game_resume_show_text() {
+    std::vector<plat::ui::Text*> present;
+    of_game_resume_get_text_list(plat::Director::getInstance()->getRunningScene(), present);
+    // Only entries found among the live hidden texts are touched.
+    for (plat::ui::Text* remembered : hidden_texts) {
+        auto it = std::find(present.begin(), present.end(), remembered);
+        if (it == present.end()) continue;
+        (*it)->runAction(plat::Sequence::create(plat::DelayTime::create(0.2f), plat::Show::create()));
+    }
+    hidden_texts.clear();
+}
+
+void ReduzManager::of_game_resume_get_text_list(plat::Node* node, std::vector<plat::ui::Text*>& list) {
+    if (!node) return;
+    if (auto* text = dynamic_cast<plat::ui::Text*>(node)) {
+        if (!text->isVisible()) list.push_back(text);
+    }
+    for (const auto& child : children_snapshot(node)) of_game_resume_get_text_list(child.get(), list);
+}
+
+void ReduzManager::of_language_init(const std::string& device_language) {
+    std::string code = PF::read_string("is_country");
+    PF::format_string(code);
+    if (code.empty()) {
+        static const std::map<std::string, std::string> kDeviceCodes = {
+            {"zh", "zh_fq"}, {"fr", "fr"}, {"de", "de"}, {"es", "es"}, {"ru", "ru"}, {"ko", "ko"}, {"ja", "ja"},
+        };
+        auto it = kDeviceCodes.find(device_language);
+        code = it == kDeviceCodes.end() ? "en" : it->second;
+    }
+    if (code == "ko") code = "en";
+    language = code;
+    language_is_ja = language == "ja";
+}

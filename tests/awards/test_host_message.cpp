@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AwardsTest.h"
+#include "engine/Log.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::sendHostMessage;
+
+const std::vector<std::string>& search_paths() { return plat::FileUtils::getInstance()->getSearchPaths(); }
+
+const BuyPoint& row(const std::string& store_id) {
+    for (const BuyPoint& p : g->magic->store_products) {
+        if (p.store_id == store_id) return p;
+    }
+    throw std::runtime_error("no row " + store_id);
+}
+
+class HostMessageTest : public AwardsTest {
+protected:
+    static size_t warnings() { return plat::loggedWarnings().size(); }
+};
+
+TEST_F(HostMessageTest, OfferWallAddsCoinsAndSaves) {
+    struct Case {
+        const char* message;
+        int64_t coins;
+    };
+    for (const Case& c : std::vector<Case>{{"offerwall150", 250}, {"offerwall 40", 140},
+                                           {"offerwall1offerwall2", 112}, {"offerwall7 coins", 107}}) {
+        wallet() = ReduzMagic();
+        sendHostMessage(c.message);
+        EXPECT_EQ(wallet().money1, c.coins) << c.message;
+    }
+    ReduzMagic reloaded;
+    reloaded.of_load();
+    EXPECT_EQ(reloaded.money1, 107);
+}
+
+TEST_F(HostMessageTest, OfferWallWithoutAnAmountChangesNothing) {
+    for (const char* message : {"offerwall", "offerwallabc", "offerwall0", "offerwall-50"}) {
+        const size_t before = warnings();
+        sendHostMessage(message);
+        EXPECT_EQ(wallet().money1, 100) << message;
+        EXPECT_GT(warnings(), before) << message;
+    }
+    EXPECT_TRUE(saved_wallet().empty());
+}
+
+TEST_F(HostMessageTest, RoomAssetPathIsAddedOnceAtTheEnd) {
+    testsupport::TempDir a;
+    testsupport::TempDir b;
+    const std::string path_a = a.path().substr(0, a.path().size() - 1);  // without the trailing "/"
+    const size_t paths = search_paths().size();
+
+    sendHostMessage("ROOM_ASSET_PATH:" + path_a);
+    sendHostMessage("ROOM_ASSET_PATH:" + path_a);
+    sendHostMessage("ROOM_ASSET_PATH:" + b.path());
+
+    ASSERT_EQ(search_paths().size(), paths + 2);
+    EXPECT_EQ(search_paths()[paths], a.path());
+    EXPECT_EQ(search_paths()[paths + 1], b.path());
+    EXPECT_EQ(wallet().room_asset_paths, "\n" + path_a + "\n\n" + b.path() + "\n");
+}
+
+TEST_F(HostMessageTest, RoomAssetPathMustNameAnExistingFolder) {
+    testsupport::TempDir dir;
+    const std::string file = dir.write("pack.bin", "x");
+    const size_t paths = search_paths().size();
+    for (const std::string& path : {std::string(), dir.path() + "missing", file, std::string("level"),
+                                    dir.path() + "\n" + dir.path()}) {
+        const size_t before = warnings();
+        sendHostMessage("ROOM_ASSET_PATH:" + path);
+        EXPECT_GT(warnings(), before) << path;
+    }
+    EXPECT_EQ(search_paths().size(), paths);
+    EXPECT_EQ(wallet().room_asset_paths, "");
+}
+
+TEST_F(HostMessageTest, RoomAssetDownStateIsKeptAsSent) {
+    sendHostMessage("ROOM_ASSET_DOWN_STATE:52% of 3 MB");
+    EXPECT_EQ(wallet().room_asset_down_state, "52% of 3 MB");
+    sendHostMessage("ROOM_ASSET_DOWN_STATE:");
+    EXPECT_EQ(wallet().room_asset_down_state, "");
+}
+
+TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
+    struct Case {
+        VideoState before;
+        const char* message;
+        VideoState after;
+    };
+    const std::vector<Case> cases = {
+        {video_state_playing, "VIDEO_PLAY_SUCC", video_state_rewarded},
+        {video_state_none, "VIDEO_PLAY_SUCC", video_state_rewarded},
+        {video_state_playing, "VIDEO_PLAY_SUCCESS", video_state_rewarded},
+        {video_state_playing, "VIDEO_PLAY_FAIL", video_state_failed},
+        {video_state_playing, "VIDEO_PLAY_", video_state_failed},
+        {video_state_rewarded, "VIDEO_PLAY_FAIL", video_state_rewarded},
+        {video_state_failed, "VIDEO_PLAY_SUCC", video_state_failed},
+        {video_state_playing, "xVIDEO_PLAY_SUCC", video_state_playing},
+    };
+    for (const Case& c : cases) {
+        wallet().video_state = c.before;
+        sendHostMessage(c.message);
+        EXPECT_EQ(wallet().video_state, c.after) << c.message << " from " << c.before;
+    }
+}
+
+TEST_F(HostMessageTest, StorySkipIsMarked) {
+    wallet().story_skip_clicked = 2;
+    sendHostMessage("OPEN_STORY_PLAY_SKIP_CLICKED");
+    EXPECT_EQ(wallet().story_skip_clicked, 1);
+}
+
+TEST_F(HostMessageTest, TrackerReportsAreTakenWithoutWarning) {
+    wallet().video_state = video_state_playing;
+    const size_t before = warnings();
+    for (const char* message : {"ON_AD_CLICK:a:b:c:d:e", "ON_AD_SHOW:VIDEO_PLAY_SUCC",
+                                "ON_PURCHASE_VERIFIED:id+:::::+order+:::::+0.99",
+                                "ON_ADJUST_USER_INFO_GET:t+:::::+n+:::::+c+:::::+g+:::::+r"}) {
+        sendHostMessage(message);
+    }
+    EXPECT_EQ(warnings(), before);
+    EXPECT_EQ(wallet().video_state, video_state_playing);
+    EXPECT_EQ(wallet().money1, 100);
+}
+
+TEST_F(HostMessageTest, PriceListSetsTheLocalPrices) {
+    sendHostMessage(
+        "SKU_ID_INFOS:fernwhistle.coins.0099:+: € :+:1,234.56\r\n\n"
+        "fernwhistle.coins.0499:+:US$:+:US$4.99:+:ignored\n"
+        "fernwhistle.coins.0999:+:kr:+:free\n");
+    EXPECT_EQ(row("fernwhistle.coins.0099").currency_symbol, "€");
+    EXPECT_EQ(row("fernwhistle.coins.0099").price_text, "1234.56");
+    EXPECT_EQ(row("fernwhistle.coins.0499").currency_symbol, "US$");
+    EXPECT_EQ(row("fernwhistle.coins.0499").price_text, "4.99");
+    EXPECT_EQ(row("fernwhistle.coins.0999").price_text, "free");
+    EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buy0099"), "€ 1234.56");
+    // Rows no line names keep their prices.
+    EXPECT_EQ(row("fernwhistle.coins.1999").currency_symbol, "$");
+    EXPECT_EQ(row("fernwhistle.coins.1999").price_text, "19.99");
+}
+
+TEST_F(HostMessageTest, PriceLinesThatAreShortOrUnknownAreSkippedWithAWarning) {
+    const size_t before = warnings();
+    sendHostMessage("SKU_ID_INFOS:fernwhistle.coins.0099:+:€\nfernwhistle.nothing.0001:+:€:+:1.00");
+    EXPECT_EQ(warnings(), before + 2);
+    EXPECT_EQ(row("fernwhistle.coins.0099").currency_symbol, "$");
+    EXPECT_EQ(row("fernwhistle.coins.0099").price_text, "0.99");
+}
+
+TEST_F(HostMessageTest, RegionOfTwoOrMoreCharactersIsKept) {
+    sendHostMessage("ON_GET_REG:u");
+    EXPECT_EQ(g->region_code, "none");
+    sendHostMessage("ON_GET_REG:us");
+    EXPECT_EQ(g->region_code, "us");
+    EXPECT_EQ(PF::read_string("pub_key_region_code"), "us");
+}
+
+TEST_F(HostMessageTest, RemoteConfigurationIsKeptWhole) {
+    const std::string message = "FIREBASE_REMOTE_CONFIG:[ad_interval]60[ad_interval]";
+    sendHostMessage(message);
+    EXPECT_EQ(g->remote_config, message);
+    EXPECT_EQ(PF::read_string("pub_key_remote_config"), message);
+}
+
+TEST_F(HostMessageTest, RaceServerFailureAndScoreAnswerSetTheState) {
+    wallet().race_server_state = race_server_state_sent;
+    sendHostMessage("RACE_SERVER_CALL_FAIL");
+    EXPECT_EQ(wallet().race_server_state, race_server_state_failed);
+
+    wallet().race_server_state = race_server_state_sent;
+    sendHostMessage("RACE_SERVER_FETCH_SUCC:+:race_type_week_rank:+:u1,5*-*ann*-*icon1");
+    EXPECT_EQ(wallet().race_server_state, race_server_state_answered);
+
+    // A short answer still counts as answered.
+    wallet().race_server_state = race_server_state_sent;
+    sendHostMessage("RACE_SERVER_FETCH_SUCC");
+    EXPECT_EQ(wallet().race_server_state, race_server_state_answered);
+}
+
+TEST_F(HostMessageTest, JoinAnswerStoresTheRoomInItsRace) {
+    struct Case {
+        const char* type;
+        UserRaceInfo* race;
+    };
+    const std::vector<Case> cases = {
+        {"race_type_week_rank", g->race_week_rank},       {"race_type_cup_rank", g->race_cup_rank},
+        {"race_type_pass15", g->race_pass15},             {"race_type_same_light", g->race_same_light},
+        {"race_type_continue_pass", g->race_continue_pass}, {"race_type_continue_pass3", g->race_continue_pass},
+        {"race_type_continue_pass5", g->race_continue_pass}, {"race_type_continue_pass7", g->race_continue_pass},
+    };
+    for (const Case& c : cases) {
+        for (UserRaceInfo* race : races()) race->server_room_id.clear();
+        wallet().race_server_state = race_server_state_sent;
+        sendHostMessage(std::string("RACE_SERVER_JOIN_SUCC:") + c.type + ":room42");
+        for (UserRaceInfo* race : races()) {
+            EXPECT_EQ(race->server_room_id, race == c.race ? "room42" : "") << c.type << " / " << race->race_type;
+        }
+        EXPECT_EQ(wallet().race_server_state, race_server_state_sent);
+    }
+}
+
+TEST_F(HostMessageTest, JoinAnswerThatAddressesNoRaceChangesNothing) {
+    for (const char* message : {"RACE_SERVER_JOIN_SUCC:race_type_through_ice_river:room1",
+                                "RACE_SERVER_JOIN_SUCC:race_type_week_rank", "RACE_SERVER_JOIN_SUCC",
+                                "RACE_SERVER_JOIN_SUCC:race_type_week_rank:room[1]"}) {
+        sendHostMessage(message);
+        for (UserRaceInfo* race : races()) EXPECT_EQ(race->server_room_id, "") << message;
+    }
+}
+
+TEST_F(HostMessageTest, AMessageThatMatchesNoPrefixIsIgnoredWithAWarning) {
+    for (const char* message : {"", "HELLO", "Offerwall100", " VIDEO_PLAY_SUCC", "ON_GET_RE:us"}) {
+        wallet().video_state = video_state_playing;
+        const size_t before = warnings();
+        sendHostMessage(message);
+        EXPECT_EQ(warnings(), before + 1) << message;
+        EXPECT_EQ(wallet().money1, 100);
+        EXPECT_EQ(wallet().video_state, video_state_playing);
+        EXPECT_EQ(g->region_code, "none");
+    }
+}
+
+}  // namespace
