@@ -1,7 +1,8 @@
 # make run   build an optimised build and run the game headless (ARGS="..." for flags)
 # make test  build with ASan + UBSan and run the whole suite
 # make bench build and run the benchmarks
-# make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each)
+# make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each);
+#            seeds come from tests/fuzz/corpus/, new units go to build/fuzz/corpus/
 JOBS ?= $(shell nproc)
 ARGS ?= --frames 600
 FUZZ_SECONDS ?= 60
@@ -33,8 +34,9 @@ fuzz:
 	  -DFW_TESTS=OFF -DFW_FUZZ=ON -DFW_SANITIZE=ON
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
-	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n; \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 tests/fuzz/corpus/$$n || exit 1; \
+	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
+	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
 	done
 
 clean:

@@ -178,10 +178,11 @@ int main(int argc, char** argv) {
     }
     run.realtime = args.realtime || !run.frames;
     run.shouldStop = [&host] { return host.exitRequested(); };
+    const double start = plat::Director::getInstance()->getTotalTime();
     uint64_t frames = runner.run(run);
 
     std::printf("fernwhistle: %llu frames, %.2f s of game time, data in %s\n",
-                static_cast<unsigned long long>(frames), plat::Director::getInstance()->getTotalTime(),
+                static_cast<unsigned long long>(frames), plat::Director::getInstance()->getTotalTime() - start,
                 fu->getWritablePath().c_str());
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);

@@ -260,10 +260,11 @@ bool ReduzScreenClear::of_have_matched() const {
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c)
             if (board->cells[r][c]->held) m[r][c] = -1;
+    const bool matching = auto_match_on();
     for (int32_t r = rows - 1; r >= 0; --r)
         for (int32_t c = 0; c < cols; ++c) {
             const ReduzCell* cell = board->cells[r][c];
-            if ((cell->is_goods() && cell->exit) || of_match(m, r, c)) return true;
+            if ((cell->is_goods() && cell->exit) || (matching && of_match_fitted(m, r, c))) return true;
         }
     return false;
 }
@@ -297,59 +298,58 @@ int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2
     return of_get_action_on(row1, col1, row2, col2, matrix, check, of_fits(matrix));
 }
 
+ReduzScreenClear::SwapFacts ReduzScreenClear::of_swap_facts(const ReduzCell* cell) {
+    SwapFacts f;
+    f.swappable = cell->can_move_exchange();
+    f.double_tool = cell->is_can_double_tool();
+    int32_t t = cell->of_get_tool();
+    if (t == 4 && cell->tool_state != 1) t = 0;  // a spent bomb counts as plain
+    if (cell->fire) t = 0;
+    if (t == 2) t = 1;  // both lines combine alike
+    f.tool = t;
+    f.colour = cell->of_get_color();
+    return f;
+}
+
 int32_t ReduzScreenClear::of_get_action_on(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                                            IntMatrix& matrix, bool check, bool fitted,
-                                           const std::vector<uint8_t>* swappable) const {
+                                           const std::vector<SwapFacts>* facts) const {
     if (!is_pair(row1, col1, row2, col2)) return 0;
     const ReduzCell* a = board->cells[row1][col1];
-    const ReduzCell* b = board->cells[row2][col2];
+    const SwapFacts fa = facts ? (*facts)[static_cast<size_t>(row1 * cols + col1)] : of_swap_facts(a);
+    const SwapFacts fb = facts ? (*facts)[static_cast<size_t>(row2 * cols + col2)]
+                               : of_swap_facts(board->cells[row2][col2]);
     if (check) {
-        if (swappable) {
-            if (!(*swappable)[static_cast<size_t>(row1 * cols + col1)] ||
-                !(*swappable)[static_cast<size_t>(row2 * cols + col2)])
-                return 0;
-        } else if (!a->can_move_exchange() || !b->can_move_exchange()) {
-            return 0;
-        }
+        if (!fa.swappable || !fb.swappable) return 0;
         const bool wall = row2 == row1 - 1 ? a->bar_bottom
                         : row2 == row1 + 1 ? a->bar_top
                         : col2 == col1 + 1 ? a->bar_right
                                            : a->bar_left;
         if (wall) return 0;
     }
-    auto pair_tool = [](const ReduzCell* x) {
-        int32_t t = x->of_get_tool();
-        if (t == 4 && x->tool_state != 1) t = 0;
-        if (x->fire) t = 0;
-        if (t == 2) t = 1;
-        return t;
-    };
-    const int32_t t1 = pair_tool(a), t2 = pair_tool(b);
-    auto is = [t1, t2](int32_t x, int32_t y) { return (t1 == x && t2 == y) || (t1 == y && t2 == x); };
-    if (t1 == 0 && t2 == 0) {
-        // Plain pieces: only a match counts.
-        if (a->is_can_double_tool() || b->is_can_double_tool()) return 1;
-        return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
+    const int32_t t1 = fa.tool, t2 = fb.tool;
+    if (t1 != 0 || t2 != 0) {
+        auto is = [t1, t2](int32_t x, int32_t y) { return (t1 == x && t2 == y) || (t1 == y && t2 == x); };
+        if (is(1, 1)) return 2;
+        if (is(4, 4)) return 3;
+        if (is(5, 5)) return 8;
+        if (is(4, 1)) return 4;
+        if (is(5, 1)) return 6;
+        if (is(5, 4)) return 7;
+        if (is(6, 1)) return 10;
+        if (is(6, 4)) return 11;
+        if (is(6, 5)) return 9;
+        if (is(6, 6)) return 12;
+        if (is(7, 1)) return 14;
+        if (is(7, 4)) return 15;
+        if (is(7, 5)) return 16;
+        if (is(7, 6)) return 17;
+        if (is(7, 7)) return 18;
+        if ((t1 == 5 && is_colour(fb.colour)) || (t2 == 5 && is_colour(fa.colour))) return 5;
+        if ((t1 == 7 && is_colour(fb.colour)) || (t2 == 7 && is_colour(fa.colour))) return 13;
     }
-    if (is(1, 1)) return 2;
-    if (is(4, 4)) return 3;
-    if (is(5, 5)) return 8;
-    if (is(4, 1)) return 4;
-    if (is(5, 1)) return 6;
-    if (is(5, 4)) return 7;
-    if (is(6, 1)) return 10;
-    if (is(6, 4)) return 11;
-    if (is(6, 5)) return 9;
-    if (is(6, 6)) return 12;
-    if (is(7, 1)) return 14;
-    if (is(7, 4)) return 15;
-    if (is(7, 5)) return 16;
-    if (is(7, 6)) return 17;
-    if (is(7, 7)) return 18;
-    const int32_t c1 = a->of_get_color(), c2 = b->of_get_color();
-    if ((t1 == 5 && is_colour(c2)) || (t2 == 5 && is_colour(c1))) return 5;
-    if ((t1 == 7 && is_colour(c2)) || (t2 == 7 && is_colour(c1))) return 13;
-    if (a->is_can_double_tool() || b->is_can_double_tool()) return 1;
+    // A special swapped with any piece is set off; plain pieces need a match.
+    if (fa.double_tool || fb.double_tool) return 1;
     return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
 }
 
@@ -749,6 +749,7 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
                 other_fire = true;
         }
 
+    const bool matching = auto_match_on();
     int32_t fired = 0, repeated = 0, hit_count = 0;
     for (int32_t r = rows - 1; r >= 0; --r)
         for (int32_t c = 0; c < cols; ++c) {
@@ -772,7 +773,7 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
             if (!handled) {
                 if ((cell->symbol == 12 || cell->symbol == 13) && cell->exit && cell->moveoil < 1) {
                     rec.reasons.push_back(1);
-                } else if (of_match(m, r, c)) {
+                } else if (matching && of_match_fitted(m, r, c)) {
                     rec.reasons.push_back(1);
                     rec.of_push_normal_color(cell->symbol);
                 }
@@ -1177,18 +1178,18 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
         if (pts.size() > 1) return pts;
     }
     IntMatrix m = board->of_get_color_matrix();
-    std::vector<uint8_t> swappable(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    std::vector<SwapFacts> facts(static_cast<size_t>(rows) * static_cast<size_t>(cols));
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c)
-            swappable[static_cast<size_t>(r * cols + c)] = board->cells[r][c]->can_move_exchange();
+            facts[static_cast<size_t>(r * cols + c)] = of_swap_facts(board->cells[r][c]);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
-            if (of_get_action_on(r, c, r, c + 1, m, true, true, &swappable) != 0)
+            if (of_get_action_on(r, c, r, c + 1, m, true, true, &facts) != 0)
                 return {CellPoint(r, c), CellPoint(r, c + 1)};
-            if (of_get_action_on(r, c, r + 1, c, m, true, true, &swappable) != 0)
+            if (of_get_action_on(r, c, r + 1, c, m, true, true, &facts) != 0)
                 return {CellPoint(r, c), CellPoint(r + 1, c)};
-            if (swappable[static_cast<size_t>(r * cols + c)] && board->cells[r][c]->is_can_double_tool())
-                return {CellPoint(r, c)};
+            const SwapFacts& f = facts[static_cast<size_t>(r * cols + c)];
+            if (f.swappable && f.double_tool) return {CellPoint(r, c)};
         }
     return {};
 }

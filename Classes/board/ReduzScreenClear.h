@@ -6,6 +6,7 @@
 #include "board/ReduzCellClear.h"
 #include "board/ToolNeeding.h"
 
+class ReduzCell;
 class ReduzScreen;
 using IntMatrix = std::vector<std::vector<int32_t>>;
 
@@ -113,11 +114,19 @@ private:
     bool of_match_fitted(const IntMatrix& matrix, int32_t row, int32_t col) const;
     bool of_swap_matches(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                          IntMatrix& matrix, bool fitted) const;
-    // of_get_action on a matrix known (fitted) to cover the board; swappable,
-    // when given, holds can_move_exchange of every cell, row by row.
+    // What a cell brings to a swap.
+    struct SwapFacts {
+        bool swappable = false;  // can_move_exchange
+        bool double_tool = false;  // is_can_double_tool
+        int32_t tool = 0;        // the tool as the pair tests count it
+        int32_t colour = -1;     // of_get_color
+    };
+    static SwapFacts of_swap_facts(const ReduzCell* cell);
+    // of_get_action on a matrix known (fitted) or not to cover the board;
+    // facts, when given, holds every cell's SwapFacts row by row.
     int32_t of_get_action_on(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                              IntMatrix& matrix, bool check, bool fitted,
-                             const std::vector<uint8_t>* swappable = nullptr) const;
+                             const std::vector<SwapFacts>* facts = nullptr) const;
     std::vector<CellPoint> of_run(const IntMatrix& matrix, int32_t row, int32_t col,
                                   bool horizontal) const;
     void of_queue(int32_t row, int32_t col, int32_t reason);

@@ -107,8 +107,7 @@ bool is_big_stone_part(const ReduzCell* c) { return c->symbol == 9 && c->obstacl
 // The load of a whole "screen" section and of a "help" section
 
 void ReduzScreen::of_load(const std::string& text) {
-    ReduzScreenLoader* loader = new ReduzScreenLoader(row_count, column_count, this);
-    ReduzScreenLoader& l = *loader;
+    ReduzScreenLoader l(row_count, column_count, this);
 
     const std::string covering = PF::key_format(text, "covering");
     l.load_s_map(PF::key_format(text, "map"));
@@ -169,17 +168,15 @@ void ReduzScreen::of_load(const std::string& text) {
     l.of_load_data_new(PF::key_format(text, "new_cell_data_step_25"), new_cell_data_step_25);
     l.of_load_data_new(PF::key_format(text, "new_cell_data_step_30"), new_cell_data_step_30);
     l.of_load_data_step(text);
-
-    delete loader;
 }
 
 void ReduzScreen::of_load_help(const std::string& text) {
-    ReduzScreenLoader* loader = new ReduzScreenLoader(row_count, column_count, this);
+    ReduzScreenLoader loader(row_count, column_count, this);
 
     help_png_begin = PF::key_format(text, "help_png_begin");
     help_symbol_config_name = PF::key_format(text, "help_symbol_config_name");
-    loader->load_help_screen(PF::key_format(text, "help_screen"));
-    loader->load_help_points(PF::key_format(text, "help_points"));
+    loader.load_help_screen(PF::key_format(text, "help_screen"));
+    loader.load_help_points(PF::key_format(text, "help_points"));
     helping_magic_gaming = PF::key_format(text, "helping_magic_gaming");
     if (!helping_magic_gaming.empty()) {
         if (helping_magic_gaming == "bomb" || helping_magic_gaming == "hammer") {
@@ -202,8 +199,6 @@ void ReduzScreen::of_load_help(const std::string& text) {
         helping_magic_gaming.clear();
     }
     if (help_png_begin.size() > 4) has_help_region = true;
-
-    delete loader;
 }
 
 // ---------------------------------------------------------------------------
@@ -339,7 +334,8 @@ void ReduzScreenLoader::load_s_covering(const std::string& text) {
         const int32_t rows = num(f[2]), cols = num(f[3]);
         auto cover = [&](int32_t cr, int32_t cc) {
             ReduzCell* x = cell(cr, cc);
-            ReduzCell::of_copy_dynamic(x, screen->cells_under[cr][cc]);
+            // A cell under an earlier cover keeps the piece saved first.
+            if (x->covered != 1) ReduzCell::of_copy_dynamic(x, screen->cells_under[cr][cc]);
             x->covered = 1;
             x->cover_row = r;
             x->cover_col = c;

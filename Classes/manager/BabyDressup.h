@@ -5,6 +5,9 @@ class BabyDressup {
 public:
     BabyDressup() = default;
 
+    // Loads the wardrobe save and tables; a shell until the wardrobe is built.
+    void of_baby_clothes_load() {}
+
     // The wardrobe save, carried whole in the cloud progress record.
     static constexpr const char* kWardrobeSaveFile = "baby_dressup_data";
 };

@@ -18,6 +18,9 @@ public:
     BabyTask(const BabyTask&) = delete;
     BabyTask& operator=(const BabyTask&) = delete;
 
+    // Loads the task saves and tables; a shell until the tasks are built.
+    void of_init_baby_task() {}
+
     std::vector<BabyTaskOne*> all_tasks;   // owned
     std::vector<BabyTaskOne*> open_tasks;  // into all_tasks
 

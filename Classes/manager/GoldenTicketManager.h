@@ -8,6 +8,9 @@ public:
 
     std::string save_file_name = "pub_data_golden_ticket";
 
+    // Loads the pass save and configuration; a shell until the pass is built.
+    void of_load_config_golden_ticket() {}
+
     // Switches the pass to VIP mode. A shell until the pass is built.
     void of_set_vip_mode() {}
 };

@@ -48,15 +48,6 @@ bool read_whole_number(const std::string& text, int64_t& out) {
     return true;
 }
 
-// Copies an unreadable save to "<name>.corrupt"; false when it exists but
-// could not be copied.
-bool keep_aside(const std::string& name) {
-    const std::string path = plat::FileUtils::getInstance()->getWritablePath() + name;
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + ".corrupt", std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec || !std::filesystem::exists(path);
-}
-
 }  // namespace
 
 ReduzAchievementOne::ReduzAchievementOne(int64_t index, const std::string& line) : index(index) {
@@ -123,7 +114,7 @@ void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
         } else {
             plat::logWarning("ReduzAchievement: %s does not read; every %s rung starts not awarded",
                              file.c_str(), name.c_str());
-            corrupt_saves_.insert(file);
+            damaged_saves_.mark(file);
         }
     }
 
@@ -155,7 +146,7 @@ int64_t ReduzAchievement::of_load_key(const std::string& key) {
     int64_t v = 0;
     if (read_whole_number(text, v)) return v;
     plat::logWarning("ReduzAchievement: counter %s is not a whole number", key.c_str());
-    corrupt_saves_.insert(key);
+    damaged_saves_.mark(key);
     return leading_number(text);
 }
 
@@ -165,14 +156,7 @@ void ReduzAchievement::of_add_key(const std::string& key) {
 }
 
 void ReduzAchievement::of_write_file(const std::string& name, const std::string& text) {
-    if (corrupt_saves_.count(name)) {
-        if (!keep_aside(name)) {
-            plat::logWarning("ReduzAchievement: cannot keep %s aside; not written", name.c_str());
-            return;
-        }
-        corrupt_saves_.erase(name);
-    }
-    PF::save_string(name, text);
+    damaged_saves_.save("ReduzAchievement", name, text);
 }
 
 ReduzAchievementOne* ReduzAchievement::of_get_star_last() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/DamagedSaves.h"
 #include <cstdint>
 #include <set>
 #include <string>
@@ -60,5 +61,5 @@ public:
 private:
     void of_write_file(const std::string& name, const std::string& text);
 
-    std::set<std::string> corrupt_saves_;
+    DamagedSaves damaged_saves_;
 };

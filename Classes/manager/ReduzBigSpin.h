@@ -4,4 +4,7 @@
 class ReduzBigSpin {
 public:
     ReduzBigSpin() = default;
+
+    // Loads the event save; a shell until the event is built.
+    void of_load() {}
 };

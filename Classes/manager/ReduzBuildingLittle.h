@@ -10,6 +10,9 @@ class ReduzBuildingLittle {
 public:
     ReduzBuildingLittle() = default;
 
+    // Loads the event's save and configuration; a shell until the event is built.
+    void of_load_data() {}
+
     std::string role_name = "snowman";  // the event's edition: "cake" or "snowman"
     int64_t time_begin = 0;
     int64_t time_end = 0;

@@ -17,4 +17,7 @@ public:
     int64_t level_count = 0;
     int64_t level_end = 0;
     int32_t score_pending = 0;  // points of the running level, not yet booked
+
+    // Loads the competition save; a shell until the competition is built.
+    void of_load_data() {}
 };

@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Clock.h"
@@ -336,12 +337,18 @@ void ReduzMagic::of_load() {
         for (const auto& entry : items) {
             any = any || has_record(text, entry.first + "_csb") || has_record(text, entry.first + "time_end");
         }
-        if (!any) {
-            plat::logWarning("ReduzMagic: %s holds no wallet record; kept as %s.corrupt", save_file_name.c_str(),
+        if (!any) readable = false;
+    }
+    // A save too short or without any wallet record goes aside before the
+    // first-run defaults are written over it.
+    if (!readable && !text.empty()) {
+        if (!DamagedSaves::keep_aside(save_file_name)) {
+            plat::logWarning("ReduzMagic: %s does not read and cannot be kept aside; left as it is",
                              save_file_name.c_str());
-            PF::save_string(save_file_name + ".corrupt", text);
-            readable = false;
+            return;
         }
+        plat::logWarning("ReduzMagic: %s does not read; kept as %s.corrupt", save_file_name.c_str(),
+                         save_file_name.c_str());
     }
     if (!readable) {
         last_tiger_second = now_second();

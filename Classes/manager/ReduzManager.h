@@ -66,6 +66,14 @@ public:
     bool is_fat_screen();
     bool is_longlong_screen();
     float of_get_dialog_scale();
+
+    // Start-up loading (ReduzManagerInit.cpp).
+    // Loads the app configuration, the screen measures, every save of the
+    // manager and of its sub-managers, the language and the blur shader.
+    void of_init_app_data();
+    // Selects level pack model: its level list with the saved progress.
+    void of_init_model(const std::string& model);
+
     // A sound effect started recently (see play_sound).
     struct struct_sound_playing {
         std::string name;  // throttle key it was started under
@@ -264,8 +272,11 @@ public:
     int64_t specials_made = 0;
     int64_t moves_without_special = 0;
     int64_t target_left_by_cell = 100;
+    int64_t bonus_count = 0;  // moves (or seconds) left when the level was won
     std::string start_gift;
     bool select_mark = false;
+    int christmas_level = 0;    // 1: the level takes part in the Christmas collection
+    bool green_screen_mode = false;
 
     // Skeleton data loaded once and kept.
     plat::spine::SkeletonData* role_skeleton = nullptr;
@@ -275,6 +286,16 @@ public:
     plat::spine::SkeletonData* baby_skeleton = nullptr;
     plat::spine::SkeletonData* cake_skeleton_data = nullptr;
     plat::spine::SkeletonData* snowman_skeleton_data = nullptr;
+    // Board skeletons (locks, move-oil, stones, the duck, the four specials).
+    plat::spine::SkeletonData* lock_skeleton = nullptr;
+    plat::spine::SkeletonData* moveoil_skeleton = nullptr;
+    plat::spine::SkeletonData* move_static_stone_skeleton = nullptr;
+    plat::spine::SkeletonData* stone_skeleton = nullptr;
+    plat::spine::SkeletonData* stone_oil_duck_skeleton = nullptr;
+    plat::spine::SkeletonData* tool_same_skeleton = nullptr;
+    plat::spine::SkeletonData* tool_bomb_skeleton = nullptr;
+    plat::spine::SkeletonData* tool_flybomb_skeleton = nullptr;
+    plat::spine::SkeletonData* tool_rocket_skeleton = nullptr;
 };
 
 // The same manager under its two process-wide names.

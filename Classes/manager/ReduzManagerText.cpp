@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "common/PF.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "manager/ReduzManager.h"
@@ -152,6 +154,11 @@ void ReduzManager::of_game_resume_get_text_list(plat::Node* node, std::vector<pl
 void ReduzManager::of_language_init(const std::string& device_language) {
     std::string code = PF::read_string("is_country");
     PF::format_string(code);
+    static const char* const kCodes[] = {"zh", "zh_fq", "en", "ja", "de", "es", "fr", "ru", "ko"};
+    if (!code.empty() && std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) {
+        plat::logWarning("ReduzManager: saved language is not a language code; the device language is used");
+        code.clear();
+    }
     if (code.empty()) {
         static const std::map<std::string, std::string> kDeviceCodes = {
             {"zh", "zh_fq"}, {"fr", "fr"}, {"de", "de"}, {"es", "es"}, {"ru", "ru"}, {"ko", "ko"}, {"ja", "ja"},

@@ -4,4 +4,7 @@
 class ReduzPhotoCollect {
 public:
     ReduzPhotoCollect() = default;
+
+    // Loads the album save and tables; a shell until the album is built.
+    void of_load_data() {}
 };

@@ -1,5 +1,7 @@
 #include "manager/ReduzStage.h"
 
+#include "common/DamagedSaves.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -124,22 +126,7 @@ void ReduzStage::of_load_stage() {
     }
 }
 
-bool ReduzStage::keep_corrupt_save() const {
-    namespace fs = std::filesystem;
-    const std::string dir = plat::FileUtils::getInstance()->getWritablePath();
-    const fs::path from = dir + of_save_name();
-    const fs::path tmp = dir + of_save_name() + ".corrupt.tmp";
-    const fs::path to = dir + of_save_name() + ".corrupt";
-    std::error_code ec;
-    if (!fs::exists(from, ec)) return true;
-    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(tmp, to, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
+bool ReduzStage::keep_corrupt_save() const { return DamagedSaves::keep_aside(of_save_name()); }
 
 void ReduzStage::of_save_stage() {
     if (save_corrupt) {

@@ -51,15 +51,6 @@ int64_t grown(int64_t now, int64_t before) { return now > before ? now - before 
 
 int64_t add_clamped(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
-// Copies an unreadable save to "<name>.corrupt"; false when it exists but
-// could not be copied.
-bool keep_aside(const std::string& name) {
-    const std::string path = plat::FileUtils::getInstance()->getWritablePath() + name;
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + ".corrupt", std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec || !std::filesystem::exists(path);
-}
-
 }  // namespace
 
 ReduzTaskStarGiftOne::ReduzTaskStarGiftOne(int64_t stars, int64_t count1, int64_t count2, int64_t count3,
@@ -102,7 +93,7 @@ void ReduzTask::of_load() {
             }
         } else {
             plat::logWarning("ReduzTask: %s is incomplete; star gifts start as not given", kStarGiftFile);
-            corrupt_saves_.insert(kStarGiftFile);
+            damaged_saves_.mark(kStarGiftFile);
         }
     }
 
@@ -124,7 +115,7 @@ bool ReduzTask::of_read_day(int64_t day) {
     ok = ok && (award == "true" || award == "false");
     if (!ok) {
         plat::logWarning("ReduzTask: %s does not read; a new goal is drawn", name.c_str());
-        corrupt_saves_.insert(name);
+        damaged_saves_.mark(name);
         return false;
     }
     today_target_play = v[0];
@@ -202,14 +193,7 @@ void ReduzTask::of_write(int64_t day) {
 }
 
 void ReduzTask::of_write_file(const std::string& name, const std::string& text) {
-    if (corrupt_saves_.count(name)) {
-        if (!keep_aside(name)) {
-            plat::logWarning("ReduzTask: cannot keep %s aside; not written", name.c_str());
-            return;
-        }
-        corrupt_saves_.erase(name);
-    }
-    PF::save_string(name, text);
+    damaged_saves_.save("ReduzTask", name, text);
 }
 
 int ReduzTask::of_get_star_gift_index(long /*unused*/) const {

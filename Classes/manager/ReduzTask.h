@@ -1,4 +1,5 @@
 #pragma once
+#include "common/DamagedSaves.h"
 #include <cstdint>
 #include <set>
 #include <string>
@@ -73,5 +74,5 @@ private:
     void of_write_file(const std::string& name, const std::string& text);
 
     Counts written_;  // the counts as last read or written for today_number
-    std::set<std::string> corrupt_saves_;
+    DamagedSaves damaged_saves_;
 };

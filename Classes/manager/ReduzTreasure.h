@@ -14,6 +14,9 @@ public:
     int level_last_start = -1;
     int level_succ_continue_count_last = 0;
 
+    // Loads the streak save; a shell until the event is built.
+    void of_load() {}
+
     // The run's time window holds now.
     bool of_is_doing() const {
         const int64_t now = plat::Clock::now();

@@ -8,4 +8,7 @@ public:
     std::string save_file;
     int64_t time_begin = 0;
     int64_t time_end = 0;
+
+    // Loads the event save; a shell until the event is built.
+    void of_load() {}
 };

@@ -16,10 +16,14 @@ public:
     std::string level_story_name;
     int64_t level_moves_total_ori = 0;
 
+    // Loads the tracker's save; a shell until the tracker is built.
+    void of_load_track_info() {}
     void of_track_enter_background() {}
     void of_track_app_pause(double /*seconds_in_front*/) {}
     void of_track_function_event(const std::string& /*name*/) {}
     void of_start_level() {}
+    // Counts a booster used in the level.
+    void of_add_magic_used(const std::string& /*name*/) {}
     // Shells for the wallet's grants and the host message handler.
     void of_track_award(const std::string& /*name*/, long /*count*/, const std::string& /*unit*/,
                         const std::string& /*reason*/, const std::string& /*reason_id*/) {}

@@ -39,4 +39,6 @@ public:
     // Shells until the race model: a fetched score list, the race file.
     void of_parse_sever_score(const std::string& /*list*/) {}
     void of_save_race_info() {}
+    // Loads the race file; a shell until the race model is built.
+    void of_load_race_info() {}
 };

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/Action.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -71,7 +72,10 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()), action_manager_(new ActionManager()), event_dispatcher_(new EventDispatcher()) {
+    : total_time_(static_cast<double>(Clock::nowMillis()) / 1000.0),
+      scheduler_(new Scheduler()),
+      action_manager_(new ActionManager()),
+      event_dispatcher_(new EventDispatcher()) {
     scheduler_->scheduleUpdate(action_manager_, INT_MIN, false,
                                [this](float dt) { action_manager_->update(dt); });
 }
@@ -176,7 +180,7 @@ void Director::reset() {
     scheduler_->setTimeScale(1.0f);
     AutoreleasePool::getInstance()->clear();
     animating_ = true;
-    total_time_ = 0;
+    total_time_ = static_cast<double>(Clock::nowMillis()) / 1000.0;
     frames_ = 0;
     interval_ = 1.0 / 60;
 }

@@ -91,7 +91,8 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     void mainLoop(float dt);
-    // The engine clock: seconds of stepped frames since start.
+    // The engine clock: wall-clock seconds when the director was made (or
+    // reset), moved on by every stepped frame.
     double getTotalTime() const { return total_time_; }
     void setTotalTime(double t) { total_time_ = t; }
     uint64_t getTotalFrames() const { return frames_; }

@@ -5,6 +5,19 @@
 
 #include "manager/ReduzManager.h"
 
+namespace {
+// A "screen" section of present, empty cells with no generator and no exit.
+std::string plain_screen(int rows, int cols) {
+    std::string map, symbol;
+    for (int r = 0; r < rows; ++r) {
+        map += std::string(static_cast<size_t>(cols), '1') + "\n";
+        for (int c = 0; c < cols; ++c) symbol += "z,";
+        symbol += "\n";
+    }
+    return "[screen][map]" + map + "[map][symbol]" + symbol + "[symbol][new]-1,-1[new][exit]-1,-1[exit][screen]";
+}
+}  // namespace
+
 std::unique_ptr<ReduzScreen> make_board(const std::vector<std::string>& lines, int colours) {
     size_t width = 0;
     for (const std::string& l : lines) width = std::max(width, l.size());
@@ -12,7 +25,8 @@ std::unique_ptr<ReduzScreen> make_board(const std::vector<std::string>& lines, i
     const int cols = std::max<int>(3, static_cast<int>(width));
     const std::string text = "[row_count]" + std::to_string(rows) + "[row_count]" +
                              "[column_count]" + std::to_string(cols) + "[column_count]" +
-                             "[color_count]" + std::to_string(colours) + "[color_count]";
+                             "[color_count]" + std::to_string(colours) + "[color_count]" +
+                             plain_screen(rows, cols);
     auto board = std::make_unique<ReduzScreen>(text);
     for (int r = 0; r < rows; ++r) {
         const int line = static_cast<int>(lines.size()) - 1 - r;

@@ -247,3 +247,67 @@ TEST_F(CellDamageTest, ReasonThatReachesThePiece) {
     cell.lock = 0;
     EXPECT_EQ(cell.of_get_clear_lock_reason(rec), 0);
 }
+
+TEST_F(CellDamageTest, EveryReasonAgainstEveryKind) {
+    make({"012", "120", "201", "012"}, 4);
+    // Whether each reason 1..13 counts as a hit, in reason order.
+    struct Row {
+        const char* name;
+        ReduzCell cell;
+        const char* counted;
+    };
+    auto ready = [](ReduzCell c) {
+        c.obstacle_ready = true;
+        return c;
+    };
+    const Row rows[] = {
+        {"reduz", reduz(1), "TTTTTTTTTTTTT"},
+        {"locked reduz", with(reduz(1), [](ReduzCell& c) { c.lock = 1; }), "TTTTTTTTTTTTT"},
+        {"oiled reduz", with(reduz(1), [](ReduzCell& c) { c.oil = 1; }), "TTTTTTTTTTTTT"},
+        {"move-oiled reduz", with(reduz(1), [](ReduzCell& c) { c.moveoil = 1; }), "TTTTTTTTTTTTT"},
+        {"top covering", with(obstacle(21, 3), [](ReduzCell& c) { c.top_covering = 1; }), "TTTTTTTTTTTTT"},
+        {"wind on a stone", with(obstacle(0, 2), [](ReduzCell& c) { c.wind = 2; }), "TTTTTTTTTTTTT"},
+        {"wind left behind", with(reduz(1), [](ReduzCell& c) { c.wind = 1; }), "FFFFFFFFFFFFF"},
+        {"under a cover", with(reduz(1), [](ReduzCell& c) { c.covered = 1; }), "FFFFFFFFFFFFF"},
+        {"stone", obstacle(0, 2), "TTTTTTTTTTTTT"},
+        {"single stone", obstacle(1, 1), "TTTTTTTTTTTTT"},
+        {"2x2 first family, layered", obstacle(10, 2), "TTTTTTTFTTTTT"},
+        {"2x2 first family, ready", ready(obstacle(10, 1)), "FFFFFFFTFFFFF"},
+        {"2x2 second family, layered", obstacle(20, 3), "FFFFFFFFFFFFF"},
+        {"2x2 second family, ready", ready(obstacle(20, 1)), "FFFFFFFFFTFFF"},
+        {"factory", obstacle(30, 2, 1), "TTTTTTTTTTTTT"},
+        {"charge obstacle", obstacle(40, 5, 1), "FFFFFFFFFFFFF"},
+        {"firefly", obstacle(50, 5), "TTTTTTTTTTTTT"},
+        {"soft cookie box", obstacle(51, 3), "TTTTTTTTTTTTT"},
+        {"hard cookie box", obstacle(52, 3), "TTTTTTTTTTTTT"},
+        {"hard stone", obstacle(60, 3), "TTTTTTTTTTTTT"},
+        {"mushroom, layered", obstacle(70, 2), "FFFFFFFFFFFFF"},
+        {"mushroom, ready", ready(obstacle(70, 1)), "FFFFFFFFFFTFF"},
+        {"cover cell", obstacle(80, 1), "FFFFFFFFFFFFF"},
+        {"lotus, layered", obstacle(90, 2), "FFFFFFFFFFFFF"},
+        {"lotus, last layer", obstacle(90, 1), "TTTTTTTTTTTTT"},
+        {"big stone, main cell",
+         with(obstacle(100, 4), [](ReduzCell& c) { c.bigstone_main = 1; c.bigstone_type = 1; c.bigstone_hits = 4; }),
+         "TTTTTTTTTTTTT"},
+        {"big stone, other cell", with(obstacle(100, 4), [](ReduzCell& c) { c.bigstone_type = 1; }), "FFFFFFFFFFFFF"},
+        {"chocolate", with(ReduzCell(), [](ReduzCell& c) { c.symbol = 10; c.chocolate = 2; }), "TTTTTTTTTTTTT"},
+        {"move stone", movable(0, 2), "TTTTTTTTTTTTF"},
+        {"bug", movable(1, 1), "FFFFFFFFFFFFF"},
+        {"move-static stone", movable(2, 2), "TTTTTTTTTTTTF"},
+        {"hard move stone", movable(3, 2), "TTTTTTTTTTTTF"},
+        {"bottle", movable(4, 2), "TTTTTTTTTTTTT"},
+        {"coin", movable(5, 1), "TTTTTTTTTTTTT"},
+        {"goods", with(ReduzCell(), [](ReduzCell& c) { c.symbol = 12; }), "TFFFFFFFFFFFF"},
+        {"empty cell on jelly", with(ReduzCell(), [](ReduzCell& c) { c.jelly = 2; }), "FFFFFFFFFFFFF"},
+        {"colour bomb", with(ReduzCell(), [](ReduzCell& c) { c.symbol = 8; c.tool = 5; }), "TTTTTTTTTTTTT"},
+        {"fresh bomb", with(reduz(3), [](ReduzCell& c) { c.tool = 4; c.tool_state = 1; }), "TTTTTTTTTTTTT"},
+    };
+    for (const Row& row : rows) {
+        std::string got;
+        for (int reason = 1; reason <= 13; ++reason) {
+            ReduzCell cell = row.cell;
+            got += cell.do_clear_by_reason(reason) ? 'T' : 'F';
+        }
+        EXPECT_EQ(got, row.counted) << row.name;
+    }
+}

@@ -290,6 +290,21 @@ TEST_F(CellRulesTest, GeneratorSecondKindReplacesTheFirst) {
     EXPECT_EQ(out.chocolate, 1);
 }
 
+TEST_F(CellRulesTest, OneInRRatio) {
+    // Fires when rand() % R == 0: R = 1 always, R <= 0 never.
+    ReduzCell gen;
+    gen.is_new = true;
+    gen.new_type = 3;
+    gen.new_ratio = 0;  // not formatted: never fires
+    ReduzCell out;
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(gen.of_create_by_new_type(4, 0, false, false, false, false, &out));
+    gen.new_ratio = 3;
+    int fired = 0;
+    for (int i = 0; i < 3000; ++i) fired += gen.of_create_by_new_type(4, 0, false, false, false, false, &out);
+    EXPECT_GT(fired, 850);
+    EXPECT_LT(fired, 1150);
+}
+
 TEST_F(CellRulesTest, GeneratorStepModeWaitsThenEmitsARun) {
     ReduzCell gen;
     gen.is_new = true;

@@ -102,6 +102,15 @@ TEST_F(MatchTest, LineBoxAndSwitch) {
     EXPECT_FALSE(clr().of_have_matched());
 }
 
+TEST_F(MatchTest, SmallerMatrixReadsColourlessBeyondItsEdge) {
+    make(checker({".....", ".....", ".....", "....."}));
+    IntMatrix tiny(2, std::vector<int32_t>(2, 0));
+    EXPECT_TRUE(clr().of_match(tiny, 1, 1));   // the 2x2 box it holds
+    EXPECT_FALSE(clr().of_match(tiny, 3, 3));  // on the board, off the matrix
+    EXPECT_EQ(clr().of_get_action(1, 1, 1, 2, tiny, false), 0);
+    EXPECT_EQ(clr().of_get_action(1, 1, 2, 1, tiny, true), 0);
+}
+
 TEST_F(MatchTest, AnythingLeftToClear) {
     make(checker({".....", ".....", ".....", "000.."}));
     EXPECT_TRUE(clr().of_have_matched());

@@ -20,7 +20,7 @@ std::set<std::pair<int, int>> as_set(const std::vector<CellPoint>& pts) {
 }  // namespace
 
 TEST_F(ScreenTest, HeaderLimits) {
-    ReduzScreen small("[row_count]2[row_count][column_count]0[column_count]");
+    ReduzScreen small("[row_count]2[row_count][column_count]0[column_count][screen][map]1\n0\n0\n0[map][screen]");
     EXPECT_EQ(small.row_count, 4);
     EXPECT_EQ(small.column_count, 3);
     EXPECT_EQ(small.color_count, 3);
@@ -169,6 +169,26 @@ TEST_F(ScreenTest, RandomColourAvoidsReadyMadeMatches) {
         std::set<int> seen;
         for (int i = 0; i < 60; ++i) seen.insert(board->of_get_rand_symbol(k.row, k.col));
         EXPECT_EQ(seen, k.allowed) << k.name;
+    }
+}
+
+TEST_F(ScreenTest, FreshFillHasNoReadyMadeMatch) {
+    for (int colours : {3, 4, 6}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            srand(seed);
+            make({"#########", "#########", "#########", "#########", "#########", "#########",
+                  "#########", "#########", "#########"},
+                 colours);
+            for (int r = 0; r < 9; ++r)
+                for (int c = 0; c < 9; ++c) at(r, c).map = 1;
+            for (int r = 0; r < 9; ++r)
+                for (int c = 0; c < 9; ++c) at(r, c).symbol = board->of_get_rand_symbol(r, c);
+            bool in_range = true;
+            for (int r = 0; r < 9; ++r)
+                for (int c = 0; c < 9; ++c) in_range = in_range && at(r, c).symbol >= 0 && at(r, c).symbol < colours;
+            EXPECT_TRUE(in_range);
+            EXPECT_FALSE(clr().of_have_matched()) << colours << " colours, seed " << seed;
+        }
     }
 }
 

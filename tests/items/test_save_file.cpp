@@ -276,3 +276,11 @@ TEST_F(CollectionTest, LevelsPassedAreAskedOfTheWallet) {
     EXPECT_EQ(wallet().of_collection_get_count("match3_level_passed"), 100);
     EXPECT_EQ(file(), "");
 }
+
+TEST_F(SaveFileTest, AShortSaveIsKeptAsideBeforeTheFirstRunDefaults) {
+    const std::string cut = "[pub_money1]77[pub_";  // 19 bytes: too short to read
+    write(cut);
+    wallet().of_load();
+    EXPECT_EQ(PF::read_string("pub_save_reduz_magic_100.corrupt"), cut);
+    EXPECT_NE(saved(), cut);  // the first-run defaults replaced it
+}

@@ -354,6 +354,7 @@ protected:
 
 TEST_F(DesktopRunnerTest, LaunchesLikeThePhoneGlueThenStepsFrames) {
     DesktopRunner runner;
+    const double start = plat::Director::getInstance()->getTotalTime();
     ASSERT_TRUE(runner.launch(&notingHook));
     EXPECT_EQ(calls, (std::vector<std::string>{"hook", "attrs:no view", "launch"}));
     EXPECT_EQ(plat::Director::getInstance()->getOpenGLView(), nullptr);
@@ -361,7 +362,7 @@ TEST_F(DesktopRunnerTest, LaunchesLikeThePhoneGlueThenStepsFrames) {
     EXPECT_EQ(runner.run({120, false, nullptr}), 120u);
     auto* d = plat::Director::getInstance();
     EXPECT_EQ(d->getTotalFrames(), 120u);
-    EXPECT_NEAR(d->getTotalTime(), 2.0, 1e-4);
+    EXPECT_NEAR(d->getTotalTime() - start, 2.0, 1e-4);
     EXPECT_NE(d->getRunningScene(), nullptr);
 
     runner.background();

@@ -1,0 +1,126 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "manager/BabyDressup.h"
+#include "manager/BabyTask.h"
+#include "manager/ForestParkManager.h"
+#include "manager/GoldenTicketManager.h"
+#include "manager/ReduzAchievement.h"
+#include "manager/ReduzBigSpin.h"
+#include "manager/ReduzBuildingLittle.h"
+#include "manager/ReduzCompetition.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzMainLevelRush.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzPhotoCollect.h"
+#include "manager/ReduzTask.h"
+#include "manager/ReduzTreasure.h"
+#include "manager/ReduzValentine.h"
+#include "manager/ReduzZarvoTrack.h"
+#include "manager/UserRaceInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh manager standing in for the process-wide one, freed with its
+// sub-managers.
+void free_manager(ReduzManager* m) {
+    delete m->magic;
+    delete m->task;
+    delete m->achievement;
+    delete m->building_little;
+    delete m->treasure;
+    delete m->photo_collect;
+    delete m->tracker;
+    delete m->competition;
+    delete m->valentine;
+    delete m->level_rush;
+    delete m->big_spin;
+    delete m->baby_dressup;
+    delete m->baby_task;
+    for (UserRaceInfo* r : {m->race_week_rank, m->race_cup_rank, m->race_continue_pass, m->race_pass15,
+                            m->race_same_light, m->race_through_ice_river}) {
+        delete r;
+    }
+    delete m->golden_ticket;
+    delete m->forest_park;
+    delete m;
+}
+
+// The shipped assets and an empty writable directory of its own.
+class StartupSetting {
+public:
+    StartupSetting() {
+        plat::setLogQuiet(true);
+        auto* fu = plat::FileUtils::getInstance();
+        saved_paths_ = fu->getSearchPaths();
+        saved_writable_ = fu->getWritablePath();
+        dir_ = fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        fu->setWritablePath(dir_.string() + "/");
+        fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
+        if (!plat::Director::getInstance()->getOpenGLView()) {
+            plat::Director::getInstance()->setOpenGLView(plat::GLView::create("bench"));
+        }
+        saved_manager_ = g;
+    }
+    ~StartupSetting() {
+        g = pub_game = saved_manager_;
+        auto* fu = plat::FileUtils::getInstance();
+        fu->setSearchPaths(saved_paths_);
+        fu->setWritablePath(saved_writable_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void clear() {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir_, ec)) fs::remove_all(entry.path(), ec);
+    }
+
+private:
+    fs::path dir_;
+    std::vector<std::string> saved_paths_;
+    std::string saved_writable_;
+    ReduzManager* saved_manager_ = nullptr;
+};
+
+void start_once() {
+    auto* m = new ReduzManager();
+    g = pub_game = m;
+    m->of_init_app_data();
+    m->of_init_model("001");
+    benchmark::DoNotOptimize(m->stage);
+    free_manager(m);
+}
+
+// A later run: the saves of an earlier run are there to read.
+void BM_StartupLaterRun(benchmark::State& state) {
+    StartupSetting setting;
+    start_once();
+    for (auto _ : state) start_once();
+}
+BENCHMARK(BM_StartupLaterRun)->Unit(benchmark::kMillisecond);
+
+// The first run: every save is written fresh.
+void BM_StartupFirstRun(benchmark::State& state) {
+    StartupSetting setting;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setting.clear();
+        state.ResumeTiming();
+        start_once();
+    }
+}
+BENCHMARK(BM_StartupFirstRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "manager/BabyDressup.h"
+#include "manager/BabyTask.h"
+#include "manager/ForestParkManager.h"
+#include "manager/GoldenTicketManager.h"
+#include "manager/ReduzAchievement.h"
+#include "manager/ReduzBigSpin.h"
+#include "manager/ReduzBuildingLittle.h"
+#include "manager/ReduzCompetition.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzMainLevelRush.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzPhotoCollect.h"
+#include "manager/ReduzTask.h"
+#include "manager/ReduzTreasure.h"
+#include "manager/ReduzValentine.h"
+#include "manager/ReduzZarvoTrack.h"
+#include "manager/UserRaceInfo.h"
+#include "support/GameTest.h"
+
+// One run of the app: a manager fresh from the static start-up, standing in
+// for the process-wide one while it lives. Its sub-managers are freed with it.
+class AppRun {
+public:
+    AppRun() : saved_(g) {
+        manager_ = new ReduzManager();
+        g = pub_game = manager_;
+    }
+    ~AppRun() {
+        ReduzManager& m = *manager_;
+        delete m.magic;
+        delete m.task;
+        delete m.achievement;
+        delete m.building_little;
+        delete m.treasure;
+        delete m.photo_collect;
+        delete m.tracker;
+        delete m.competition;
+        delete m.valentine;
+        delete m.level_rush;
+        delete m.big_spin;
+        delete m.baby_dressup;
+        delete m.baby_task;
+        for (UserRaceInfo* race : {m.race_week_rank, m.race_cup_rank, m.race_continue_pass, m.race_pass15,
+                                   m.race_same_light, m.race_through_ice_river}) {
+            delete race;
+        }
+        delete m.golden_ticket;
+        delete m.forest_park;
+        delete manager_;
+        g = pub_game = saved_;
+    }
+    AppRun(const AppRun&) = delete;
+    AppRun& operator=(const AppRun&) = delete;
+
+    // What the first scene does when it starts.
+    ReduzManager& start() {
+        manager_->of_init_app_data();
+        manager_->of_init_model("001");
+        return *manager_;
+    }
+    ReduzManager& manager() { return *manager_; }
+
+private:
+    ReduzManager* saved_;
+    ReduzManager* manager_ = nullptr;
+};
+
+// The game fixture with the process locale under the test's control (English
+// unless a test says otherwise) and a folder of assets searched before the
+// shipped ones.
+class StartupTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        for (const char* var : kLocaleVars) {
+            const char* v = std::getenv(var);
+            saved_locale_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        setLocale(nullptr, "en_US.UTF-8");
+        auto* fu = plat::FileUtils::getInstance();
+        std::vector<std::string> paths = fu->getSearchPaths();
+        paths.insert(paths.begin(), assets_.path());
+        fu->setSearchPaths(paths);
+    }
+
+    void TearDown() override {
+        for (size_t i = 0; i < saved_locale_.size(); ++i) {
+            if (saved_locale_[i]) setenv(kLocaleVars[i], saved_locale_[i]->c_str(), 1);
+            else unsetenv(kLocaleVars[i]);
+        }
+        GameTest::TearDown();
+    }
+
+    // LC_ALL and LANG (nullptr: unset); LC_MESSAGES is always unset.
+    static void setLocale(const char* lc_all, const char* lang) {
+        unsetenv("LC_MESSAGES");
+        if (lc_all) setenv("LC_ALL", lc_all, 1);
+        else unsetenv("LC_ALL");
+        if (lang) setenv("LANG", lang, 1);
+        else unsetenv("LANG");
+    }
+
+    // An asset that shadows the shipped one of the same name.
+    void writeAsset(const std::string& name, const std::string& content) { assets_.write(name, content); }
+
+    // Empties the writable directory, as on a fresh install.
+    void clearWritable() {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(writablePath())) fs::remove_all(entry.path());
+    }
+
+    static void setScreen(float width, float height) {
+        plat::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(width, height);
+    }
+
+private:
+    static constexpr const char* kLocaleVars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    testsupport::TempDir assets_;
+    std::vector<std::optional<std::string>> saved_locale_;
+};
