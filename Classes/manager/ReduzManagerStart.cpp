@@ -58,7 +58,7 @@ ReduzCell* decode_spawn_code(int32_t code) {
         cell->tool = 10;
         cell->symbol = std::min(last3 / 100, 5);
         cell->timer_paused = true;
-        cell->timer = std::clamp(last3 % 100, 1, 35);
+        cell->timer = std::clamp(last3 % 100, 1, 35);  // of_format then caps it at 30
     } else if (in_range(code, 9010, 9015) || in_range(code, 9020, 9025) || in_range(code, 9040, 9045) ||
                in_range(code, 9060, 9065) || in_range(code, 9110, 9115) || in_range(code, 9120, 9125)) {
         cell->symbol = colour;
@@ -340,8 +340,8 @@ ReduzCell* ReduzManager::of_create_cell_new(int32_t row, int32_t col) {
         const int32_t timer = radio ? radio->bomb_timer_base_number : 0;
         if (generator->of_create_by_new_type(board->color_count, timer, more12, more13, none12, none13, cell))
             return cell;
+        // No special this time: the generator gives an ordinary piece, so it never stays empty.
         delete cell;
-        return nullptr;
     }
 
     if (!radio) return nullptr;

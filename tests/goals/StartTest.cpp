@@ -407,7 +407,7 @@ TEST_F(StartTest, NewPieceOnlyAtGeneratorsAndPlainOnceGoalsAreMet) {
     EXPECT_EQ(g->board->color_count, 6);
 }
 
-TEST_F(StartTest, GeneratorSpawnRuleGivesItsPieceOrNothing) {
+TEST_F(StartTest, GeneratorSpawnRuleGivesItsPieceOrAnOrdinaryOne) {
     stage_of(1, plain);
     ASSERT_EQ(g->of_start(0), 1);
     ReduzCell& gen = generator(5, 1);
@@ -418,8 +418,12 @@ TEST_F(StartTest, GeneratorSpawnRuleGivesItsPieceOrNothing) {
     EXPECT_EQ(cell->symbol, 10);
     delete cell;
 
-    gen.new_type = 1;  // goods, but no goal wants any
-    EXPECT_EQ(g->of_create_cell_new(5, 1), nullptr);
+    gen.new_type = 1;  // goods, but no goal wants any: an ordinary piece, so the generator never stays empty
+    cell = g->of_create_cell_new(5, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(cell->symbol, 12);
+    EXPECT_NE(cell->symbol, 13);
+    delete cell;
 }
 
 TEST_F(StartTest, GoodsComeWhileTheGoalNeedsThemAndNoneIsOnTheBoard) {
@@ -473,8 +477,12 @@ TEST_F(StartTest, ColourRepeatOfTheLastNewPiece) {
         ReduzCell* cell = g->of_create_cell_new(5, 4);
         ASSERT_NE(cell, nullptr) << c.name;
         EXPECT_EQ(cell->symbol, c.colour) << c.name;
-        if (c.colour == 1) EXPECT_EQ(g->last_new_color, 1) << c.name;
-        if (c.colour == 2) EXPECT_EQ(cell->color2, -1) << c.name;
+        if (c.colour == 1) {
+            EXPECT_EQ(g->last_new_color, 1) << c.name;
+        }
+        if (c.colour == 2) {
+            EXPECT_EQ(cell->color2, -1) << c.name;
+        }
         delete cell;
     }
 }

@@ -1,0 +1,147 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "board/ReduzScreen.h"
+#include "board/ReduzScreenClear.h"
+#include "common/PUI.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "game/LayerGame.h"
+#include "game/PanelGame.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzRadio.h"
+#include "manager/ReduzStage.h"
+#include "manager/ReduzTarget.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60;
+// A level that runs longer than this is cut off.
+constexpr int kFrameLimit = 60 * 60 * 20;
+const char* const kLevel = "level/level_001/grade_001_0002.txt";
+
+void drop_level_objects() {
+    delete g->board;
+    delete g->hidden_board;
+    delete g->target;
+    delete g->radio;
+    delete g->radio_egg;
+    delete g->radio_egg_good;
+    delete g->stage;
+    g->board = g->hidden_board = nullptr;
+    g->target = nullptr;
+    g->radio = g->radio_egg = g->radio_egg_good = nullptr;
+    g->stage = nullptr;
+}
+
+// One finger from one point to another, through the level scene.
+void finger(LayerGame* layer, const plat::Vec2& from, const plat::Vec2& to) {
+    static int id = 0;
+    plat::Touch touch(++id, from);
+    layer->onTouchBegan(&touch, nullptr);
+    touch.moveTo(to);
+    layer->onTouchMoved(&touch, nullptr);
+    layer->onTouchEnded(&touch, nullptr);
+}
+
+// Plays the sample level to its result with the board's own hints, 1/60 s a
+// frame; a lost level declines the continue.
+void BM_PlayLevelToTheEnd(benchmark::State& state) {
+    plat::setLogQuiet(true);
+    auto* fu = plat::FileUtils::getInstance();
+    const std::vector<std::string> saved_paths = fu->getSearchPaths();
+    const std::string saved_writable = fu->getWritablePath();
+    const fs::path dir = fs::temp_directory_path() / ("bench_play_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fu->setWritablePath(dir.string() + "/");
+    fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
+    plat::Director* director = plat::Director::getInstance();
+
+    double simulated = 0;
+    double wall = 0;
+    double longest = 0;
+    double longest_play = 0;  // frames before the result is recorded (and saved)
+    int64_t frames = 0;
+    int64_t moves = 0;
+    int64_t won = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->reset();
+        drop_level_objects();
+        std::srand(1);
+        g->model = "001";
+        g->stage = new ReduzStage();
+        ReduzStagePoint point;
+        point.path = kLevel;
+        point.opened = true;
+        g->stage->points.push_back(point);
+        if (g->of_start(0) != 1) {
+            state.SkipWithError("the sample level does not load");
+            break;
+        }
+        plat::Scene* scene = plat::Scene::create();
+        LayerGame* layer = LayerGame::create();
+        scene->addChild(layer);
+        director->runWithScene(scene);
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        layer->of_init_ui();
+        layer->of_start();
+        PanelGame* view = layer->board_view;
+        for (int i = 0; i < kFrameLimit && !layer->result_panel; ++i) {
+            if (layer->running && !view->is_lock && !view->is_any_sprite_moving()) {
+                const std::vector<CellPoint> hint = g->board->clear->of_get_help_points();
+                if (!hint.empty()) {
+                    const CellPoint& a = hint.front();
+                    const CellPoint& b = hint.back();
+                    finger(layer, view->node_symbol_parent->convertToWorldSpace(view->of_get_cell_center(a.row, a.col)),
+                           view->node_symbol_parent->convertToWorldSpace(view->of_get_cell_center(b.row, b.col)));
+                    ++moves;
+                }
+            }
+            if (auto* offer = dynamic_cast<DialogPub*>(PUI::of_find_by_name(layer, "dialog_continue_csb")))
+                layer->doDialogAction(offer, continue_declined);
+            const auto t0 = std::chrono::steady_clock::now();
+            director->mainLoop(kFrame);
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            longest = std::max(longest, spent);
+            if (!view->is_finish_dialog_shown) longest_play = std::max(longest_play, spent);
+            ++frames;
+            simulated += kFrame;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (layer->result_panel && g->target->is_passed()) ++won;
+    }
+    director->reset();
+    drop_level_objects();
+    state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+    state.counters["longest_frame_ms"] = longest * 1000;
+    state.counters["longest_play_frame_ms"] = longest_play * 1000;
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
+    state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);
+
+    fu->setSearchPaths(saved_paths);
+    fu->setWritablePath(saved_writable);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    plat::setLogQuiet(false);
+}
+BENCHMARK(BM_PlayLevelToTheEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace

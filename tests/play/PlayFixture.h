@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "board/CellPoint.h"
+#include "board/ReduzCell.h"
+#include "board/ReduzScreen.h"
+#include "game/LayerGame.h"
+#include "game/PanelGame.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzTarget.h"
+#include "support/GameTest.h"
+
+namespace playtest {
+
+// A small level in the level file form. Grids are written top row first.
+struct Level {
+    int rows = 3;
+    int cols = 3;
+    int colours = 4;
+    int moves = 10;
+    int time = 0;
+    std::vector<std::string> symbol;  // "0,1,2" per row
+    std::vector<std::string> tool;    // same form, 0 for none
+    std::vector<std::string> timer;   // bomb timers, same form
+    std::vector<std::string> map;     // "111" per row; all present when empty
+    std::string goals = "[target_s3]99[target_s3]";
+    std::string layers;  // further screen layers, whole records
+
+    std::string text() const;
+};
+
+// Plays a level in a running level scene, by touches at cell centres.
+class PlayTest : public testsupport::GameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Prepares the level, builds the scene and starts play.
+    void play(const Level& level);
+
+    PanelGame& view() { return *layer->board_view; }
+    ReduzScreen& board() { return *g->board; }
+    ReduzCell& cell(int row, int col) { return *g->board->cells[row][col]; }
+    // Where a cell's centre is on the screen.
+    plat::Vec2 at(int row, int col);
+    // A finger dragged from one cell to a neighbour and lifted.
+    void drag(CellPoint from, CellPoint to);
+    void tap(CellPoint p);
+    // Steps frames until the board takes touches again (or `seconds` pass);
+    // true when it does.
+    bool settle(double seconds = 30);
+    // Colours of the board, top row first, "." for a cell without a colour.
+    std::string colours();
+
+    LayerGame* layer = nullptr;
+};
+
+}  // namespace playtest
