@@ -21,7 +21,6 @@
 #include "game/LayerGame.h"
 #include "game/PanelGame.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzRadio.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
 
@@ -35,16 +34,8 @@ constexpr int kFrameLimit = 60 * 60 * 20;
 const char* const kLevel = "level/level_001/grade_001_0002.txt";
 
 void drop_level_objects() {
-    delete g->board;
-    delete g->hidden_board;
-    delete g->target;
-    delete g->radio;
-    delete g->radio_egg;
-    delete g->radio_egg_good;
+    g->of_free_level_objects();
     delete g->stage;
-    g->board = g->hidden_board = nullptr;
-    g->target = nullptr;
-    g->radio = g->radio_egg = g->radio_egg_good = nullptr;
     g->stage = nullptr;
 }
 

@@ -70,12 +70,7 @@ ReduzManager::ReduzManager() {
 // Sub-managers live for the process and are not freed here.
 ReduzManager::~ReduzManager() {
     delete stage;
-    delete board;
-    delete hidden_board;
-    delete target;
-    delete radio;
-    delete radio_egg;
-    delete radio_egg_good;
+    of_free_level_objects();
     for (plat::spine::SkeletonData* data : {cake_skeleton_data, snowman_skeleton_data, baby_skeleton}) {
         if (data) data->release();
     }

@@ -147,6 +147,8 @@ public:
     // Prepares level index (0-based) of the current pack: 1, or -1 when there
     // is no stage list, the index is out of range or the level text is short.
     int of_start(int64_t index);
+    // Deletes the boards, the goals and the three radios and nulls them (not the stage list).
+    void of_free_level_objects();
     int of_next();
     int of_retry();
     // Opens the level after the current one (not saved here).

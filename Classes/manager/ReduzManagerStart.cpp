@@ -83,6 +83,18 @@ bool pop_code(SpawnGrid& grid, int32_t row, int32_t col, int32_t& code) {
 
 }  // namespace
 
+void ReduzManager::of_free_level_objects() {
+    delete board;
+    delete hidden_board;
+    delete target;
+    delete radio;
+    delete radio_egg;
+    delete radio_egg_good;
+    board = hidden_board = nullptr;
+    target = nullptr;
+    radio = radio_egg = radio_egg_good = nullptr;
+}
+
 int ReduzManager::of_start(int64_t index) {
     plat::Director* director = plat::Director::getInstance();
     difficulty_mode = 0;
@@ -105,15 +117,7 @@ int ReduzManager::of_start(int64_t index) {
 
     if (!stage || index < 0 || index >= static_cast<int64_t>(stage->points.size())) return -1;
 
-    delete board;
-    delete hidden_board;
-    delete target;
-    delete radio;
-    delete radio_egg;
-    delete radio_egg_good;
-    board = hidden_board = nullptr;
-    target = nullptr;
-    radio = radio_egg = radio_egg_good = nullptr;
+    of_free_level_objects();
 
     festival_collect_on = (magic && magic->of_christmas_have_today()) ? 1 : 0;
 

@@ -38,6 +38,18 @@ AffineTransform AffineTransform::invert() const {
     return r;
 }
 
+Rect AffineTransform::boundsOf(const Size& size) const {
+    const Vec2 pts[4] = {apply({0, 0}), apply({size.width, 0}), apply({0, size.height}), apply({size.width, size.height})};
+    float minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
+    for (const Vec2& p : pts) {
+        minx = std::min(minx, p.x);
+        maxx = std::max(maxx, p.x);
+        miny = std::min(miny, p.y);
+        maxy = std::max(maxy, p.y);
+    }
+    return Rect(minx, miny, maxx - minx, maxy - miny);
+}
+
 static unsigned s_arrival = 0;
 
 Node* Node::create() { return createNode<Node>(); }
@@ -253,19 +265,7 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::getBoundingBox() const {
-    AffineTransform t = getNodeToParentTransform();
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({content_size_.width, 0}), t.apply({0, content_size_.height}),
-                   t.apply({content_size_.width, content_size_.height})};
-    float minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
-    for (auto& p : pts) {
-        minx = std::min(minx, p.x);
-        maxx = std::max(maxx, p.x);
-        miny = std::min(miny, p.y);
-        maxy = std::max(maxy, p.y);
-    }
-    return Rect(minx, miny, maxx - minx, maxy - miny);
-}
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().boundsOf(content_size_); }
 
 // --- look -------------------------------------------------------------------
 

@@ -20,6 +20,8 @@ struct AffineTransform {
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     AffineTransform concat(const AffineTransform& parent) const;  // this, then parent
     AffineTransform invert() const;
+    // The axis-aligned box round the rectangle (0,0)-size once transformed.
+    Rect boundsOf(const Size& size) const;
     static const AffineTransform IDENTITY;
 };
 

@@ -137,18 +137,25 @@ std::string SpriteFrameCache::listKey(const std::string& plist) const {
     return FileUtils::getInstance()->fullPathForFilename(plist);
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    std::string key = listKey(plist);
+bool SpriteFrameCache::readNewList(const std::string& plist, std::string& key, Value& root) const {
+    key = listKey(plist);
     if (key.empty()) {
         logWarning("SpriteFrameCache: frame list '%s' not found", plist.c_str());
-        return;
+        return false;
     }
-    if (loaded_.count(key)) return;
-    Value root = readPlistFile(key);
+    if (loaded_.count(key)) return false;
+    root = readPlistFile(key);
     if (root.getType() != Value::Type::MAP) {
         logWarning("SpriteFrameCache: frame list '%s' does not parse", plist.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    std::string key;
+    Value root;
+    if (!readNewList(plist, key, root)) return;
     if (entry(root.asValueMap(), "frames").getType() != Value::Type::MAP) {
         logWarning("SpriteFrameCache: '%s' has no frames", plist.c_str());
         return;
@@ -175,17 +182,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         logWarning("SpriteFrameCache: no texture for '%s'", plist.c_str());
         return;
     }
-    std::string key = listKey(plist);
-    if (key.empty()) {
-        logWarning("SpriteFrameCache: frame list '%s' not found", plist.c_str());
-        return;
-    }
-    if (loaded_.count(key)) return;
-    Value root = readPlistFile(key);
-    if (root.getType() != Value::Type::MAP) {
-        logWarning("SpriteFrameCache: frame list '%s' does not parse", plist.c_str());
-        return;
-    }
+    std::string key;
+    Value root;
+    if (!readNewList(plist, key, root)) return;
     addFrames(key, root, texture);
 }
 

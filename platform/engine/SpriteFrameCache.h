@@ -39,6 +39,9 @@ public:
 private:
     SpriteFrameCache() = default;
     std::string listKey(const std::string& plist) const;
+    // Reads a list not loaded yet into key and root; false (a warning when it is
+    // missing or does not parse) otherwise.
+    bool readNewList(const std::string& plist, std::string& key, Value& root) const;
     void addFrames(const std::string& key, const Value& root, Texture2D* texture);
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;

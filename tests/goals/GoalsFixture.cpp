@@ -1,28 +1,8 @@
 #include "GoalsFixture.h"
 
-#include "manager/ReduzRadio.h"
-#include "manager/ReduzStage.h"
-#include "manager/ReduzTarget.h"
+#include "support/LevelState.h"
 
 namespace goalstest {
-
-namespace {
-
-void drop_level_objects() {
-    delete g->board;
-    delete g->hidden_board;
-    delete g->target;
-    delete g->radio;
-    delete g->radio_egg;
-    delete g->radio_egg_good;
-    delete g->stage;
-    g->board = g->hidden_board = nullptr;
-    g->target = nullptr;
-    g->radio = g->radio_egg = g->radio_egg_good = nullptr;
-    g->stage = nullptr;
-}
-
-}  // namespace
 
 void ManagerTest::SetUp() {
     GameTest::SetUp();
@@ -30,11 +10,11 @@ void ManagerTest::SetUp() {
     saved_level_number_ = g->level_number;
     saved_last_level_ = g->last_level;
     saved_fail_count_ = g->level_fail_count;
-    drop_level_objects();
+    testsupport::freeLevelState();
 }
 
 void ManagerTest::TearDown() {
-    drop_level_objects();
+    testsupport::freeLevelState();
     g->model = saved_model_;
     g->level_number = saved_level_number_;
     g->last_level = saved_last_level_;

@@ -5,7 +5,6 @@
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzRadio.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
 
@@ -86,15 +85,7 @@ protected:
         g->stage = &stage;
     }
     void TearDown() override {
-        delete g->board;
-        delete g->hidden_board;
-        delete g->target;
-        delete g->radio;
-        delete g->radio_egg;
-        delete g->radio_egg_good;
-        g->board = g->hidden_board = nullptr;
-        g->target = nullptr;
-        g->radio = g->radio_egg = g->radio_egg_good = nullptr;
+        g->of_free_level_objects();
         g->stage = saved_stage;
         g->model = saved_model;
         LevelFileTest::TearDown();

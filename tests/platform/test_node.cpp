@@ -7,6 +7,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/ui/Layout.h"
 
 using namespace plat;
 
@@ -237,6 +238,54 @@ TEST_F(NodeTest, RemovingTheWholeTreeFromAnActionCallback) {
     frames(3);
     EXPECT_TRUE(gone);
     EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
+void expect_rect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.origin.x, x, 1e-3f);
+    EXPECT_NEAR(r.origin.y, y, 1e-3f);
+    EXPECT_NEAR(r.size.width, w, 1e-3f);
+    EXPECT_NEAR(r.size.height, h, 1e-3f);
+}
+
+TEST_F(NodeTest, BoundingBoxCoversTheTransformedContentInTheParent) {
+    struct Case {
+        float anchor_x, anchor_y, scale_x, scale_y, rotation;
+        float x, y, w, h;  // expected box
+    };
+    // A 100 x 50 node placed at (200, 300) inside a moved parent.
+    const Case cases[] = {
+        {0, 0, 1, 1, 0, 200, 300, 100, 50},
+        {0.5f, 0.5f, 2, 1, 0, 100, 275, 200, 50},
+        {0.5f, 0.5f, 1, 1, 90, 175, 250, 50, 100},
+        {0, 0, -1, 1, 0, 100, 300, 100, 50},
+    };
+    for (const Case& c : cases) {
+        Node* parent = Node::create();
+        parent->setPosition(Vec2(1000, 1000));
+        Node* n = Node::create();
+        n->setContentSize(Size(100, 50));
+        n->setAnchorPoint(Vec2(c.anchor_x, c.anchor_y));
+        n->setScale(c.scale_x, c.scale_y);
+        n->setRotation(c.rotation);
+        n->setPosition(Vec2(200, 300));
+        parent->addChild(n);
+        SCOPED_TRACE(c.rotation);
+        expect_rect(n->getBoundingBox(), c.x, c.y, c.w, c.h);
+    }
+}
+
+TEST_F(NodeTest, LayoutClipsToItsContentInWorldSpace) {
+    Node* parent = Node::create();
+    parent->setPosition(Vec2(100, 100));
+    parent->setScale(0.5f);
+    scene_->addChild(parent);
+    ui::Layout* panel = ui::Layout::create();
+    panel->setContentSize(Size(100, 50));
+    panel->setPosition(Vec2(20, 40));
+    parent->addChild(panel);
+    expect_rect(panel->getClippingRect(), 110, 120, 50, 25);
+    panel->setRotation(180);
+    expect_rect(panel->getClippingRect(), 60, 95, 50, 25);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
 #include "board/ReduzScreenClear.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -13,13 +12,18 @@
 #include "game/PanelUp.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
+#include "support/PlayLevel.h"
 
 namespace playtest {
+
+using testsupport::PlayLevel;
+using testsupport::PlayLevelTest;
+
 namespace {
 
 // Row 0 becomes 0,0,0 when (0,2) and (1,2) swap.
-Level plain_level(int moves = 10) {
-    Level level;
+PlayLevel plain_level(int moves = 10) {
+    PlayLevel level;
     level.rows = 4;
     level.cols = 4;
     level.moves = moves;
@@ -28,7 +32,7 @@ Level plain_level(int moves = 10) {
     return level;
 }
 
-class FinishTest : public PlayTest {
+class FinishTest : public PlayLevelTest {
 protected:
     bool has_message(const std::string& name) {
         return std::find(layer->messages.begin(), layer->messages.end(), name) != layer->messages.end();
@@ -50,7 +54,7 @@ protected:
 };
 
 TEST_F(FinishTest, WonLevelRunsTheBonusPhaseThenRecordsTheResult) {
-    Level level = plain_level(5);
+    PlayLevel level = plain_level(5);
     level.goals = "[target_s0]3[target_s0]";
     play(level);
     drag({0, 2}, {1, 2});
@@ -85,7 +89,7 @@ TEST_F(FinishTest, LastMoveUsedLosesAndOffersAContinue) {
 }
 
 TEST_F(FinishTest, TimeRunningOutLosesByTime) {
-    Level level = plain_level(0);
+    PlayLevel level = plain_level(0);
     level.time = 3;
     play(level);
     testsupport::stepSeconds(2.5);
@@ -98,7 +102,7 @@ TEST_F(FinishTest, TimeRunningOutLosesByTime) {
 }
 
 TEST_F(FinishTest, BombTimerReachingZeroLosesTheLevel) {
-    Level level = plain_level(10);
+    PlayLevel level = plain_level(10);
     level.timer = {"0,0,0,1", "0,0,0,0", "0,0,0,0", "0,0,0,0"};
     play(level);
     ASSERT_EQ(cell(3, 3).tool, 10);
@@ -114,7 +118,7 @@ TEST_F(FinishTest, BombTimerReachingZeroLosesTheLevel) {
 }
 
 TEST_F(FinishTest, GrantedContinueAfterABombTimerRaisesItAndHoldsItOneMove) {
-    Level level = plain_level(10);
+    PlayLevel level = plain_level(10);
     level.timer = {"0,0,0,1", "0,0,0,0", "0,0,0,0", "0,0,0,0"};
     play(level);
     drag({0, 2}, {1, 2});
@@ -167,7 +171,7 @@ TEST_F(FinishTest, DeclinedContinueOpensTheLostResultAndSpendsALife) {
 }
 
 TEST_F(FinishTest, BoardWithoutMoveIsReshuffledWithoutChargingAMove) {
-    Level level;
+    PlayLevel level;
     level.colours = 3;
     level.symbol = {"0,1,2", "1,2,0", "2,0,1"};
     play(level);
@@ -185,7 +189,7 @@ TEST_F(FinishTest, BoardWithoutMoveIsReshuffledWithoutChargingAMove) {
 }
 
 TEST_F(FinishTest, SingleMovablePieceWithoutMoveLosesWithoutOffer) {
-    Level level;
+    PlayLevel level;
     level.symbol = {"9,9,9", "9,0,9", "9,9,9"};
     play(level);
     view().do_clear(1);
@@ -198,7 +202,7 @@ TEST_F(FinishTest, SingleMovablePieceWithoutMoveLosesWithoutOffer) {
 }
 
 TEST_F(FinishTest, BugThatCanClimbNoFurtherLosesByEscape) {
-    Level level = plain_level(10);
+    PlayLevel level = plain_level(10);
     level.symbol[0] = "0,1,2,1120";
     play(level);
     ASSERT_EQ(cell(3, 3).movable_kind, 1);

@@ -2,17 +2,21 @@
 
 #include <vector>
 
-#include "PlayFixture.h"
 #include "board/ReduzScreenClear.h"
 #include "engine/Audio.h"
 #include "engine/Event.h"
+#include "support/PlayLevel.h"
 
 namespace playtest {
+
+using testsupport::PlayLevel;
+using testsupport::PlayLevelTest;
+
 namespace {
 
 // Row 0 becomes 0,0,0 when (0,2) and (1,2) swap; (3,0) and (3,1) match nothing.
-Level plain_level() {
-    Level level;
+PlayLevel plain_level() {
+    PlayLevel level;
     level.rows = 4;
     level.cols = 4;
     level.symbol = {"0,1,2,3", "1,2,3,0", "2,3,0,1", "0,0,1,2"};
@@ -20,7 +24,7 @@ Level plain_level() {
     return level;
 }
 
-class MoveTest : public PlayTest {
+class MoveTest : public PlayLevelTest {
 protected:
     // Plays the board's own hint; false when it has none.
     bool play_hint() {
@@ -99,7 +103,7 @@ TEST_F(MoveTest, ExtraMovesAreChargedBeforeMovesLeft) {
 }
 
 TEST_F(MoveTest, FourInARowMakesALineSpecialThatFiresOnATap) {
-    Level level;
+    PlayLevel level;
     level.rows = 4;
     level.cols = 5;
     level.symbol = {"1,2,3,1,2", "2,3,1,2,3", "3,1,0,3,1", "0,0,1,0,2"};
@@ -124,7 +128,7 @@ TEST_F(MoveTest, FourInARowMakesALineSpecialThatFiresOnATap) {
 }
 
 TEST_F(MoveTest, TwoLineSpecialsSwappedClearTheirRowAndColumn) {
-    Level level;
+    PlayLevel level;
     level.rows = 4;
     level.cols = 5;
     level.symbol = {"1,2,3,1,2", "2,3,1,2,3", "3,1,0,3,1", "0,2,1,0,2"};
@@ -141,7 +145,7 @@ TEST_F(MoveTest, TwoLineSpecialsSwappedClearTheirRowAndColumn) {
 }
 
 TEST_F(MoveTest, PiecesThatFallIntoALineClearInACascade) {
-    Level level;
+    PlayLevel level;
     level.rows = 4;
     level.cols = 3;
     // Column 0 clears 0,0,0; the 1 above it lands beside 1,1 in row 0.
@@ -156,7 +160,7 @@ TEST_F(MoveTest, PiecesThatFallIntoALineClearInACascade) {
 }
 
 TEST_F(MoveTest, TwoColourBombsSwappedSweepTheBoardOnceAndTheMoveEnds) {
-    Level level;
+    PlayLevel level;
     level.rows = 4;
     level.cols = 4;
     level.symbol = {"0,1,2,3", "1,2,3,0", "2,3,0,1", "8,8,1,2"};
@@ -172,7 +176,7 @@ TEST_F(MoveTest, TwoColourBombsSwappedSweepTheBoardOnceAndTheMoveEnds) {
 
 TEST_F(MoveTest, DragPicksTheNeighbourInItsDirectionAndADiagonalGoesSideways) {
     // From (1,1) only the swap with its right neighbour matches.
-    Level level;
+    PlayLevel level;
     level.rows = 4;
     level.cols = 4;
     level.symbol = {"1,2,3,1", "2,3,0,2", "3,0,1,3", "1,2,0,1"};
@@ -194,7 +198,7 @@ TEST_F(MoveTest, DragPicksTheNeighbourInItsDirectionAndADiagonalGoesSideways) {
 }
 
 TEST_F(MoveTest, SwapIntoALockedCellIsRefusedWithoutAMove) {
-    Level level = plain_level();
+    PlayLevel level = plain_level();
     level.layers = "[lock]\n0000\n0000\n0020\n0000\n[lock]\n";
     play(level);
     ASSERT_EQ(cell(1, 2).lock, 2);

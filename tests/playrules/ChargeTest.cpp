@@ -52,7 +52,7 @@ TEST_F(RulesTest, AChargedFactorySendsPiecesOfItsColourAndStartsAgain) {
         Level l = still_board();
         l.symbol[3] = "5,1,3,0";  // one colour-5 piece already on the board
         l.layers = factory_at_top_right(k.colour);
-        if (k.target_s5 > 0) l.head = "[target_s5]" + std::to_string(k.target_s5) + "[target_s5]";
+        if (k.target_s5 > 0) l.goals = "[target_s5]" + std::to_string(k.target_s5) + "[target_s5]";
         replay(l);
         ReduzCell& factory = cell(3, 3);
         ASSERT_TRUE(factory.is_factory());
@@ -73,7 +73,7 @@ TEST_F(RulesTest, AClearedPieceFeedsOnlyTheFirstChargerOfItsColourWhichFiresWhen
     l.cols = 4;
     l.generators = true;
     l.symbol = {"3,2,3,1", "2,3,1,0", "0,1,0,2", "3,2,1,0"};
-    l.head += "[charge_screen_tool_need]3[charge_screen_tool_need]";
+    l.goals += "[charge_screen_tool_need]3[charge_screen_tool_need]";
     // Two chargers of colour 0; the lower one (row order) is fed first. It fires a row.
     l.layers = "[charge_need_color]\nZ0ZZ\n0ZZZ\nZZZZ\nZZZZ\n[charge_need_color]\n"
                "[charge_tool]\n0000\n1000\n0000\n0000\n[charge_tool]\n";

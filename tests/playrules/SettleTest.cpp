@@ -146,7 +146,7 @@ TEST_F(RulesTest, ARoadTurnsOneCellPerMoveAndItsFirstPieceWrapsToTheEnd) {
 TEST_F(RulesTest, AFullMeterWithNoFreeCellLetsTheBoardRestAndStaysFull) {
     Level l = quiet_move();
     // Every colour's goal is open, so no piece on the board may become a special.
-    l.head = "[target_s0]99[target_s0][target_s1]99[target_s1][target_s2]99[target_s2][target_s3]99[target_s3]";
+    l.goals = "[target_s0]99[target_s0][target_s1]99[target_s1][target_s2]99[target_s2][target_s3]99[target_s3]";
     play(l);
     g->magic->charge_count = g->magic->charge_need;
     drag(kFrom, kTo);
