@@ -129,6 +129,7 @@ void PanelGame::do_clear(int32_t action) {
 
     board->clear->do_remove_clear_and_combine_status();
     do_clear_restore_symbol();
+    goals->real_footcloth = board->of_cal_footcolth_real();
     if (of_footcloth_reset() && up) up->of_refresh_target(true, "footcloth.png");
 
     if (goals->is_passed()) {

@@ -232,7 +232,9 @@ TEST_F(ShippedLevelsTest, EveryLevelOfTheMainPackCanBePlayedAndWon) {
         EXPECT_TRUE(g->moves_total > 0 || g->time_total > 0) << "no move or time budget";
         const bool coin = goals.level_target_type == 1;
         EXPECT_TRUE(coin || !goals.target_list.empty()) << "no goal";
-        if (!coin) EXPECT_FALSE(goals.is_passed()) << "won before the first move";
+        if (!coin) {
+            EXPECT_FALSE(goals.is_passed()) << "won before the first move";
+        }
 
         LevelStock stock(board, g->hidden_board, *g->radio, *g->radio_egg);
         for (const Kind& k : goal_kinds) {
