@@ -472,13 +472,30 @@ bool ReduzScreenClear::do_clear_bomb_line(const CellPoint& point1, const CellPoi
     return true;
 }
 
-bool ReduzScreenClear::do_clear_same(const CellPoint& point1, const CellPoint& point2) {
-    if (!is_in(point1) || !is_in(point2)) return false;
+void ReduzScreenClear::of_fire_colour_bomb(const CellPoint& point1, const CellPoint& point2, CellPoint& bomb,
+                                           CellPoint& partner) {
     const bool first = board->cells[point1.row][point1.col]->tool == 5;
-    const CellPoint bomb = first ? point1 : point2;
-    const CellPoint partner = first ? point2 : point1;
+    bomb = first ? point1 : point2;
+    partner = first ? point2 : point1;
     board->cells[bomb.row][bomb.col]->in_combination = true;
     of_queue(bomb.row, bomb.col, 1);
+}
+
+ToolNeeding ReduzScreenClear::of_colour_bomb_needing(int32_t type, const CellPoint& bomb, const CellPoint& partner,
+                                                     const CellPoint& skip1, const CellPoint& skip2) const {
+    ToolNeeding t(type);
+    t.point = bomb;
+    t.color = board->of_get_same_color_random(-1, -1);
+    t.same_color = t.color;
+    t.partner_point = partner;
+    t.same_aims = board->of_get_same_aims(t.same_color, skip1, skip2, partner);
+    return t;
+}
+
+bool ReduzScreenClear::do_clear_same(const CellPoint& point1, const CellPoint& point2) {
+    if (!is_in(point1) || !is_in(point2)) return false;
+    CellPoint bomb, partner;
+    of_fire_colour_bomb(point1, point2, bomb, partner);
     ToolNeeding t(10);
     t.point = bomb;
     t.color = board->cells[partner.row][partner.col]->symbol;
@@ -492,57 +509,30 @@ bool ReduzScreenClear::do_clear_same(const CellPoint& point1, const CellPoint& p
 
 bool ReduzScreenClear::do_clear_same_line(const CellPoint& point1, const CellPoint& point2) {
     if (!is_in(point1) || !is_in(point2)) return false;
-    const bool first = board->cells[point1.row][point1.col]->tool == 5;
-    const CellPoint bomb = first ? point1 : point2;
-    const CellPoint partner = first ? point2 : point1;
-    board->cells[bomb.row][bomb.col]->in_combination = true;
-    of_queue(bomb.row, bomb.col, 1);
-    ToolNeeding t(11);
-    t.point = bomb;
-    t.color = board->of_get_same_color_random(-1, -1);
-    t.same_color = t.color;
-    t.partner_point = partner;
-    t.same_aims = board->of_get_same_aims(t.same_color, CellPoint(), CellPoint(), partner);
-    board->tool_needings.push_back(t);
+    CellPoint bomb, partner;
+    of_fire_colour_bomb(point1, point2, bomb, partner);
+    board->tool_needings.push_back(of_colour_bomb_needing(11, bomb, partner, CellPoint(), CellPoint()));
     return true;
 }
 
 bool ReduzScreenClear::do_clear_same_bomb(const CellPoint& point1, const CellPoint& point2) {
     if (!is_in(point1) || !is_in(point2)) return false;
-    const bool first = board->cells[point1.row][point1.col]->tool == 5;
-    const CellPoint bomb = first ? point1 : point2;
-    const CellPoint partner = first ? point2 : point1;
-    board->cells[bomb.row][bomb.col]->in_combination = true;
-    of_queue(bomb.row, bomb.col, 1);
+    CellPoint bomb, partner;
+    of_fire_colour_bomb(point1, point2, bomb, partner);
     ReduzCell* p = board->cells[partner.row][partner.col];
     p->symbol = 8;
     p->tool = 5;
     p->clearable = false;
     p->fire = true;
-    ToolNeeding t(12);
-    t.point = bomb;
-    t.color = board->of_get_same_color_random(-1, -1);
-    t.same_color = t.color;
-    t.partner_point = point2;
-    t.same_aims = board->of_get_same_aims(t.same_color, CellPoint(), CellPoint(), point2);
-    board->tool_needings.push_back(t);
+    board->tool_needings.push_back(of_colour_bomb_needing(12, bomb, point2, CellPoint(), CellPoint()));
     return true;
 }
 
 bool ReduzScreenClear::do_clear_same_bomb2(const CellPoint& point1, const CellPoint& point2) {
     if (!is_in(point1) || !is_in(point2)) return false;
-    const bool first = board->cells[point1.row][point1.col]->tool == 5;
-    const CellPoint bomb = first ? point1 : point2;
-    const CellPoint partner = first ? point2 : point1;
-    board->cells[bomb.row][bomb.col]->in_combination = true;
-    of_queue(bomb.row, bomb.col, 1);
-    ToolNeeding t(12);
-    t.point = bomb;
-    t.color = board->of_get_same_color_random(-1, -1);
-    t.same_color = t.color;
-    t.partner_point = partner;
-    t.same_aims = board->of_get_same_aims(t.same_color, CellPoint(), CellPoint(), partner);
-    board->tool_needings.push_back(t);
+    CellPoint bomb, partner;
+    of_fire_colour_bomb(point1, point2, bomb, partner);
+    board->tool_needings.push_back(of_colour_bomb_needing(12, bomb, partner, CellPoint(), CellPoint()));
     return true;
 }
 
@@ -568,18 +558,9 @@ bool ReduzScreenClear::do_clear_same_same(const CellPoint& point1, const CellPoi
 
 bool ReduzScreenClear::do_clear_fish_same(const CellPoint& point1, const CellPoint& point2) {
     if (!is_in(point1) || !is_in(point2)) return false;
-    const bool first = board->cells[point1.row][point1.col]->tool == 5;
-    const CellPoint bomb = first ? point1 : point2;
-    const CellPoint partner = first ? point2 : point1;
-    board->cells[bomb.row][bomb.col]->in_combination = true;
-    of_queue(bomb.row, bomb.col, 1);
-    ToolNeeding t(18);
-    t.point = bomb;
-    t.color = board->of_get_same_color_random(-1, -1);
-    t.same_color = t.color;
-    t.partner_point = partner;
-    t.same_aims = board->of_get_same_aims(t.same_color, point1, point2, partner);
-    board->tool_needings.push_back(t);
+    CellPoint bomb, partner;
+    of_fire_colour_bomb(point1, point2, bomb, partner);
+    board->tool_needings.push_back(of_colour_bomb_needing(18, bomb, partner, point1, point2));
     return true;
 }
 

@@ -108,6 +108,13 @@ private:
         return row >= 0 && col >= 0 && row < rows && col < cols;
     }
     bool is_in(const CellPoint& p) const { return is_in(p.row, p.col); }
+    // The colour bomb of a swapped pair and its partner; marks the bomb and
+    // queues its hit.
+    void of_fire_colour_bomb(const CellPoint& point1, const CellPoint& point2, CellPoint& bomb,
+                             CellPoint& partner);
+    // A pending colour-bomb effect fired from `bomb` at a random colour.
+    ToolNeeding of_colour_bomb_needing(int32_t type, const CellPoint& bomb, const CellPoint& partner,
+                                       const CellPoint& skip1, const CellPoint& skip2) const;
     bool is_pair(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
     bool of_match_box4_at(const IntMatrix& matrix, int32_t row, int32_t col, int32_t colour) const;
     bool of_fits(const IntMatrix& matrix) const;
