@@ -13,4 +13,8 @@ public:
 
     // Switches the pass to VIP mode. A shell until the pass is built.
     void of_set_vip_mode() {}
+
+    // Whether the VIP pass purchase may be offered. A shell until the pass is
+    // built: a pass without a season, tickets or claimable rows offers none.
+    bool of_need_show_golden_ticket_purchase() const { return false; }
 };

@@ -231,6 +231,7 @@ public:
     float visible_width = 0;
     float wheel_scale = 1;
     int open_dialog_count = 0;
+    int32_t sale_offer_count = 0;  // sale offers popped in this run; not saved
     std::string dialog_argument;
     std::string gift_box_skin = "skin_red";
     std::string gift_title_key;  // caption text id of the next gift dialog; the dialog clears it

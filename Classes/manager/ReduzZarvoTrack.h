@@ -31,4 +31,6 @@ public:
     void of_track_purchase_verified(const std::string& /*payload*/) {}
     void of_set_adjust_user_info(const std::string& /*payload*/) {}
     void of_track_function_time(const std::string& /*name*/, double /*seconds*/, const std::string& /*note*/) {}
+    // Coins spent on a good.
+    void of_track_money1_use(const std::string& /*name*/, long /*count*/, long /*coins*/) {}
 };
