@@ -31,4 +31,7 @@ public:
     void of_track_purchase_verified(const std::string& /*payload*/) {}
     void of_set_adjust_user_info(const std::string& /*payload*/) {}
     void of_track_function_time(const std::string& /*name*/, double /*seconds*/, const std::string& /*note*/) {}
+    // A story sentence read, or a story skipped ("<paragraph>_<sentence from 1>").
+    void of_track_story_read(double /*seconds*/, const std::string& /*text*/) {}
+    void of_track_story_skip(const std::string& /*text*/) {}
 };
