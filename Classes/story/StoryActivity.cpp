@@ -1,12 +1,9 @@
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "common/PF.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
+#include "story/StoryColumns.h"
 #include "story/StoryManager.h"
-#include "story/StoryTable.h"
 
 namespace {
 
@@ -49,44 +46,15 @@ const Columns<ActivityConfig>& activity_columns() {
 
 const Columns<PartConfig>& activity_part_columns() {
     static const Columns<PartConfig> columns = [] {
-        using P = PartConfig;
-        Columns<P> c = {{"activity_id", &P::activity_id},       {"part_area_id", &P::part_area_id},
-                        {"area_id", &P::area_id},               {"part_id", &P::part_id},
-                        {"part_type_icon", &P::part_type_icon}, {"part_link_id", &P::part_link_id},
-                        {"part_link_type", &P::part_link_type}};
-        add_languages<P>(c, "task_name",
-                         {&P::zh_part_name, &P::tc_part_name, &P::en_part_name, &P::jp_part_name, &P::de_part_name,
-                          &P::es_part_name, &P::fr_part_name, &P::ru_part_name, &P::ko_part_name});
-        c.insert(c.end(), {{"part_node_name", &P::part_node_name},
-                           {"part_node_type", &P::part_node_type},
-                           {"part_node_number", &P::part_node_number},
-                           {"part_unlock_area", &P::part_unlock_area},
-                           {"part_unlock_id", &P::part_unlock_id},
-                           {"part_front_id", &P::part_front_id},
-                           {"part_price", &P::part_price},
-                           {"action_builded", &P::action_builded},
-                           {"action_builded_parameter", &P::action_builded_parameter}});
+        Columns<PartConfig> c = story_table::shared_part_columns("task_name");
+        c.push_back({"activity_id", &PartConfig::activity_id});
         return c;
     }();
     return columns;
 }
 
 const Columns<SkinConfig>& activity_skin_columns() {
-    static const Columns<SkinConfig> columns = [] {
-        using S = SkinConfig;
-        Columns<S> c = {{"part_id", &S::part_id}, {"skin_id", &S::skin_id}, {"skin_link_id", &S::skin_link_id}};
-        add_languages<S>(c, "skin_name",
-                         {&S::zh_skin_name, &S::tc_skin_name, &S::en_skin_name, &S::jp_skin_name, &S::de_skin_name,
-                          &S::es_skin_name, &S::fr_skin_name, &S::ru_skin_name, &S::ko_skin_name});
-        c.insert(c.end(), {{"skin_path", &S::skin_path},
-                           {"skin_currency", &S::skin_currency},
-                           {"price", &S::skin_price},
-                           {"skin_icon", &S::skin_icon},
-                           {"skin_festival", &S::skin_festival},
-                           {"action_buyed", &S::action_buyed},
-                           {"action_buyed_parameter", &S::action_buyed_parameter}});
-        return c;
-    }();
+    static const Columns<SkinConfig> columns = story_table::shared_skin_columns("price");
     return columns;
 }
 
@@ -198,38 +166,18 @@ void StoryManager::of_sort_activity_data() {
 }
 
 std::string StoryManager::of_save_activity_unlock_data() {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
-    w.SetIndent(' ', 4);
-    w.StartObject();
-    w.Key("activity_data");
-    w.StartArray();
-    for (const ActivityConfig& activity : activity_list) {
-        w.StartObject();
-        w.Key("activity_id");
-        w.String(activity.activity_id.c_str(), static_cast<rapidjson::SizeType>(activity.activity_id.size()));
-        w.Key("area_id");
-        w.String(activity.area_id.c_str(), static_cast<rapidjson::SizeType>(activity.area_id.size()));
-        w.Key("award_box_state");
-        w.Int(activity.award_box_state);
-        w.Key("part_data");
-        w.StartArray();
-        for (const PartConfig& part : activity.parts) {
-            w.StartObject();
-            w.Key("part_id");
-            w.String(part.part_id.c_str(), static_cast<rapidjson::SizeType>(part.part_id.size()));
-            w.Key("part_is_buyed");
-            w.Bool(part.part_is_buyed);
-            w.Key("part_skin_index");
-            w.Int(part.part_skin_index);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    const std::string text(buffer.GetString(), buffer.GetSize());
+    const std::string text = story_table::progress_document(
+        "activity_data", activity_list,
+        [](story_table::JsonOut& out, const ActivityConfig& activity) {
+            out.text("activity_id", activity.activity_id);
+            out.text("area_id", activity.area_id);
+            out.number("award_box_state", activity.award_box_state);
+        },
+        [](story_table::JsonOut& out, const PartConfig& part) {
+            out.text("part_id", part.part_id);
+            out.flag("part_is_buyed", part.part_is_buyed);
+            out.number("part_skin_index", part.part_skin_index);
+        });
     save_file(kActivityProgressFile, text);
     return text;
 }

@@ -1,6 +1,6 @@
 #include "engine/Log.h"
+#include "story/StoryColumns.h"
 #include "story/StoryManager.h"
-#include "story/StoryTable.h"
 
 namespace {
 
@@ -41,33 +41,16 @@ const Columns<AreaConfig>& area_columns() {
 const Columns<PartConfig>& part_columns(bool map_tables) {
     static const Columns<PartConfig> house = [] {
         using P = PartConfig;
-        Columns<P> c = {{"area_id", &P::area_id},
-                        {"part_area_id", &P::part_area_id},
-                        {"part_id", &P::part_id},
-                        {"part_type_icon", &P::part_type_icon},
-                        {"part_link_id", &P::part_link_id},
-                        {"part_link_type", &P::part_link_type}};
-        add_languages<P>(c, "part_name",
-                         {&P::zh_part_name, &P::tc_part_name, &P::en_part_name, &P::jp_part_name, &P::de_part_name,
-                          &P::es_part_name, &P::fr_part_name, &P::ru_part_name, &P::ko_part_name});
-        c.insert(c.end(), {{"part_node_name", &P::part_node_name},
-                           {"part_node_type", &P::part_node_type},
-                           {"part_node_number", &P::part_node_number},
-                           {"part_spine_name", &P::part_spine_name},
+        Columns<P> c = story_table::shared_part_columns("part_name");
+        c.insert(c.end(), {{"part_spine_name", &P::part_spine_name},
                            {"part_is_load_old", &P::part_is_load_old},
-                           {"part_unlock_area", &P::part_unlock_area},
-                           {"part_unlock_id", &P::part_unlock_id},
-                           {"part_front_id", &P::part_front_id},
                            {"part_skewing_point", &P::part_skewing_point},
                            {"dialog_latency_time", &P::dialog_latency_time},
-                           {"part_price", &P::part_price},
                            {"part_build_index", &P::part_build_index},
                            {"part_is_shine", &P::part_is_shine},
                            {"part_is_baby_show", &P::part_is_baby_show},
                            {"part_is_repeat_spine", &P::part_is_repeat_spine},
                            {"node_room_name", &P::node_room_name},
-                           {"action_builded", &P::action_builded},
-                           {"action_builded_parameter", &P::action_builded_parameter},
                            {"part_note", &P::part_note}});
         return c;
     }();
@@ -82,14 +65,8 @@ const Columns<PartConfig>& part_columns(bool map_tables) {
 const Columns<SkinConfig>& skin_columns() {
     static const Columns<SkinConfig> columns = [] {
         using S = SkinConfig;
-        Columns<S> c = {{"part_id", &S::part_id}, {"skin_id", &S::skin_id}, {"skin_link_id", &S::skin_link_id}};
-        add_languages<S>(c, "skin_name",
-                         {&S::zh_skin_name, &S::tc_skin_name, &S::en_skin_name, &S::jp_skin_name, &S::de_skin_name,
-                          &S::es_skin_name, &S::fr_skin_name, &S::ru_skin_name, &S::ko_skin_name});
-        c.insert(c.end(), {{"skin_path", &S::skin_path},
-                           {"skin_currency", &S::skin_currency},
-                           {"skin_price", &S::skin_price},
-                           {"particle_latency_time", &S::particle_latency_time},
+        Columns<S> c = story_table::shared_skin_columns("skin_price");
+        c.insert(c.end(), {{"particle_latency_time", &S::particle_latency_time},
                            {"particle_path_name", &S::particle_path_name},
                            {"sound_latency_time", &S::sound_latency_time},
                            {"sound_name", &S::sound_name},
@@ -98,17 +75,56 @@ const Columns<SkinConfig>& skin_columns() {
                            {"csb_light_path_name_1", &S::csb_light_path_name_1},
                            {"csb_light_latency_time_2", &S::csb_light_latency_time_2},
                            {"csb_light_path_name_2", &S::csb_light_path_name_2},
-                           {"skin_type", &S::skin_type},
-                           {"skin_icon", &S::skin_icon},
-                           {"skin_festival", &S::skin_festival},
-                           {"action_buyed", &S::action_buyed},
-                           {"action_buyed_parameter", &S::action_buyed_parameter}});
+                           {"skin_type", &S::skin_type}});
         return c;
     }();
     return columns;
 }
 
 }  // namespace
+
+namespace story_table {
+
+Columns<PartConfig> shared_part_columns(const std::string& name_suffix) {
+    using P = PartConfig;
+    Columns<P> c = {{"area_id", &P::area_id},
+                    {"part_area_id", &P::part_area_id},
+                    {"part_id", &P::part_id},
+                    {"part_type_icon", &P::part_type_icon},
+                    {"part_link_id", &P::part_link_id},
+                    {"part_link_type", &P::part_link_type}};
+    add_languages<P>(c, name_suffix,
+                     {&P::zh_part_name, &P::tc_part_name, &P::en_part_name, &P::jp_part_name, &P::de_part_name,
+                      &P::es_part_name, &P::fr_part_name, &P::ru_part_name, &P::ko_part_name});
+    c.insert(c.end(), {{"part_node_name", &P::part_node_name},
+                       {"part_node_type", &P::part_node_type},
+                       {"part_node_number", &P::part_node_number},
+                       {"part_unlock_area", &P::part_unlock_area},
+                       {"part_unlock_id", &P::part_unlock_id},
+                       {"part_front_id", &P::part_front_id},
+                       {"part_price", &P::part_price},
+                       {"action_builded", &P::action_builded},
+                       {"action_builded_parameter", &P::action_builded_parameter}});
+    return c;
+}
+
+Columns<SkinConfig> shared_skin_columns(const char* price_column) {
+    using S = SkinConfig;
+    Columns<S> c = {{"part_id", &S::part_id}, {"skin_id", &S::skin_id}, {"skin_link_id", &S::skin_link_id}};
+    add_languages<S>(c, "skin_name",
+                     {&S::zh_skin_name, &S::tc_skin_name, &S::en_skin_name, &S::jp_skin_name, &S::de_skin_name,
+                      &S::es_skin_name, &S::fr_skin_name, &S::ru_skin_name, &S::ko_skin_name});
+    c.insert(c.end(), {{"skin_path", &S::skin_path},
+                       {"skin_currency", &S::skin_currency},
+                       {price_column, &S::skin_price},
+                       {"skin_icon", &S::skin_icon},
+                       {"skin_festival", &S::skin_festival},
+                       {"action_buyed", &S::action_buyed},
+                       {"action_buyed_parameter", &S::action_buyed_parameter}});
+    return c;
+}
+
+}  // namespace story_table
 
 bool StoryManager::load_areas(const char* area_file, const char* part_file, const char* skin_file,
                               bool map_tables) {

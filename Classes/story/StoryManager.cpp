@@ -76,10 +76,7 @@ void StoryManager::of_check_music() const {
 }
 
 AreaConfig* StoryManager::first_area(const std::string& id) {
-    for (AreaConfig& a : area_list) {
-        if (a.area_id == id) return &a;
-    }
-    return nullptr;
+    return const_cast<AreaConfig*>(static_cast<const StoryManager*>(this)->first_area(id));
 }
 
 const AreaConfig* StoryManager::first_area(const std::string& id) const {

@@ -1,6 +1,3 @@
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "common/PF.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
@@ -42,10 +39,8 @@ void StoryManager::of_load_area_unlock_data() {
         return;
     }
     for (const rapidjson::Value& saved : areas->GetArray()) {
-        const rapidjson::Value* id = member(saved, "area_id");
-        if (!id || !id->IsString()) continue;
         for (AreaConfig& area : area_list) {
-            if (area.area_id != id->GetString()) continue;
+            if (!story_table::grouped_under(saved, "area_id", area.area_id)) continue;
             for (auto flag : {std::make_pair("is_unlock_room", &AreaConfig::is_unlock_room),
                               std::make_pair("is_unlock_action", &AreaConfig::is_unlock_action),
                               std::make_pair("is_first", &AreaConfig::is_first),
@@ -57,10 +52,8 @@ void StoryManager::of_load_area_unlock_data() {
             const rapidjson::Value* parts = member(saved, "part_data");
             if (!parts || !parts->IsArray()) continue;
             for (const rapidjson::Value& record : parts->GetArray()) {
-                const rapidjson::Value* part_id = member(record, "part_id");
-                if (!part_id || !part_id->IsString()) continue;
                 for (PartConfig& part : area.parts) {
-                    if (part.part_id != part_id->GetString()) continue;
+                    if (!story_table::grouped_under(record, "part_id", part.part_id)) continue;
                     const rapidjson::Value* skin = member(record, "part_skin_index");
                     if (valid_skin_index(skin, part)) part.part_skin_index = skin->GetInt();
                     if (const rapidjson::Value* v = member(record, "part_is_buyed")) part.part_is_buyed = v->IsTrue();
@@ -80,46 +73,22 @@ void StoryManager::of_load_area_unlock_data() {
 }
 
 std::string StoryManager::of_save_area_unlock_data() {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
-    w.SetIndent(' ', 4);
-    w.StartObject();
-    w.Key("area_data");
-    w.StartArray();
-    for (const AreaConfig& area : area_list) {
-        w.StartObject();
-        w.Key("area_id");
-        w.String(area.area_id.c_str(), static_cast<rapidjson::SizeType>(area.area_id.size()));
-        w.Key("is_unlock_room");
-        w.Bool(area.is_unlock_room);
-        w.Key("is_unlock_action");
-        w.Bool(area.is_unlock_action);
-        w.Key("is_first");
-        w.Bool(area.is_first);
-        w.Key("is_finished");
-        w.Bool(area.is_finished);
-        w.Key("award_box_state");
-        w.Int(area.award_box_state);
-        w.Key("part_data");
-        w.StartArray();
-        for (const PartConfig& part : area.parts) {
-            w.StartObject();
-            w.Key("part_id");
-            w.String(part.part_id.c_str(), static_cast<rapidjson::SizeType>(part.part_id.size()));
-            w.Key("part_skin_index");
-            w.Int(part.part_skin_index);
-            w.Key("part_is_buyed");
-            w.Bool(part.part_is_buyed);
-            w.Key("part_is_area_nulock");
-            w.Bool(part.part_is_area_nulock);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    const std::string text(buffer.GetString(), buffer.GetSize());
+    const std::string text = story_table::progress_document(
+        "area_data", area_list,
+        [](story_table::JsonOut& out, const AreaConfig& area) {
+            out.text("area_id", area.area_id);
+            out.flag("is_unlock_room", area.is_unlock_room);
+            out.flag("is_unlock_action", area.is_unlock_action);
+            out.flag("is_first", area.is_first);
+            out.flag("is_finished", area.is_finished);
+            out.number("award_box_state", area.award_box_state);
+        },
+        [](story_table::JsonOut& out, const PartConfig& part) {
+            out.text("part_id", part.part_id);
+            out.number("part_skin_index", part.part_skin_index);
+            out.flag("part_is_buyed", part.part_is_buyed);
+            out.flag("part_is_area_nulock", part.part_is_area_nulock);
+        });
     if (progress_writable()) {
         save_file(kAreaProgressFile, text);
     } else {

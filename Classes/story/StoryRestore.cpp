@@ -24,12 +24,10 @@ void merge_area(const rapidjson::Value& saved, AreaConfig& area) {
     const rapidjson::Value* parts = member(saved, "part_data");
     if (!parts || !parts->IsArray()) return;
     for (const rapidjson::Value& record : parts->GetArray()) {
-        const rapidjson::Value* part_id = member(record, "part_id");
-        if (!part_id || !part_id->IsString()) continue;
         const rapidjson::Value* bought = member(record, "part_is_buyed");
         if (!bought || !bought->IsTrue()) continue;
         for (PartConfig& part : area.parts) {
-            if (part.part_is_buyed || part.part_id != part_id->GetString()) continue;
+            if (part.part_is_buyed || !story_table::grouped_under(record, "part_id", part.part_id)) continue;
             part.part_is_buyed = true;
             ++area.area_part_count;
             const rapidjson::Value* skin = member(record, "part_skin_index");
@@ -65,10 +63,8 @@ void StoryManager::of_load_server_area_unlock_data(const std::string& text) {
     if (areas && !areas->IsArray()) return;
     if (areas) {
         for (const rapidjson::Value& saved : areas->GetArray()) {
-            const rapidjson::Value* id = member(saved, "area_id");
-            if (!id || !id->IsString()) continue;
             for (AreaConfig& area : area_list) {
-                if (area.area_id == id->GetString()) merge_area(saved, area);
+                if (story_table::grouped_under(saved, "area_id", area.area_id)) merge_area(saved, area);
             }
         }
     }

@@ -1,8 +1,5 @@
 #include "story/StoryTable.h"
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>

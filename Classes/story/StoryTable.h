@@ -1,5 +1,7 @@
 #pragma once
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -43,6 +45,61 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* name)
 
 // The document pretty-printed: four spaces per level, no final line break.
 std::string pretty(const rapidjson::Document& doc);
+
+// Writes a save document member by member, pretty-printed like pretty().
+class JsonOut {
+public:
+    JsonOut() : writer_(buffer_) { writer_.SetIndent(' ', 4); }
+    void begin_object() { writer_.StartObject(); }
+    void end_object() { writer_.EndObject(); }
+    void begin_array(const char* key) {
+        writer_.Key(key);
+        writer_.StartArray();
+    }
+    void end_array() { writer_.EndArray(); }
+    void text(const char* key, const std::string& value) {
+        writer_.Key(key);
+        writer_.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    void flag(const char* key, bool value) {
+        writer_.Key(key);
+        writer_.Bool(value);
+    }
+    void number(const char* key, int value) {
+        writer_.Key(key);
+        writer_.Int(value);
+    }
+    std::string str() const { return std::string(buffer_.GetString(), buffer_.GetSize()); }
+
+private:
+    rapidjson::StringBuffer buffer_;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer_;
+};
+
+// A progress save: {list_key: [{head fields..., "part_data": [{part fields}]}]},
+// one object per record and per part of its parts.
+template <class R, class WriteHead, class WritePart>
+std::string progress_document(const char* list_key, const std::vector<R>& records, WriteHead&& head,
+                              WritePart&& part) {
+    JsonOut out;
+    out.begin_object();
+    out.begin_array(list_key);
+    for (const R& record : records) {
+        out.begin_object();
+        head(out, record);
+        out.begin_array("part_data");
+        for (const auto& p : record.parts) {
+            out.begin_object();
+            part(out, p);
+            out.end_object();
+        }
+        out.end_array();
+        out.end_object();
+    }
+    out.end_array();
+    out.end_object();
+    return out.str();
+}
 
 template <class R>
 struct Column {

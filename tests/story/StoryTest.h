@@ -49,6 +49,24 @@ protected:
     }
 
     static StoryManager& story() { return *StoryManager::getInstance(); }
+    // The first area or part of that id in the manager's catalogue; an empty
+    // record when there is none.
+    static AreaConfig& area(const std::string& id) {
+        for (AreaConfig& a : story().area_list) {
+            if (a.area_id == id) return a;
+        }
+        static AreaConfig none;
+        none = AreaConfig();
+        return none;
+    }
+    static PartConfig& part(const std::string& area_id, const std::string& id) {
+        for (PartConfig& p : area(area_id).parts) {
+            if (p.part_id == id) return p;
+        }
+        static PartConfig none;
+        none = PartConfig();
+        return none;
+    }
     testsupport::TempDir& content() { return *content_; }
     void use_shipped_content() {
         plat::FileUtils::getInstance()->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});

@@ -15,20 +15,6 @@ protected:
         StoryTest::SetUp();
         story_fixture::write_catalogue(content());
     }
-    static const AreaConfig& area(const std::string& id) {
-        for (const AreaConfig& a : story().area_list) {
-            if (a.area_id == id) return a;
-        }
-        static const AreaConfig none;
-        return none;
-    }
-    static const PartConfig& part(const std::string& area_id, const std::string& id) {
-        for (const PartConfig& p : area(area_id).parts) {
-            if (p.part_id == id) return p;
-        }
-        static const PartConfig none;
-        return none;
-    }
     void save(const std::string& text) { writableDir().write(StoryManager::kAreaProgressFile, text); }
 };
 

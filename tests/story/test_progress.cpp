@@ -16,20 +16,6 @@ protected:
         story().of_load_part_config1();
         story().of_load_map_smog_sprite();
     }
-    static AreaConfig& area(const std::string& id) {
-        for (AreaConfig& a : story().area_list) {
-            if (a.area_id == id) return a;
-        }
-        static AreaConfig none;
-        return none;
-    }
-    static PartConfig& part(const std::string& area_id, const std::string& id) {
-        for (PartConfig& p : area(area_id).parts) {
-            if (p.part_id == id) return p;
-        }
-        static PartConfig none;
-        return none;
-    }
     // What the home scene does when a part is built.
     static void buy(const std::string& area_id, const std::string& id) {
         part(area_id, id).part_is_buyed = true;

@@ -21,20 +21,6 @@ protected:
         story().of_load_part_config1();
         story().of_story_event_list_load();
     }
-    static AreaConfig& area(const std::string& id) {
-        for (AreaConfig& a : story().area_list) {
-            if (a.area_id == id) return a;
-        }
-        static AreaConfig none;
-        return none;
-    }
-    static PartConfig& part(const std::string& area_id, const std::string& id) {
-        for (PartConfig& p : area(area_id).parts) {
-            if (p.part_id == id) return p;
-        }
-        static PartConfig none;
-        return none;
-    }
     static std::vector<bool> done() {
         std::vector<bool> d;
         for (const StoryEventList& e : story().story_event_list) d.push_back(e.done);

@@ -18,11 +18,9 @@ protected:
         story().of_load_part_config1();
         story().of_load_part_config2();
     }
-    static AreaConfig* area(const std::string& id) {
-        for (AreaConfig& a : story().area_list) {
-            if (a.area_id == id) return &a;
-        }
-        return nullptr;
+    static AreaConfig* find_area(const std::string& id) {
+        AreaConfig& a = area(id);
+        return a.area_id.empty() ? nullptr : &a;
     }
     static bool has_paragraph(const std::string& id) {
         for (const StoryData& s : story().story_list) {
@@ -36,7 +34,7 @@ protected:
         SCOPED_TRACE(where + ": " + action + " " + parameter);
         EXPECT_NE(story().of_action_builded(action), 0);
         if (action == "do_paragrpah") EXPECT_TRUE(has_paragraph(parameter));
-        if (action == "do_open_room") EXPECT_NE(area(parameter), nullptr);
+        if (action == "do_open_room") EXPECT_NE(find_area(parameter), nullptr);
         if (action == "do_action_teach") EXPECT_EQ(story().get_teach_area_config(parameter).teach_step_id, parameter);
     }
 };
@@ -44,13 +42,13 @@ protected:
 TEST_F(ShippedContentTest, TheMapAndThreeRoomsLoadWithPartsSkinsAndStories) {
     ASSERT_GE(story().area_list.size(), 4u);
     EXPECT_EQ(story().area_list[0].area_id, "map");
-    for (const char* room : {"living_room", "kitchen", "bedroom"}) EXPECT_NE(area(room), nullptr) << room;
+    for (const char* room : {"living_room", "kitchen", "bedroom"}) EXPECT_NE(find_area(room), nullptr) << room;
     for (const AreaConfig& a : story().area_list) {
         SCOPED_TRACE(a.area_id);
         EXPECT_FALSE(a.parts.empty());
         EXPECT_FALSE(a.en_area_name.empty());
         expect_action(a.area_action_first, a.area_action_first_parameter, a.area_id);
-        if (!a.next_unlock_area_id.empty()) EXPECT_NE(area(a.next_unlock_area_id), nullptr);
+        if (!a.next_unlock_area_id.empty()) EXPECT_NE(find_area(a.next_unlock_area_id), nullptr);
         std::set<std::string> ids, sub_areas = {a.first_part_id};
         for (const PartConfig& p : a.parts) ids.insert(p.part_id);
         for (const PartConfig& p : a.parts) {
@@ -59,7 +57,7 @@ TEST_F(ShippedContentTest, TheMapAndThreeRoomsLoadWithPartsSkinsAndStories) {
             EXPECT_GE(p.part_price, 0);
             EXPECT_FALSE(p.en_part_name.empty());
             expect_action(p.action_builded, p.action_builded_parameter, p.part_id);
-            if (!p.node_room_name.empty()) EXPECT_NE(area(p.node_room_name), nullptr);
+            if (!p.node_room_name.empty()) EXPECT_NE(find_area(p.node_room_name), nullptr);
             if (!p.part_unlock_area.empty()) sub_areas.insert(p.part_unlock_area);
             if (p.part_front_id.empty()) continue;
             for (const std::string& front : PF::spilt(p.part_front_id, ",")) EXPECT_EQ(ids.count(front), 1u) << front;
@@ -92,7 +90,7 @@ TEST_F(ShippedContentTest, TheMapAndThreeRoomsLoadWithPartsSkinsAndStories) {
 
 TEST_F(ShippedContentTest, TheFirstLevelsPayForTheMainHouseAndTheLivingRoom) {
     // The first visit opens the map; each first win of a level pays 100 cash.
-    area("map")->is_unlock_room = true;
+    area("map").is_unlock_room = true;
     int64_t cash = 0;
     int finished_at = 0;
     auto first_rooms_done = [] {
@@ -134,7 +132,7 @@ TEST_F(ShippedContentTest, TheFirstLevelsPayForTheMainHouseAndTheLivingRoom) {
     }
     EXPECT_GE(finished_at, 1);
     EXPECT_LE(finished_at, 10);
-    EXPECT_TRUE(area("living_room")->is_unlock_room);
+    EXPECT_TRUE(area("living_room").is_unlock_room);
 }
 
 }  // namespace
