@@ -168,9 +168,8 @@ ClueInfo StoryManager::of_get_next_clue() {
     ClueInfo result;
     int64_t count = 0;
     int64_t sum = 0;
-    // The lookups below replace current_story; the areas are walked on a copy.
-    const std::vector<AreaConfig> areas = area_list;
-    for (const AreaConfig& area : areas) {
+    // Each lookup below also replaces current_story.
+    for (const AreaConfig& area : area_list) {
         if (area.area_id != "map") continue;
         for (const PartConfig& part : area.parts) {
             if (part.part_is_buyed) continue;

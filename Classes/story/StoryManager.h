@@ -67,7 +67,10 @@ public:
 
     // Home progress and its save file (StoryProgress.cpp).
     void of_load_area_unlock_data();
-    // Writes "area_part_data.json" and returns its text.
+    // Writes "area_part_data.json" and returns its text. The file is written
+    // only once of_load_part_config1 has loaded the whole catalogue and
+    // applied the saved progress; before that, or when a catalogue table
+    // failed, the player's file is left as it is.
     std::string of_save_area_unlock_data();
     // Saves and uploads.
     void of_area_data_save(bool unused = true);
