@@ -292,6 +292,7 @@ public:
     plat::spine::SkeletonData* rabbit_skeleton = nullptr;
     plat::spine::SkeletonData* baby_skeleton = nullptr;
     plat::spine::SkeletonData* cake_skeleton_data = nullptr;
+    plat::spine::SkeletonData* symbol_skeleton = nullptr;  // the board's symbol effects
     plat::spine::SkeletonData* snowman_skeleton_data = nullptr;
     // Board skeletons (locks, move-oil, stones, the duck, the four specials).
     plat::spine::SkeletonData* lock_skeleton = nullptr;

@@ -26,6 +26,8 @@ public:
     void of_init_buf_list();
     // One loading step; schedules the next.
     void of_load_buf();
+    // The work of one loading step; false when every step is done.
+    bool of_load_step();
     void of_load_buf_end();
     void init_post();
     // Adds 1 to the run counter file.

@@ -4,10 +4,12 @@
 
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
 #include "game/EffectGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"

@@ -1,0 +1,26 @@
+#include "menu/MenuDialogs.h"
+
+#include "common/PFJava.h"
+#include "common/PUI.h"
+#include "dialog/DialogStandIn.h"
+
+namespace {
+
+const char kExitScreen[] = "DialogExitGame";
+// How long the stand-in opening story plays before it ends by itself.
+constexpr float kOpeningStorySeconds = 3.0f;
+
+}  // namespace
+
+void of_open_exit_game(plat::Node* layer) {
+    if (!layer || PUI::of_find_by_name(layer, std::string("dialog_stand_in_") + kExitScreen)) return;
+    if (DialogStandIn* exit = DialogStandIn::make(layer, 999, nullptr, kExitScreen)) {
+        exit->of_set_yes([]() { PFJava::of_static_call_pubfun_void("of_exit"); });
+    }
+}
+
+DialogStandIn* of_open_opening_story(plat::Node* layer, DialogListener* listener) {
+    DialogStandIn* story = DialogStandIn::make(layer, 999, listener, "DialogOpeningStory", opening_story_closed);
+    if (story) story->of_close_after(kOpeningStorySeconds);
+    return story;
+}
