@@ -252,7 +252,9 @@ bool LayerGame::of_can_touch_button() {
     return !(g->board && g->board->has_help_region);
 }
 
-bool LayerGame::is_video_gift_granting() const { return bottom_bar && bottom_bar->is_video_gift_waiting(); }
+bool LayerGame::is_video_gift_granting() const {
+    return (bottom_bar && bottom_bar->is_video_gift_waiting()) || (board_view && board_view->need_video_gift_create);
+}
 
 bool LayerGame::onTouchBegan(plat::Touch* touch, plat::Event*) {
     dragging = false;

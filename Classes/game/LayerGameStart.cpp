@@ -159,6 +159,8 @@ void LayerGame::of_show_target_end() {
     plat::Node* panel = goal_panel;
     goal_panel = nullptr;
     panel->stopAllActions();
+    // The closing panel takes no more taps.
+    PUI::of_set_buttons_disabled(panel);
     plat::ActionTimeline* timeline = plat::LayoutLoader::createTimeline(kGoalPanel);
     if (timeline) {
         panel->runAction(timeline);

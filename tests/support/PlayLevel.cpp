@@ -75,10 +75,11 @@ void PlayLevelTest::TearDown() {
     GameTest::TearDown();
 }
 
-void PlayLevelTest::play(const PlayLevel& level, const std::string& tag, bool to_start) {
+void PlayLevelTest::prepare(const PlayLevel& level) {
     const std::string path = writableDir().write("levels/play.txt", level.text());
+    delete g->stage;
     g->stage = new ReduzStage();
-    for (int n = 1; n <= level.number; ++n) {
+    for (int n = 1; n <= level.number + 1; ++n) {
         ReduzStagePoint point;
         point.level = n;
         point.path = path;
@@ -86,13 +87,22 @@ void PlayLevelTest::play(const PlayLevel& level, const std::string& tag, bool to
         g->stage->points.push_back(point);
     }
     ASSERT_EQ(g->of_start(level.number - 1), 1);
+}
+
+void PlayLevelTest::open_scene(const std::string& tag) {
     g->dialog_argument = tag;
     plat::Scene* scene = LayerGame::createScene();
-    layer = dynamic_cast<LayerGame*>(findNode("layer_game_current", scene));
+    // The layer takes its name only when its set-up has run.
+    layer = scene->getChildren().empty() ? nullptr : dynamic_cast<LayerGame*>(scene->getChildren().front());
     ASSERT_NE(layer, nullptr);
     plat::Director* director = plat::Director::getInstance();
     if (director->getRunningScene()) director->replaceScene(scene);
     else director->runWithScene(scene);
+}
+
+void PlayLevelTest::play(const PlayLevel& level, const std::string& tag, bool to_start) {
+    prepare(level);
+    open_scene(tag);
     ASSERT_NE(layer->board_view, nullptr);
     stepFrames(1);
     if (to_start) ASSERT_TRUE(started()) << "the level does not start";

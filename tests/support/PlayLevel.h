@@ -30,7 +30,7 @@ struct PlayLevel {
     bool exits = true;       // the whole bottom row is an exit; none when false
     std::string layers;      // further records of the screen section
     int hidden_rows = 0;     // a hidden refill board of empty cells, when above 0
-    int number = 1;          // its level number in pack "001" (the levels before it are copies)
+    int number = 1;          // its level number in pack "001" (the levels around it are copies)
 
     std::string text() const;
 };
@@ -47,6 +47,11 @@ protected:
     // Prepares the level and opens the level scene with the scene entry
     // tag; with `to_start` it steps frames until play has begun.
     void play(const PlayLevel& level, const std::string& tag = "from_layermenu", bool to_start = true);
+    // The level prepared as the map does: the level file, a pack with one
+    // more copy after it, ReduzManager::of_start.
+    void prepare(const PlayLevel& level);
+    // A new level scene opened with the tag in dialog_argument; `layer` is its layer.
+    void open_scene(const std::string& tag);
     // Steps frames until the level has started (the goal panel and the start
     // specials are over); false when it does not within `seconds`.
     bool started(double seconds = 10);
