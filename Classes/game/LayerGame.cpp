@@ -46,12 +46,18 @@ plat::Scene* LayerGame::createScene() {
 
 LayerGame* LayerGame::create() { return plat::createNode<LayerGame>(); }
 
-LayerGame::~LayerGame() {
-    // A scene replaced without the tear-down still frees its panels.
+// A scene replaced without the tear-down still frees its panels.
+LayerGame::~LayerGame() { of_delete_panels(); }
+
+void LayerGame::of_delete_panels() {
     delete result_panel;
     delete top_bar;
     delete bottom_bar;
     delete board_view;
+    result_panel = nullptr;
+    top_bar = nullptr;
+    bottom_bar = nullptr;
+    board_view = nullptr;
 }
 
 bool LayerGame::init() {

@@ -123,6 +123,7 @@ public:
     plat::Vec2 role_position;
 
 private:
+    void of_delete_panels();
     // The message layout once over the layer, localised; null when it does not load.
     plat::Node* of_play_msg(const std::string& path, float y, int z, float scale);
     // Lost-level bookings; with `life` one life is spent first.

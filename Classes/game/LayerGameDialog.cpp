@@ -228,14 +228,7 @@ void LayerGame::do_close_post_home() {
 
 void LayerGame::do_close_deal() {
     // The panels go first: the board view still holds nodes of the tree.
-    delete result_panel;
-    delete top_bar;
-    delete bottom_bar;
-    delete board_view;
-    result_panel = nullptr;
-    top_bar = nullptr;
-    bottom_bar = nullptr;
-    board_view = nullptr;
+    of_delete_panels();
     task_icons = nullptr;
     goal_panel = nullptr;
     removeAllChildrenWithCleanup(true);

@@ -135,9 +135,9 @@ TEST_F(SceneTest, TheVideoGiftBoxGrantsSpecialsBeforeTheWinAndCoinsAfterIt) {
     sendHostMessage("VIDEO_PLAY_SUCC");
     stepFrames(7);
     EXPECT_EQ(g->magic->video_state, video_state_none) << "the result is taken";
-    EXPECT_FALSE(layer->is_video_gift_granting());
     ASSERT_TRUE(settle(10));
     EXPECT_EQ(colour_bombs(), 1);
+    EXPECT_FALSE(layer->is_video_gift_granting()) << "the gift has landed";
 
 }
 
@@ -184,6 +184,16 @@ TEST_F(SceneTest, AVideoThatNeverAnswersCountsAsWatchedAndAFailedOneGivesNothing
     EXPECT_EQ(colour_bombs(), bombs);
     EXPECT_TRUE(box->isEnabled());
     EXPECT_FALSE(box->isVisible()) << "no video can play here";
+}
+
+TEST_F(SceneTest, WithoutAHostVideoTheGiftBoxWaitsForNothing) {
+    play(quiet());
+    auto* box = dynamic_cast<plat::ui::Button*>(findNode("button_video_box_gaming"));
+    view().do_video_active_end();
+    tapNode(box);
+    EXPECT_FALSE(layer->is_video_gift_granting());
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(g->magic->video_state, video_state_none);
 }
 
 TEST_F(SceneTest, TheRoleReactsOnceInTwoSecondsAndSettlesIntoTheLevelsState) {

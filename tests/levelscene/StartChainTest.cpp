@@ -132,6 +132,27 @@ TEST_F(SceneTest, AnItemWhoseSpecialFindsNoRoomIsKeptWhenTheLevelEndsFirst) {
     EXPECT_EQ(item("beforebombbomb").count, 1);
 }
 
+TEST_F(SceneTest, AStartSpecialWithoutRoomWaitsForTheFirstMoveThatMakesRoomAndIsSpentThen) {
+    testsupport::PlayLevel level = quiet();
+    // Pieces of a colour still wanted take no special: at first every colour is.
+    level.goals = "[target_s0]3[target_s0][target_s1]99[target_s1][target_s2]99[target_s2][target_s3]99[target_s3]";
+    prepare(level);
+    item("beforebombbomb").count = 1;
+    item("beforebombbomb").is_selected = true;
+    open_scene("from_layermenu");
+    EXPECT_LT(seconds_to_start(layer), 0.05) << "nothing to place: the level starts at once";
+    EXPECT_EQ(bombs(), 0);
+    EXPECT_EQ(item("beforebombbomb").count, 1);
+    stepFrames(1);
+    drag({0, 2}, {1, 2});  // meets the 0s goal: their pieces may take specials now
+    for (int i = 0; i < 600 && bombs() == 0; ++i) stepFrames(1);
+    EXPECT_EQ(bombs(), 1);
+    EXPECT_EQ(item("beforebombbomb").count, 0);
+    EXPECT_FALSE(layer->running) << "input waits for the flash";
+    stepSeconds(1.05);
+    EXPECT_TRUE(layer->running);
+}
+
 TEST_F(SceneTest, ATreasureStreakShowsItsBoxAndFliesItsSpecialsOntoTheBoard) {
     g->treasure->time_begin = plat::Clock::now() - 10;
     g->treasure->time_end = plat::Clock::now() + 1000;
