@@ -29,11 +29,7 @@ DialogStandIn* DialogStandIn::create(const std::string& screen, int close_code) 
 }
 
 void DialogStandIn::of_init_ui() {
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 20);
-    if (root) g->of_set_ui_by_country(root);
-    close_frame = 40;
-    close_mode = -1;
+    of_init_layout(kLayout, 20, 40);
     PUI::of_find_by_name_set_visible(root, "button_yes", false);
     bind(root, "button_close", [this]() { on_close(); });
     bind(root, "button_yes", [this]() {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "baby/DialogBabySelect.h"
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
@@ -255,7 +256,7 @@ void LayerStageMap::doDialogAction(DialogPub* sender, DialogAction code) {
             DialogGiftShow::make(this, 999, nullptr);
             break;
         case open_baby_select:
-            DialogStandIn::make(this, 999, nullptr, "DialogBabySelect");
+            DialogBabySelect::make(this, 999, nullptr);
             break;
         case open_golden_ticket:
             DialogStandIn::make(this, 999, this, "DialogGoldenTicket");

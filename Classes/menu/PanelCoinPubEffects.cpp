@@ -183,7 +183,7 @@ void PanelCoinPub::of_play_use_cash_begin(int64_t chunk) {
     if (frame && start && light) {
         const plat::Vec2 to = frame->convertToNodeSpace(light->convertToWorldSpace(plat::Vec2(0, 0)));
         EffectGame::of_play_coin_add_one(frame, start->getPosition(), to,
-                                         [this, chunk]() { of_play_use_cash_end(chunk); }, 5);
+                                         plat::CallFunc::create([this, chunk]() { of_play_use_cash_end(chunk); }), 5);
     }
     if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(find("label_cash_count_pub_effect"))) {
         const int64_t shown = std::atoll(label->getString().c_str()) - chunk;

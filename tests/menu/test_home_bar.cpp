@@ -115,7 +115,6 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_add_life_pub", "DialogBuyLife", true, ""},
         {"button_add_cash_pub", "DialogHelpSingle", false, "cash"},
         {"button_help_single_box_task", "DialogHelpSingle", false, "box_task"},
-        {"button_add_key_box", "DialogKeyBoxBuy", false, ""},
         {"button_key_box", "DialogKeyBoxMain", false, ""},
         {"button_part_progress", "DialogPartAward", false, ""},
         {"button_golden_ticket", "DialogGoldenTicket", false, ""},

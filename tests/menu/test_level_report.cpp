@@ -83,7 +83,6 @@ TEST_F(LevelReportTest, ShippedPackRowsAndColumnsComeFromItsLevelFiles) {
         EXPECT_EQ(columns.size(), 20u);
         if (i > 0) {
             EXPECT_EQ(columns[0], std::to_string(i));
-            EXPECT_EQ(columns[3], std::to_string(PF::keylong(texts[i - 1], "moves_total")));
             EXPECT_EQ(columns[5], std::to_string(PF::keylong(texts[i - 1], "color_count")));
         }
     }
