@@ -27,6 +27,8 @@ public:
     void of_set_yes(const std::function<void()>& action);
     // Closes by itself after the seconds, as a video that plays to its end.
     void of_close_after(float seconds);
+    // The Back key leaves it open (it is taken, and nothing happens).
+    void of_ignore_back() { back_handler = nullptr; }
 
     std::string screen;
     int close_code = kNoReport;

@@ -21,6 +21,9 @@ void of_open_exit_game(plat::Node* layer) {
 
 DialogStandIn* of_open_opening_story(plat::Node* layer, DialogListener* listener) {
     DialogStandIn* story = DialogStandIn::make(layer, 999, listener, "DialogOpeningStory", opening_story_closed);
-    if (story) story->of_close_after(kOpeningStorySeconds);
+    if (story) {
+        story->of_ignore_back();
+        story->of_close_after(kOpeningStorySeconds);
+    }
     return story;
 }

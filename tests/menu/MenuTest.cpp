@@ -11,13 +11,13 @@ void MenuTest::launch() {
 
 void MenuTest::save_levels_won(int n) {
     g->of_init_model("001");
-    for (int i = 0; i < n && i < static_cast<int>(g->stage->points.size()); ++i) {
-        ReduzStagePoint& p = g->stage->points[static_cast<size_t>(i)];
-        p.opened = true;
-        p.stars = 3;
-        p.best_score = 5000;
+    for (size_t i = 0; i < g->stage->points.size(); ++i) {
+        ReduzStagePoint& p = g->stage->points[i];
+        const bool won = static_cast<int>(i) < n;
+        p.opened = static_cast<int>(i) <= n;
+        p.stars = won ? 3 : 0;
+        p.best_score = won ? 5000 : 0;
     }
-    if (n < static_cast<int>(g->stage->points.size())) g->stage->points[static_cast<size_t>(n)].opened = true;
     g->stage->of_save_stage();
 }
 
