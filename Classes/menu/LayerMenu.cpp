@@ -21,7 +21,7 @@
 #include "manager/ReduzStage.h"
 #include "manager/ReduzZarvoTrack.h"
 #include "menu/LayerStageMap.h"
-#include "menu/MenuDialogs.h"
+#include "menu/MenuCommon.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryManager.h"
 
@@ -82,20 +82,11 @@ void load_skeleton(const SkeletonFiles& files) {
 
 }  // namespace
 
-plat::Scene* LayerMenu::createScene() {
-    plat::Scene* scene = plat::Scene::create();
-    if (!scene) return nullptr;
-    if (LayerMenu* layer = LayerMenu::create()) scene->addChild(layer, 10);
-    return scene;
-}
+plat::Scene* LayerMenu::createScene() { return of_scene_with<LayerMenu>(10); }
 
 LayerMenu* LayerMenu::create() { return plat::createNode<LayerMenu>(); }
 
 LayerMenu::~LayerMenu() = default;
-
-void LayerMenu::of_after(float seconds, const std::function<void()>& callback) {
-    runAction(plat::Sequence::create(plat::DelayTime::create(seconds), plat::CallFunc::create(callback)));
-}
 
 bool LayerMenu::init() {
     if (!plat::Layer::init()) return false;
@@ -119,7 +110,7 @@ bool LayerMenu::init() {
         g->of_set_ui_by_country(home_node);
         home_node->setName("csbnode_layer_homepage");
     }
-    if (show_home) of_after(0.01f, [this]() { init_logo(); });
+    if (show_home) of_run_after(this, 0.01f, [this]() { init_logo(); });
     else if (home_node) home_node->setVisible(false);
 
     if (auto* bar = dynamic_cast<plat::ui::LoadingBar*>(PUI::of_find_by_name(home_node, "loadingbar_percent"))) {
@@ -135,11 +126,9 @@ bool LayerMenu::init() {
     }
 
     of_init_buf_list();
-    of_after(show_home ? 1.0f : 0.01f, [this]() { of_load_buf(); });
+    of_run_after(this, show_home ? 1.0f : 0.01f, [this]() { of_load_buf(); });
 
-    auto* keys = plat::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](plat::KeyCode key, plat::Event* event) { onKey(key, event); };
-    plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    of_listen_keys(this, [this](plat::KeyCode key, plat::Event* event) { onKey(key, event); });
 
     if (g->tracker) g->tracker->u_page = "home";
     setName("layer_menu_current");
@@ -206,10 +195,10 @@ void LayerMenu::of_load_buf() {
         bar->setPercent(of_get_loading_percent());
     }
     if (!of_load_step()) {
-        of_after(0.5f, [this]() { of_load_buf_end(); });
+        of_run_after(this, 0.5f, [this]() { of_load_buf_end(); });
         return;
     }
-    of_after(0.01f, [this]() { of_load_buf(); });
+    of_run_after(this, 0.01f, [this]() { of_load_buf(); });
 }
 
 bool LayerMenu::of_load_step() {
@@ -298,10 +287,10 @@ void LayerMenu::on_play() {
     PUI::of_find_by_name_set_enable(this, "button_play", false);
     g->of_track_function("n_event_home_on_play");
     if (show_home && story_played) {
-        of_after(0.1f, [this]() { on_play_do(); });
+        of_run_after(this, 0.1f, [this]() { on_play_do(); });
     } else if (show_home) {
         g->of_play_loading_layer(this, 1);
-        of_after(1.2f, [this]() { on_play_do(); });
+        of_run_after(this, 1.2f, [this]() { on_play_do(); });
     } else {
         show_home = true;
         plat::AudioEngine::getInstance()->stopBackgroundMusic();

@@ -75,8 +75,6 @@ public:
 
 private:
     void doDialogAction(DialogPub* sender, DialogAction code) override;
-    // Runs the callback on the layer after the delay.
-    void of_after(float seconds, const std::function<void()>& callback);
     void of_load_spine_step(int32_t step);
     bool leaving_ = false;
 };

@@ -18,7 +18,7 @@
 #include "manager/ReduzStage.h"
 #include "manager/ReduzZarvoTrack.h"
 #include "manager/UserRaceInfo.h"
-#include "menu/MenuDialogs.h"
+#include "menu/MenuCommon.h"
 #include "menu/PanelCoinPub.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
@@ -35,20 +35,11 @@ double engine_seconds() { return plat::Director::getInstance()->getTotalTime(); 
 
 }  // namespace
 
-plat::Scene* LayerStageMap::createScene() {
-    plat::Scene* scene = plat::Scene::create();
-    if (!scene) return nullptr;
-    if (LayerStageMap* layer = LayerStageMap::create()) scene->addChild(layer, 0);
-    return scene;
-}
+plat::Scene* LayerStageMap::createScene() { return of_scene_with<LayerStageMap>(0); }
 
 LayerStageMap* LayerStageMap::create() { return plat::createNode<LayerStageMap>(); }
 
 LayerStageMap::~LayerStageMap() = default;
-
-void LayerStageMap::of_after(float seconds, const std::function<void()>& callback) {
-    runAction(plat::Sequence::create(plat::DelayTime::create(seconds), plat::CallFunc::create(callback)));
-}
 
 bool LayerStageMap::init() {
     if (!plat::Layer::init()) return false;
@@ -57,9 +48,7 @@ bool LayerStageMap::init() {
     has_story_events = false;
     g->of_set_test_data();
 
-    auto* keys = plat::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](plat::KeyCode key, plat::Event* event) { onKey(key, event); };
-    plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    of_listen_keys(this, [this](plat::KeyCode key, plat::Event* event) { onKey(key, event); });
 
     entry_tag = g->dialog_argument;
     g->dialog_argument.clear();
@@ -68,7 +57,7 @@ bool LayerStageMap::init() {
     has_story_events = !story->get_story_event().empty();
 
     g->of_play_loading_layer(this, 3);
-    of_after(0.02f, [this]() { of_init(); });
+    of_run_after(this, 0.02f, [this]() { of_init(); });
 
     g->of_track_function("n_event_longmap");
     setName("layer_long_map_current");
@@ -84,7 +73,7 @@ void LayerStageMap::of_init() {
         coin_panel->setVisible(false);
         coin_panel->runAction(plat::Sequence::create(plat::DelayTime::create(1.5f), plat::Show::create()));
     }
-    of_after(0.1f, [this]() { of_init_post(); });
+    of_run_after(this, 0.1f, [this]() { of_init_post(); });
 }
 
 void LayerStageMap::of_init_room() {
@@ -96,7 +85,7 @@ void LayerStageMap::of_init_room() {
 }
 
 void LayerStageMap::of_init_post() {
-    of_after(2.5f, [this]() { of_init_post_dialog(); });
+    of_run_after(this, 2.5f, [this]() { of_init_post_dialog(); });
     g->of_remove_all_unsed_texture2d(nullptr);
     if (entry_tag == "from_layermenu" && StoryManager::getInstance()->area_id == "map" && g->tracker) {
         g->tracker->of_track_function_time("map_init_post", engine_seconds(), "");
@@ -174,7 +163,7 @@ void LayerStageMap::of_start_game_do() {
         return;
     }
     g->of_play_loading_layer(this, 1);
-    of_after(1.5f, [this]() { of_start_game_do_post(); });
+    of_run_after(this, 1.5f, [this]() { of_start_game_do_post(); });
 }
 
 void LayerStageMap::of_start_game_do_post() {

@@ -38,8 +38,6 @@ public:
     bool has_story_events = false;
 
 private:
-    // Runs the callback on the layer after the delay.
-    void of_after(float seconds, const std::function<void()>& callback);
     // Opens a dialog made without parent on the layer, this scene listening.
     void of_add_dialog(DialogPub* dialog, int z_order);
 };

@@ -89,10 +89,6 @@ const EventIcon kEventIcons[] = {
      "spine_icon_center_rank_board"},
 };
 
-void set_label(Node* root, const std::string& name, long long value) {
-    PUI::of_find_by_name_textbmfont_set_text(root, name, PF::tostring(value));
-}
-
 }  // namespace
 
 PanelCoinPub* PanelCoinPub::make(Node* parent_layer, int z_order, DialogListener* listener) {
@@ -110,6 +106,10 @@ PanelCoinPub* PanelCoinPub::make(Node* parent_layer, int z_order, DialogListener
 }
 
 PanelCoinPub::~PanelCoinPub() = default;
+
+void PanelCoinPub::set_label(Node* root, const std::string& name, long long value) {
+    PUI::of_find_by_name_textbmfont_set_text(root, name, PF::tostring(value));
+}
 
 bool PanelCoinPub::init() {
     // Not the dialog base's set-up: the bar is no open dialog.

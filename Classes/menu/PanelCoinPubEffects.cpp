@@ -24,10 +24,6 @@ namespace {
 
 constexpr float kSlideSeconds = 0.5f;
 
-void set_label(Node* root, const std::string& name, long long value) {
-    PUI::of_find_by_name_textbmfont_set_text(root, name, PF::tostring(value));
-}
-
 }  // namespace
 
 void PanelCoinPub::of_close_other() {

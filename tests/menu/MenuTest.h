@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,17 +19,8 @@
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
 #include "support/GameTest.h"
+#include "support/TestDays.h"
 #include "support/TempDir.h"
-
-// What a listener heard.
-struct HeardCodes : DialogListener {
-    void doDialogAction(DialogPub* sender, DialogAction code) override {
-        codes.push_back(code);
-        senders.push_back(sender);
-    }
-    std::vector<int> codes;
-    std::vector<DialogPub*> senders;
-};
 
 // The game fixture for the first scene, the map scene and the home bar: a
 // process of the app that a test can start (and start again on the same
@@ -45,7 +35,7 @@ protected:
         paths.insert(paths.begin(), assets_.path());
         fu->setSearchPaths(paths);
         host().answer("of_get_today_number", plat::host::sig::kLong,
-                      [](const plat::host::HostCall&) { return plat::host::HostValue{today(), {}}; });
+                      [](const plat::host::HostCall&) { return plat::host::HostValue{testsupport::today(), {}}; });
         new_process();
     }
 
@@ -76,30 +66,6 @@ protected:
     // An asset that shadows the shipped one of the same name.
     void writeAsset(const std::string& name, const std::string& content) { assets_.write(name, content); }
     testsupport::TempDir& assets() { return assets_; }
-
-    // yyyymmdd of the test clock (UTC).
-    static int64_t today() {
-        const std::tm t = plat::Clock::localNow();
-        return (t.tm_year + 1900) * 10000LL + (t.tm_mon + 1) * 100 + t.tm_mday;
-    }
-    // The clock at 10:30 UTC of a day.
-    static void set_day(int year, int month, int day) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = 10;
-        t.tm_min = 30;
-        plat::Clock::set(static_cast<int64_t>(timegm(&t)));
-    }
-    // Seconds from the test clock to the end of that day (UTC).
-    static int64_t seconds_to_end_of(int year, int month, int day) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day + 1;
-        return static_cast<int64_t>(timegm(&t)) - plat::Clock::now();
-    }
 
     // Levels 1 .. n won, as the stage save holds them.
     static void save_levels_won(int n);

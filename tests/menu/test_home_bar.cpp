@@ -58,7 +58,7 @@ protected:
     plat::Scene* scene_ = nullptr;
     plat::Layer* layer_ = nullptr;
     PanelCoinPub* bar_ = nullptr;
-    HeardCodes heard_;
+    testsupport::RecordingListener heard_;
 };
 
 TEST_F(HomeBarTest, CountersShowTheWalletWithCashBeingSpentTakenOff) {
@@ -359,11 +359,11 @@ TEST_F(HomeBarTest, SaleCountdownsCountToTheirEndDays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.y * 10000 + c.m * 100 + c.d));
-        set_day(c.y, c.m, c.d);
+        testsupport::setDay(c.y, c.m, c.d);
         open_bar();
         ASSERT_TRUE(shown(c.button));
         const std::string expected =
-            c.end_y ? PF::time_string2(seconds_to_end_of(c.end_y, c.end_m, c.end_d)) : std::string();
+            c.end_y ? PF::time_string2(testsupport::secondsToEndOf(c.end_y, c.end_m, c.end_d)) : std::string();
         EXPECT_EQ(text_of(find(c.button), c.label), expected);
     }
 }
@@ -371,7 +371,7 @@ TEST_F(HomeBarTest, SaleCountdownsCountToTheirEndDays) {
 TEST_F(HomeBarTest, RightColumnHoldsFiveAButtonPerColumn) {
     // 20 November 2024: the discount (opened by the bar), autumn, All Souls,
     // Thanksgiving, Black Friday and the circus show.
-    set_day(2024, 11, 20);
+    testsupport::setDay(2024, 11, 20);
     open_bar();
     plat::Node* column = find("node_other_right");
     const plat::Vec2 first = find_in(column, "node_pos_button_index0")->getPosition();
@@ -391,7 +391,7 @@ TEST_F(HomeBarTest, RightColumnHoldsFiveAButtonPerColumn) {
 }
 
 TEST_F(HomeBarTest, SalePressOpensTheOfferOfTheDay) {
-    set_day(2024, 11, 1);
+    testsupport::setDay(2024, 11, 1);
     open_bar();
     for (const char* key : {"buyhalloweensale1", "buyhalloweensale2", "buyhalloweensale3"})
         wallet().of_set_buyed_state_current_year(key);

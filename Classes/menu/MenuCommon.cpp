@@ -1,8 +1,10 @@
-#include "menu/MenuDialogs.h"
+#include "menu/MenuCommon.h"
 
 #include "common/PFJava.h"
 #include "common/PUI.h"
 #include "dialog/DialogStandIn.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
 
 namespace {
 
@@ -11,6 +13,16 @@ const char kExitScreen[] = "DialogExitGame";
 constexpr float kOpeningStorySeconds = 3.0f;
 
 }  // namespace
+
+void of_run_after(plat::Node* node, float seconds, const std::function<void()>& callback) {
+    node->runAction(plat::Sequence::create(plat::DelayTime::create(seconds), plat::CallFunc::create(callback)));
+}
+
+void of_listen_keys(plat::Node* node, const std::function<void(plat::KeyCode, plat::Event*)>& handler) {
+    auto* keys = plat::EventListenerKeyboard::create();
+    keys->onKeyReleased = handler;
+    plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
+}
 
 void of_open_exit_game(plat::Node* layer) {
     if (!layer || PUI::of_find_by_name(layer, std::string("dialog_stand_in_") + kExitScreen)) return;
