@@ -7,6 +7,7 @@
 #include "MenuTest.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
+#include "game/LayerGame.h"
 #include "menu/LayerMenu.h"
 #include "support/PlayLevel.h"
 
@@ -153,6 +154,34 @@ TEST_F(LevelReportTest, ReportsNeedTheDeveloperTools) {
     EXPECT_TRUE(LayerMenu::of_check_level_data().empty());
     EXPECT_FALSE(writableDir().exists("temp_row_column_infos.txt"));
     EXPECT_FALSE(writableDir().exists("temp_save_check_level_hard_stone"));
+}
+
+TEST_F(LevelReportTest, ScreenshotWalkStacksALevelSceneForEachLevelLeft) {
+    testsupport::PlayLevel level;
+    write_pack({level, level, level});
+    plat::Scene* title = LayerMenu::createScene();
+    plat::Director* director = plat::Director::getInstance();
+    director->runWithScene(title);
+    testsupport::stepFrames(1);
+    auto* menu = dynamic_cast<LayerMenu*>(find("layer_menu_current"));
+    ASSERT_NE(menu, nullptr);
+    g->developer_tools = true;
+
+    menu->of_capture_screen(3);  // past the end: nothing
+    testsupport::stepFrames(1);
+    EXPECT_EQ(director->getRunningScene(), title);
+
+    menu->of_capture_screen(1);
+    testsupport::stepFrames(1);
+    EXPECT_EQ(g->level_number, 2);
+    plat::Scene* second = director->getRunningScene();
+    EXPECT_NE(second, title);
+    EXPECT_NE(dynamic_cast<LayerGame*>(second->getChildren().front()), nullptr);
+    testsupport::stepSeconds(0.35);
+    EXPECT_NE(director->getRunningScene(), second);
+    EXPECT_EQ(g->level_number, 3);
+    testsupport::stepSeconds(0.35);
+    EXPECT_EQ(g->level_number, 3);
 }
 
 TEST_F(LevelReportTest, AddStringListsEachNameOnce) {
