@@ -1,0 +1,174 @@
+// The player's round of the screens: the first scene, the map scene and
+// the dialogs over any scene.
+#include "Player.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "Screen.h"
+#include "common/DialogPub.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "game/LayerGame.h"
+#include "home/DialogRoomLayer.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+#include "menu/PanelCoinPub.h"
+#include "story/StoryManager.h"
+#include "story/StoryTeachDialog.h"
+
+namespace {
+
+// Frames between two presses, and before a new dialog is answered (0.3 s).
+constexpr int kThink = 18;
+// Frames without anything happening before the player gives up (5 min).
+constexpr int64_t kPatience = 60 * 60 * 5;
+
+// The answers a player who never pays gives, by the buttons a dialog
+// shows, best first: start or go on, read the next story line, confirm,
+// else close.
+const char* const kAnswers[] = {"button_play", "button_next", "btn_click", "button_ok",
+                                "button_close", "button_no", "button_task_close"};
+
+const char kOpeningStory[] = "dialog_stand_in_DialogOpeningStory";
+const char kTaskList[] = "dialog_node_story_task_current";
+
+// The dialog drawn on top of the scene: the last shown one in drawing
+// order. The map scene's home view and home bar are part of the scene.
+DialogPub* top_dialog(plat::Node* scene) {
+    DialogPub* top = nullptr;
+    scene->walk([&top](plat::Node* node) {
+        auto* dialog = dynamic_cast<DialogPub*>(node);
+        if (dialog && !dynamic_cast<PanelCoinPub*>(dialog) && !dynamic_cast<DialogRoomLayer*>(dialog) &&
+            dialog->isVisibleInTree())
+            top = dialog;
+        return true;
+    });
+    return top;
+}
+
+// The home part the task list offers next, when it is still to build.
+const PartConfig* next_part() {
+    StoryManager* story = StoryManager::getInstance();
+    for (const std::string& id : story->task_id_list)
+        for (const AreaConfig& area : story->area_list)
+            for (const PartConfig& part : area.parts)
+                if (part.part_id == id) return part.part_is_buyed ? nullptr : &part;
+    return nullptr;
+}
+
+}  // namespace
+
+Player::Player(std::FILE* out, const Options& options) : out_(out), options_(options) {}
+
+void Player::pressed() {
+    wait_ = kThink;
+}
+
+void Player::progress() { last_progress_ = frame_; }
+
+void Player::act() {
+    if (done_ || !stuck_.empty()) return;
+    ++frame_;
+    plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (scene != scene_) {
+        scene_ = scene;
+        progress();
+        wait_ = std::max(wait_, kThink);
+    }
+    if (played_ >= options_.levels && scene != last_result_scene_) {
+        // The last result is answered: the player looks at what comes next, and stops.
+        if (wait_ > 0) --wait_;
+        else done_ = true;
+        return;
+    }
+    if (auto* layer = dynamic_cast<LayerGame*>(screen::find("layer_game_current", scene))) {
+        on_level(*layer);
+    } else if (!answer_dialog()) {
+        if (wait_ > 0) --wait_;
+        else if (screen::find("layer_long_map_current", scene)) on_map();
+        else if (screen::find("layer_menu_current", scene)) on_menu();
+    }
+    if (frame_ - last_progress_ > kPatience) {
+        plat::Node* main = scene->getChildren().empty() ? nullptr : scene->getChildren().front();
+        stuck_ = "nothing happened for 5 minutes of game time on " + (main ? main->getName() : std::string("a scene"));
+    }
+}
+
+bool Player::answer_dialog() {
+    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_) : nullptr;
+    if (top != dialog_) {
+        dialog_ = top;
+        if (top) wait_ = std::max(wait_, kThink);
+    }
+    if (!top) return false;
+    if (wait_ > 0) --wait_;
+    else if (answer(*top)) pressed();
+    return true;
+}
+
+bool Player::answer(DialogPub& dialog) {
+    // The opening story is watched to its end.
+    if (dialog.getName() == kOpeningStory) return false;
+    // A tutorial step: the finger goes where it points.
+    if (auto* teach = dynamic_cast<StoryTeachDialog*>(&dialog)) {
+        if (!teach->teach_root || teach->teach_rect.size.width <= 0) return false;
+        const plat::Rect& spot = teach->teach_rect;
+        screen::tap(teach->teach_root->convertToWorldSpace(
+            plat::Vec2(spot.origin.x + spot.size.width / 2, spot.origin.y + spot.size.height / 2)));
+        return true;
+    }
+    if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
+        if (build_next_part(*tasks)) return true;
+    }
+    for (const char* name : kAnswers)
+        if (screen::press(name, &dialog)) return true;
+    return !dialog.back_button.empty() && screen::press(dialog.back_button, &dialog);
+}
+
+bool Player::build_next_part(plat::Node& task_list) {
+    if (part_to_build_.empty()) return false;
+    plat::Node* row = screen::find("task_" + part_to_build_, &task_list);
+    part_to_build_.clear();
+    return row && screen::press("button_buy", row);
+}
+
+void Player::note_built_parts() {
+    StoryManager* story = StoryManager::getInstance();
+    if (story->area_list.empty()) return;
+    for (const AreaConfig& area : story->area_list) {
+        for (const PartConfig& part : area.parts) {
+            if (!part.part_is_buyed || !built_.insert(part.part_id).second || !parts_known_) continue;
+            std::fprintf(out_, "part built: %s in %s for %d cash; cash %lld\n", part.part_id.c_str(),
+                         area.area_id.c_str(), part.part_price, static_cast<long long>(g->magic->money3));
+            progress();
+        }
+    }
+    parts_known_ = true;
+}
+
+void Player::on_menu() {
+    if (screen::press("button_play")) pressed();
+}
+
+void Player::on_map() {
+    note_built_parts();
+    // The home bar is up once its start button takes a touch.
+    if (!screen::pressable(screen::find("button_start_level"))) return;
+    if (g->magic->life < 1) {
+        // No life to play with: the player waits for one.
+        if (!waiting_for_life_) std::fprintf(out_, "no lives: waiting for one\n");
+        waiting_for_life_ = true;
+        progress();
+        return;
+    }
+    waiting_for_life_ = false;
+    const PartConfig* part = next_part();
+    if (part && part->part_price <= g->magic->money3 && screen::press("button_story_task_show")) {
+        part_to_build_ = part->part_id;
+        pressed();
+        return;
+    }
+    if (screen::press("button_start_level")) pressed();
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace plat {
+class Node;
+class Scene;
+}
+class DialogPub;
+class LayerGame;
+
+// A player of the whole game, through its screens, from the first scene
+// on: it watches the opening story, presses the play button, starts level
+// after level from the map, builds the next part of the home with the task
+// list whenever the cash allows, and answers every dialog as a person who
+// never pays would (start, next, continue declined, close). In a level it
+// makes the board's own hint move with a finger at the cells' screen
+// positions whenever the board takes one.
+//
+// It only reads the game (nodes, the board's hint, the counters it prints)
+// and acts through taps, drags and the Back key. act() runs before each
+// frame. It writes one line per level and per part built, and with
+// `show_board` the board after every move.
+class Player {
+public:
+    struct Options {
+        int levels = 5;           // level attempts to play
+        bool show_board = false;  // draw the board after every move
+        bool colour = false;      // terminal colours in the board
+    };
+
+    Player(std::FILE* out, const Options& options);
+
+    void act();
+    // The levels are played and the scene after the last result is up.
+    bool done() const { return done_; }
+    // Why the player gave up, or empty.
+    const std::string& stuck() const { return stuck_; }
+    int levels_played() const { return played_; }
+    int levels_won() const { return won_; }
+
+private:
+    // One attempt at a level, as the player saw it.
+    struct Attempt {
+        LayerGame* layer = nullptr;
+        int64_t number = 0;
+        int64_t moves_used = 0;
+        int64_t moves_left = 0;
+        bool over = false;     // the goals were met or the budget ran out
+        int moves = 0;         // hint moves made
+        int refused = 0;       // hint moves in a row that the board did not take
+        bool board_shown = false;  // since the last move
+        int64_t result_frame = -1;  // when the result panel came
+    };
+
+    // Scenes (PlayerScenes.cpp).
+    void on_menu();
+    void on_map();
+    bool answer_dialog();
+    bool answer(DialogPub& dialog);
+    bool build_next_part(plat::Node& task_list);
+    void note_built_parts();
+
+    // The level scene (PlayerLevel.cpp).
+    void on_level(LayerGame& layer);
+    bool answer_result(LayerGame& layer);
+    void make_move(LayerGame& layer);
+    void note_result(bool won);
+    void draw_board();
+
+    // A press or move done: wait a little before the next one.
+    void pressed();
+    void progress();
+
+    std::FILE* out_;
+    Options options_;
+    int64_t frame_ = 0;
+    int64_t last_progress_ = 0;
+    int wait_ = 0;
+    plat::Scene* scene_ = nullptr;
+    DialogPub* dialog_ = nullptr;  // the dialog on top when last seen
+    Attempt attempt_;
+    int played_ = 0;
+    int won_ = 0;
+    plat::Scene* last_result_scene_ = nullptr;
+    bool done_ = false;
+    std::string stuck_;
+    std::string part_to_build_;
+    std::set<std::string> built_;
+    bool parts_known_ = false;
+    bool waiting_for_life_ = false;
+    bool legend_shown_ = false;
+};
