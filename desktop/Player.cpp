@@ -3,10 +3,12 @@
 #include "Player.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 #include "Screen.h"
 #include "common/DialogPub.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "game/LayerGame.h"
@@ -21,6 +23,8 @@ namespace {
 
 // Frames between two presses, and before a new dialog is answered (0.3 s).
 constexpr int kThink = 18;
+// Frames before the player looks again when there is nothing to press yet (0.1 s).
+constexpr int kGlance = 6;
 // Frames without anything happening before the player gives up (5 min).
 constexpr int64_t kPatience = 60 * 60 * 5;
 
@@ -33,17 +37,24 @@ const char* const kAnswers[] = {"button_play", "button_next", "btn_click", "butt
 const char kOpeningStory[] = "dialog_stand_in_DialogOpeningStory";
 const char kTaskList[] = "dialog_node_story_task_current";
 
-// The dialog drawn on top of the scene: the last shown one in drawing
-// order. The map scene's home view and home bar are part of the scene.
+// The map scene's home view and home bar are part of the scene, not dialogs.
+bool part_of_scene(const DialogPub* dialog) {
+    return dynamic_cast<const PanelCoinPub*>(dialog) || dynamic_cast<const DialogRoomLayer*>(dialog);
+}
+
+// Dialogs sit on a scene's layer, on the home bar or home view, or on other
+// dialogs; the last shown one in drawing order is on top.
+void find_top_dialog(plat::Node* node, DialogPub*& top, bool enter_all) {
+    for (plat::Node* child : node->getChildren()) {
+        auto* dialog = dynamic_cast<DialogPub*>(child);
+        if (dialog && !part_of_scene(dialog) && dialog->isVisibleInTree()) top = dialog;
+        if (dialog || enter_all) find_top_dialog(child, top, false);
+    }
+}
+
 DialogPub* top_dialog(plat::Node* scene) {
     DialogPub* top = nullptr;
-    scene->walk([&top](plat::Node* node) {
-        auto* dialog = dynamic_cast<DialogPub*>(node);
-        if (dialog && !dynamic_cast<PanelCoinPub*>(dialog) && !dynamic_cast<DialogRoomLayer*>(dialog) &&
-            dialog->isVisibleInTree())
-            top = dialog;
-        return true;
-    });
+    find_top_dialog(scene, top, true);
     return top;
 }
 
@@ -83,17 +94,19 @@ void Player::act() {
         else done_ = true;
         return;
     }
-    if (auto* layer = dynamic_cast<LayerGame*>(screen::find("layer_game_current", scene))) {
+    // The scene's main layer, by its name.
+    plat::Node* main = nullptr;
+    for (plat::Node* child : scene->getChildren())
+        if (child->getName().rfind("layer_", 0) == 0) main = child;
+    if (auto* layer = dynamic_cast<LayerGame*>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
         if (wait_ > 0) --wait_;
-        else if (screen::find("layer_long_map_current", scene)) on_map();
-        else if (screen::find("layer_menu_current", scene)) on_menu();
+        else if (main && main->getName() == "layer_long_map_current") on_map();
+        else if (main && main->getName() == "layer_menu_current") on_menu();
     }
-    if (frame_ - last_progress_ > kPatience) {
-        plat::Node* main = scene->getChildren().empty() ? nullptr : scene->getChildren().front();
+    if (frame_ - last_progress_ > kPatience)
         stuck_ = "nothing happened for 5 minutes of game time on " + (main ? main->getName() : std::string("a scene"));
-    }
 }
 
 bool Player::answer_dialog() {
@@ -150,17 +163,22 @@ void Player::note_built_parts() {
 
 void Player::on_menu() {
     if (screen::press("button_play")) pressed();
+    else wait_ = kGlance;
 }
 
 void Player::on_map() {
     note_built_parts();
     // The home bar is up once its start button takes a touch.
-    if (!screen::pressable(screen::find("button_start_level"))) return;
+    if (!screen::pressable(screen::find("button_start_level"))) {
+        wait_ = kGlance;
+        return;
+    }
     if (g->magic->life < 1) {
         // No life to play with: the player waits for one.
         if (!waiting_for_life_) std::fprintf(out_, "no lives: waiting for one\n");
         waiting_for_life_ = true;
         progress();
+        wait_ = kGlance;
         return;
     }
     waiting_for_life_ = false;
@@ -171,4 +189,15 @@ void Player::on_map() {
         return;
     }
     if (screen::press("button_start_level")) pressed();
+}
+
+uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
+    uint64_t frames = 0;
+    run.beforeFrame = [&player, &frames] {
+        player.act();
+        if (++frames % 60 == 0) plat::Clock::advance(1);
+    };
+    std::function<bool()> asked = run.shouldStop;
+    run.shouldStop = [&player, asked] { return player.done() || !player.stuck().empty() || (asked && asked()); };
+    return plat::host::DesktopRunner().run(run);
 }

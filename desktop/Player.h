@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "host/DesktopRunner.h"
+
 namespace plat {
 class Node;
 class Scene;
@@ -47,8 +49,9 @@ private:
         LayerGame* layer = nullptr;
         int64_t number = 0;
         int64_t moves_used = 0;
-        int64_t moves_left = 0;
-        bool over = false;     // the goals were met or the budget ran out
+        int64_t left = 0;    // moves, or seconds on a timed level
+        bool timed = false;
+        bool over = false;     // the counts are taken
         int moves = 0;         // hint moves made
         int refused = 0;       // hint moves in a row that the board did not take
         bool board_shown = false;  // since the last move
@@ -67,6 +70,8 @@ private:
     void on_level(LayerGame& layer);
     bool answer_result(LayerGame& layer);
     void make_move(LayerGame& layer);
+    // The counts as the level ends, before the bonus phase spends what is left.
+    void note_counts();
     void note_result(bool won);
     void draw_board();
 
@@ -93,3 +98,9 @@ private:
     bool waiting_for_life_ = false;
     bool legend_shown_ = false;
 };
+
+// Steps the game in frames of 1/60 s as `run` says, the player acting
+// before each frame and the host's clock moving with game time (one second
+// every 60 frames), until the player is done or stuck; returns the frames
+// stepped.
+uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run);

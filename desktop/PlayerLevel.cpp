@@ -18,6 +18,8 @@
 
 namespace {
 
+// Frames before the player looks again when there is nothing to press yet (0.1 s).
+constexpr int kGlance = 6;
 // Frames the result panel is read before it is answered (2 s).
 constexpr int64_t kReadResult = 120;
 // Hint moves in a row that the board does not take before the player gives up.
@@ -41,22 +43,19 @@ void Player::on_level(LayerGame& layer) {
     }
     PanelGame* view = layer.board_view;
     // The counts as the goals are met, before the bonus phase spends the moves left.
-    if (!attempt_.over && view && view->is_succ) {
-        attempt_.over = true;
-        attempt_.moves_used = g->moves_used;
-        attempt_.moves_left = g->moves_left;
-    }
+    if (!attempt_.over && view && view->is_succ) note_counts();
     if (answer_dialog() || answer_result(layer)) return;
     if (wait_ > 0) {
         --wait_;
         return;
     }
-    // A little story's ending waits for a tap.
-    if (view && view->is_succ && screen::press("button_tap_continue", &layer)) {
-        pressed();
-        return;
+    if (view && view->is_succ) {
+        // A little story's ending waits for a tap.
+        if (screen::press("button_tap_continue", &layer)) pressed();
+        else wait_ = kGlance;
+    } else if (takes_a_move(layer)) {
+        make_move(layer);
     }
-    if (takes_a_move(layer)) make_move(layer);
 }
 
 bool Player::answer_result(LayerGame& layer) {
@@ -101,17 +100,22 @@ void Player::make_move(LayerGame& layer) {
     }
 }
 
+void Player::note_counts() {
+    attempt_.over = true;
+    attempt_.moves_used = g->moves_used;
+    attempt_.timed = g->time_total > 0;
+    attempt_.left = attempt_.timed ? g->time_left : g->moves_left;
+}
+
 void Player::note_result(bool won) {
-    if (!attempt_.over) {
-        attempt_.moves_used = g->moves_used;
-        attempt_.moves_left = g->moves_left;
-    }
+    if (!attempt_.over) note_counts();
     if (options_.show_board && !attempt_.board_shown) draw_board();
     const ReduzTarget* goals = g->target;
     const ReduzMagic* wallet = g->magic;
-    std::fprintf(out_, "level %lld: %s, %lld moves used, %lld left, score %lld, %lld stars; coins %lld, cash %lld, lives %lld\n",
+    std::fprintf(out_, "level %lld: %s, %lld moves used, %lld %sleft, score %lld, %lld stars; coins %lld, cash %lld, lives %lld\n",
                  static_cast<long long>(attempt_.number), won ? "won" : "lost",
-                 static_cast<long long>(attempt_.moves_used), static_cast<long long>(attempt_.moves_left),
+                 static_cast<long long>(attempt_.moves_used), static_cast<long long>(attempt_.left),
+                 attempt_.timed ? "s " : "",
                  static_cast<long long>(goals ? goals->real_score : 0), static_cast<long long>(goals && won ? goals->stars : 0),
                  static_cast<long long>(wallet->money1), static_cast<long long>(wallet->money3),
                  static_cast<long long>(wallet->life));

@@ -307,13 +307,8 @@ int main(int argc, char** argv) {
         if (!run.frames || n < *run.frames) run.frames = n;
     }
     run.realtime = args.realtime;
-    uint64_t frames = 0;
-    run.beforeFrame = [&] {
-        player.act();
-        if (++frames % 60 == 0) plat::Clock::advance(1);
-    };
-    run.shouldStop = [&] { return player.done() || !player.stuck().empty() || host.exitRequested(); };
-    runner.run(run);
+    run.shouldStop = [&host] { return host.exitRequested(); };
+    const uint64_t frames = run_player(player, run);
 
     int rc = 0;
     if (!player.stuck().empty()) {
