@@ -37,3 +37,7 @@ void BabyTask::of_add_collect_from_pub_piece() {
     of_save_baby_task_state();
     wallet.of_save();
 }
+void BabyTask::of_clear_collected_gaming_temp() {
+    for (BabyTaskOne* t : open_tasks) t->gaming_count = 0;
+}
+

@@ -7,9 +7,9 @@
 class BabyTaskOne {
 public:
     std::string collect_type;  // also the base name of its collect icon
+    int64_t need_count = 0;       // pieces needed
+    int64_t collected_count = 0;  // pieces collected and kept
     int64_t gaming_count = 0;  // gathered in the running level, not yet kept
-    int64_t need_count = 0;
-    int64_t collected_count = 0;
 };
 
 // The baby task model. Default state; loads nothing by itself.
@@ -30,6 +30,8 @@ public:
     // Moves the wallet's stocked milk, water and cloth pieces into open tasks
     // that still need them, earlier tasks first; saves when any moved.
     void of_add_collect_from_pub_piece();
+    // Forgets what the running level gathered.
+    void of_clear_collected_gaming_temp();
 
     std::vector<BabyTaskOne*> all_tasks;   // owned
     std::vector<BabyTaskOne*> open_tasks;  // into all_tasks

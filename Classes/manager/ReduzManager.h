@@ -299,6 +299,17 @@ public:
     plat::spine::SkeletonData* tool_bomb_skeleton = nullptr;
     plat::spine::SkeletonData* tool_flybomb_skeleton = nullptr;
     plat::spine::SkeletonData* tool_rocket_skeleton = nullptr;
+    // Effect skeletons of the specials (the flying bomb's flight, the rocket).
+    plat::spine::SkeletonData* effect_flybomb_skeleton = nullptr;
+    plat::spine::SkeletonData* effect_rocket_skeleton = nullptr;
+    // Explosion skeleton data by atlas name, filled by the board effects and kept.
+    std::map<std::string, plat::spine::SkeletonData*> exp_skeletons;
+
+    // The level scene.
+    bool level_buffers_loaded = false;           // its sounds and sheets are preloaded
+    std::vector<std::string> gaming_sound_list;  // sound effects still to preload
+    std::vector<std::string> gaming_sheet_list;  // sprite sheets still to preload, without ".plist"
+    int coin_flight_count = 0;                   // currency flights so far; orders their icons
 };
 
 // The same manager under its two process-wide names.
