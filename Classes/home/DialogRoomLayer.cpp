@@ -284,7 +284,7 @@ void DialogRoomLayer::update_part_ui() {
         return;
     }
     const PartConfig part = part_build_queue.front();
-    if (const SkinConfig* skin = home_nodes::chosen_skin(part)) of_part_update(part.part_node_name, skin->skin_id, false);
+    of_show_built_part(part);
     part_build_queue.erase(part_build_queue.begin());
     if (part_build_queue.size() % kPartsPerStep == 0) {
         after(0.01f, [this] { update_part_ui(); });
@@ -300,9 +300,7 @@ void DialogRoomLayer::update_map_all_without_check_region() {
         part_build_queue.pop_back();
         // A part without a skin to show (none chosen, or an index past its
         // skins) leaves the queue without counting.
-        const SkinConfig* skin = home_nodes::chosen_skin(part);
-        if (!skin) continue;
-        of_part_update(part.part_node_name, skin->skin_id, false);
+        if (!of_show_built_part(part)) continue;
         plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s", part.part_node_name.c_str());
         ++shown;
     }
@@ -311,6 +309,15 @@ void DialogRoomLayer::update_map_all_without_check_region() {
         return;
     }
     of_area_built();
+}
+
+bool DialogRoomLayer::of_show_built_part(const PartConfig& part) {
+    // A cleaned spot has no skin to show; it stays clean.
+    if (part.part_node_type == "clean" && part.part_is_buyed) of_clean_part(part.part_node_name);
+    const SkinConfig* skin = home_nodes::chosen_skin(part);
+    if (!skin) return false;
+    of_part_update(part.part_node_name, skin->skin_id, false);
+    return true;
 }
 
 void DialogRoomLayer::of_area_built() {

@@ -172,6 +172,8 @@ private:
     void after(float seconds, const std::function<void()>& fn);
     // The first-visit and finished actions of the loaded area.
     void of_area_actions(const std::string& area_id);
+    // Shows a queued part at rest in its chosen skin; false when it has none.
+    bool of_show_built_part(const PartConfig& part);
     // The end of the area build: overlay off, price buttons, the event poll.
     void of_area_built();
     // Hands the event to the layer's own story listener with no sender.

@@ -35,9 +35,7 @@ DialogStoryPart* DialogStoryPart::create() { return make_dialog<DialogStoryPart>
 
 void DialogStoryPart::of_init_ui() {
     now_skin_id.clear();
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 60);
-    if (root) g->of_set_ui_by_country(root);
+    of_init_layout(kLayout, 60, close_frame);
     is_click_enable = true;
     if (plat::ui::Button* ok = find_button(root, "button_ok")) ok->addClickEventListener([this](plat::Ref*) { on_OK(); });
     if (plat::ui::Button* no = find_button(root, "button_no")) no->addClickEventListener([this](plat::Ref*) { on_NO(); });

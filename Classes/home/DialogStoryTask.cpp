@@ -57,11 +57,7 @@ void DialogStoryTask::of_init_ui() {
         saved_area_id = m->area_id;
         m->area_id.clear();
     }
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 60);
-    close_frame = 60;
-    if (!root) return;
-    g->of_set_ui_by_country(root);
+    if (!of_init_layout(kLayout, 60, 60)) return;
     root->setName(kRootName);
     PUI::of_find_by_name_set_visible(root, "panel_dialog_back_top", false);
     if (plat::Node* bar = PUI::of_find_by_name(root, "node_ui_up")) {
@@ -195,7 +191,8 @@ void DialogStoryTask::of_play_use_cash_begin(int64_t chunk) {
     plat::Node* spot = PUI::of_find_by_name(row, "node_money_effect");
     if (frame && icon && spot) {
         const plat::Vec2 to = frame->convertToNodeSpace(spot->convertToWorldSpace(plat::Vec2(0, 0)));
-        EffectGame::of_play_coin_add_one(frame, icon->getPosition(), to, [this] { of_play_use_cash_end(); }, 5);
+        EffectGame::of_play_coin_add_one(frame, icon->getPosition(), to,
+                                         plat::CallFunc::create([this] { of_play_use_cash_end(); }), 5);
     }
     if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(PUI::of_find_by_name(root, "label_cash_count_pub_effect"))) {
         const int64_t shown = std::strtoll(label->getString().c_str(), nullptr, 10) - chunk;

@@ -89,6 +89,16 @@ void HomeTest::open_home() {
     stepFrames(1);
 }
 
+void HomeTest::restart(const std::string& area_id) {
+    plat::Director::getInstance()->reset();
+    *StoryManager::getInstance() = StoryManager();
+    *g->magic = ReduzMagic();
+    g->magic->of_load();
+    load_story();
+    if (!area_id.empty()) story().area_id = area_id;
+    open_home();
+}
+
 DialogRoomLayer* HomeTest::room() {
     return dynamic_cast<DialogRoomLayer*>(findNode(DialogRoomLayer::kLayerName));
 }
@@ -111,6 +121,33 @@ void HomeTest::skip_story() {
         testsupport::tapNode(skip);
         stepFrames(2);
     }
+}
+
+void HomeTest::built(const std::string& area_id, const std::vector<std::string>& part_ids) {
+    for (const std::string& id : part_ids) {
+        PartConfig& p = part(area_id, id);
+        if (p.part_is_buyed) continue;
+        p.part_is_buyed = true;
+        p.part_skin_index = 1;
+        ++area(area_id).area_part_count;
+    }
+}
+
+plat::Node* HomeTest::price_button(const std::string& part_id) {
+    plat::Node* click = findNode("click_" + part_id);
+    return click ? PUI::of_find_by_name(click, "button_part_buy_click") : nullptr;
+}
+
+std::string HomeTest::shown_look(const std::string& part_node) {
+    plat::Node* node = findNode(part_node);
+    plat::Node* view = node ? node->getChildByName("part_old") : nullptr;
+    return view && !view->getChildren().empty() ? view->getChildren().front()->getName() : "";
+}
+
+std::string HomeTest::playing_paragraph() {
+    plat::Node* layout = findNode("layer_story");
+    auto* scene = layout ? dynamic_cast<StoryLayer*>(layout->getParent()) : nullptr;
+    return scene ? scene->playing_paragraph_id : "";
 }
 
 int64_t HomeTest::saved_cash() const {

@@ -37,12 +37,24 @@ protected:
     void load_story();
     // Starts the game on the map and home scene showing the current area.
     void open_home();
+    // Ends the run and starts the game again from the saves: the wallet,
+    // the catalogue with the saved progress and the story data; the home
+    // opens on that area (the one the catalogue picks when empty).
+    void restart(const std::string& area_id = "");
     // The home view of the running scene (null when none).
     static DialogRoomLayer* room();
     static MapSceneStandIn* map_scene();
     static bool heard(DialogAction code);
     // Steps through any story paragraph on screen with its skip button.
     static void skip_story();
+    // Marks parts of the catalogue built in their skin 1, as earlier visits did.
+    static void built(const std::string& area_id, const std::vector<std::string>& part_ids);
+    // The price button of a part, null when it has none.
+    static plat::Node* price_button(const std::string& part_id);
+    // The first sprite of the view a part node shows ("" for none).
+    static std::string shown_look(const std::string& part_node);
+    // The paragraph the story scene on screen plays ("" for none).
+    static std::string playing_paragraph();
     // The cash the wallet save holds.
     int64_t saved_cash() const;
     static int saved_skin(const std::string& part_id);
