@@ -86,6 +86,9 @@ public:
     void do_story_listener(DialogPub* sender, StoryEvent event) override;
     void of_dispose_part_event(StoryEvent event);
     void of_update_next_part(StoryEvent event);
+    // A part left without buying: back in its saved look (or its spot's
+    // placeholder hidden), the view zoomed back, its price buttons again.
+    void of_restore_part(const StoryEvent& event);
 
     // Touch, long press and pinch zoom (DialogRoomLayerTouch.cpp).
     void onTouchesBegan(const std::vector<plat::Touch*>& touches, plat::Event* event);

@@ -24,14 +24,7 @@ void DialogRoomLayer::do_story_listener(DialogPub* sender, StoryEvent e) {
                 of_set_room_ui_show();
                 return;
             }
-            if (e.part_marker == "clean") {
-                of_clean_part(node);
-            } else {
-                PUI::of_set_buttons_enabled(this);
-                of_part_update(node, e.skin_id, false);
-            }
-            of_set_part_scale(node, true);
-            of_show_part_button();
+            of_restore_part(e);
             of_set_room_ui_show();
             return;
         case PART_EVENT_PREVIEW:
@@ -39,14 +32,7 @@ void DialogRoomLayer::do_story_listener(DialogPub* sender, StoryEvent e) {
             of_part_update(node, e.skin_id, true);
             return;
         case PART_EVENT_NO_MONEY:
-            if (e.part_marker == "clean") {
-                of_clean_part(node);
-            } else {
-                PUI::of_set_buttons_enabled(this);
-                of_part_update(node, e.skin_id, false);
-            }
-            of_set_part_scale(node, true);
-            of_show_part_button();
+            of_restore_part(e);
             report(room_less_money);
             return;
         case PART_EVENT_OPEN: {
@@ -142,6 +128,17 @@ void DialogRoomLayer::do_story_listener(DialogPub* sender, StoryEvent e) {
     after(was_built ? 0.7f : latency + 0.7f, [this, e] { of_update_next_part(e); });
     for (const plat::RefPtr<plat::Node>& sprite : highlight_sprites) sprite->removeFromParentAndCleanup(true);
     highlight_sprites.clear();
+}
+
+void DialogRoomLayer::of_restore_part(const StoryEvent& e) {
+    if (e.part_marker == "clean") {
+        of_clean_part(e.part_id);
+    } else {
+        PUI::of_set_buttons_enabled(this);
+        of_part_update(e.part_id, e.skin_id, false);
+    }
+    of_set_part_scale(e.part_id, true);
+    of_show_part_button();
 }
 
 void DialogRoomLayer::of_dispose_part_event(StoryEvent e) {

@@ -7,10 +7,12 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "home/DialogStoryPart.h"
+#include "home/DialogStoryTask.h"
 
 namespace {
 
 using testsupport::findNode;
+using testsupport::pressBack;
 using testsupport::stepFrames;
 using testsupport::stepSeconds;
 using testsupport::tapNode;
@@ -163,6 +165,45 @@ TEST_F(HomeDialogTest, ACleaningPartIsPaidAndItsSpotStaysCleanAfterARestart) {
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(after->isVisibleInTree());
     EXPECT_EQ(price_button("bedroom_000"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The result panel opens the task list over the level scene, with no one to
+// report to and no area on screen.
+TEST_F(HomeDialogTest, TheTaskListOfTheResultPanelTakesThePlayerHomeToThePart) {
+    prepare_living_room(1, 300);
+    plat::Scene* level = plat::Scene::create();
+    plat::Layer* layer = plat::Layer::create();
+    level->addChild(layer);
+    plat::Director::getInstance()->runWithScene(level);
+    stepFrames(1);
+    auto open_list = [layer] {
+        g->dialog_argument = "from_panel_finish_succ";
+        layer->addChild(DialogStoryTask::create(), 999);
+        stepFrames(1);
+    };
+    open_list();
+    EXPECT_EQ(story().area_id, "");
+    pressBack();
+    stepFrames(1);
+    EXPECT_EQ(findNode(DialogStoryTask::kRootName), nullptr);
+    EXPECT_EQ(story().area_id, "living_room");
+
+    open_list();
+    plat::Node* row = findNode("task_livingroom_002");
+    ASSERT_NE(row, nullptr);
+    tapNode(PUI::of_find_by_name(row, "button_buy"));
+    stepSeconds(3.4);
+    ASSERT_NE(map_scene(), nullptr);
+    EXPECT_EQ(map_scene()->entry_tag, "open_room_task");
+    ASSERT_NE(findNode("livingroom"), nullptr);
+    stepSeconds(1.6);
+    ASSERT_NE(room()->of_part_dialog(), nullptr);
+    EXPECT_EQ(room()->of_part_dialog()->now_part_name, "node_livingroom_002");
+    EXPECT_EQ(g->magic->money3, 300);
 }
 
 }  // namespace
