@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/PF.h"
+#include "engine/Clock.h"
+
 // A race's state code.
 enum RaceState : int {
     race_state_none = 0,     // not entered
@@ -14,6 +17,14 @@ enum RaceState : int {
 class UserRaceInfo {
 public:
     explicit UserRaceInfo(const std::string& race_type_key);
+    // The countdown of the home bar's race button: the time to the end of
+    // the period ("" once it has passed; a shell until the race model).
+    std::string of_get_time_left_string() const {
+        const int64_t left = race_time_end - plat::Clock::now();
+        return left > 0 ? PF::time_string(left) : std::string();
+    }
+    // Ice river: a lost level put the player out; whoever shows it clears it.
+    bool fail_notice_pending = false;
 
     std::string race_type;
     int64_t min_level = 20;       // a period opens only from this highest passed level on
