@@ -16,6 +16,7 @@
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzZarvoTrack.h"
+#include "menu/LayerStageMap.h"
 #include "story/StoryManager.h"
 
 namespace {
@@ -65,16 +66,9 @@ std::string layout_for(const std::string& area_id) {
 
 }  // namespace
 
-DialogRoomLayer::MapSceneMaker DialogRoomLayer::map_scene_maker = nullptr;
-
 void DialogRoomLayer::of_open_map_scene() {
     g->dialog_argument = "open_room_task";
-    plat::Scene* scene = map_scene_maker ? map_scene_maker() : nullptr;
-    if (!scene) {
-        plat::logWarning("DialogRoomLayer: no map scene to open");
-        return;
-    }
-    plat::Director::getInstance()->replaceScene(scene);
+    plat::Director::getInstance()->replaceScene(LayerStageMap::createScene());
 }
 
 DialogRoomLayer::DialogRoomLayer() = default;

@@ -12,7 +12,6 @@
 #include "story/StoryRecords.h"
 
 namespace plat {
-class Scene;
 class Sprite;
 class Touch;
 }  // namespace plat
@@ -35,10 +34,6 @@ public:
     static constexpr const char* kLayerName = "dialog_room_layer_current";
     static constexpr const char* kMapSceneLayerName = "layer_long_map_current";
 
-    // Makes the new map and home scene that an area switch replaces the
-    // running scene with; set by whoever provides the map scene.
-    using MapSceneMaker = plat::Scene* (*)();
-    static MapSceneMaker map_scene_maker;
     // Writes "open_room_task" into dialog_argument and replaces the running
     // scene by a new map scene, without a transition.
     static void of_open_map_scene();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "common/PUI.h"
+#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "home/DialogRoomLayer.h"
@@ -29,10 +30,6 @@ void queue_event(const StoryEvent& event, bool flag) {
     if (flag) story()->new_story_event = true;
 }
 
-// Screens the home scene opens that this game does not have yet.
-void open_missing_screen(const char* screen) {
-    plat::logWarning("DialogRoomLayer: %s is not available", screen);
-}
 
 }  // namespace
 
@@ -70,7 +67,7 @@ void DialogRoomLayer::of_story_event(float /*dt*/) {
             tell(paragraph_event("baby_bedroom_p103"));
             break;
         case STORY_EVENT_NAME_INPUT:
-            open_missing_screen("DialogSettingName");
+            DialogStandIn::make(this, 999, nullptr, "DialogSettingName");
             m->of_area_unlock_room_save();
             break;
         default:
@@ -96,11 +93,11 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
             break;
         }
         case ACTION_BABY_CARE_START:
-            g->dialog_argument = "BABY_CARE";
-            open_missing_screen("DialogBabyDressup");
-            break;
         case ACTION_BABY_DRESSUP_START:
-            open_missing_screen("DialogBabyDressup");
+            // The dress-up is not built yet; its stand-in would not take the
+            // argument "BABY_CARE" (the care page) that the first of these
+            // hands it, so none is left behind for another screen.
+            DialogStandIn::make(this, 999, nullptr, "DialogBabyDressup");
             break;
         case ACTION_PARAGRAPH:
             plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "do_paragrpah!!");

@@ -1,126 +1,88 @@
 #include "HomeTest.h"
 
+#include <rapidjson/document.h>
+
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
-#include "engine/ui/Button.h"
-#include "home/DialogStoryTask.h"
-#include <rapidjson/document.h>
+#include "engine/FileUtils.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzStage.h"
+#include "menu/PanelCoinPub.h"
 #include "story/StoryLayer.h"
-#include "story/StoryTeachDialog.h"
 
 using testsupport::findNode;
 using testsupport::stepFrames;
 
-std::vector<int> MapSceneStandIn::codes;
-int MapSceneStandIn::scenes_made = 0;
-
-plat::Scene* MapSceneStandIn::createScene() {
-    plat::Scene* scene = plat::Scene::create();
-    scene->addChild(plat::createNode<MapSceneStandIn>());
-    ++scenes_made;
-    return scene;
-}
-
-bool MapSceneStandIn::init() {
-    if (!plat::Layer::init()) return false;
-    setName(DialogRoomLayer::kMapSceneLayerName);
-    entry_tag = g->dialog_argument;
-    g->dialog_argument.clear();
-    StoryManager* m = StoryManager::getInstance();
-    m->scene_entry_pending = true;
-    if (m->area_id.empty()) m->area_id = m->of_unlock_max_area_id();
-    room = DialogRoomLayer::create();
-    room->parent = this;
-    room->listener = this;
-    addChild(room, 0);
-    room->of_load_area(m->area_id);
-    auto* task_button = plat::ui::Button::create();
-    task_button->setName("button_story_task_show");
-    task_button->setContentSize(plat::Size(120, 120));
-    task_button->setPosition(plat::Vec2(1800, 120));
-    task_button->addClickEventListener([this](plat::Ref*) { doDialogAction(nullptr, open_story_task); });
-    addChild(task_button, 50);
-    return true;
-}
-
-void MapSceneStandIn::doDialogAction(DialogPub* sender, DialogAction code) {
-    codes.push_back(code);
-    if (code == less_money_play || code == room_less_money) {
-        if (sender) sender->of_close_dialog();
-        return;
-    }
-    if (code == open_story_task) {
-        DialogStoryTask* list = DialogStoryTask::create();
-        list->parent = this;
-        list->listener = this;
-        addChild(list, 999);
-        list->story_listener = room;
-        return;
-    }
-    if (code == open_teach_dialog) {
-        StoryTeachDialog* teach = StoryTeachDialog::create();
-        teach->parent = this;
-        teach->listener = this;
-        addChild(teach, 98);
-    }
-}
-
 void HomeTest::SetUp() {
-    StoryTest::SetUp();
-    plat::FileUtils::getInstance()->setSearchPaths({content().path(), std::string(FW_SOURCE_DIR) + "/Resources/"});
-    MapSceneStandIn::codes.clear();
-    MapSceneStandIn::scenes_made = 0;
-    DialogRoomLayer::map_scene_maker = &MapSceneStandIn::createScene;
+    GameTest::SetUp();
+    plat::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1920, 1080);
+    plat::FileUtils::getInstance()->setSearchPaths({content_.path(), std::string(FW_SOURCE_DIR) + "/Resources/"});
+    new_process();
 }
 
 void HomeTest::TearDown() {
-    DialogRoomLayer::map_scene_maker = nullptr;
-    StoryTest::TearDown();
+    plat::Director::getInstance()->reset();
+    run_.reset();
+    story() = StoryManager();
+    GameTest::TearDown();
+}
+
+void HomeTest::new_process() {
+    plat::Director::getInstance()->reset();
+    run_.reset();
+    story() = StoryManager();
+    run_ = std::make_unique<AppRun>();
 }
 
 void HomeTest::load_story() {
+    g->of_init_app_data();
+    g->of_init_model("001");
+    g->of_language_init_ui();
+    g->level_buffers_loaded = true;
     story().of_load_part_config1();
     story().of_load_part_config2();
 }
 
 void HomeTest::open_home() {
-    plat::Director::getInstance()->runWithScene(MapSceneStandIn::createScene());
-    stepFrames(1);
+    plat::Director::getInstance()->runWithScene(LayerStageMap::createScene());
+    testsupport::stepSeconds(0.05);
 }
 
 void HomeTest::restart(const std::string& area_id) {
-    plat::Director::getInstance()->reset();
-    *StoryManager::getInstance() = StoryManager();
-    *g->magic = ReduzMagic();
-    g->magic->of_load();
+    new_process();
     load_story();
     if (!area_id.empty()) story().area_id = area_id;
     open_home();
 }
 
-DialogRoomLayer* HomeTest::room() {
-    return dynamic_cast<DialogRoomLayer*>(findNode(DialogRoomLayer::kLayerName));
-}
-
-MapSceneStandIn* HomeTest::map_scene() {
-    return dynamic_cast<MapSceneStandIn*>(findNode(DialogRoomLayer::kMapSceneLayerName));
-}
-
-bool HomeTest::heard(DialogAction code) {
-    for (int c : MapSceneStandIn::codes) {
-        if (c == code) return true;
+void HomeTest::save_levels_won(int n) {
+    g->of_init_model("001");
+    for (size_t i = 0; i < g->stage->points.size(); ++i) {
+        ReduzStagePoint& p = g->stage->points[i];
+        p.opened = static_cast<int>(i) <= n;
+        p.stars = static_cast<int>(i) < n ? 3 : 0;
+        p.best_score = static_cast<int>(i) < n ? 5000 : 0;
     }
-    return false;
+    g->stage->of_save_stage();
 }
 
-void HomeTest::skip_story() {
-    for (int i = 0; i < 20; ++i) {
-        plat::Node* skip = findNode("button_skip");
-        if (!skip || !skip->isVisibleInTree()) return;
-        testsupport::tapNode(skip);
-        stepFrames(2);
+AreaConfig& HomeTest::area(const std::string& id) {
+    for (AreaConfig& a : story().area_list) {
+        if (a.area_id == id) return a;
     }
+    static AreaConfig none;
+    none = AreaConfig();
+    return none;
+}
+
+PartConfig& HomeTest::part(const std::string& area_id, const std::string& id) {
+    for (PartConfig& p : area(area_id).parts) {
+        if (p.part_id == id) return p;
+    }
+    static PartConfig none;
+    none = PartConfig();
+    return none;
 }
 
 void HomeTest::built(const std::string& area_id, const std::vector<std::string>& part_ids) {
@@ -131,6 +93,24 @@ void HomeTest::built(const std::string& area_id, const std::vector<std::string>&
         p.part_skin_index = 1;
         ++area(area_id).area_part_count;
     }
+}
+
+LayerStageMap* HomeTest::map_scene() {
+    return dynamic_cast<LayerStageMap*>(findNode(DialogRoomLayer::kMapSceneLayerName));
+}
+
+DialogRoomLayer* HomeTest::room() {
+    return dynamic_cast<DialogRoomLayer*>(findNode(DialogRoomLayer::kLayerName));
+}
+
+int HomeTest::bar_state() {
+    LayerStageMap* map = map_scene();
+    return map && map->coin_panel ? map->coin_panel->effect_state : -1;
+}
+
+bool HomeTest::level_started() {
+    for (int i = 0; i < 10 && !findNode("layer_game_current"); ++i) stepFrames(1);
+    return findNode("layer_game_current") != nullptr;
 }
 
 plat::Node* HomeTest::price_button(const std::string& part_id) {
@@ -150,9 +130,16 @@ std::string HomeTest::playing_paragraph() {
     return scene ? scene->playing_paragraph_id : "";
 }
 
-int64_t HomeTest::saved_cash() const {
-    return PF::keylong(PF::read_string(g->magic->save_file_name), "pub_money3");
+void HomeTest::skip_story() {
+    for (int i = 0; i < 20; ++i) {
+        plat::Node* skip = findNode("button_skip");
+        if (!skip || !skip->isVisibleInTree()) return;
+        testsupport::tapNode(skip);
+        stepFrames(2);
+    }
 }
+
+int64_t HomeTest::saved_cash() { return PF::keylong(PF::read_string(g->magic->save_file_name), "pub_money3"); }
 
 namespace {
 

@@ -1,63 +1,72 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/DialogPub.h"
-#include "engine/Node.h"
 #include "home/DialogRoomLayer.h"
-#include "story/StoryTest.h"
+#include "menu/LayerStageMap.h"
+#include "story/StoryManager.h"
+#include "support/AppRun.h"
+#include "support/GameTest.h"
+#include "support/TempDir.h"
 
-// What the home scene needs of the map and home scene, as that scene does
-// it: a layer named "layer_long_map_current" that copies and clears the
-// scene-entry tag, builds one home view of the current area and hears its
-// codes. It opens the task list on open_story_task, the tutorial overlay on
-// open_teach_dialog, and keeps every code it hears. Its button
-// "button_story_task_show" is the home bar's task button.
-class MapSceneStandIn : public plat::Layer, public DialogListener {
-public:
-    static plat::Scene* createScene();
-    bool init() override;
-    void doDialogAction(DialogPub* sender, DialogAction code) override;
-
-    std::string entry_tag;
-    DialogRoomLayer* room = nullptr;
-    static std::vector<int> codes;  // heard by every stand-in, oldest first
-    static int scenes_made;
-};
-
-// The home scene on the shipped content: a fresh wallet and story manager,
-// the catalogue and story loaded from Resources/ (a test may shadow any table
-// or layout by writing it into content() first), a 1920 x 1080 screen.
-class HomeTest : public StoryTest {
+// The home scene in the map and home scene, on the shipped content, as a
+// run of the app loads it: a fresh manager, wallet and story manager per
+// run (a restart keeps the writable directory), a 1920 x 1080 screen, and a
+// folder of content searched before the shipped one (a test may shadow any
+// table or layout there before it loads). Levels start without the loading
+// wait.
+class HomeTest : public testsupport::GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the catalogue and the story data, with the progress saved so far.
+    // What the first scene loads: the saves, the level pack, the texts, the
+    // home catalogue with the saved progress and the story data.
     void load_story();
-    // Starts the game on the map and home scene showing the current area.
+    // Enters the map and home scene showing the story manager's area.
     void open_home();
-    // Ends the run and starts the game again from the saves: the wallet,
-    // the catalogue with the saved progress and the story data; the home
-    // opens on that area (the one the catalogue picks when empty).
+    // Ends the run and starts the game again from the saves; the home opens
+    // on that area (the one the catalogue picks when empty).
     void restart(const std::string& area_id = "");
-    // The home view of the running scene (null when none).
-    static DialogRoomLayer* room();
-    static MapSceneStandIn* map_scene();
-    static bool heard(DialogAction code);
-    // Steps through any story paragraph on screen with its skip button.
-    static void skip_story();
+    // Levels 1 .. n won in the saved stage list.
+    static void save_levels_won(int n);
+
+    static StoryManager& story() { return *StoryManager::getInstance(); }
+    // The first area or part of that id in the catalogue (an empty record when none).
+    static AreaConfig& area(const std::string& id);
+    static PartConfig& part(const std::string& area_id, const std::string& id);
     // Marks parts of the catalogue built in their skin 1, as earlier visits did.
     static void built(const std::string& area_id, const std::vector<std::string>& part_ids);
+    testsupport::TempDir& content() { return content_; }
+
+    static LayerStageMap* map_scene();
+    // The home view of the running scene (null when none).
+    static DialogRoomLayer* room();
+    // The home bar's slide: 1 out (the home scene cleared the screen), 2 in.
+    static int bar_state();
+    // A level scene runs, or runs within a few frames.
+    static bool level_started();
     // The price button of a part, null when it has none.
     static plat::Node* price_button(const std::string& part_id);
     // The first sprite of the view a part node shows ("" for none).
     static std::string shown_look(const std::string& part_node);
     // The paragraph the story scene on screen plays ("" for none).
     static std::string playing_paragraph();
-    // The cash the wallet save holds.
-    int64_t saved_cash() const;
+    // Steps through any story paragraph on screen with its skip button.
+    static void skip_story();
+
+    // What the saves hold.
+    static int64_t saved_cash();
     static int saved_skin(const std::string& part_id);
     static bool saved_bought(const std::string& part_id);
     static bool saved_area_flag(const std::string& area_id, const std::string& flag);
+
+private:
+    void new_process();
+    testsupport::TempDir content_;
+    std::unique_ptr<AppRun> run_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "HomeTest.h"
+#include "manager/ReduzMagic.h"
 #include "common/PUI.h"
 #include "story/StoryLayer.h"
 #include "story/StoryTeachDialog.h"
@@ -32,7 +33,6 @@ TEST_F(BuyingTest, TheTutorialLeadsToTheFirstPartWhichIsPaidBuiltSavedAndFollowe
     stepSeconds(1.1);
     EXPECT_EQ(playing_paragraph(), "mainhouse_p002");
     skip_story();
-    ASSERT_TRUE(heard(open_teach_dialog));
     stepSeconds(0.6);
     ASSERT_NE(findNode("teach_area"), nullptr);
 
@@ -42,23 +42,25 @@ TEST_F(BuyingTest, TheTutorialLeadsToTheFirstPartWhichIsPaidBuiltSavedAndFollowe
     tapNode(button);
     stepFrames(1);
     EXPECT_EQ(findNode("teach_area"), nullptr);
-    EXPECT_TRUE(heard(room_layout_show));
-    EXPECT_EQ(g->magic->cash_spend, 100);
+    // The home bar counts the price down before the wallet pays it.
+    stepSeconds(0.55);
+    EXPECT_EQ(g->magic->cash_using, 50);
+    EXPECT_EQ(g->magic->money3, 100);
 
-    stepSeconds(3.5);
+    stepSeconds(3.0);
     EXPECT_EQ(g->magic->money3, 0);
     EXPECT_EQ(saved_cash(), 0);
     EXPECT_TRUE(saved_bought("mainhouse_001"));
     EXPECT_EQ(saved_skin("mainhouse_001"), 1);
     EXPECT_EQ(shown_look("node_mainhouse_001_c"), "sp_mainhouse_001_s1");
+    stepSeconds(0.3);
     EXPECT_EQ(g->magic->cash_using, 0);
 
     // Its story follows the build, and asks for a level to earn more.
-    stepSeconds(2.4);
+    stepSeconds(2.1);
     EXPECT_EQ(playing_paragraph(), "mainhouse_p003");
-    MapSceneStandIn::codes.clear();
     skip_story();
-    EXPECT_TRUE(heard(room_less_money));
+    EXPECT_TRUE(level_started());
 
     // The next run shows the same home: the part built, the next two on offer.
     restart();
@@ -74,9 +76,9 @@ TEST_F(BuyingTest, APartThePlayerCannotAffordTakesNoCashAndOffersALevel) {
     stepSeconds(0.5);
     EXPECT_EQ(playing_paragraph(), "");
     tapNode(price_button("mainhouse_001"));
+    EXPECT_TRUE(level_started());
     stepSeconds(4);
-    EXPECT_TRUE(heard(less_money_play));
-    EXPECT_FALSE(heard(room_layout_show));
+    EXPECT_EQ(g->magic->cash_spend, 0);
     EXPECT_EQ(g->magic->money3, 99);
     EXPECT_FALSE(story().get_part_config("node_mainhouse_001").part_is_buyed);
     EXPECT_FALSE(saved_bought("mainhouse_001"));

@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "home/DialogStoryPart.h"
+#include "manager/ReduzMagic.h"
 #include "home/DialogStoryTask.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(HomeDialogTest, TheTaskListListsAPartWithTooFewLooks) {
     prepare_living_room(1, 500);
     part("living_room", "livingroom_002").skins.resize(1);
     open_home();
+    stepSeconds(1.5);
     ASSERT_TRUE(tapNode("button_story_task_show"));
     stepFrames(1);
     EXPECT_NE(findNode("task_livingroom_002"), nullptr);
@@ -156,7 +158,7 @@ TEST_F(HomeDialogTest, ACleaningPartIsPaidAndItsSpotStaysCleanAfterARestart) {
     EXPECT_EQ(saved_skin("bedroom_000"), -1);
     stepSeconds(1.0);
     EXPECT_LT(dirt->getOpacity(), 30);
-    EXPECT_TRUE(heard(room_ui_show));
+    EXPECT_EQ(bar_state(), 2);
     stepSeconds(0.7);
     EXPECT_NE(price_button("bedroom_001"), nullptr);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "HomeTest.h"
+#include "manager/ReduzMagic.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
@@ -36,15 +37,15 @@ TEST_F(HomeSceneTest, ANewPlayerSeesTheMapWithItsPartsAndItsFirstStory) {
     // The first visit's story waits in the queue for the event poll.
     EXPECT_EQ(findNode("layer_story"), nullptr);
     stepSeconds(0.3);
-    EXPECT_TRUE(heard(room_ui_hide));
+    EXPECT_EQ(bar_state(), 1);
     auto* scene = dynamic_cast<StoryLayer*>(findNode("layer_story")->getParent());
     ASSERT_NE(scene, nullptr);
     stepSeconds(1.1);
     EXPECT_EQ(scene->playing_paragraph_id, "mainhouse_p001");
     // It ends in a level to earn the first cash.
     skip_story();
-    EXPECT_TRUE(heard(room_less_money));
     EXPECT_TRUE(story().get_story_event().empty());
+    EXPECT_TRUE(level_started());
 }
 
 }  // namespace
@@ -65,20 +66,18 @@ TEST_F(HomeSceneTest, AFullyBuiltRoomIsFinishedAtLoadAndOpensTheNextRoom) {
     open_home();
     EXPECT_TRUE(area("living_room").is_finished);
     EXPECT_TRUE(saved_area_flag("kitchen", "is_unlock_room"));
-    EXPECT_FALSE(heard(room_ui_hide));
     stepSeconds(0.15);
-    EXPECT_TRUE(heard(room_ui_hide));
+    EXPECT_EQ(bar_state(), 1);
     EXPECT_NE(findNode("effect_coloured_ribbon"), nullptr);
     stepSeconds(3.6);
     EXPECT_EQ(playing_paragraph(), "living_room_finished");
     skip_story();
 
     // Loading it again does none of this.
-    MapSceneStandIn::codes.clear();
     restart("living_room");
     stepSeconds(4);
     EXPECT_EQ(playing_paragraph(), "");
-    EXPECT_FALSE(heard(room_ui_hide));
+    EXPECT_EQ(bar_state(), 0);
 }
 
 // A part whose saved look is past its skins is left in the room's own look
@@ -104,8 +103,8 @@ TEST_P(UnknownLookTest, LeavesThePartAndFinishesTheBuild) {
     EXPECT_EQ(shown_look("node_" + odd + "_c"), "");
     EXPECT_EQ(shown_look("node_" + odd.substr(0, odd.size() - 1) + "1_c"), "sp_" + odd.substr(0, odd.size() - 1) + "1_s0");
     EXPECT_NE(price_button(id == "map" ? "mainhouse_001" : "livingroom_001"), nullptr);
-    EXPECT_FALSE(g->of_exists_loading_node());
     stepSeconds(1.2);
+    EXPECT_FALSE(g->of_exists_loading_node());
     EXPECT_EQ(playing_paragraph(), later.action_parameter);
 }
 

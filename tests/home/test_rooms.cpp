@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/ui/Text.h"
 #include "home/DialogStoryPart.h"
+#include "manager/ReduzMagic.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ TEST_F(RoomTest, TheDoorOpensTheLivingRoomWhereALookIsChosenPaidAndItsStoryFollo
     ASSERT_NE(door, nullptr);
     ASSERT_TRUE(door->isVisibleInTree());
     tapNode(door);
-    stepFrames(2);
-    EXPECT_EQ(MapSceneStandIn::scenes_made, 2);
+    stepSeconds(0.05);
     EXPECT_EQ(map_scene()->entry_tag, "open_room_task");
     ASSERT_NE(findNode("livingroom"), nullptr);
 
@@ -150,6 +150,7 @@ TEST_F(RoomTest, TheLastPartFinishesTheRoomCelebratesAndUnlocksTheKitchen) {
 TEST_F(RoomTest, TheTaskListNamesTheNextPartsAndTakesThePlayerToThem) {
     prepare(300);
     open_home();
+    stepSeconds(1.5);
     ASSERT_TRUE(tapNode("button_story_task_show"));
     stepFrames(1);
     plat::Node* list = findNode("dialog_node_story_task_current");
@@ -169,7 +170,7 @@ TEST_F(RoomTest, TheTaskListNamesTheNextPartsAndTakesThePlayerToThem) {
     stepSeconds(1.9);
     EXPECT_TRUE(g->of_exists_loading_node());
     stepSeconds(1.6);
-    EXPECT_EQ(MapSceneStandIn::scenes_made, 2);
+    EXPECT_EQ(map_scene()->entry_tag, "open_room_task");
     ASSERT_NE(findNode("livingroom"), nullptr);
     stepSeconds(1.6);
     DialogStoryPart* dialog = part_dialog();

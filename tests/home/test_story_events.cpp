@@ -5,7 +5,10 @@
 
 #include "HomeTest.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "home/DialogStoryTask.h"
+#include "menu/PanelCoinPub.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST_F(StoryEventsTest, ThePollTakesOneEventForEachSignal) {
 struct ChainCase {
     const char* name;
     const char* paragraphs;  // the map's paragraph table
-    DialogAction expected;
+    bool task_list;          // ends in the task list; else the room's interface comes back
 };
 
 // Paragraphs that are not played hand on to the next one or to their action.
@@ -66,7 +69,8 @@ TEST_P(ParagraphChainTest, EndsInTheLastParagraphsAction) {
     queue(action(ACTION_PARAGRAPH, "p_a"));
     open_home();
     stepSeconds(0.5);
-    EXPECT_TRUE(heard(GetParam().expected));
+    EXPECT_EQ(findNode(DialogStoryTask::kRootName) != nullptr, GetParam().task_list);
+    if (!GetParam().task_list) EXPECT_EQ(bar_state(), 2);
     EXPECT_TRUE(story().get_story_event().empty());
     EXPECT_EQ(playing_paragraph(), "");
 }
@@ -78,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
             {"paragraph_id":"p_a","action_finished":"do_paragrpah","action_finished_parameter":"p_b"},
             {"paragraph_id":"p_b","action_finished":"do_paragrpah","action_finished_parameter":"p_c"},
             {"paragraph_id":"p_c","action_finished":"do_part_buy_store"}])",
-                  open_story_task},
+                  true},
         // A chain that leads back to itself ends like a paragraph without an action.
         ChainCase{"BackToItself", R"([
             {"paragraph_id":"p_a","action_finished":"do_paragrpah","action_finished_parameter":"p_b"},
             {"paragraph_id":"p_b","action_finished":"do_paragrpah","action_finished_parameter":"p_a"}])",
-                  room_ui_show}),
+                  false}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 struct BoxCase {
@@ -101,7 +105,8 @@ TEST_P(AwardBoxCheckTest, OpensTheNextBoxOrTheRoomMenu) {
     queue(action(ACTION_AREA_CHECK));
     open_home();
     stepSeconds(0.3);
-    EXPECT_EQ(heard(play_box_action), GetParam().box_action);
+    // The home bar's award box opens behind a cover.
+    EXPECT_EQ(map_scene()->coin_panel->getChildByName("panel") != nullptr, GetParam().box_action);
     const std::vector<StoryEvent> left = story().get_story_event();
     ASSERT_EQ(left.size(), GetParam().queued == ACTION_NONE ? 0u : 1u);
     if (left.empty()) return;
@@ -136,7 +141,7 @@ TEST_P(CelebrationTest, PlaysTheRibbonAndThenTheAreasParagraph) {
     queue(action(ACTION_SCENE_CONGRATULATE, "map_finished"));
     open_home();
     stepSeconds(0.3);
-    EXPECT_TRUE(heard(room_ui_hide));
+    EXPECT_EQ(bar_state(), 1);
     stepSeconds(0.4);
     plat::Node* ribbon = findNode("effect_coloured_ribbon");
     ASSERT_EQ(ribbon != nullptr, long_ribbon);

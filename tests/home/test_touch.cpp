@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HomeTest.h"
+#include "manager/ReduzMagic.h"
 #include "engine/Director.h"
 
 namespace {
