@@ -21,8 +21,8 @@
 
 namespace {
 
-// Frames between two presses, and before a new dialog is answered (0.3 s).
-constexpr int kThink = 18;
+// Frames the player watches what a tutorial tap or a purchase set going (3 s).
+constexpr int kWatch = 180;
 // Frames before the player looks again when there is nothing to press yet (0.1 s).
 constexpr int kGlance = 6;
 // Frames without anything happening before the player gives up (5 min).
@@ -72,9 +72,7 @@ const PartConfig* next_part() {
 
 Player::Player(std::FILE* out, const Options& options) : out_(out), options_(options) {}
 
-void Player::pressed() {
-    wait_ = kThink;
-}
+void Player::pressed(int frames) { wait_ = frames; }
 
 void Player::progress() { last_progress_ = frame_; }
 
@@ -117,7 +115,7 @@ bool Player::answer_dialog() {
     }
     if (!top) return false;
     if (wait_ > 0) --wait_;
-    else if (answer(*top)) pressed();
+    else if (!answer(*top)) wait_ = kGlance;
     return true;
 }
 
@@ -130,14 +128,19 @@ bool Player::answer(DialogPub& dialog) {
         const plat::Rect& spot = teach->teach_rect;
         screen::tap(teach->teach_root->convertToWorldSpace(
             plat::Vec2(spot.origin.x + spot.size.width / 2, spot.origin.y + spot.size.height / 2)));
+        pressed(kWatch);
         return true;
     }
     if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
-        if (build_next_part(*tasks)) return true;
+        if (build_next_part(*tasks)) {
+            pressed(kWatch);
+            return true;
+        }
     }
     for (const char* name : kAnswers)
-        if (screen::press(name, &dialog)) return true;
-    return !dialog.back_button.empty() && screen::press(dialog.back_button, &dialog);
+        if (screen::press(name, &dialog)) return pressed(), true;
+    if (!dialog.back_button.empty() && screen::press(dialog.back_button, &dialog)) return pressed(), true;
+    return false;
 }
 
 bool Player::build_next_part(plat::Node& task_list) {

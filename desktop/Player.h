@@ -75,8 +75,10 @@ private:
     void note_result(bool won);
     void draw_board();
 
-    // A press or move done: wait a little before the next one.
-    void pressed();
+    // Frames between two presses, and before a new dialog is answered (0.3 s).
+    static constexpr int kThink = 18;
+    // A press done: the player waits before the next one.
+    void pressed(int frames = kThink);
     void progress();
 
     std::FILE* out_;

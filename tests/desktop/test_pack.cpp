@@ -14,6 +14,7 @@
 #include "host/DesktopRunner.h"
 #include "host/HostBridge.h"
 #include "manager/BackpackManager.h"
+#include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
@@ -28,7 +29,7 @@ constexpr uint64_t kFrameLimit = 60 * 60 * 20;
 
 // The desktop player on the whole game, as the program runs it: the
 // desktop host, the application's launch, a data folder of its own.
-class PackTest : public testsupport::GameTest {
+class PlayerTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -45,12 +46,12 @@ protected:
         BackpackManager::getInstance()->backpack_configs.clear();
     }
 
-    // A fresh data folder whose stage save has the levels before `index` won.
-    static void prepare(const testsupport::TempDir& folder, size_t index) {
+    // A fresh data folder whose saves have the levels before `index` won and the cash.
+    static void prepare(const testsupport::TempDir& folder, size_t index, int64_t cash = 0) {
         plat::FileUtils::getInstance()->setWritablePath(folder.path());
-        if (index == 0) return;
+        if (index == 0 && cash == 0) return;
         AppRun before;
-        g->of_init_model("001");
+        before.start();
         for (size_t i = 0; i < g->stage->points.size(); ++i) {
             ReduzStagePoint& p = g->stage->points[i];
             p.opened = i <= index;
@@ -58,34 +59,47 @@ protected:
             p.best_score = i < index ? 5000 : 0;
         }
         g->stage->of_save_stage();
+        g->magic->money3 = cash;
+        g->magic->of_save();
+    }
+
+    // What the player wrote, playing `levels` from the running folder's saves
+    // under the seed; `note` says why it stopped short, if it did.
+    std::string play(int levels, unsigned seed, std::string& note) {
+        plat::Director::getInstance()->reset();
+        clear_singletons();
+        AppRun app;
+        plat::host::DesktopRunner runner;
+        if (!runner.launch(&application_entry_hook)) {
+            note = "no launch";
+            return "";
+        }
+        std::srand(seed);
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        Player::Options options;
+        options.levels = levels;
+        Player player(out, options);
+        plat::host::DesktopRunner::RunOptions run;
+        run.frames = kFrameLimit * static_cast<uint64_t>(levels);
+        run_player(player, run);
+        std::fclose(out);
+        std::string lines(text, size);
+        std::free(text);
+        plat::Director::getInstance()->reset();
+        if (!player.stuck().empty()) note = "stuck: " + player.stuck();
+        else if (!player.done()) note = "no result in time";
+        return lines;
     }
 
     // The player's line of one attempt at the level after `index` won levels, or why there is none.
     std::string attempt(size_t index, unsigned seed) {
         testsupport::TempDir folder;
         prepare(folder, index);
-        plat::Director::getInstance()->reset();
-        clear_singletons();
-        AppRun app;
-        plat::host::DesktopRunner runner;
-        if (!runner.launch(&application_entry_hook)) return "no launch";
-        std::srand(seed);
-
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        Player::Options options;
-        options.levels = 1;
-        Player player(out, options);
-        plat::host::DesktopRunner::RunOptions run;
-        run.frames = kFrameLimit;
-        run_player(player, run);
-        std::fclose(out);
-        std::string line(text, size);
-        std::free(text);
-        plat::Director::getInstance()->reset();
-        if (!player.stuck().empty()) return "stuck: " + player.stuck();
-        if (!player.done()) return "no result in time";
+        std::string note;
+        std::string line = play(1, seed, note);
+        if (!note.empty()) return note;
         while (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
@@ -94,7 +108,7 @@ private:
     plat::host::DesktopHost desktop_;
 };
 
-TEST_F(PackTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
+TEST_F(PlayerTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
     size_t levels = 0;
     {
         AppRun count;
@@ -113,6 +127,26 @@ TEST_F(PackTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
         }
         std::printf("level %zu:%s\n", index + 1, tries.c_str());
         EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
+    }
+}
+
+TEST_F(PlayerTest, TheNextPartIsBuiltWithTheTaskListWhenTheCashAllows) {
+    testsupport::TempDir folder;
+    prepare(folder, 6, 200);
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    // The map's tutorial points at the first part; the task list builds the next.
+    EXPECT_NE(lines.find("part built: mainhouse_001 in map for 100 cash; cash 100\n"
+                         "part built: mainhouse_002 in map for 80 cash; cash 20\nlevel 7: "),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(folder.read("pub_save_reduz_magic_100").find("[pub_money3]20[pub_money3]"), std::string::npos);
+    const std::string saved = folder.read("area_part_data.json");
+    for (const char* id : {"mainhouse_001", "mainhouse_002"}) {
+        const size_t at = saved.find(std::string("\"") + id + "\"");
+        ASSERT_NE(at, std::string::npos) << id;
+        EXPECT_LT(saved.find("\"part_is_buyed\": true", at), saved.find("\"part_id\"", at + 1)) << id;
     }
 }
 
