@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 
 #include "Screen.h"
 #include "common/DialogPub.h"
@@ -64,7 +63,7 @@ const PartConfig* next_part() {
     for (const std::string& id : story->task_id_list)
         for (const AreaConfig& area : story->area_list)
             for (const PartConfig& part : area.parts)
-                if (part.part_id == id) return part.part_is_buyed ? nullptr : &part;
+                if (part.part_id == id && !part.part_is_buyed) return &part;
     return nullptr;
 }
 
