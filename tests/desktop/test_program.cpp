@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,19 @@ TEST(DesktopProgram, TheBoardIsDrawnAfterEveryMove) {
     EXPECT_EQ(run.starting("level 1:").size(), 2u) << "the first board and the result line";
     EXPECT_EQ(run.starting("after move ").size(), static_cast<size_t>(moves)) << run.out;
     EXPECT_EQ(run.out.find("\033["), std::string::npos) << "no colours into a pipe";
+}
+
+TEST(DesktopProgram, WithoutItsAssetsThePlayerGivesUpOnAFreshFolderAndSaysWhere) {
+    testsupport::TempDir nothing;
+    const ProgramRun run = program("--levels 1 --seed 1 --date 20240312 --resources '" + nothing.path() + "'");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_EQ(run.starting("fernwhistle: the player is stuck: nothing happened for 5 minutes").size(), 1u) << run.out;
+    const std::vector<std::string> folder = run.starting("data folder: ");
+    ASSERT_EQ(folder.size(), 1u) << run.out;
+    const std::filesystem::path made = folder[0].substr(folder[0].find(": ") + 2);
+    EXPECT_EQ(made.parent_path().filename().string().rfind("fernwhistle-", 0), 0u) << made;
+    EXPECT_TRUE(std::filesystem::is_directory(made)) << made;
+    std::filesystem::remove_all(made);
 }
 
 TEST(DesktopProgram, HelpListsTheFlagsAndABadFlagFails) {
