@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
     plat::host::HostBridge::setHost(&host);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // Past a file-size limit a write fails (and the old save stays) instead
+    // of the process dying in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     plat::host::DesktopRunner runner;
     plat::host::DesktopRunner::Options options;
@@ -186,5 +189,6 @@ int main(int argc, char** argv) {
                 fu->getWritablePath().c_str());
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
+    fu->flushSaves();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -114,7 +115,7 @@ void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
         } else {
             plat::logWarning("ReduzAchievement: %s does not read; every %s rung starts not awarded",
                              file.c_str(), name.c_str());
-            damaged_saves_.mark(file);
+            DamagedSaves::keep_aside(file);
         }
     }
 
@@ -137,7 +138,7 @@ void ReduzAchievement::of_save(const std::string& name, const std::vector<ReduzA
     if (list.empty()) return;
     std::string text;
     for (const auto* a : list) text += (a && a->is_awarded) ? "true," : "false,";
-    of_write_file(state_file(name), text);
+    PF::save_string(state_file(name), text);
 }
 
 int64_t ReduzAchievement::of_load_key(const std::string& key) {
@@ -146,17 +147,13 @@ int64_t ReduzAchievement::of_load_key(const std::string& key) {
     int64_t v = 0;
     if (read_whole_number(text, v)) return v;
     plat::logWarning("ReduzAchievement: counter %s is not a whole number", key.c_str());
-    damaged_saves_.mark(key);
+    DamagedSaves::keep_aside(key);
     return leading_number(text);
 }
 
 void ReduzAchievement::of_add_key(const std::string& key) {
     const int64_t v = of_load_key(key);
-    of_write_file(key, PF::tostring(static_cast<long long>(v < INT64_MAX ? v + 1 : v)));
-}
-
-void ReduzAchievement::of_write_file(const std::string& name, const std::string& text) {
-    damaged_saves_.save("ReduzAchievement", name, text);
+    PF::save_string(key, PF::tostring(static_cast<long long>(v < INT64_MAX ? v + 1 : v)));
 }
 
 ReduzAchievementOne* ReduzAchievement::of_get_star_last() {

@@ -342,11 +342,7 @@ void ReduzMagic::of_load() {
     // A save too short or without any wallet record goes aside before the
     // first-run defaults are written over it.
     if (!readable && !text.empty()) {
-        if (!DamagedSaves::keep_aside(save_file_name)) {
-            plat::logWarning("ReduzMagic: %s does not read and cannot be kept aside; left as it is",
-                             save_file_name.c_str());
-            return;
-        }
+        DamagedSaves::keep_aside(save_file_name);
         plat::logWarning("ReduzMagic: %s does not read; kept as %s.corrupt", save_file_name.c_str(),
                          save_file_name.c_str());
     }

@@ -126,15 +126,9 @@ void ReduzStage::of_load_stage() {
     }
 }
 
-bool ReduzStage::keep_corrupt_save() const { return DamagedSaves::keep_aside(of_save_name()); }
-
 void ReduzStage::of_save_stage() {
     if (save_corrupt) {
-        if (!keep_corrupt_save()) {
-            plat::logWarning("ReduzStage: cannot copy %s aside; progress not saved",
-                             of_save_name().c_str());
-            return;
-        }
+        DamagedSaves::keep_aside(of_save_name());
         save_corrupt = false;
     }
     std::string text;

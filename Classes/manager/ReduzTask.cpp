@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/FileUtils.h"
@@ -93,7 +94,7 @@ void ReduzTask::of_load() {
             }
         } else {
             plat::logWarning("ReduzTask: %s is incomplete; star gifts start as not given", kStarGiftFile);
-            damaged_saves_.mark(kStarGiftFile);
+            DamagedSaves::keep_aside(kStarGiftFile);
         }
     }
 
@@ -115,7 +116,7 @@ bool ReduzTask::of_read_day(int64_t day) {
     ok = ok && (award == "true" || award == "false");
     if (!ok) {
         plat::logWarning("ReduzTask: %s does not read; a new goal is drawn", name.c_str());
-        damaged_saves_.mark(name);
+        DamagedSaves::keep_aside(name);
         return false;
     }
     today_target_play = v[0];
@@ -181,19 +182,15 @@ void ReduzTask::of_write(int64_t day) {
     for (const auto& row : star_gift_list) {
         gift += PF::create_key(gift_key(row), row.have_award ? "true" : "false") + "\n";
     }
-    of_write_file(kStarGiftFile, gift);
+    PF::save_string(kStarGiftFile, gift);
 
     const int64_t v[8] = {today_target_play, today_target_succ, today_target_use_magic, today_target_3star,
                           today_real_play,   today_real_succ,   today_real_use_magic,   today_real_3star};
     std::string text;
     for (int i = 0; i < 8; ++i) text += PF::create_key(kCountKeys[i], static_cast<long long>(v[i])) + "\n";
     text += PF::create_key(kAwardKey, today_have_award ? "true" : "false") + "\n";
-    of_write_file(day_file(day), text);
+    PF::save_string(day_file(day), text);
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
-}
-
-void ReduzTask::of_write_file(const std::string& name, const std::string& text) {
-    damaged_saves_.save("ReduzTask", name, text);
 }
 
 int ReduzTask::of_get_star_gift_index(long /*unused*/) const {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/PF.h"
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "services/ServicesTest.h"
@@ -256,6 +257,7 @@ TEST_F(TextTest, LanguageComesFromTheSavedChoiceElseTheDevice) {
         {nullptr, "ko", "en"},      {nullptr, "it", "en"},   {nullptr, "ru", "ru"},
     };
     for (const Case& c : cases) {
+        plat::FileUtils::getInstance()->flushSaves();
         std::remove((writablePath() + "is_country").c_str());
         if (c.saved) PF::save_string("is_country", c.saved);
         g->of_language_init(c.device);

@@ -84,6 +84,19 @@ TEST_F(SavesTest, SavedRegionDoesNotReplaceAShortOne) {
     EXPECT_EQ(run.manager().region_code, "none");
 }
 
+// What a process killed in the middle of a save leaves behind.
+TEST_F(SavesTest, TempFilesOfUnfinishedSavesAreRemovedAtStartUp) {
+    for (const char* name : {"pub_data_stage_001.tmp", "pub_save_reduz_magic_100.corrupt.tmp", "UserDefault.json.tmp"})
+        writableDir().write(name, "half");
+    writableDir().write("pub_key_ii_last_level", "7");
+    AppRun run;
+    run.start();
+    for (const char* name : {"pub_data_stage_001.tmp", "pub_save_reduz_magic_100.corrupt.tmp", "UserDefault.json.tmp"})
+        EXPECT_FALSE(writableDir().exists(name)) << name;
+    EXPECT_EQ(writableDir().read("pub_key_ii_last_level"), "7");
+    EXPECT_EQ(run.manager().last_level, 7);
+}
+
 // One damaged save in an otherwise empty writable directory.
 struct Damage {
     const char* what;

@@ -4,7 +4,8 @@
 namespace testsupport {
 
 // A fresh, empty folder under the system temp dir, removed with everything in
-// it when the object goes. path() ends with '/'.
+// it when the object goes. path() ends with '/'. Reads, writes and the removal
+// first wait for the saves still on their way (FileUtils::flushSaves).
 class TempDir {
 public:
     TempDir();
