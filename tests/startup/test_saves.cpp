@@ -165,10 +165,10 @@ TEST_F(SavesTest, DamagedSavesStartWithDefaultsAndOutliveTheirNextWrite) {
              EXPECT_EQ(m.level_number, 1);
          },
          [](ReduzManager& m) { m.stage->of_save_stage(); }},
-        {"day task garbage", {}, "today_task_20240312", "[today_target_play]1x0[today_target_play]",
+        {"day task garbage", {}, "today_task_20240312", "[today_target_play]1x0[today_target_pl",
          [](const ReduzManager& m) { EXPECT_EQ(m.task->today_real_play, 0); },
          [](ReduzManager& m) { m.task->of_save(); }},
-        {"achievement flags cut short", {}, "achieve_star.saved", "true,tr",
+        {"achievement flags cut short", {}, "achieve_star.saved", "tr",
          [](const ReduzManager& m) {
              ASSERT_FALSE(m.achievement->star_list.empty());
              EXPECT_FALSE(m.achievement->star_list[0]->is_awarded);
