@@ -89,6 +89,7 @@ TEST_F(SaveFileTest, ReadsEveryRecordBack) {
     loaded.of_load();
     ReduzMagic expected;
     fillDistinct(expected);
+    expected.of_get_magic("same").count = 0;  // a count below 0 reads as 0
     EXPECT_EQ(loaded.money1, expected.money1);
     EXPECT_EQ(loaded.money2, expected.money2);
     EXPECT_EQ(loaded.money3, expected.money3);
@@ -171,6 +172,34 @@ TEST_F(SaveFileTest, ValuesAsTheyAreRead) {
     EXPECT_EQ(wallet().of_get_magic("hammer").count, 7);
     EXPECT_EQ(wallet().of_get_magic("hammer").time_end, 99);  // an empty value keeps the field
     EXPECT_EQ(wallet().of_get_magic("bomb").count, 1);
+}
+
+// Counts of goods never go below 0; times may (the clock can be set back).
+TEST_F(SaveFileTest, CountsOfGoodsBelowZeroReadAsZero) {
+    struct Case {
+        const char* key;
+        int64_t ReduzMagic::*field;
+    };
+    const Case cases[] = {{"pub_money1", &ReduzMagic::money1},       {"pub_money2", &ReduzMagic::money2},
+                          {"pub_money3", &ReduzMagic::money3},       {"pub_life", &ReduzMagic::life},
+                          {"pub_box_key_count", &ReduzMagic::box_key_count},
+                          {"pub_dice_normal", &ReduzMagic::dice_normal},
+                          {"pub_dice_super", &ReduzMagic::dice_super},
+                          {"pub_piece_milk", &ReduzMagic::piece_milk},
+                          {"pub_piece_cloth", &ReduzMagic::piece_cloth},
+                          {"pub_piece_water", &ReduzMagic::piece_water}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        write(PF::create_key(c.key, "-250") + PF::create_key("hammer_csb", "-3") +
+              PF::create_key("last_life_second", "-40"));
+        plat::clearLoggedWarnings();
+        ReduzMagic loaded;
+        loaded.of_load();
+        EXPECT_EQ(loaded.*c.field, 0);
+        EXPECT_EQ(loaded.of_get_magic("hammer").count, 0);
+        EXPECT_EQ(loaded.last_life_second, -40);
+        EXPECT_FALSE(plat::loggedWarnings().empty());
+    }
 }
 
 TEST_F(SaveFileTest, TotalSpendReadsBackAsWritten) {
