@@ -110,7 +110,7 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     if (charge_screen_tool_need < 1) charge_screen_tool_need = 100;
     // A board larger than the cell ranges allow is refused: smallest board,
     // nothing loaded.
-    const bool refused = row_count > max_side || column_count > max_side;
+    refused = row_count > max_side || column_count > max_side;
     if (refused) {
         plat::logWarning("board of %d x %d refused (at most %d x %d)", row_count, column_count,
                          max_side, max_side);

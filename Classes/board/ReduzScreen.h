@@ -37,6 +37,7 @@ public:
     int32_t top_row = 0;
     int32_t charge_screen_tool_need = 100;
     bool has_goods_new = false;
+    bool refused = false;  // the level text's board was too large: nothing was loaded
     std::string jelly_bear_png_type = "panda";
     ReduzScreenClear* clear = nullptr;  // owned
     std::vector<std::vector<ReduzCell*>> cells;  // owned

@@ -1,5 +1,8 @@
 #include "manager/ReduzManager.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "board/ReduzScreen.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
@@ -104,8 +107,16 @@ void ReduzManager::of_load_shader_pub() {
     blur_program = state;
 }
 
+bool ReduzManager::is_region_code(const std::string& code) {
+    if (code.size() < 2 || code.size() > 16) return false;
+    return std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
 void ReduzManager::of_set_region_code(const std::string& code) {
-    if (code.size() <= 1) return;
+    if (!is_region_code(code)) {
+        plat::logWarning("ReduzManager: a region code of %zu bytes that is no region code ignored", code.size());
+        return;
+    }
     region_code = code;
     PF::save_string("pub_key_region_code", region_code);
 }

@@ -162,7 +162,7 @@ void ReduzManager::of_init_app_data() {
     // when the host does not answer; the host's answer still replaces it.
     if (region_code.size() < 2 || region_code == "none") {
         const std::string saved = PF::read_string(kRegionFile);
-        if (saved.size() >= 2) region_code = saved;
+        if (is_region_code(saved)) region_code = saved;
     }
 
     remote_config = PF::read_string(kRemoteConfigFile);

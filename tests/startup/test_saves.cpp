@@ -77,11 +77,15 @@ TEST_F(SavesTest, SoundSwitchesGoOffOnlyForTheExactWordFalse) {
     }
 }
 
-TEST_F(SavesTest, SavedRegionDoesNotReplaceAShortOne) {
-    PF::save_string("pub_key_region_code", "x");
-    AppRun run;
-    run.manager().of_init_app_data();
-    EXPECT_EQ(run.manager().region_code, "none");
+TEST_F(SavesTest, OnlyASavedRegionCodeIsReadBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"de", "de"}, {"x", "none"}, {std::string(40, 'a'), "none"}, {"[pub_key_region_code]", "none"}, {"d e", "none"}};
+    for (const auto& [saved, region] : cases) {
+        writableDir().write("pub_key_region_code", saved);
+        AppRun run;
+        run.manager().of_init_app_data();
+        EXPECT_EQ(run.manager().region_code, region) << saved;
+    }
 }
 
 // What a process killed in the middle of a save leaves behind.
