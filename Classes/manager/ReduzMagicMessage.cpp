@@ -107,9 +107,12 @@ void ReduzMagic::of_send_message(const std::string& text) {
     } else if (starts_with(message, "ROOM_ASSET_DOWN_STATE:")) {
         room_asset_down_state = after(message, "ROOM_ASSET_DOWN_STATE:");
     } else if (starts_with(message, "VIDEO_PLAY_")) {
-        if (video_state == video_state_none || video_state == video_state_playing) {
-            video_state = starts_with(message, "VIDEO_PLAY_SUCC") ? video_state_rewarded : video_state_failed;
+        // A result is taken only for a video that plays; a late or repeated one is no new reward.
+        if (video_state != video_state_playing) {
+            plat::logWarning("ReduzMagic: video result '%s' while no video plays, ignored", log_head(message).c_str());
+            return;
         }
+        video_state = starts_with(message, "VIDEO_PLAY_SUCC") ? video_state_rewarded : video_state_failed;
     } else if (starts_with(message, "OPEN_STORY_PLAY_SKIP_CLICKED")) {
         story_skip_clicked = 1;
     } else if (starts_with(message, "ON_AD_CLICK:") || starts_with(message, "ON_AD_SHOW:")) {

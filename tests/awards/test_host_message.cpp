@@ -107,7 +107,8 @@ TEST_F(HostMessageTest, RoomAssetDownStateIsKeptAsSent) {
     EXPECT_EQ(wallet().room_asset_down_state, "");
 }
 
-TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
+// A late, repeated or unasked result is no new reward.
+TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatPlays) {
     struct Case {
         VideoState before;
         const char* message;
@@ -115,7 +116,8 @@ TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
     };
     const std::vector<Case> cases = {
         {video_state_playing, "VIDEO_PLAY_SUCC", video_state_rewarded},
-        {video_state_none, "VIDEO_PLAY_SUCC", video_state_rewarded},
+        {video_state_none, "VIDEO_PLAY_SUCC", video_state_none},
+        {video_state_none, "VIDEO_PLAY_FAIL", video_state_none},
         {video_state_playing, "VIDEO_PLAY_SUCCESS", video_state_rewarded},
         {video_state_playing, "VIDEO_PLAY_FAIL", video_state_failed},
         {video_state_playing, "VIDEO_PLAY_", video_state_failed},
@@ -125,8 +127,11 @@ TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
     };
     for (const Case& c : cases) {
         wallet().video_state = c.before;
+        const size_t before = warnings();
         sendHostMessage(c.message);
         EXPECT_EQ(wallet().video_state, c.after) << c.message << " from " << c.before;
+        const bool unknown = c.message[0] != 'V';  // no video result at all
+        EXPECT_EQ(warnings() > before, unknown || c.before != video_state_playing) << c.message << " from " << c.before;
     }
 }
 
