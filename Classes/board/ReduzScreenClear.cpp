@@ -1071,8 +1071,9 @@ bool ReduzScreenClear::do_tool_same(ToolNeeding& needing) {
     if (doing != 10 && doing != 11 && doing != 12 && doing != 18) return false;
     const CellPoint origin = needing.point;
     const bool origin_carpet = is_in(origin) && board->cells[origin.row][origin.col]->footcloth == 1;
+    const CellPoint skipped = needing.same_with_origin ? CellPoint() : origin;
     needing.same_aims =
-        board->of_get_same_aims(needing.same_color, origin, origin, needing.partner_point);
+        board->of_get_same_aims(needing.same_color, skipped, skipped, needing.partner_point);
     for (const CellPoint& p : needing.same_aims) {
         if (!is_in(p)) continue;
         ReduzCell* cell = board->cells[p.row][p.col];

@@ -77,6 +77,7 @@ void PlayLevelTest::play(const PlayLevel& level) {
     point.level = 1;
     point.path = path;
     point.opened = true;
+    point.best_score = level.best_score;
     g->stage->points.push_back(point);
     ASSERT_EQ(g->of_start(0), 1);
     plat::Scene* scene = plat::Scene::create();

@@ -30,6 +30,7 @@ struct PlayLevel {
     bool exits = true;       // the whole bottom row is an exit; none when false
     std::string layers;      // further records of the screen section
     int hidden_rows = 0;     // a hidden refill board of empty cells, when above 0
+    int64_t best_score = 0;  // the stage list's best score for the level (above 0: scored before)
 
     std::string text() const;
 };
