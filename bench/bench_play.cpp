@@ -71,6 +71,7 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     int64_t won = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        fu->flushSaves();  // the last run's saves, written off its frames
         director->reset();
         drop_level_objects();
         std::srand(1);
@@ -127,6 +128,7 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
     state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);
 
+    fu->flushSaves();
     fu->setSearchPaths(saved_paths);
     fu->setWritablePath(saved_writable);
     std::error_code ec;

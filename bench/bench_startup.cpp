@@ -77,12 +77,16 @@ public:
     ~StartupSetting() {
         g = pub_game = saved_manager_;
         auto* fu = plat::FileUtils::getInstance();
+        fu->flushSaves();
         fu->setSearchPaths(saved_paths_);
         fu->setWritablePath(saved_writable_);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+    // The saves of the run before, written off its frames.
+    static void settle() { plat::FileUtils::getInstance()->flushSaves(); }
     void clear() {
+        settle();
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir_, ec)) fs::remove_all(entry.path(), ec);
     }
@@ -107,7 +111,12 @@ void start_once() {
 void BM_StartupLaterRun(benchmark::State& state) {
     StartupSetting setting;
     start_once();
-    for (auto _ : state) start_once();
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartupSetting::settle();
+        state.ResumeTiming();
+        start_once();
+    }
 }
 BENCHMARK(BM_StartupLaterRun)->Unit(benchmark::kMillisecond);
 

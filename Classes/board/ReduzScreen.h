@@ -89,6 +89,8 @@ public:
     int32_t of_get_same_color_random_new() const;
     int32_t of_get_same_color_random(int32_t row, int32_t col) const;
     IntMatrix of_get_color_matrix() const;
+    // The same into `out`, reusing its storage.
+    void of_get_color_matrix(IntMatrix& out) const;
     IntMatrix of_get_symbol_matrix_random() const;
     std::vector<CellPoint> of_get_adjust_arrays_random() const;
     std::vector<CellPoint> of_get_finish_succ_tool_create(int32_t n) const;
