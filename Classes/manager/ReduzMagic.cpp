@@ -385,10 +385,22 @@ void ReduzMagic::of_load() {
     statis_count_open_coin = PF::keylong(text, "pub_statis_count_open_coin");
     static_count_open_buy = PF::keylong(text, "pub_static_count_open_buy");
 
-    role_current = PF::key_format(text, "pub_role_current");
-    if (role_current.size() <= 2) role_current = "role1";
-    role_has_all = PF::key_format(text, "pub_role_has_all");
-    if (role_has_all.size() <= 2) role_has_all = "role1";
+    // A role text holding record brackets or control bytes is not ours (a cut
+    // record ran on into the next ones): written back, brackets would shadow
+    // the records after it and a NUL would end the whole save there.
+    auto role_text = [&text](const char* key) {
+        std::string value = PF::key_format(text, key);
+        const bool foreign = std::any_of(value.begin(), value.end(), [](unsigned char c) {
+            return c == '[' || c == ']' || c < 0x20 || c == 0x7f;
+        });
+        if (foreign) {
+            plat::logWarning("ReduzMagic: saved %s is no role text; read as role1", key);
+            value.clear();
+        }
+        return value.size() <= 2 ? std::string("role1") : value;
+    };
+    role_current = role_text("pub_role_current");
+    role_has_all = role_text("pub_role_has_all");
 
     box_key_count = goods_count_of(text, "pub_box_key_count");
     dice_normal = goods_count_of(text, "pub_dice_normal");

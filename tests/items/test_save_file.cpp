@@ -1,5 +1,8 @@
 #include "ItemsTest.h"
 
+#include <fstream>
+
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace {
@@ -199,6 +202,32 @@ TEST_F(SaveFileTest, CountsOfGoodsBelowZeroReadAsZero) {
         EXPECT_EQ(loaded.of_get_magic("hammer").count, 0);
         EXPECT_EQ(loaded.last_life_second, -40);
         EXPECT_FALSE(plat::loggedWarnings().empty());
+    }
+}
+
+// A role text that is not ours reads as the first role: written back, a cut
+// role record would shadow the records after it, and a NUL would end the
+// whole save there.
+TEST_F(SaveFileTest, ARoleTextThatIsNotOursReadsAsTheFirstRole) {
+    const std::string cut_record = "role1,role2[pub_role_has\r\n[pub_box_key_count]3[pub_box_key_count]\r\n";
+    for (const std::string& role : {cut_record, std::string("role1,r\0\0ole2", 14)}) {
+        SCOPED_TRACE(role.size());
+        plat::FileUtils::getInstance()->flushSaves();
+        std::ofstream(writablePath() + "pub_save_reduz_magic_100", std::ios::binary)
+            << "[pub_money1]70[pub_money1]\r\n[pub_role_has_all]" + role +
+                   "[pub_role_has_all]\r\n[pub_role_current]role2[pub_role_current]\r\n"
+                   "[pub_box_key_count]3[pub_box_key_count]\r\n[pub_dice_super]4[pub_dice_super]\r\n";
+        wallet() = ReduzMagic();
+        wallet().of_load();
+        EXPECT_EQ(wallet().role_has_all, "role1");
+        EXPECT_EQ(wallet().role_current, "role2");
+        wallet().of_save();
+        ReduzMagic again;
+        again.of_load();
+        EXPECT_EQ(again.money1, 70);
+        EXPECT_EQ(again.box_key_count, 3);
+        EXPECT_EQ(again.dice_super, 4);
+        EXPECT_EQ(again.role_has_all, "role1");
     }
 }
 
