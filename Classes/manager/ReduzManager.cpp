@@ -80,6 +80,44 @@ ReduzManager::~ReduzManager() {
     if (blur_program) blur_program->release();
 }
 
+void ReduzManager::of_delete_sub_managers() {
+    delete magic;
+    delete task;
+    delete achievement;
+    delete building_little;
+    delete treasure;
+    delete photo_collect;
+    delete tracker;
+    delete competition;
+    delete valentine;
+    delete level_rush;
+    delete big_spin;
+    delete baby_dressup;
+    delete baby_task;
+    for (UserRaceInfo* race : {race_week_rank, race_cup_rank, race_continue_pass, race_pass15, race_same_light,
+                               race_through_ice_river})
+        delete race;
+    delete golden_ticket;
+    delete forest_park;
+    magic = nullptr;
+    task = nullptr;
+    achievement = nullptr;
+    building_little = nullptr;
+    treasure = nullptr;
+    photo_collect = nullptr;
+    tracker = nullptr;
+    competition = nullptr;
+    valentine = nullptr;
+    level_rush = nullptr;
+    big_spin = nullptr;
+    baby_dressup = nullptr;
+    baby_task = nullptr;
+    race_week_rank = race_cup_rank = race_continue_pass = race_pass15 = race_same_light = race_through_ice_river =
+        nullptr;
+    golden_ticket = nullptr;
+    forest_park = nullptr;
+}
+
 void ReduzManager::of_set_test_data() {
     if (!tester_mode) return;
     if (stage) {

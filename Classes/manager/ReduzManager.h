@@ -49,6 +49,10 @@ class ReduzManager {
 public:
     ReduzManager();
     ~ReduzManager();
+    // Deletes the sub-managers the constructor made (and nulls them): for a
+    // manager made for a while, by a tool or a test run; the process-wide one
+    // keeps its sub-managers for the life of the process.
+    void of_delete_sub_managers();
     ReduzManager(const ReduzManager&) = delete;
     ReduzManager& operator=(const ReduzManager&) = delete;
 

@@ -16,29 +16,15 @@
 #include <system_error>
 #include <vector>
 
-#include "board/ReduzScreen.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
-#include "manager/BabyDressup.h"
-#include "manager/BabyTask.h"
-#include "manager/ForestParkManager.h"
-#include "manager/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
-#include "manager/ReduzBigSpin.h"
-#include "manager/ReduzBuildingLittle.h"
-#include "manager/ReduzCompetition.h"
 #include "manager/ReduzMagic.h"
-#include "manager/ReduzMainLevelRush.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzPhotoCollect.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTask.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzValentine.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
 
 namespace fs = std::filesystem;
 
@@ -91,26 +77,10 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-// The manager frees its stage list and level; its sub-managers are freed here.
+// A fresh manager standing in for the process-wide one, freed with its
+// sub-managers.
 void free_manager(ReduzManager* m) {
-    delete m->magic;
-    delete m->task;
-    delete m->achievement;
-    delete m->building_little;
-    delete m->treasure;
-    delete m->photo_collect;
-    delete m->tracker;
-    delete m->competition;
-    delete m->valentine;
-    delete m->level_rush;
-    delete m->big_spin;
-    delete m->baby_dressup;
-    delete m->baby_task;
-    for (UserRaceInfo* race : {m->race_week_rank, m->race_cup_rank, m->race_continue_pass, m->race_pass15,
-                               m->race_same_light, m->race_through_ice_river})
-        delete race;
-    delete m->golden_ticket;
-    delete m->forest_park;
+    m->of_delete_sub_managers();
     delete m;
 }
 
