@@ -49,8 +49,8 @@ void finger(LayerGame* layer, const plat::Vec2& from, const plat::Vec2& to) {
     layer->onTouchEnded(&touch, nullptr);
 }
 
-// Plays the sample level to its result with the board's own hints, 1/60 s a
-// frame; a lost level declines the continue.
+// Plays a sample level to its result in the level scene with the board's own
+// hints, 1/60 s a frame; a lost level declines the continue.
 void BM_PlayLevelToTheEnd(benchmark::State& state) {
     plat::setLogQuiet(true);
     auto* fu = plat::FileUtils::getInstance();
@@ -66,6 +66,8 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     double wall = 0;
     double longest = 0;
     double longest_play = 0;  // frames before the result is recorded (and saved)
+    double booking = 0;       // the frame that records the win and writes the saves
+    double longest_at = 0;    // when the longest frame came, seconds into the level
     int64_t frames = 0;
     int64_t moves = 0;
     int64_t won = 0;
@@ -85,15 +87,16 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
             state.SkipWithError("the sample level does not load");
             break;
         }
-        plat::Scene* scene = plat::Scene::create();
-        LayerGame* layer = LayerGame::create();
-        scene->addChild(layer);
-        director->runWithScene(scene);
+        g->visible_size = plat::Size(1920, 1080);
         state.ResumeTiming();
 
+        // The real level scene, opened as from the first scene: layout, bars,
+        // effects and messages in place.
         const auto start = std::chrono::steady_clock::now();
-        layer->of_init_ui();
-        layer->of_start();
+        g->dialog_argument = "from_layermenu";
+        plat::Scene* scene = LayerGame::createScene();
+        auto* layer = dynamic_cast<LayerGame*>(scene->getChildren().front());
+        director->runWithScene(scene);
         PanelGame* view = layer->board_view;
         for (int i = 0; i < kFrameLimit && !layer->result_panel; ++i) {
             if (layer->running && !view->is_lock && !view->is_any_sprite_moving()) {
@@ -108,10 +111,15 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
             }
             if (auto* offer = dynamic_cast<DialogPub*>(PUI::of_find_by_name(layer, "dialog_continue_csb")))
                 layer->doDialogAction(offer, continue_declined);
+            const bool recorded = view->is_finish_dialog_shown;
             const auto t0 = std::chrono::steady_clock::now();
             director->mainLoop(kFrame);
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            longest = std::max(longest, spent);
+            if (!recorded && view->is_finish_dialog_shown) booking = std::max(booking, spent);
+            if (spent > longest) {
+                longest = spent;
+                longest_at = i * kFrame;
+            }
             if (!view->is_finish_dialog_shown) longest_play = std::max(longest_play, spent);
             ++frames;
             simulated += kFrame;
@@ -124,6 +132,8 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
     state.counters["longest_frame_ms"] = longest * 1000;
     state.counters["longest_play_frame_ms"] = longest_play * 1000;
+    state.counters["booking_frame_ms"] = booking * 1000;
+    state.counters["longest_frame_at_s"] = longest_at;
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
     state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);

@@ -1,6 +1,7 @@
 #include "common/DialogPub.h"
 
 #include "common/PUI.h"
+#include "dialog/DialogPubRaceStart.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
@@ -75,7 +76,26 @@ void DialogPub::of_remove_ui_and_texture() {
     removeFromParentAndCleanup(true);
 }
 
-void DialogPub::of_open_race_dialog(plat::Node* /*layer*/, const std::string& race_type) {
+plat::Node* DialogPub::of_init_layout(const std::string& path, int end_frame, int64_t closing_frame) {
+    csb_path = path;
+    root = PUI::of_create_dialog(this, path, 0, g ? g->dialog_scale : 1.0f, end_frame);
+    if (root && g) g->of_set_ui_by_country(root);
+    close_frame = closing_frame;
+    close_mode = -1;
+    return root;
+}
+
+void DialogPub::of_bind_action(const std::string& button_name, DialogAction code) {
+    if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, button_name)))
+        button->addClickEventListener([this, code](plat::Ref*) { of_send_action(code); });
+}
+
+void DialogPub::of_send_action(DialogAction code) {
+    if (listener) listener->doDialogAction(this, code);
+    else of_close_dialog();
+}
+
+void DialogPub::of_open_race_dialog(plat::Node* layer, const std::string& race_type) {
     if (!g) return;
     g->play_sound("music/sound_button_clicked.mp3");
     UserRaceInfo* race = nullptr;
@@ -85,7 +105,9 @@ void DialogPub::of_open_race_dialog(plat::Node* /*layer*/, const std::string& ra
     }
     if (!race || !race->of_need_show_icon()) return;
     // The week rank dialog opens whatever the state; the others open their
-    // running dialog, or the start dialog when the state is 0. The race
-    // dialogs open here once they exist.
-    if (race_type != "race_type_week_rank") race->of_get_race_state();
+    // running dialog (once the race dialogs exist), or the start dialog when
+    // the state is 0.
+    if (race_type == "race_type_week_rank" || race->of_get_race_state() != race_state_none) return;
+    g->dialog_argument = race_type;
+    DialogPubRaceStart::make(layer, 999, nullptr);
 }

@@ -114,6 +114,15 @@ public:
     void of_close_dialog();
     void of_remove_ui_and_texture();
 
+    // Builds the layout inside the dialog as its root (opening frames 0 to
+    // end_frame, localised), closing from closing_frame. Null when the layout
+    // does not load.
+    plat::Node* of_init_layout(const std::string& path, int end_frame, int64_t closing_frame);
+    // The named button of the dialog reports the code to the listener, the
+    // dialog as sender; with no listener the dialog closes itself.
+    void of_bind_action(const std::string& button_name, DialogAction code);
+    void of_send_action(DialogAction code);
+
     // Opens the dialog of a race on the layer.
     static void of_open_race_dialog(plat::Node* layer, const std::string& race_type);
 

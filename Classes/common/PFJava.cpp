@@ -23,6 +23,10 @@ int64_t PFJava::of_get_today_number() {
     return HostBridge::callLong(BROOK_PUB_CLASS, "of_get_today_number", sig::kLong).value_or(0);
 }
 
+int64_t PFJava::of_get_weekday() {
+    return HostBridge::callLong(BROOK_PUB_CLASS, "of_get_weekday", sig::kLong).value_or(0);
+}
+
 std::string PFJava::of_server_get_userid() { return call_text("of_server_get_userid"); }
 
 std::string PFJava::of_server_get_mainlevel_progress() {
@@ -59,6 +63,8 @@ void PFJava::of_satcic_zarvo_set_level(const std::string& text) {
 void PFJava::of_satcic_zarvo_track(const std::string& event) { call_with_text("of_satcic_zarvo_track", event); }
 
 void PFJava::of_adjust_track(const std::string& token) { call_with_text("of_adjust_track", token); }
+
+void PFJava::of_toast(const std::string& text) { call_with_text("of_toast", text); }
 
 void PFJava::of_server_login() { of_static_call_pubfun_void("of_server_login"); }
 

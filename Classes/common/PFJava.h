@@ -10,6 +10,7 @@ public:
     static constexpr const char* BROOK_PUB_CLASS = "com/fernwhistle/game/BrookPub";
 
     static int64_t of_get_today_number();                        // 0
+    static int64_t of_get_weekday();                             // 0 (else Sunday 1 .. Saturday 7)
     static std::string of_server_get_userid();                   // ""
     static std::string of_server_get_mainlevel_progress();       // ""
     static std::string of_static_call_get_app_version_name();    // "1.113.1181"
@@ -23,6 +24,8 @@ public:
     static void of_satcic_zarvo_set_level(const std::string& text);
     static void of_satcic_zarvo_track(const std::string& event);
     static void of_adjust_track(const std::string& token);
+    // A short notice shown by the host.
+    static void of_toast(const std::string& text);
     static void of_server_login();
 
     // A method "()V" of BrookPub, or of the given class.

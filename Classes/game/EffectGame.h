@@ -1,59 +1,144 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "board/BoardCodes.h"
+#include "board/CellPoint.h"
+#include "board/ReduzCell.h"
+#include "board/ReduzCellClear.h"
 #include "board/ToolNeeding.h"
+#include "engine/ActionsInterval.h"
 #include "engine/Types.h"
 
 namespace plat {
 class Node;
+class CallFunc;
 class ClippingNode;
 class ActionInterval;
+namespace spine {
+class SkeletonAnimation;
+class SkeletonData;
+}  // namespace spine
 }  // namespace plat
 class PanelGame;
-class ReduzCell;
-class ReduzCellClear;
 
-// The board effect player. A stand-in: it draws nothing but keeps what the
-// controller waits on (fish flights with running_effect_count and the
-// landing clear round, the colour-bomb arrows' rebuilds, the swap and swap
-// back). The level scene issue replaces it.
+// The board effect player of the level scene: every picture and sound that
+// belongs to a board cell. Effects are nodes that remove themselves; delayed
+// ones run on the board node and end with it. Only the fish flights change
+// the board model (a landing fish queues its hit). The board view makes one
+// when it builds the board and deletes it with itself.
 class EffectGame {
 public:
-    explicit EffectGame(PanelGame* panel);
-    ~EffectGame();
+    explicit EffectGame(PanelGame* view);
+    EffectGame(const EffectGame&) = delete;
+    EffectGame& operator=(const EffectGame&) = delete;
 
-    // A shake of count passes of four moves, duration / count / 4 s each.
-    static plat::ActionInterval* create_shake(float duration, float amplitude, int count);
-    // One currency icon from `from` to `to`; the callback runs on arrival.
-    static void of_play_coin_add_one(plat::Node* parent, const plat::Vec2& from, const plat::Vec2& to,
-                                     const std::function<void()>& callback, int kind);
+    plat::Node* board_node = nullptr;  // not owned
+    PanelGame* board_view = nullptr;   // not owned
+    int64_t fish_in_flight = 0;        // fish flying now; never below 0
+    int64_t flight_index = 0;          // names each fish flight
 
-    void of_play_effect_use_pub_exp_spine(const plat::Vec2& point, const std::string& atlas, int kind);
-    void of_play_particle_other(int32_t row, int32_t col, const std::string& frame, int kind);
-    void of_play_exchange_without_do(const CellPoint& p1, const CellPoint& p2);
-    plat::ClippingNode* of_play_touch_light_clipping(int32_t row, int32_t col);
-    void of_play_tool_needing(const ToolNeeding& effect);
-    void of_create_fish_active(ToolNeeding& effect);
-    void of_create_wheel_active(ToolNeeding& effect);
-    void of_play_effect_clearing(const plat::Vec2& point, const ReduzCell& before, const ReduzCell& after,
-                                 const ReduzCellClear& record);
-    void of_play_tool_area_light(int32_t row, int32_t col);
-    void of_play_movie_line(int32_t row, int32_t col, int direction, int colour);
-    void of_play_movie_bomb(int32_t row, int32_t col, int colour);
-    void of_play_movie_juneng_create(int32_t row, int32_t col);
-    void of_play_movie_tool_create(int32_t row, int32_t col);
-    void of_play_movie_bomb_timer_exp(int32_t row, int32_t col);
+    // ---- building blocks and clearing effects (EffectGame.cpp) ----
+    // The effect of one cell of a clearing round: one effect and one sound
+    // per layer the cell lost, after the record's effect delay.
+    void of_play_effect_clearing(CellPoint p, ReduzCell before, ReduzCell after, ReduzCellClear clear);
+    void of_play_effect_clearing_post(CellPoint p, ReduzCell before, ReduzCell after, ReduzCellClear clear);
+    // One burst of the particle file at the cell, textured with the frame of
+    // the board's particle sheet; nothing when the frame is missing.
+    void of_play_particle_pub(int row, int col, const std::string& frame, const std::string& particle_file);
+    // The same with the obstacle particle file of size 1..5; other sizes play nothing.
+    void of_play_particle_other(int row, int col, const std::string& frame, int size);
+    // The explosion skeleton of the atlas at the position; mode 99 only loads it.
+    void of_play_effect_use_pub_exp_spine(const plat::Vec2& position, const std::string& atlas, int mode);
+    // One skeleton animation on the effect layer that removes itself 0.1 s
+    // after its track completes; null without data.
+    plat::spine::SkeletonAnimation* of_play_effect_spine(plat::Node* ignored, const plat::Vec2& position,
+                                                         plat::spine::SkeletonData* data,
+                                                         const std::string& animation, const std::string& next,
+                                                         float scale);
+    void of_play_movie_box_exp(int row, int col, int colour);
+    void of_play_tool_area_light(int row, int col);
+    // The light inside the touched reduz's outline, or null.
+    plat::ClippingNode* of_play_touch_light_clipping(int row, int col);
+    void of_play_score_adding(const plat::Vec2&, int64_t, int) {}
+    void of_play_phisical_effect(int, int, ToolDoingType) {}
+    void of_play_chocolate_create(plat::Node*) {}
+    void of_play_chocolate_clear(int, int) {}
+    void of_play_snow() {}
+    void of_play_rain() {}
+
+    // ---- specials, fish and arrows (EffectGameTool.cpp) ----
+    void of_play_tool_needing(ToolNeeding& n);
+    void of_play_movie_line(int row, int col, int direction, int ignored);
+    void of_play_movie_line_post(int, int, int, int) {}
+    void of_play_movie_bomb(int row, int col, int colour);
+    void of_play_movie_bomb_fish_fish(int row, int col, int colour);
+    void of_play_movie_bomb_little(int row, int col, int ignored = 0);
+    void of_play_movie_fish_end(int row, int col);
+    void of_play_bomb_line_effect(ToolNeeding n);
     void of_play_movie_bomb_full_screen(float x, float y);
     void of_play_power_collect(float x, float y);
-    void of_play_race_same_light_adding();
-    void of_play_score_adding(const plat::Vec2& point, int64_t score, int flag);
+    void of_play_power_collect(int row, int col);
+    void of_play_movie_tool_create(int row, int col);
+    void of_play_movie_tool_create_do(float x, float y, int ignored);
+    void of_play_movie_juneng_create(int row, int col);
+    void of_play_movie_bomb_timer_exp(int row, int col);
+    void of_play_movie_bomb_big(int row, int col, int ignored);
+    void of_play_movie_line_yanwu(int row, int col, int direction, int ignored);
+    void of_play_exchange_without_do(CellPoint a, CellPoint b);
+    void of_play_same_arrow(CellPoint from, CellPoint to, bool flag, ToolDoingType kind, float ignored,
+                            double elapsed);
+    void of_play_same_arrow_end(CellPoint from, CellPoint to, bool flag, ToolDoingType kind, float hold);
+    // The same-light race counter, counting up to the number of targets.
+    void of_play_race_same_light_adding(plat::Node* label, plat::Vec2 position, int remaining, int shown);
+    void of_play_fish_arrow(ToolNeeding& n);
+    void of_play_fish_arrow_end(int row, int col, ToolDoingType flight_kind, int value, bool carpet,
+                                const std::string& node_name);
+    void of_play_fish_arrow_reduce_num();
+    void of_create_fish_active(ToolNeeding& n);
+    void of_create_fish_active(ToolNeeding& n, bool relaunch, plat::Node* reuse);
+    plat::Node* of_create_wheel_active(CellPoint p);
+    void of_play_throw(const std::string& frame, int row, int col);
+    void create_throw(const plat::Vec2&) {}
 
-    PanelGame* panel = nullptr;         // not owned
-    plat::Node* node_board = nullptr;   // not owned
-    int64_t running_effect_count = 0;
+    // ---- stand-alone effects (EffectGameStatic.cpp) ----
+    // Count cycles (at least 1) of four relative moves that end where they began.
+    static plat::ActionInterval* create_shake(float duration, float amplitude, int count);
+    // Flies one currency icon from `from` to `to` in the parent's space, runs
+    // `done` on arrival and removes what it made.
+    static void of_play_coin_add_one(plat::Node* parent, plat::Vec2 from, plat::Vec2 to, plat::CallFunc* done,
+                                     int kind);
+    static void of_shader_blur(plat::Node*, float, float) {}
+
+    // The cell's centre in the board layers' space.
+    plat::Vec2 of_get_cell_center(int row, int col) const;
 
 private:
-    void of_fish_land(const ToolNeeding& effect, const CellPoint& aim, plat::Node* fish);
+    plat::Node* effect_layer() const;
+    float piece_scale() const;
+    float piece_scale_y() const;
+    bool has_merge_target(int row, int col) const;
+};
+
+// A timed move along a cubic Bezier curve that turns the node to face its
+// direction of travel.
+class ArrowTo : public plat::ActionInterval {
+public:
+    static ArrowTo* create(float duration, const plat::BezierConfig& config, float angle_offset);
+    bool initWithDuration(float duration, const plat::BezierConfig& config, float angle_offset);
+    ArrowTo* clone() const override;
+    ArrowTo* reverse() const override { return nullptr; }
+    void startWithTarget(plat::Node* target) override;
+    void update(float t) override;
+
+private:
+    plat::BezierConfig config_;
+    plat::Vec2 end_offset_;
+    plat::Vec2 control_offset1_;
+    plat::Vec2 control_offset2_;
+    plat::Vec2 start_position_;
+    plat::Vec2 previous_position_;
+    float angle_offset_ = 0;
+    float start_rotation_ = 0;
+    float current_rotation_ = 0;
 };

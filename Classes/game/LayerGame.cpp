@@ -2,181 +2,264 @@
 
 #include <algorithm>
 
+#include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzScreen.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Event.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "game/PanelDown.h"
 #include "game/PanelFinish.h"
 #include "game/PanelGame.h"
 #include "game/PanelUp.h"
+#include "manager/BabyTask.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
+#include "manager/ReduzZarvoTrack.h"
+
+using plat::Vec2;
 
 namespace {
-// Where the board area sits in the 1080 x 1920 design.
-const plat::Vec2 kBoardPosition{40, 460};
-const plat::Size kBoardSize{1000, 1000};
+
+const char kLayout[] = "csb/csb_ui_1080/layer_gaming_match3.csb";
+constexpr float kPreloadStep = 0.01f;
+constexpr size_t kSoundsPerStep = 5;
+
+Vec2 world_position(plat::Node* node) {
+    if (!node) return Vec2(0, 0);
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
 }  // namespace
+
+plat::Scene* LayerGame::createScene() {
+    plat::Scene* scene = plat::Scene::create();
+    if (!scene) return nullptr;
+    if (LayerGame* layer = LayerGame::create()) scene->addChild(layer);
+    return scene;
+}
 
 LayerGame* LayerGame::create() { return plat::createNode<LayerGame>(); }
 
+// A scene replaced without the tear-down still frees its panels.
+LayerGame::~LayerGame() { of_delete_panels(); }
+
+void LayerGame::of_delete_panels() {
+    delete result_panel;
+    delete top_bar;
+    delete bottom_bar;
+    delete board_view;
+    result_panel = nullptr;
+    top_bar = nullptr;
+    bottom_bar = nullptr;
+    board_view = nullptr;
+}
+
 bool LayerGame::init() {
     if (!plat::Layer::init()) return false;
-    setName("layer_game_current");
+    board_view = nullptr;
+    top_bar = nullptr;
+    bottom_bar = nullptr;
+    if (g->level_buffers_loaded) {
+        of_init_ui();
+    } else if (g->dialog_argument == "from_layermenu") {
+        of_load_buffer();
+    } else {
+        g->of_play_loading_layer(this, 3);
+        of_load_buffer();
+    }
     return true;
 }
 
-LayerGame::~LayerGame() { do_close_deal(); }
-
-void LayerGame::do_close_deal() {
-    delete result_panel;
-    result_panel = nullptr;
-    delete board_view;
-    board_view = nullptr;
-    delete top_bar;
-    top_bar = nullptr;
-    delete bottom_bar;
-    bottom_bar = nullptr;
-}
-
-void LayerGame::of_init_ui() {
-    if (board_view || !g || !g->board) return;
-    panel_game = plat::Node::create();
-    panel_game->setName("panel_game");
-    panel_game->setAnchorPoint({0, 0});
-    panel_game->setPosition(kBoardPosition);
-    panel_game->setContentSize(kBoardSize);
-    addChild(panel_game, 1);
-    top_bar = new PanelUp(this);
-    bottom_bar = new PanelDown(this);
-    board_view = new PanelGame(this);
-}
-
-void LayerGame::of_start() {
-    if (started || !board_view) return;
-    started = true;
-    running = true;
-    scheduleUpdate();
-    runAction(plat::Sequence::create(plat::DelayTime::create(1.0f),
-                                     plat::CallFunc::create([this] { of_timing(); })));
-    if (!touch_listener) {
-        touch_listener = plat::EventListenerTouchOneByOne::create();
-        touch_listener->setSwallowTouches(true);
-        touch_listener->onTouchBegan = [this](plat::Touch* t, plat::Event* e) { return onTouchBegan(t, e); };
-        touch_listener->onTouchMoved = [this](plat::Touch* t, plat::Event* e) { onTouchMoved(t, e); };
-        touch_listener->onTouchEnded = [this](plat::Touch* t, plat::Event* e) { onTouchEnded(t, e); };
-        plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch_listener, this);
-    }
-}
+bool LayerGame::is_little_story() const { return g->target && g->target->level_target_type == 2; }
+bool LayerGame::is_timed() const { return g->time_total >= 1; }
+bool LayerGame::is_move_level() const { return g->moves_total >= 1; }
 
 void LayerGame::update(float dt) {
     g->frame_time = plat::Director::getInstance()->getTotalTime();
+    g->frame_count += 1;
+    g->frame_seconds += dt;
+    if (g->frame_seconds > 0) g->frame_rate = static_cast<double>(g->frame_count) / g->frame_seconds;
+    g->longest_frame = std::max(g->longest_frame, static_cast<double>(dt));
     if (started && board_view) board_view->update(dt);
 }
 
-void LayerGame::of_timing() {
-    runAction(plat::Sequence::create(plat::DelayTime::create(1.0f),
-                                     plat::CallFunc::create([this] { of_timing(); })));
-    if (running && g->time_total > 0) {
-        g->time_left -= 1;
-        g->time_used += 1;
-        if (top_bar) top_bar->of_refresh_base();
-        if (g->time_left < 0) g->time_left = 0;
-        if (g->time_left == 0) {
-            running = false;
-            if (board_view) board_view->do_finish_time();
-        } else if (g->time_left == 10) {
-            g->play_sound("music/sound_time_out.mp3");
-        } else if (g->time_left < 10) {
-            g->play_sound("music/sound_warning.mp3");
+// --- preloading ----------------------------------------------------------------
+
+void LayerGame::of_load_buffer() {
+    if (g->gaming_sound_list.empty() && g->gaming_sheet_list.empty()) {
+        g->level_buffers_loaded = true;
+        of_init_ui();
+        // The overlay is found in the running scene: a layer that is not
+        // shown yet removes it once it is.
+        if (isRunning()) {
+            g->of_play_loading_disappear();
+        } else {
+            runAction(plat::Sequence::create(plat::DelayTime::create(kPreloadStep),
+                                             plat::CallFunc::create([] { g->of_play_loading_disappear(); })));
         }
+        return;
     }
-    if (running && board_view) board_view->do_help_next_points();
+    for (size_t i = 0; i < kSoundsPerStep && !g->gaming_sound_list.empty(); ++i) {
+        plat::AudioEngine::getInstance()->preloadEffect(g->gaming_sound_list.back());
+        g->gaming_sound_list.pop_back();
+    }
+    if (!g->gaming_sheet_list.empty()) {
+        plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(g->gaming_sheet_list.front() + ".plist");
+        g->gaming_sheet_list.erase(g->gaming_sheet_list.begin());
+    }
+    runAction(plat::Sequence::create(plat::DelayTime::create(kPreloadStep),
+                                     plat::CallFunc::create([this] { of_load_buffer(); })));
 }
 
-bool LayerGame::onTouchBegan(plat::Touch* touch, plat::Event*) {
+void LayerGame::of_clear_memory() { plat::TextureCache::getInstance()->removeUnusedTextures(); }
+
+// --- set-up ------------------------------------------------------------------------
+
+void LayerGame::of_init_ui() {
+    const std::string tag = g->dialog_argument;
+    g->dialog_argument = "";
+
+    task_icons = nullptr;
+    jumped = false;
+    if (g->tracker) g->tracker->level_second_used = 0;
+    tap_continue_done = false;
+    little_story_stage = 1;
+    show_select_dialog = true;
+    start_pre_done = false;
+
+    if (tag == "LayerStageMap_open_LayerGame") {
+        show_select_dialog = g->level_number <= 9 && is_little_story();
+    } else if (tag == "DialogBabyDressup_open_LayerGame" || tag == "from_layermenu") {
+        show_select_dialog = false;
+    }
+    if (g->select_mark) show_select_dialog = false;
+
+    last_praise_second = 0;
+    praise_index = 0;
+    setName("layer_game_current");
+    running = false;
+    started = false;
     dragging = false;
-    if (!started || !board_view || board_view->is_lock || !running) return true;
-    dragging = true;
-    board_view->do_touch_apptype_1(touch, false, false);
-    return true;
-}
+    start_tools_done = false;
 
-void LayerGame::onTouchMoved(plat::Touch* touch, plat::Event*) {
-    if (!dragging || !board_view) return;
-    const float distance = touch->getLocation().distance(touch->getStartLocation());
-    if (distance >= 0.1f * board_view->cell_width) {
-        dragging = false;
-        board_view->do_touch_apptype_1(touch, true, false);
+    const plat::Size visible = g->visible_size;
+    plat::Node* root = PUI::of_create_center_node_by_csb(this, kLayout, 0, g->dialog_scale, 0);
+    if (root) {
+        g->of_set_ui_by_country(root);
+        root->setName("panel_up_node_gaming");
     }
-}
 
-void LayerGame::onTouchEnded(plat::Touch* touch, plat::Event*) {
-    if (!dragging || !board_view) return;
-    dragging = false;
-    board_view->do_touch_apptype_1(touch, true, false);
-}
+    plat::Node* board_area = PUI::of_find_by_name(root, "panel_game");
+    if (auto* layout = dynamic_cast<plat::ui::Layout*>(board_area))
+        layout->setBackGroundColorType(plat::ui::Layout::BackGroundColorType::NONE);
+    PUI::of_node_set_visible(board_area, false);
 
-void LayerGame::doDialogAction(DialogPub* sender, DialogAction code) {
-    if (sender) sender->of_close_dialog();
-    PUI::of_find_by_name_set_visible(this, "sp_black_screen_for_dialog", false);
-    if (!board_view) return;
-    switch (code) {
-        case continue_declined:
-            runAction(plat::Sequence::create(
-                plat::DelayTime::create(0.1f),
-                plat::CallFunc::create([this] { if (board_view) board_view->do_finish_dialog_show(); })));
-            break;
-        case continue_granted:
-            board_view->can_ask_goon = true;
-            if (g->moves_total > 0) {
-                g->moves_left = std::min(std::max<int64_t>(g->moves_left, 5), g->moves_total);
-            } else if (g->time_total > 0) {
-                g->time_left = std::min(std::max<int64_t>(g->time_left, 21), g->time_total);
-                board_view->is_time_over = false;
-            }
-            running = true;
-            board_view->is_lock = false;
-            board_view->do_goon_deal_data();
-            if (top_bar) top_bar->of_refresh_base();
-            break;
-        case jump_bought:
-            jumped = true;
-            if (g->target) {
-                for (ReduzTargetOne* one : g->target->of_get_target_list()) {
-                    if (one->target && one->real) *one->real = *one->target;
-                    delete one;
-                }
-                if (g->target->level_target_type == 2) board_view->do_little_story_succ();
-                else board_view->do_finish_dialog_show();
-            }
-            break;
-        default:
-            running = true;
-            break;
+    if (plat::Node* top = PUI::of_find_by_name(root, "node_game_ui_top_pos"); top && top->getParent())
+        top->setPositionY(top->getParent()->convertToNodeSpace(Vec2(0, visible.height)).y);
+
+    plat::Node* role = PUI::of_find_by_name(root, "node_role");
+    if (role) role_position = role->getPosition();
+
+    const ReduzScreen* board = g->board;
+    if (board_area && board && board->column_count > board->row_count && board->row_count >= 1) {
+        plat::Size s = board_area->getContentSize();
+        s.width *= std::min(static_cast<float>(board->column_count) / static_cast<float>(board->row_count), 1.22f);
+        board_area->setContentSize(s);
     }
-}
 
-void LayerGame::on_tap_continue() {
-    tap_continue_done = true;
-    if (board_view) board_view->do_finish_dialog_show();
-}
+    if (board_area && role && role->getParent()) {
+        const plat::Size s = board_area->getContentSize();
+        const Vec2 low = board_area->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 high = board_area->convertToWorldSpace(Vec2(s.width, s.height));
+        plat::Node* space = role->getParent();
+        const Vec2 left = space->convertToNodeSpace(Vec2(low.x * 0.5f, low.y));
+        const Vec2 right = space->convertToNodeSpace(Vec2((high.x + visible.width) * 0.5f, high.y));
+        role_position.x = left.x;
+        role->setPosition(role_position);
+        if (plat::Node* n = PUI::of_find_by_name(root, "node_panel_left")) n->setPositionX(left.x);
+        for (const char* name : {"node_panel_right", "node_panel_pause"})
+            if (plat::Node* n = PUI::of_find_by_name(root, name)) n->setPositionX(right.x);
+    }
 
-void LayerGame::of_play_msg_bonus_time() { messages.push_back("bonus_time"); }
-void LayerGame::of_play_msg_win_complete() { messages.push_back("win_complete"); }
-void LayerGame::of_play_msg_fail_moves_out() { messages.push_back("fail_moves_out"); }
-void LayerGame::of_play_msg_fail_time_out() { messages.push_back("fail_time_out"); }
-void LayerGame::of_play_msg_fail_no_way() { messages.push_back("fail_no_way"); }
-void LayerGame::of_play_msg_fail_bomb_timer() {}
-void LayerGame::of_play_msg_no_match() {
-    messages.push_back("no_match");
-    g->play_sound("music/word_shuffling.mp3");
-}
-void LayerGame::of_play_msg_rand() { messages.push_back("rand"); }
-void LayerGame::of_create_tool_when_have_pos() {}
-void LayerGame::of_little_story_set_status() {}
-void LayerGame::of_little_story_succ_get_tool() {
-    if (board_view) board_view->do_finish_dialog_show();
+    PUI::of_find_by_name_set_visible(root, "node_show_baby", g->level_kind == "baby");
+    PUI::of_find_by_name_set_visible(root, "node_show_clue_photo", g->level_kind == "clue");
+    if (g->level_kind == "clue") {
+        PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(root, "sp_clue_photo_demo")), g->clue_id);
+        PUI::of_find_by_name_set_visible(root, "sp_clue_draw_outline", false);
+    }
+
+    if (is_little_story()) {
+        for (const char* name : {"node_panel_right", "node_role", "sp_panel_left"})
+            PUI::of_find_by_name_set_visible(root, name, false);
+        if (board_area && board_area->getParent()) {
+            const float world_width = board_area->getContentSize().width * board_area->getScaleX() *
+                                      (board_area->getParent() ? board_area->getParent()->getNodeToWorldTransform().a : 1);
+            const Vec2 at = board_area->getParent()->convertToNodeSpace(Vec2(visible.width - world_width * 0.5f, 0));
+            board_area->setPositionX(at.x - 36);
+        }
+        if (plat::Node* back = PUI::of_find_by_name(root, "sp_bakcground_little_story")) {
+            back->setVisible(true);
+            if (board_area && back->getParent()) {
+                const Vec2 corner = back->getParent()->convertToNodeSpace(board_area->convertToWorldSpace(Vec2(0, 0)));
+                back->setPositionX(corner.x - 88);
+            }
+        }
+        PUI::of_set_position_by_node(root, "node_pos_button_pause", "button_pause");
+        PUI::of_set_position_by_node(root, "node_pos_move_left", "label_moves");
+        PUI::of_set_position_by_node(root, "node_pos_time_left", "label_time");
+        PUI::of_find_by_name_set_visible(root, "sp_move_type_flag", false);
+        PUI::of_find_by_name_set_visible(root, "sp_bakcground_little_story", true);
+        Vec2 story(500, 500);
+        if (plat::Node* region = PUI::of_find_by_name(root, "node_for_cal_story_region")) {
+            const Vec2 w = world_position(region);
+            story = Vec2(w.x * 0.5f, w.y);
+        }
+        if (plat::Node* movie = PUI::of_find_by_name(root, "node_pos_spine_little_movie")) {
+            movie->setPosition(movie->getParent() ? movie->getParent()->convertToNodeSpace(story) : story);
+            of_little_story_create_ui();
+        }
+    } else {
+        PUI::of_find_by_name_set_visible(root, "node_panel_little_story", false);
+        PUI::of_find_by_name_set_visible(root, "sp_bakcground_little_story", false);
+    }
+
+    if (auto* tap = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, "button_tap_continue"))) {
+        tap->addClickEventListener([this](plat::Ref*) { on_tap_continue(); });
+        tap->setVisible(false);
+    }
+    PUI::of_find_by_name_set_visible(root, "sp_black_screen_for_dialog", false);
+
+    board_view = new PanelGame(this);
+    top_bar = new PanelUp(this);
+    result_panel = nullptr;
+    bottom_bar = new PanelDown(this);
+    if (g->baby_task) g->baby_task->of_clear_collected_gaming_temp();
+
+    plat::Node* icons_spot = PUI::of_find_by_name(this, "node_bay_task_icons_position");
+    task_icons = PanelBabyTaskIcons::create_by_parent_node(icons_spot, this, true);
+    if (task_icons) task_icons->show_collected_gaming = true;
+    PUI::of_node_set_visible(icons_spot, false);
+    goal_panel = nullptr;
+
+    auto* dispatcher = plat::Director::getInstance()->getEventDispatcher();
+    touch_listener = plat::EventListenerTouchOneByOne::create();
+    touch_listener->onTouchBegan = [this](plat::Touch* t, plat::Event* e) { return onTouchBegan(t, e); };
+    touch_listener->onTouchMoved = [this](plat::Touch* t, plat::Event* e) { onTouchMoved(t, e); };
+    touch_listener->onTouchEnded = [this](plat::Touch* t, plat::Event* e) { onTouchEnded(t, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touch_listener, this);
+    key_listener = plat::EventListenerKeyboard::create();
+    key_listener->onKeyReleased = [this](plat::KeyCode k, plat::Event* e) { onKey(k, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(key_listener, this);
+
+    runAction(plat::Sequence::create(plat::DelayTime::create(10.0f), plat::CallFunc::create([this] { of_clear_memory(); })));
+    if (g->tracker) g->tracker->u_page = "gaming";
+    PUI::of_find_by_name_set_visible(this, "panel_green_screen", false);
+    of_show_competiton_start();
+    msg_effect_pos = world_position(PUI::of_find_by_name(this, "node_msg_effect_pos_chess_center"));
 }

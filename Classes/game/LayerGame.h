@@ -1,79 +1,138 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/DialogPub.h"
+#include "engine/Event.h"
 #include "engine/Node.h"
 
 namespace plat {
-class Touch;
-class Event;
 class EventListenerTouchOneByOne;
+class EventListenerKeyboard;
 }  // namespace plat
 
 class PanelGame;
 class PanelUp;
 class PanelDown;
 class PanelFinish;
+class PanelBabyTaskIcons;
 
-// The level scene's layer, named "layer_game_current". A stand-in that holds
-// what the board view asks of it: the board area "panel_game", the panels,
-// touches forwarded to the board, the per-frame update, the 1 s clock, the
-// dialog answers of a lost level and the messages (recorded, not shown). The
-// level scene replaces it.
+// The level scene's one layer, named "layer_game_current", and the listener
+// of every dialog it opens. It is made after the manager has prepared the
+// level, preloads the level's sounds and sheets once per process, loads the
+// level layout, makes the board view and the bars, runs the start chain,
+// turns touches, the 1 s clock and the Back key into play, and leaves by a
+// new level scene (retry, next level) or for the map. Every wait is a delay
+// and a callback on the layer.
 class LayerGame : public plat::Layer, public DialogListener {
 public:
+    static plat::Scene* createScene();
     static LayerGame* create();
-    bool init() override;
     ~LayerGame() override;
-
-    // Opens the pause dialog when the level allows it. The stand-in only
-    // counts the requests.
-    void do_pause() { ++pause_requests; }
-    // The board view is granting the in-level video gift.
-    bool is_video_gift_granting() const { return video_gift_granting; }
-
-    // Builds the board area and the panels for the level the manager prepared.
-    void of_init_ui();
-    // Starts play: the per-frame update, the 1 s clock and input.
-    void of_start();
-    // Deletes the panels.
-    void do_close_deal();
-
+    bool init() override;
     void update(float dt) override;
-    void of_timing();
     bool onTouchBegan(plat::Touch* touch, plat::Event* event);
     void onTouchMoved(plat::Touch* touch, plat::Event* event);
     void onTouchEnded(plat::Touch* touch, plat::Event* event);
     void doDialogAction(DialogPub* sender, DialogAction code) override;
-    void on_tap_continue();
 
-    // Messages and level-start specials.
-    void of_play_msg_bonus_time();
-    void of_play_msg_win_complete();
+    // Set-up (LayerGame.cpp).
+    void of_load_buffer();
+    void of_init_ui();
+    void of_clear_memory();
+
+    // Start chain (LayerGameStart.cpp).
+    void of_show_competiton_start();
+    void of_selectmagic_show();
+    void of_show_target_pre_loading_disappear();
+    void of_show_target();
+    void of_show_target_end();
+    void of_start_pre();
+    void of_start();
+    void of_start_show_dialog();
+    // Level-start and treasure specials.
+    bool of_create_tool_when_have_pos();
+    bool of_create_tool_when_have_pos_end();
+    void of_start_treasure_pre();
+    void of_start_treasure();
+
+    // Dialog answers, pause and leaving (LayerGameDialog.cpp).
+    void do_pause();
+    void do_close(bool replace);
+    void do_close_post_replace();
+    void do_close_post_home();
+    void do_close_deal();
+    void on_thanks_getit_post();
+    // Input, clock and Back key.
+    bool of_can_touch_button();
+    void of_timing();
+    void onKey(plat::KeyCode key, plat::Event* event);
+    // The in-level video gift is being granted (a return from the
+    // background then opens no pause dialog).
+    bool is_video_gift_granting() const;
+
+    // Messages and fireworks (LayerGameMessage.cpp).
     void of_play_msg_fail_moves_out();
     void of_play_msg_fail_time_out();
     void of_play_msg_fail_no_way();
     void of_play_msg_fail_bomb_timer();
     void of_play_msg_no_match();
+    void of_play_msg_bonus_time();
+    void of_play_msg_win_complete();
     void of_play_msg_rand();
-    void of_create_tool_when_have_pos();
+    void on_tap_continue();
+    void of_play_yuanhua(int32_t count);
+    void of_play_yuanhua_do1(float x, float y, int32_t index);
+    void of_play_yuanhua_do2(float x, float y, int32_t index);
+    void of_play_msg_pub_in_out(const std::string& frame_name);
+
+    // Little story levels (LayerGameStory.cpp).
+    void of_little_story_create_ui();
+    void of_little_story_spine_begin_reset();
     void of_little_story_set_status();
     void of_little_story_succ_get_tool();
-
-    bool video_gift_granting = false;
-    int pause_requests = 0;
+    void of_little_story_succ_get_tool_post();
+    void of_little_story_succ_use_tool();
+    void of_little_story_succ_use_tool_post();
 
     bool jumped = false;
+    plat::EventListenerTouchOneByOne* touch_listener = nullptr;
+    plat::EventListenerKeyboard* key_listener = nullptr;
+    plat::Node* goal_panel = nullptr;
+    bool show_select_dialog = true;
+    bool start_pre_done = false;
+    bool start_tools_done = false;
+    std::vector<int32_t> start_tools;
+    // The pre-level item behind each start tool ("" for the start gift); an
+    // item is spent only when its special is placed.
+    std::vector<std::string> start_tool_items;
+    int64_t little_story_stage = 1;
     bool running = false;
     bool started = false;
-    bool dragging = false;
-    bool tap_continue_done = false;
-    PanelGame* board_view = nullptr;    // owned
-    PanelUp* top_bar = nullptr;         // owned
-    PanelDown* bottom_bar = nullptr;    // owned
+    PanelGame* board_view = nullptr;      // owned
+    PanelUp* top_bar = nullptr;           // owned
+    PanelDown* bottom_bar = nullptr;      // owned
     PanelFinish* result_panel = nullptr;  // owned
-    plat::Node* panel_game = nullptr;
-    plat::EventListenerTouchOneByOne* touch_listener = nullptr;
-    std::vector<std::string> messages;  // names of the messages asked for, in order
+    PanelBabyTaskIcons* task_icons = nullptr;
+    plat::Vec2 msg_effect_pos;
+    bool dragging = false;
+    int64_t last_praise_second = 0;
+    int64_t praise_index = 0;
+    bool tap_continue_done = false;
+    plat::Vec2 role_position;
+
+private:
+    void of_delete_panels();
+    // The message layout once over the layer, localised; null when it does not load.
+    plat::Node* of_play_msg(const std::string& path, float y, int z, float scale);
+    // Lost-level bookings; with `life` one life is spent first.
+    void of_book_loss(bool life);
+    void on_goon_granted();
+    void on_jump_bought();
+    // Places one start or treasure special on a cell of the board.
+    void of_put_tool(int32_t row, int32_t col, int32_t tool, bool no_line_colour);
+    bool is_little_story() const;
+    bool is_timed() const;
+    bool is_move_level() const;
 };

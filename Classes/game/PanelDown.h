@@ -3,25 +3,37 @@
 
 namespace plat {
 class Node;
-}
+class ProgressTimer;
+}  // namespace plat
 class LayerGame;
 
-// The level's bottom bar. A stand-in with the nodes and operations the board
-// view uses; it draws nothing. The level scene replaces it.
+// The level scene's bottom bar: the three in-level boosters, the charge
+// meter and the video gift box. Its widgets live in the level layout under
+// "node_gaming_ui"; the bar binds and refreshes them.
 class PanelDown {
 public:
-    explicit PanelDown(LayerGame* layer);
-    ~PanelDown();
+    explicit PanelDown(LayerGame* scene);
+    PanelDown(const PanelDown&) = delete;
+    PanelDown& operator=(const PanelDown&) = delete;
 
+    void of_init();
     void of_refresh();
-    void of_refresh_charge();
+    // A booster button tapped: arms it, unarms it, or offers to buy it.
     void on_magic(const std::string& name);
+    void of_init_charge();
+    void of_refresh_charge();
     void on_video_box_ad();
+    // Polls the video result every 0.1 s while the video plays.
     void on_video_box_ad_waiting();
+    void on_pause();
+    // The video gift is asked for and not yet settled.
+    bool is_video_gift_waiting() const { return video_waiting; }
 
-    LayerGame* layer_game = nullptr;  // not owned
-    plat::Node* root = nullptr;       // on the level scene
-    plat::Node* node_charge = nullptr;  // holds "charge_tool_pub_down" and "node_effect"
-    int refresh_count = 0;
-    int refresh_charge_count = 0;
+    LayerGame* level_scene = nullptr;           // not owned
+    plat::Node* ui_node = nullptr;              // "node_gaming_ui"
+    plat::ProgressTimer* charge_progress = nullptr;
+    plat::Node* charge_pointer = nullptr;       // "node_fire_progress"
+
+private:
+    bool video_waiting = false;
 };

@@ -123,8 +123,8 @@ void PanelGame::of_start_move_data() {
 
     if (g->moves_extra >= 1) {
         g->moves_extra -= 1;
-        if (g->moves_extra == 0 && layer_game && layer_game->top_bar && layer_game->top_bar->root) {
-            plat::Node* added = PUI::of_find_by_name(layer_game->top_bar->root, "node_moves_left_added");
+        if (g->moves_extra == 0 && layer_game && layer_game->top_bar && layer_game->top_bar->node_ui) {
+            plat::Node* added = PUI::of_find_by_name(layer_game->top_bar->node_ui, "node_moves_left_added");
             plat::ActionTimeline* timeline =
                 added ? plat::LayoutLoader::createTimeline("csb/csb_symbol/node_up_moves_left_added.csb") : nullptr;
             if (timeline) {
@@ -153,11 +153,3 @@ void PanelGame::of_start_move_data() {
         g->board->same_same_needing->same_same_aims.clear();
     }
 }
-
-void PanelGame::do_help_next_points() {
-    if (!is_lock) ++help_idle_seconds;
-}
-
-void PanelGame::of_create_help() {}
-
-void PanelGame::of_help_end() {}

@@ -256,9 +256,12 @@ public:
     void do_little_story_succ();
     void do_little_story_succ_post();
 
-    // ---- tutorial and idle hint ----
+    // ---- tutorial and idle hint (PanelGameHelp.cpp) ----
     void do_help_next_points();
     void of_create_help();
+    // The dark overlay with its holes; the highest open row, -1 for none.
+    int32_t of_create_help_black_cell();
+    void of_create_help_hand();
     void of_help_end();
 
     // ---- layer visuals and layer clears (PanelGameLayers.cpp) ----

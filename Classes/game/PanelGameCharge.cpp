@@ -55,7 +55,7 @@ plat::Node* particle_or_carrier(plat::Node* parent, const plat::Vec2& at, int z)
 
 plat::Node* bottom_bar_node(LayerGame* layer, const std::string& name) {
     if (!layer || !layer->bottom_bar) return nullptr;
-    return PUI::of_find_by_name(layer->bottom_bar->root, name);
+    return PUI::of_find_by_name(layer->bottom_bar->ui_node, name);
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ void PanelGame::do_clear_combine_charge_magic(int32_t row, int32_t col, int32_t 
     do_video_active_begin(row, col);
     ReduzMagic* magic = g->magic;
     if (!magic || !magic->charge_enabled) return;
-    plat::Node* charge = layer_game && layer_game->bottom_bar ? layer_game->bottom_bar->node_charge : nullptr;
+    plat::Node* charge = bottom_bar_node(layer_game, "node_charge_down");
     if (!node_effect_parent || !charge) {
         do_clear_combine_charge_magic_play_end(row, col, mark);
         return;

@@ -74,7 +74,8 @@ float PanelGame::play_big_tool_effect(CellPoint p1, CellPoint p2, int32_t action
                                              (a.x + b.x) / 2, (a.y + b.y) / 2, 9, 1.5f * symbol_scale_x);
             g->play_sound("music/sound_tool_power_collect.mp3");
             if (g->race_same_light) g->race_same_light->same_light_count += g->board->of_cal_map_region();
-            if (effect_game) effect_game->of_play_race_same_light_adding();
+            if (effect_game)
+                effect_game->of_play_race_same_light_adding(nullptr, (a + b) * 0.5f, g->board->of_cal_map_region(), 0);
             return 1.8f;
         }
         case clear_action::fish_line:
@@ -269,7 +270,7 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
                 up->of_refresh_base();
                 up->of_refresh_target(false, "");
             }
-            if (effect_game) effect_game->of_play_effect_clearing(of_get_cell_center(r, c), before, *cell, record);
+            if (effect_game) effect_game->of_play_effect_clearing(CellPoint(r, c), before, *cell, record);
 
             if (is_succ && g->level_unscored && before.tool >= 1 && before.tool <= 7 && cell->tool != before.tool) {
                 const int32_t weight = before.of_get_tool_award_finish();
@@ -364,7 +365,7 @@ void PanelGame::do_clear_symbol_add_needing(ReduzCell& before, ReduzCell& cell, 
                 ToolNeeding effect = make(type >= 1 && type <= 5 ? kinds[type] : kinds[0]);
                 effect.wheel_direction = before.wheel_count == -1 ? rand() % 4 + 1 : before.wheel_count;
                 effect.value = effect.wheel_direction;
-                if (effect_game) effect_game->of_create_wheel_active(effect);
+                if (effect_game) effect.wheel_node = effect_game->of_create_wheel_active(here);
                 board->tool_needings_ending.push_back(effect);
                 break;
             }

@@ -82,7 +82,7 @@ void PanelGame::do_down_step2() {
         return;
     }
 
-    if (effect_game && effect_game->running_effect_count >= 1) {
+    if (effect_game && effect_game->fish_in_flight >= 1) {
         of_delay_call(kRetry, [this] { do_down_step2(); });
         return;
     }
@@ -338,15 +338,15 @@ bool PanelGame::do_down_deal_video_gift_create() {
                     std::vector<int32_t>(static_cast<size_t>(board->column_count), 0));
     const std::vector<CellPoint> cells = board->of_get_pos_create_symbol_or_tool(1, -1, marks);
     if (cells.empty()) return false;
+    // A missing gift box skeleton does not hold back the gift.
     auto* box = dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(layer_game, "spine_lihe_panel_down"));
-    if (!box) return false;
 
     const CellPoint p = cells.front();
     const plat::Vec2 target = of_get_cell_center(p.row, p.col);
     plat::Node* gift_pos = PUI::of_find_by_name(layer_game, "node_panel_down_gift_pos_effect");
     const plat::Vec2 start = gift_pos ? node_effect_parent->convertToNodeSpace(world_position(gift_pos)) : target;
 
-    box->setAnimation(0, "act_open", false);
+    if (box) box->setAnimation(0, "act_open", false);
     if (gift_pos) PUI::of_create_movie_by_csb_once(gift_pos, "csb/csb_effect1/effect_lihe.csb", 0, 0, 1, 1);
     g->play_sound("music/sound_gift_boxshow.mp3");
 

@@ -3,46 +3,111 @@
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
+
 namespace plat {
 class Node;
+class Sprite;
+namespace spine {
+class SkeletonAnimation;
 }
+}  // namespace plat
 class LayerGame;
 class ReduzCell;
 
-// The level's top bar. A stand-in with the operations the board view calls:
-// it keeps the counts a test reads and draws nothing. The level scene
-// replaces it.
+// One goal slot of the top bar.
+struct TargetSlot {
+    plat::Sprite* icon = nullptr;       // the goal picture
+    plat::Node* label_count = nullptr;  // "label_real": the count still missing
+    plat::Node* sp_done = nullptr;      // "sp_right": the check mark
+    int64_t shown_count = -1;           // the count shown; -1 until first shown
+};
+
+// The level scene's top bar: level number, moves or time left, one slot per
+// goal, the coin counter of a coin level, the little-story progress, the cash
+// counter at a win, and the role with its reactions. It has no layout of its
+// own: it finds its nodes in the level scene's layout under "node_gaming_ui".
+// Flights are in the space of the board view's effect layer.
 class PanelUp {
 public:
     explicit PanelUp(LayerGame* layer);
     ~PanelUp();
+    PanelUp(const PanelUp&) = delete;
+    PanelUp& operator=(const PanelUp&) = delete;
 
+    void of_init();
+    void of_init_target();
+    // Moves left, time left and the added moves.
     void of_refresh_base();
-    void of_refresh_target(bool flag, const std::string& icon);
-    void of_play_target_add(const std::vector<std::string>& pictures, int32_t row, int32_t col,
-                            const ReduzCell* before);
+    void of_play_step_or_time_add(int32_t row, int32_t col, int64_t amount);
+    void of_play_step_or_time_add_end(int64_t amount);
     void of_play_moves_left_alert();
-    void of_play_step_or_time_add(int32_t row, int32_t col, int64_t count);
-    void of_play_coin_collect_one(int32_t row, int32_t col);
-    void of_play_cash_add(int32_t row, int32_t col, int64_t count);
+    void of_reset_moves_added();
+    // Refreshes the goal slots; with count_down a landed piece of that
+    // picture takes one off its slot.
+    void of_refresh_target(bool count_down, const std::string& picture);
+    // Flies the cleared pieces into their goal slots; returns those that flew.
+    std::vector<std::string> of_play_target_add(const std::vector<std::string>& pieces, int32_t row, int32_t col,
+                                                const ReduzCell* cell);
+    void of_create_jellybear_spine(plat::Sprite* sprite, int32_t row, int32_t col, float& end_scale);
+    // Random acts of the skeletons in the goal slots, every 5 s.
+    void of_refresh_spine_act();
     // Seconds until the last goal flights land.
     float of_get_finish_last_target_dual();
     void of_succ_ui_reset();
+    void of_play_cash_add(int32_t row, int32_t col, int64_t count);
+    void of_play_cash_add_one(int32_t row, int32_t col, int64_t index);
+    void of_succ_cash_add_one();
+    void of_play_coin_collect_one(int32_t row, int32_t col);
+    void of_play_coin_collect_one_end();
+    void onPause();
 
-    void of_play_role_spine_magic();
-    void of_play_role_spine_tool();
-    void of_play_role_spine_xingfen();
+    // Shows the goal group for that many goals ("node_one_targets" to
+    // "node_four_targets") and hides its unused slots; null when missing.
+    static plat::Node* of_show_target_group(plat::Node* root, int count);
+    // The slot of goal i in the group; goals from the fifth on share the last.
+    static plat::Node* of_target_slot(plat::Node* group, int i);
+
+    // Role reactions (PanelUpRole.cpp).
+    void of_init_role_spine();
+    void of_play_role_spine(std::vector<std::string> acts);
+    void of_play_role_spine_add_state_action(std::vector<std::string>& acts);
+    void of_play_role_spine_collect();
     void of_play_role_spine_combo();
-    void of_play_role_spine_succ();
+    void of_play_role_spine_help();
+    void of_play_role_spine_tool();
+    void of_play_role_spine_magic();
+    void of_play_role_spine_xingfen();
+    void of_play_role_spine_dangerous() {}
+    void of_play_role_spine_throw() {}
     void of_play_role_spine_fail();
+    void of_play_role_spine_succ();
 
     LayerGame* layer_game = nullptr;  // not owned
-    plat::Node* root = nullptr;       // on the level scene
+    plat::Node* node_ui = nullptr;
+    plat::Node* node_targets = nullptr;
+    std::vector<TargetSlot> target_slots;
+    plat::Node* label_level = nullptr;
     plat::Node* label_moves = nullptr;
+    plat::Node* label_moves_added = nullptr;
     plat::Node* label_time = nullptr;
+    plat::spine::SkeletonAnimation* role_spine = nullptr;
+    int32_t moves_flying = 0;
+    float moves_scale_x = 1;
+    float moves_scale_y = 1;
+    bool is_succ_played = false;
+    double last_role_time = 0;
     int64_t cash_award = 0;
-    int64_t coins_flown = 0;
-    int moves_alert_count = 0;
-    int role_fail_count = 0;
-    int role_succ_count = 0;
+    plat::Node* label_cash_award = nullptr;
+    plat::Node* label_coin_collect = nullptr;
+    plat::Node* label_story_progress = nullptr;
+    plat::Node* bar_story_progress = nullptr;
+    plat::Vec2 cash_fly_to;
+    plat::Vec2 coin_fly_to;
+
+private:
+    plat::Node* effect_layer() const;
+    plat::Vec2 to_effect_space(plat::Node* node) const;
+    void fly_piece(const std::string& picture, const std::string& suffix, const std::string& goal_picture,
+                   size_t slot, int32_t row, int32_t col, const ReduzCell* cell);
 };

@@ -7,6 +7,8 @@
 class BabyTaskOne {
 public:
     std::string collect_type;  // also the base name of its collect icon
+    int64_t need_count = 0;       // pieces needed
+    int64_t collected_count = 0;  // pieces collected and kept
     int64_t gaming_count = 0;  // gathered in the running level, not yet kept
 };
 
@@ -20,6 +22,16 @@ public:
 
     // Loads the task saves and tables; a shell until the tasks are built.
     void of_init_baby_task() {}
+    // Writes the task save; a shell until the tasks are built.
+    void of_save_baby_task_state() {}
+
+    // collected_count of the first open task collecting that type; 0 when none.
+    int64_t of_get_task_collected_count(const std::string& collect_type) const;
+    // Moves the wallet's stocked milk, water and cloth pieces into open tasks
+    // that still need them, earlier tasks first; saves when any moved.
+    void of_add_collect_from_pub_piece();
+    // Forgets what the running level gathered.
+    void of_clear_collected_gaming_temp();
 
     std::vector<BabyTaskOne*> all_tasks;   // owned
     std::vector<BabyTaskOne*> open_tasks;  // into all_tasks

@@ -13,4 +13,15 @@ public:
 
     // Switches the pass to VIP mode. A shell until the pass is built.
     void of_set_vip_mode() {}
+
+    // Whether the VIP pass purchase may be offered. A shell until the pass is
+    // built: a pass without a season, tickets or claimable rows offers none.
+    bool of_need_show_golden_ticket_purchase() const { return false; }
+
+    // What the home bar and the map scene ask of the pass; shells until the
+    // pass is built: no season may start or runs, nothing to claim.
+    bool of_need_start_golden_ticket() const { return false; }
+    bool of_need_show_golden_ticket_button() const { return false; }
+    int of_get_golden_ticket_award_count() const { return 0; }
+    std::string of_get_golden_ticket_time_left_string() const { return ""; }
 };

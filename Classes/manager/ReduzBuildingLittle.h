@@ -10,12 +10,15 @@ class ReduzBuildingLittle {
 public:
     ReduzBuildingLittle() = default;
 
-    // Loads the event's save and configuration; a shell until the event is built.
+    // Loads the event's save and configuration, and writes the save; shells
+    // until the event is built.
     void of_load_data() {}
+    void of_save() {}
 
     std::string role_name = "snowman";  // the event's edition: "cake" or "snowman"
     int64_t time_begin = 0;
     int64_t time_end = 0;
+    int64_t time_next_task_begin = 0;  // earliest start of the next window
     int64_t level_passed = 0;
     int64_t level_awarded = 0;
     std::vector<int64_t> milestones{2, 6, 12};  // passed levels that earn a box
@@ -32,6 +35,16 @@ public:
         if (!of_is_window_open() || level_passed >= 12) return "";
         if (level_passed == 0 || level_passed == 2 || level_passed == 6) return "";
         return "normal_stage" + std::to_string(level_passed / 2);
+    }
+
+    // A new window may open: no award pending, no window running, level
+    // pack "001" above level 50, and its time has come.
+    bool of_need_open_task() const;
+    // A lost level: progress falls back to the last milestone.
+    void of_level_failed() {
+        if (!of_is_window_open() || level_passed >= 12) return;
+        level_passed = level_passed < 2 ? 0 : level_passed < 6 ? 2 : 6;
+        of_save();
     }
 
 private:

@@ -20,4 +20,6 @@ public:
 
     // Loads the competition save; a shell until the competition is built.
     void of_load_data() {}
+    // The competition never starts from a level.
+    bool of_need_start_competition() const { return false; }
 };

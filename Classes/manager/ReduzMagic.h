@@ -146,6 +146,7 @@ public:
     std::string room_asset_paths;
     std::string room_asset_down_state;
     std::string last_purchase_award;  // goods of the last confirmed purchase
+    std::string last_purchase_store_id;  // its store product id
     int64_t statis_count_open_coin = 0;
     int64_t static_count_open_buy = 0;
     int64_t can_goon_times = 0;

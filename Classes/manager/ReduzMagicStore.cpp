@@ -160,6 +160,7 @@ bool ReduzMagic::of_buy(int32_t index) {
 
 void ReduzMagic::of_buy_succ(std::string store_id) {
     last_purchase_award.clear();
+    last_purchase_store_id.clear();
     size_t index = 0;
     while (index < store_products.size() && store_products[index].store_id != store_id) ++index;
     if (index == store_products.size()) {
@@ -173,6 +174,7 @@ void ReduzMagic::of_buy_succ(std::string store_id) {
 
     of_award_by_string(row.award, "purchase", store_id);
     last_purchase_award = row.award;
+    last_purchase_store_id = store_id;
 
     if (row.buy_key == "buycoinpack0") {
         PF::save_string("pub_saved_buyed_package0", "true");

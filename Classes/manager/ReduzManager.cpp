@@ -77,6 +77,7 @@ ReduzManager::~ReduzManager() {
     for (plat::spine::SkeletonData* data : {cake_skeleton_data, snowman_skeleton_data, baby_skeleton}) {
         if (data) data->release();
     }
+    for (auto& entry : exp_skeletons) entry.second->release();
     if (blur_program) blur_program->release();
 }
 

@@ -219,6 +219,7 @@ public:
     double frame_rate = 60;
     double longest_frame = 0;
     bool tester_mode = false;
+    bool developer_tools = false;  // "pub_developer_tools" of the app configuration
     std::string model;
     std::string old_model = "old001";
     int same_bomb_type = 1;
@@ -244,6 +245,7 @@ public:
     float visible_width = 0;
     float wheel_scale = 1;
     int open_dialog_count = 0;
+    int32_t sale_offer_count = 0;  // sale offers popped in this run; not saved
     std::string dialog_argument;
     std::string gift_box_skin = "skin_red";
     std::string gift_title_key;  // caption text id of the next gift dialog; the dialog clears it
@@ -289,6 +291,9 @@ public:
     int64_t target_left_by_cell = 100;
     int64_t bonus_count = 0;  // moves (or seconds) left when the level was won
     std::string start_gift;
+    // Lines the level loader adds while it places jelly bears (level, tab,
+    // bears dropped, tab, jelly cells left without a bear); read by the level reports.
+    std::string jelly_bear_notes;
     bool select_mark = false;
     int christmas_level = 0;    // 1: the level takes part in the Christmas collection
     bool green_screen_mode = false;
@@ -300,6 +305,7 @@ public:
     plat::spine::SkeletonData* rabbit_skeleton = nullptr;
     plat::spine::SkeletonData* baby_skeleton = nullptr;
     plat::spine::SkeletonData* cake_skeleton_data = nullptr;
+    plat::spine::SkeletonData* symbol_skeleton = nullptr;  // the board's symbol effects
     plat::spine::SkeletonData* snowman_skeleton_data = nullptr;
     // Board skeletons (locks, move-oil, stones, the duck, the four specials).
     plat::spine::SkeletonData* lock_skeleton = nullptr;
@@ -311,6 +317,17 @@ public:
     plat::spine::SkeletonData* tool_bomb_skeleton = nullptr;
     plat::spine::SkeletonData* tool_flybomb_skeleton = nullptr;
     plat::spine::SkeletonData* tool_rocket_skeleton = nullptr;
+    // Effect skeletons of the specials (the flying bomb's flight, the rocket).
+    plat::spine::SkeletonData* effect_flybomb_skeleton = nullptr;
+    plat::spine::SkeletonData* effect_rocket_skeleton = nullptr;
+    // Explosion skeleton data by atlas name, filled by the board effects and kept.
+    std::map<std::string, plat::spine::SkeletonData*> exp_skeletons;
+
+    // The level scene.
+    bool level_buffers_loaded = false;           // its sounds and sheets are preloaded
+    std::vector<std::string> gaming_sound_list;  // sound effects still to preload
+    std::vector<std::string> gaming_sheet_list;  // sprite sheets still to preload, without ".plist"
+    int coin_flight_count = 0;                   // currency flights so far; orders their icons
 };
 
 // The same manager under its two process-wide names.

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/Clock.h"
 
@@ -14,8 +16,9 @@ public:
     int level_last_start = -1;
     int level_succ_continue_count_last = 0;
 
-    // Loads the streak save; a shell until the event is built.
+    // Loads and writes the streak save; shells until the event is built.
     void of_load() {}
+    void of_save() {}
 
     // The run's time window holds now.
     bool of_is_doing() const {
@@ -31,5 +34,26 @@ public:
         if (s <= 5) return 3;
         if (s <= 8) return 4;
         return 5;
+    }
+    // The specials the streak puts on the board at level start (1 or 2 a
+    // line, 4 a bomb, 5 a colour bomb); empty outside the run or without a streak.
+    std::vector<int> of_get_current_award_tools() const {
+        const int grade = of_get_gift();
+        const int line = std::rand() % 2 + 1;
+        if (grade == 1) return {line};
+        if (grade == 2) return {line, 4};
+        if (grade == 3) return {4, 5};
+        if (grade >= 4) return {line, 4, 5};
+        return {};
+    }
+    // A lost level breaks the streak; the old one stays for display.
+    void of_fail() {
+        level_succ_continue_count_last = level_succ_continue_count;
+        level_succ_continue_count = 0;
+        of_save();
+    }
+    void of_last_start_set(int level) {
+        level_last_start = level;
+        of_save();
     }
 };

@@ -15,6 +15,8 @@ public:
     std::string level_target_type;
     std::string level_story_name;
     int64_t level_moves_total_ori = 0;
+    std::string u_page = "home";   // the screen the player is on
+    int64_t level_second_used = 0;  // seconds played in the current level
 
     // Loads the tracker's save; a shell until the tracker is built.
     void of_load_track_info() {}
@@ -22,6 +24,8 @@ public:
     void of_track_app_pause(double /*seconds_in_front*/) {}
     void of_track_function_event(const std::string& /*name*/) {}
     void of_start_level() {}
+    // The "level_start" event.
+    void of_track_start() {}
     // Counts a booster used in the level.
     void of_add_magic_used(const std::string& /*name*/) {}
     // Shells for the wallet's grants and the host message handler.
@@ -31,4 +35,9 @@ public:
     void of_track_purchase_verified(const std::string& /*payload*/) {}
     void of_set_adjust_user_info(const std::string& /*payload*/) {}
     void of_track_function_time(const std::string& /*name*/, double /*seconds*/, const std::string& /*note*/) {}
+    // Coins spent on a good.
+    void of_track_money1_use(const std::string& /*name*/, long /*count*/, long /*coins*/) {}
+    // A story sentence read, or a story skipped ("<paragraph>_<sentence from 1>").
+    void of_track_story_read(double /*seconds*/, const std::string& /*text*/) {}
+    void of_track_story_skip(const std::string& /*text*/) {}
 };

@@ -117,15 +117,16 @@ void BoardViewTest::SetUp() {
     temp_state_charging_col = -1;
     temp_state_charging_count = 0;
 
-    auto* scene = plat::Scene::create();
-    layer = LayerGame::create();
-    scene->addChild(layer);
-    plat::Director::getInstance()->runWithScene(scene);
-    testsupport::stepFrames(1);
+    // Outside the main pack the level-start dialog holds the start chain, so
+    // the board stays as built.
+    saved_model_ = g->model;
+    g->model = "board_view_test";
 }
 
 void BoardViewTest::TearDown() {
     GameTest::TearDown();  // the scene goes, and the view with it
+    g->model = saved_model_;
+    g->select_mark = false;
     layer = nullptr;
     view = nullptr;
     set_board_skeletons(nullptr);
@@ -149,7 +150,13 @@ PanelGame& BoardViewTest::build(const std::string& level, const std::function<vo
     g->target = goals.get();
     if (edit) edit(*board);
     board->of_reset_screen_old_before_clearing();
-    layer->of_init_ui();
+    g->dialog_argument.clear();
+    g->select_mark = false;
+    plat::Scene* scene = LayerGame::createScene();
+    layer = dynamic_cast<LayerGame*>(PUI::of_find_by_name(scene, "layer_game_current"));
+    plat::Director* director = plat::Director::getInstance();
+    if (director->getRunningScene()) director->replaceScene(scene);
+    else director->runWithScene(scene);
     view = layer->board_view;
     return *view;
 }

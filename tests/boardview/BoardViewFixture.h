@@ -71,4 +71,5 @@ protected:
 
 private:
     std::string assets_;
+    std::string saved_model_;
 };

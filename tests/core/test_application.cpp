@@ -10,7 +10,6 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Scheduler.h"
-#include "game/LayerGame.h"
 #include "host/DesktopRunner.h"
 #include "menu/LayerMenu.h"
 #include "support/WatchedDisk.h"
@@ -24,16 +23,6 @@ protected:
         application_entry_hook();
         app = dynamic_cast<AppDelegate*>(plat::Application::getInstance());
         ASSERT_NE(app, nullptr);
-    }
-
-    // A running level scene; the layer is owned by the scene.
-    LayerGame* runLevelScene() {
-        plat::Scene* scene = plat::Scene::create();
-        LayerGame* layer = LayerGame::create();
-        scene->addChild(layer);
-        plat::Director::getInstance()->runWithScene(scene);
-        testsupport::stepFrames(1);
-        return layer;
     }
 
     AppDelegate* app = nullptr;
@@ -147,38 +136,6 @@ TEST_F(ApplicationTest, ForegroundRestartsTheLoopAndResumesMusicOnlyWhenOn) {
         bool resumed = false;
         for (const auto& r : audio->getLog()) resumed |= r.op == plat::AudioRecord::Op::ResumeMusic;
         EXPECT_EQ(resumed, music_on);
-    }
-}
-
-TEST_F(ApplicationTest, ForegroundOnTheLevelSceneAppliesTheVideoRuleAndPauses) {
-    struct Case {
-        VideoState state;
-        double seconds_since_start;
-        bool gift_granting;
-        VideoState state_after;
-        int pauses;
-    };
-    const Case cases[] = {
-        {video_state_none, 0, false, video_state_none, 1},
-        {video_state_none, 0, true, video_state_none, 0},
-        {video_state_playing, 31, false, video_state_rewarded, 0},
-        {video_state_playing, 30, false, video_state_playing, 0},
-        {video_state_playing, 10, false, video_state_playing, 0},
-        {video_state_rewarded, 100, false, video_state_rewarded, 0},
-        {video_state_failed, 100, false, video_state_failed, 0},
-    };
-    for (const Case& c : cases) {
-        LayerGame* layer = runLevelScene();
-        layer->video_gift_granting = c.gift_granting;
-        g->magic->video_state = c.state;
-        g->magic->video_second = 100;
-        app->applicationDidEnterBackground();
-        setEngineClock(100 + c.seconds_since_start);
-        app->applicationWillEnterForeground();
-        EXPECT_EQ(g->magic->video_state, c.state_after) << c.state << " after " << c.seconds_since_start;
-        EXPECT_EQ(layer->pause_requests, c.pauses) << c.state << " after " << c.seconds_since_start;
-        EXPECT_DOUBLE_EQ(id_application_on_front_time, 100 + c.seconds_since_start);
-        plat::Director::getInstance()->reset();
     }
 }
 

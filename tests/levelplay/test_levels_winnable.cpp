@@ -61,6 +61,7 @@ protected:
         g->last_level = -1;
         g->sound_times.clear();
         g->playing_sounds.clear();
+        g->visible_size = plat::Size(1080, 1920);
     }
     void TearDown() override {
         plat::Director::getInstance()->reset();
@@ -91,12 +92,11 @@ protected:
             game.note = "does not load";
             return game;
         }
-        plat::Scene* scene = plat::Scene::create();
-        LayerGame* layer = LayerGame::create();
-        scene->addChild(layer);
+        // Opened as from the first scene: no level-start dialog.
+        g->dialog_argument = "from_layermenu";
+        plat::Scene* scene = LayerGame::createScene();
+        auto* layer = dynamic_cast<LayerGame*>(PUI::of_find_by_name(scene, "layer_game_current"));
         plat::Director::getInstance()->runWithScene(scene);
-        layer->of_init_ui();
-        layer->of_start();
         PanelGame* view = layer->board_view;
         auto at = [view](const CellPoint& p) {
             return view->node_symbol_parent->convertToWorldSpace(view->of_get_cell_center(p.row, p.col));
@@ -108,6 +108,12 @@ protected:
                 if (game.end == End::lost) game.note = goals_left();
                 return game;
             }
+            // The baby choice of a baby level waits for the player.
+            if (plat::Node* choice = PUI::of_find_by_name(layer, "layer_baby_select"))
+                if (plat::Node* ok = PUI::of_find_by_name(choice, "button_ok")) testsupport::tapNode(ok);
+            // A little story's ending waits for the tap.
+            if (plat::Node* tap = PUI::of_find_by_name(layer, "button_tap_continue"); tap && tap->isVisible() && view->is_succ)
+                testsupport::tapNode(tap);
             if (layer->running && !view->is_lock && !view->is_downing_active && !view->is_any_sprite_moving()) {
                 const std::vector<CellPoint> hint = g->board->clear->of_get_help_points();
                 if (!hint.empty()) {

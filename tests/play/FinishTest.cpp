@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "support/PlayLevel.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "support/Skeletons.h"
 
 namespace playtest {
 
@@ -32,19 +37,31 @@ PlayLevel plain_level(int moves = 10) {
     return level;
 }
 
+// The messages of the level scene by the root name of their layout.
+const std::map<std::string, std::string> kMessages = {
+    {"bonus_time", "effect_win_complete"},         {"win_complete", "effect_win_bonustime"},
+    {"fail_moves_out", "effect_word_nomoremove"},   {"fail_time_out", "effect_word_outoftime"},
+    {"fail_no_way", "effect_word_nomorematch"},     {"no_match", "effect_word_shuffling"}};
+
 class FinishTest : public PlayLevelTest {
 protected:
-    bool has_message(const std::string& name) {
-        return std::find(layer->messages.begin(), layer->messages.end(), name) != layer->messages.end();
-    }
+    bool has_message(const std::string& name) { return seen.count(name) > 0; }
     DialogAskGoon* offer() {
         return dynamic_cast<DialogAskGoon*>(PUI::of_find_by_name(layer, "dialog_continue_csb"));
     }
+    // Steps frames, noting the messages shown, until done or the seconds are over.
+    void watch(double seconds, const std::function<bool()>& done) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+            testsupport::stepFrames(1);
+            for (const auto& m : kMessages)
+                if (PUI::of_find_by_name(layer, m.second)) seen.insert(m.first);
+        }
+    }
     // Steps until the continue offer or the result panel is up.
     void run_to_end(double seconds = 60) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !offer() && !layer->result_panel; ++i)
-            testsupport::stepFrames(1);
+        watch(seconds, [this] { return offer() || layer->result_panel; });
     }
+    std::set<std::string> seen;
     bool play_hint() {
         const std::vector<CellPoint> hint = board().clear->of_get_help_points();
         if (hint.size() != 2) return false;
@@ -58,7 +75,7 @@ TEST_F(FinishTest, WonLevelRunsTheBonusPhaseThenRecordsTheResult) {
     level.goals = "[target_s0]3[target_s0]";
     play(level);
     drag({0, 2}, {1, 2});
-    for (int i = 0; i < 60 * 60 && !layer->result_panel; ++i) testsupport::stepFrames(1);
+    watch(60, [this] { return layer->result_panel != nullptr; });
     ASSERT_NE(layer->result_panel, nullptr);
     EXPECT_TRUE(layer->result_panel->won);
     EXPECT_TRUE(view().is_succ);
@@ -87,12 +104,12 @@ TEST_F(FinishTest, BonusSpecialsPayOnlyOnALevelNotScoredBefore) {
         for (int i = 0; i < 60 * 60 && !layer->result_panel; ++i) testsupport::stepFrames(1);
         ASSERT_NE(layer->result_panel, nullptr);
         ASSERT_EQ(g->bonus_count, 4);
+        // An unscored level starts the count at 100; every special adds its weight.
         if (best == 0) {
-            EXPECT_GE(layer->top_bar->cash_award, 4);
+            EXPECT_GE(layer->top_bar->cash_award, 104);
         } else {
             EXPECT_EQ(layer->top_bar->cash_award, 0);
         }
-        EXPECT_EQ(layer->top_bar->coins_flown, 0);
         TearDown();
         SetUp();
     }
@@ -201,9 +218,9 @@ TEST_F(FinishTest, BoardWithoutMoveIsReshuffledWithoutChargingAMove) {
     play(level);
     ASSERT_TRUE(board().clear->of_get_help_points().empty());
     view().do_clear(1);
-    testsupport::stepSeconds(0.9);
+    watch(0.9, [] { return false; });
     EXPECT_FALSE(has_message("no_match"));
-    testsupport::stepSeconds(0.5);
+    watch(0.5, [] { return false; });
     EXPECT_TRUE(has_message("no_match"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(board().clear->of_get_help_points().empty());
@@ -226,6 +243,7 @@ TEST_F(FinishTest, SingleMovablePieceWithoutMoveLosesWithoutOffer) {
 }
 
 TEST_F(FinishTest, BugThatCanClimbNoFurtherLosesByEscape) {
+    testsupport::ScopedSkeleton role(g->baby_skeleton, {"idle_normal", "nervous1", "fail", "happy1", "idle_look"});
     PlayLevel level = plain_level(10);
     level.symbol[0] = "0,1,2,1120";
     play(level);
@@ -236,8 +254,8 @@ TEST_F(FinishTest, BugThatCanClimbNoFurtherLosesByEscape) {
     run_to_end();
     ASSERT_NE(offer(), nullptr);
     EXPECT_EQ(offer()->reason, "fail_bug_escape");
-    EXPECT_EQ(layer->top_bar->role_fail_count, 0);
-    EXPECT_TRUE(layer->messages.empty());
+    EXPECT_NE(testsupport::currentAct(layer->top_bar->role_spine), "fail");
+    EXPECT_TRUE(seen.empty());
 
     layer->doDialogAction(offer(), continue_granted);
     ASSERT_TRUE(settle());

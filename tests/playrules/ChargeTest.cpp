@@ -171,15 +171,12 @@ TEST_F(RulesTest, TheVideoGiftBoxFliesToTheBottomBarButtonOnce) {
     play(still_board());
     g->level_number = 12;
     host().answerLong("of_vedio_can_play", 1, plat::host::sig::kTextToLong);
-    auto* button = plat::ui::Button::create();
-    button->setName("button_video_box_gaming");
-    button->setEnabled(false);
-    auto* spot = plat::Node::create();
-    spot->setName("node_spine_parent");
-    spot->setVisible(false);
-    button->addChild(spot);
-    button->setPosition({540, 120});
-    layer->addChild(button);
+    auto* button = dynamic_cast<plat::ui::Button*>(testsupport::findNode("button_video_box_gaming"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled()) << "the bottom bar starts with the box off";
+    plat::Node* spot = testsupport::findNode("node_spine_parent");
+    ASSERT_NE(spot, nullptr);
+    EXPECT_FALSE(spot->isVisible());
 
     view().do_video_active_begin(1, 1);
     EXPECT_FALSE(view().is_video_active_ready);

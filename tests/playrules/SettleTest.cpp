@@ -230,7 +230,8 @@ TEST_F(RulesTest, TheChristmasBoxComesOnEveryTenthMoveOfPack002) {
     }
 }
 
-TEST_F(RulesTest, TheVideoGiftDropsAColourBombOnlyWithTheBottomBarBox) {
+// A missing gift box skeleton does not hold back the watched video's gift.
+TEST_F(RulesTest, TheVideoGiftDropsAColourBombWithOrWithoutTheBottomBarBox) {
     for (const bool with_box : {true, false}) {
         SCOPED_TRACE(with_box);
         replay(quiet_move());
@@ -244,8 +245,8 @@ TEST_F(RulesTest, TheVideoGiftDropsAColourBombOnlyWithTheBottomBarBox) {
         view().need_video_gift_create = true;
         ASSERT_TRUE(settle(10));
         const auto bombs = cells_where(board(), [](const ReduzCell& c) { return c.symbol == 8 && c.tool == 5; });
-        EXPECT_EQ(bombs.size(), with_box ? 1u : 0u);
-        EXPECT_EQ(view().need_video_gift_create, !with_box);
+        EXPECT_EQ(bombs.size(), 1u);
+        EXPECT_FALSE(view().need_video_gift_create);
     }
 }
 

@@ -24,36 +24,8 @@
 #include "manager/ReduzValentine.h"
 #include "manager/ReduzZarvoTrack.h"
 #include "manager/UserRaceInfo.h"
+#include "support/AppRun.h"
 #include "support/GameTest.h"
-
-// One run of the app: a manager fresh from the static start-up, standing in
-// for the process-wide one while it lives. Its sub-managers are freed with it.
-class AppRun {
-public:
-    AppRun() : saved_(g) {
-        manager_ = new ReduzManager();
-        g = pub_game = manager_;
-    }
-    ~AppRun() {
-        manager_->of_delete_sub_managers();
-        delete manager_;
-        g = pub_game = saved_;
-    }
-    AppRun(const AppRun&) = delete;
-    AppRun& operator=(const AppRun&) = delete;
-
-    // What the first scene does when it starts.
-    ReduzManager& start() {
-        manager_->of_init_app_data();
-        manager_->of_init_model("001");
-        return *manager_;
-    }
-    ReduzManager& manager() { return *manager_; }
-
-private:
-    ReduzManager* saved_;
-    ReduzManager* manager_ = nullptr;
-};
 
 // The game fixture with the process locale under the test's control (English
 // unless a test says otherwise) and a folder of assets searched before the

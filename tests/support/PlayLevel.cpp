@@ -57,6 +57,8 @@ void PlayLevelTest::SetUp() {
     // Sounds started by an earlier test would throttle this one's.
     g->sound_times.clear();
     g->playing_sounds.clear();
+    g->visible_size = plat::Size(1080, 1920);
+    g->doclear_first = false;
 }
 
 void PlayLevelTest::TearDown() {
@@ -67,27 +69,52 @@ void PlayLevelTest::TearDown() {
     g->time_total = g->time_left = 0;
     g->goals_met = false;
     g->dialog_argument.clear();
+    g->select_mark = false;
+    g->start_gift.clear();
+    g->doclear_first = true;
     GameTest::TearDown();
 }
 
-void PlayLevelTest::play(const PlayLevel& level) {
+void PlayLevelTest::prepare(const PlayLevel& level) {
     const std::string path = writableDir().write("levels/play.txt", level.text());
+    delete g->stage;
     g->stage = new ReduzStage();
-    ReduzStagePoint point;
-    point.level = 1;
-    point.path = path;
-    point.opened = true;
-    point.best_score = level.best_score;
-    g->stage->points.push_back(point);
-    ASSERT_EQ(g->of_start(0), 1);
-    plat::Scene* scene = plat::Scene::create();
-    layer = LayerGame::create();
-    scene->addChild(layer);
-    plat::Director::getInstance()->runWithScene(scene);
-    layer->of_init_ui();
+    for (int n = 1; n <= level.number + 1; ++n) {
+        ReduzStagePoint point;
+        point.level = n;
+        point.path = path;
+        point.opened = true;
+        if (n == level.number) point.best_score = level.best_score;
+        g->stage->points.push_back(point);
+    }
+    ASSERT_EQ(g->of_start(level.number - 1), 1);
+}
+
+void PlayLevelTest::open_scene(const std::string& tag) {
+    g->dialog_argument = tag;
+    plat::Scene* scene = LayerGame::createScene();
+    // The layer takes its name only when its set-up has run.
+    layer = scene->getChildren().empty() ? nullptr : dynamic_cast<LayerGame*>(scene->getChildren().front());
+    ASSERT_NE(layer, nullptr);
+    plat::Director* director = plat::Director::getInstance();
+    if (director->getRunningScene()) director->replaceScene(scene);
+    else director->runWithScene(scene);
+}
+
+void PlayLevelTest::play(const PlayLevel& level, const std::string& tag, bool to_start) {
+    prepare(level);
+    open_scene(tag);
     ASSERT_NE(layer->board_view, nullptr);
-    layer->of_start();
     stepFrames(1);
+    if (to_start) ASSERT_TRUE(started()) << "the level does not start";
+}
+
+bool PlayLevelTest::started(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        if (layer->started && layer->running) return true;
+        stepFrames(1);
+    }
+    return layer->started && layer->running;
 }
 
 plat::Vec2 PlayLevelTest::at(int row, int col) {

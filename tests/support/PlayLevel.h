@@ -30,19 +30,32 @@ struct PlayLevel {
     bool exits = true;       // the whole bottom row is an exit; none when false
     std::string layers;      // further records of the screen section
     int hidden_rows = 0;     // a hidden refill board of empty cells, when above 0
+    int number = 1;          // its level number in pack "001" (the levels around it are copies)
     int64_t best_score = 0;  // the stage list's best score for the level (above 0: scored before)
 
     std::string text() const;
 };
 
 // Plays a level in a running level scene, by touches at cell centres.
+// The scene opens as from the first scene ("from_layermenu": no loading
+// overlay, no level-start dialog) on a 1080 x 1920 screen, without the
+// start's clear round; level 1 starts at once.
 class PlayLevelTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Prepares the level, builds the scene and starts play.
-    void play(const PlayLevel& level);
+    // Prepares the level and opens the level scene with the scene entry
+    // tag; with `to_start` it steps frames until play has begun.
+    void play(const PlayLevel& level, const std::string& tag = "from_layermenu", bool to_start = true);
+    // The level prepared as the map does: the level file, a pack with one
+    // more copy after it, ReduzManager::of_start.
+    void prepare(const PlayLevel& level);
+    // A new level scene opened with the tag in dialog_argument; `layer` is its layer.
+    void open_scene(const std::string& tag);
+    // Steps frames until the level has started (the goal panel and the start
+    // specials are over); false when it does not within `seconds`.
+    bool started(double seconds = 10);
 
     PanelGame& view() { return *layer->board_view; }
     ReduzScreen& board() { return *g->board; }

@@ -1,0 +1,116 @@
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+
+#include "common/PF.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "story/StoryManager.h"
+#include "story/StoryTable.h"
+
+namespace {
+
+const char kMapSpriteTable[] = "map_config/temp_map_sprite.txt";
+const char kMapSmogTable[] = "map_config/temp_map_smog_sprite.txt";
+const char kTreeTable[] = "map_config/tree_load.txt";
+const char kUiDataFile[] = "map_part_data.json";
+const char kPartDataFile[] = "pub_save_part_data";
+constexpr size_t kSpriteColumns = 12;
+
+// An optional sign and digits, read up to the first other character.
+int64_t whole(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+// The sprites of one record, one a line; a line of fewer than twelve
+// columns is skipped. Decoration lines carry no scale or rotation.
+void read_sprites(const std::string& text, const std::string& key, bool smog, std::vector<struct_map_sprite>& out) {
+    const std::string value = PF::key_format(text, key);
+    if (value.empty()) return;
+    for (const std::string& line : PF::spilt(value, "\n")) {
+        const std::vector<std::string> c = PF::spilt(line, ",");
+        if (c.size() < kSpriteColumns) continue;
+        struct_map_sprite s;
+        s.path = c[0];
+        s.zorder = whole(c[1]);
+        s.x = static_cast<float>(whole(c[2]));
+        s.y = static_cast<float>(whole(c[3]));
+        if (smog) {
+            s.scalex = story_table::leading_float(c[4]);
+            s.scaley = story_table::leading_float(c[5]);
+            s.rotationx = whole(c[6]);
+            s.rotationy = whole(c[7]);
+        }
+        s.minx = static_cast<float>(whole(c[8]));
+        s.miny = static_cast<float>(whole(c[9]));
+        s.maxx = static_cast<float>(whole(c[10]));
+        s.maxy = static_cast<float>(whole(c[11]));
+        out.push_back(std::move(s));
+    }
+}
+
+// One empty object per UI record, made in the document's allocator.
+rapidjson::Value node_data(const std::vector<UIContent*>& list, rapidjson::Document::AllocatorType& allocator) {
+    rapidjson::Value nodes(rapidjson::kArrayType);
+    for (size_t i = 0; i < list.size(); ++i) nodes.PushBack(rapidjson::Value(rapidjson::kObjectType), allocator);
+    return nodes;
+}
+
+}  // namespace
+
+void StoryManager::of_load_map_sprite() {
+    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kMapSpriteTable);
+    read_sprites(text, "map_lawn", false, lawn_sprites);
+    read_sprites(text, "map_tree1", false, tree1_sprites);
+    read_sprites(text, "map_tree2", false, tree2_sprites);
+    plat::log(plat::LogLevel::Debug, "StoryManager", "111");
+}
+
+void StoryManager::of_load_map_smog_sprite() {
+    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kMapSmogTable);
+    of_load_map_data_sprite(text, "node_tree_smog");
+    for (const char* zone : kMapZones) {
+        of_load_map_data_sprite(text, std::string("node_") + zone + "_smog");
+        smog_list.push_back({"map", zone, false});
+    }
+}
+
+void StoryManager::of_load_map_data_sprite(const std::string& text, const std::string& key) {
+    if (key == "node_tree_smog") {
+        read_sprites(text, key, true, smog_sprites[0]);
+        return;
+    }
+    for (size_t i = 0; i < kMapZones.size(); ++i) {
+        if (key == std::string("node_") + kMapZones[i] + "_smog") read_sprites(text, key, true, smog_sprites[i + 1]);
+    }
+}
+
+void StoryManager::of_map_area_part_nulock(const std::string& zone_id) {
+    for (MapPartData& zone : smog_list) {
+        if (zone.zone_id == zone_id) zone.is_cleared = true;
+    }
+}
+
+void StoryManager::of_load_tree_config() {
+    rapidjson::Document doc;
+    if (!story_table::read_array(kTreeTable, doc)) return;
+    for (const rapidjson::Value& row : doc.GetArray()) {
+        if (!row.IsObject()) continue;
+        auto node = std::make_unique<TreeLoadConfig>();
+        node->node_name = story_table::text(row, "node_name");
+        node->node_parent_name = story_table::text(row, "node_parent_name");
+        node->node_path = story_table::text(row, "node_path");
+        node->node_point = story_table::text_to_point(story_table::text(row, "node_point"), "_");
+        tree_list.push_back(std::move(node));
+    }
+}
+
+void StoryManager::of_ui_data() {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    doc.AddMember("map", node_data(ui_node_list, doc.GetAllocator()), doc.GetAllocator());
+    save_file(kUiDataFile, story_table::pretty(doc));
+}
+
+void StoryManager::of_save_part_data(const std::string& text) {
+    save_file(kPartDataFile, of_load_part_data() + text + "!");
+}
+
+std::string StoryManager::of_load_part_data() const { return PF::read_string(kPartDataFile); }
