@@ -299,8 +299,7 @@ TEST_F(TextTest, LanguageComesFromTheSavedChoiceElseTheDevice) {
         {nullptr, "ko", "en"},      {nullptr, "it", "en"},   {nullptr, "ru", "ru"},
     };
     for (const Case& c : cases) {
-        plat::FileUtils::getInstance()->flushSaves();
-        std::remove((writablePath() + "is_country").c_str());
+        writableDir().remove("is_country");
         if (c.saved) PF::save_string("is_country", c.saved);
         g->of_language_init(c.device);
         EXPECT_EQ(g->language, c.expected) << (c.saved ? c.saved : "none") << " / " << c.device;

@@ -155,7 +155,7 @@ TEST_F(VideoTest, AttributionCountsGrowByOneFromTheSavedNumber) {
     const Case cases[] = {{nullptr, "1"}, {"4", "5"}, {"-7", "1"}, {"junk", "1"}, {"9223372036854775807",
                                                                                    "9223372036854775807"}};
     for (const Case& c : cases) {
-        std::remove((writablePath() + "pub_adjust_event_count_n_open_shop").c_str());
+        writableDir().remove("pub_adjust_event_count_n_open_shop");
         if (c.saved) PF::save_string("pub_adjust_event_count_n_open_shop", c.saved);
         g->of_adjust_event_time("n_open_shop");
         EXPECT_EQ(PF::read_string("pub_adjust_event_count_n_open_shop"), c.expected) << (c.saved ? c.saved : "none");

@@ -52,4 +52,10 @@ bool TempDir::exists(const std::string& name) const {
     return fs::exists(fs::path(path_) / name);
 }
 
+void TempDir::remove(const std::string& name) const {
+    settle_saves();
+    std::error_code ec;
+    fs::remove(fs::path(path_) / name, ec);
+}
+
 }  // namespace testsupport

@@ -17,6 +17,8 @@ public:
     std::string write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // Removes a file of the folder (a save on its way lands first).
+    void remove(const std::string& name) const;
 
 private:
     std::string path_;
