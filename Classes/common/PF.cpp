@@ -66,12 +66,14 @@ std::string clock_text(long long s, bool days_from_three) {
 
 }  // namespace
 
-std::string PF::tostring(int v) { return streamed(v); }
-std::string PF::tostring(unsigned int v) { return streamed(v); }
-std::string PF::tostring(long v) { return streamed(v); }
-std::string PF::tostring(unsigned long v) { return streamed(v); }
-std::string PF::tostring(long long v) { return streamed(v); }
-std::string PF::tostring(unsigned long long v) { return streamed(v); }
+// Whole numbers print as a default stream prints them (the game keeps the
+// classic locale), without making a stream for each.
+std::string PF::tostring(int v) { return std::to_string(v); }
+std::string PF::tostring(unsigned int v) { return std::to_string(v); }
+std::string PF::tostring(long v) { return std::to_string(v); }
+std::string PF::tostring(unsigned long v) { return std::to_string(v); }
+std::string PF::tostring(long long v) { return std::to_string(v); }
+std::string PF::tostring(unsigned long long v) { return std::to_string(v); }
 std::string PF::tostring(float v) { return streamed(v); }
 std::string PF::tostring(double v) { return streamed(v); }
 std::string PF::tostring(bool v) { return v ? "1" : "0"; }

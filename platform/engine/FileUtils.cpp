@@ -1,6 +1,7 @@
 #include "engine/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,22 +34,29 @@ std::string withSlash(std::string path) {
 
 bool isAbsolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
 
+// stat() straight away: lookups run for every picture and layout a frame
+// asks for, and a std::filesystem path costs more than the call itself.
 bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 template <class Container>
 bool readWhole(const std::string& path, Container& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    return !bad;
 }
 
 // errno as text; safe on any thread.
@@ -64,20 +71,11 @@ std::string folder_of(const std::string& path) {
 // Whole content of a file from the disk; `missing` tells a file that is not
 // there from one that cannot be read.
 bool read_disk(const std::string& path, std::string& out, bool& missing) {
-    missing = false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        missing = errno == ENOENT;
-        return false;
-    }
-    out.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) out.clear();
-    return !bad;
+    errno = 0;
+    const bool read = readWhole(path, out);
+    missing = !read && errno == ENOENT;
+    if (!read) out.clear();
+    return read;
 }
 
 // The one writer of saves: a thread that takes the saves in the order they
