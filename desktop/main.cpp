@@ -267,11 +267,17 @@ int main(int argc, char** argv) {
     }
     // The engine clock counts from the host's.
     plat::Director::getInstance()->reset();
+
+    // Past a file-size limit a write fails (and the old save stays) instead
+    // of the process dying in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     plat::host::DesktopHost host;
     plat::host::HostBridge::setHost(&host);
     if (args.level_report) {
         const int rc = level_report();
         plat::host::HostBridge::setHost(nullptr);
+        fu->flushSaves();
         return rc;
     }
     std::signal(SIGINT, onSignal);
@@ -319,8 +325,10 @@ int main(int argc, char** argv) {
     }
     std::printf("played %d level%s, won %d, in %.1f s of game time\n", player.levels_played(),
                 player.levels_played() == 1 ? "" : "s", player.levels_won(), static_cast<double>(frames) / 60);
-    print_saves(fu->getWritablePath());
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
+    // The saves still on their way are written before they are signed.
+    fu->flushSaves();
+    print_saves(fu->getWritablePath());
     return rc;
 }

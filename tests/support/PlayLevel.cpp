@@ -84,6 +84,7 @@ void PlayLevelTest::prepare(const PlayLevel& level) {
         point.level = n;
         point.path = path;
         point.opened = true;
+        if (n == level.number) point.best_score = level.best_score;
         g->stage->points.push_back(point);
     }
     ASSERT_EQ(g->of_start(level.number - 1), 1);
@@ -105,7 +106,7 @@ void PlayLevelTest::play(const PlayLevel& level, const std::string& tag, bool to
     open_scene(tag);
     ASSERT_NE(layer->board_view, nullptr);
     stepFrames(1);
-    if (to_start) ASSERT_TRUE(started()) << "the level does not start";
+    if (to_start) { ASSERT_TRUE(started()) << "the level does not start"; }
 }
 
 bool PlayLevelTest::started(double seconds) {
