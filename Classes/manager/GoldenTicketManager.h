@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The 30-day pass. Default state; loads nothing by itself.
@@ -17,4 +18,13 @@ public:
     // Whether the VIP pass purchase may be offered. A shell until the pass is
     // built: a pass without a season, tickets or claimable rows offers none.
     bool of_need_show_golden_ticket_purchase() const { return false; }
+
+    // What the home bar and the map scene ask of the pass; shells until the
+    // pass is built: no season may start or runs, nothing to claim.
+    bool of_need_start_golden_ticket() const { return false; }
+    bool of_need_show_golden_ticket_button() const { return false; }
+    int of_get_golden_ticket_award_count() const { return 0; }
+    std::string of_get_golden_ticket_time_left_string() const { return ""; }
+    // Tickets a won level adds while a season runs: none without one.
+    int64_t of_add_ticket(int64_t /*count*/) { return 0; }
 };

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/PF.h"
+#include "engine/Clock.h"
+
 // A race's state code.
 enum RaceState : int {
     race_state_none = 0,     // not entered
@@ -14,6 +17,14 @@ enum RaceState : int {
 class UserRaceInfo {
 public:
     explicit UserRaceInfo(const std::string& race_type_key);
+    // The countdown of the home bar's race button: the time to the end of
+    // the period ("" once it has passed; a shell until the race model).
+    std::string of_get_time_left_string() const {
+        const int64_t left = race_time_end - plat::Clock::now();
+        return left > 0 ? PF::time_string(left) : std::string();
+    }
+    // Ice river: a lost level put the player out; whoever shows it clears it.
+    bool fail_notice_pending = false;
 
     std::string race_type;
     int64_t min_level = 20;       // a period opens only from this highest passed level on
@@ -46,4 +57,14 @@ public:
     void of_save_race_info() {}
     // Loads the race file; a shell until the race model is built.
     void of_load_race_info() {}
+    // Shells until the race model: the player's rank ("" while not
+    // entered) and a won level's points (added while the race runs before
+    // its end; the points added, 0 otherwise).
+    std::string of_get_rank_number_string() { return ""; }
+    int64_t of_succ_add_score(int64_t points) {
+        if (of_get_race_state() != race_state_running || plat::Clock::now() >= race_time_end) return 0;
+        score_self += points;
+        return points;
+    }
+    int64_t score_self = 0;
 };
