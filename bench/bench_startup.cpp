@@ -1,15 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "BenchAssets.h"
 #include "manager/BabyDressup.h"
 #include "manager/BabyTask.h"
 #include "manager/ForestParkManager.h"
@@ -29,8 +23,6 @@
 #include "manager/UserRaceInfo.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A fresh manager standing in for the process-wide one, freed with its
 // sub-managers.
@@ -57,40 +49,14 @@ void free_manager(ReduzManager* m) {
     delete m;
 }
 
-// The shipped assets and an empty writable directory of its own.
-class StartupSetting {
+// The shipped assets, an empty writable directory, and the process-wide
+// manager given back at the end.
+class StartupSetting : public BenchAssets {
 public:
-    StartupSetting() {
-        plat::setLogQuiet(true);
-        auto* fu = plat::FileUtils::getInstance();
-        saved_paths_ = fu->getSearchPaths();
-        saved_writable_ = fu->getWritablePath();
-        dir_ = fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        fu->setWritablePath(dir_.string() + "/");
-        fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
-        if (!plat::Director::getInstance()->getOpenGLView()) {
-            plat::Director::getInstance()->setOpenGLView(plat::GLView::create("bench"));
-        }
-        saved_manager_ = g;
-    }
-    ~StartupSetting() {
-        g = pub_game = saved_manager_;
-        auto* fu = plat::FileUtils::getInstance();
-        fu->setSearchPaths(saved_paths_);
-        fu->setWritablePath(saved_writable_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void clear() {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(dir_, ec)) fs::remove_all(entry.path(), ec);
-    }
+    StartupSetting() : BenchAssets("bench_startup"), saved_manager_(g) {}
+    ~StartupSetting() { g = pub_game = saved_manager_; }
 
 private:
-    fs::path dir_;
-    std::vector<std::string> saved_paths_;
-    std::string saved_writable_;
     ReduzManager* saved_manager_ = nullptr;
 };
 

@@ -1,50 +1,20 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <vector>
-
-#include <unistd.h>
-
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "BenchAssets.h"
 #include "story/StoryManager.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The shipped content and a writable directory of its own, holding the
 // progress an earlier run saved.
-class StorySetting {
+class StorySetting : public BenchAssets {
 public:
-    StorySetting() {
-        plat::setLogQuiet(true);
-        auto* fu = plat::FileUtils::getInstance();
-        saved_paths_ = fu->getSearchPaths();
-        saved_writable_ = fu->getWritablePath();
-        dir_ = fs::temp_directory_path() / ("bench_story_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        fu->setWritablePath(dir_.string() + "/");
-        fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
+    StorySetting() : BenchAssets("bench_story") {
         StoryManager first;
         first.of_load_part_config1();
         first.of_load_part_config2();
         first.of_unlock_area("map");
     }
-    ~StorySetting() {
-        auto* fu = plat::FileUtils::getInstance();
-        fu->setSearchPaths(saved_paths_);
-        fu->setWritablePath(saved_writable_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-private:
-    fs::path dir_;
-    std::vector<std::string> saved_paths_;
-    std::string saved_writable_;
 };
 
 // The two start-up steps of the story manager: the home catalogue with the

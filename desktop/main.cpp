@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -16,6 +17,8 @@
 #include "host/DesktopHost.h"
 #include "host/DesktopRunner.h"
 #include "host/HostBridge.h"
+#include "manager/ReduzManager.h"
+#include "menu/LayerMenu.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ struct Args {
     std::optional<std::pair<float, float>> size;
     bool realtime = false;
     bool verbose = false;
+    bool level_report = false;
 };
 
 void usage(FILE* out) {
@@ -40,7 +44,9 @@ void usage(FILE* out) {
                  "  --size WxH       screen size in points (default: the game's own)\n"
                  "  --resources DIR  asset folder (default: Resources/ beside the program,\n"
                  "                   else the source tree's)\n"
-                 "  --verbose        print debug and info lines\n");
+                 "  --verbose        print debug and info lines\n"
+                 "  --level-report   write the level-data reports of pack 001 into the data\n"
+                 "                   directory and print where each went, then stop\n");
 }
 
 bool parseCount(const char* s, uint64_t& out) {
@@ -87,6 +93,8 @@ int parse(int argc, char** argv, Args& a) {
             a.realtime = true;
         } else if (flag == "--verbose") {
             a.verbose = true;
+        } else if (flag == "--level-report") {
+            a.level_report = true;
         } else if (flag == "--data") {
             if (!value || !*value) return bad("a directory");
             a.data = value, ++i;
@@ -135,6 +143,29 @@ std::string defaultResources() {
 
 void onSignal(int) { plat::host::DesktopRunner::stop(); }
 
+void print_levels(const char* what, const std::vector<int64_t>& levels) {
+    std::string list;
+    for (int64_t n : levels) list += (list.empty() ? "" : ", ") + std::to_string(n);
+    std::printf("fernwhistle: levels %s: %s\n", what, list.empty() ? "none" : list.c_str());
+}
+
+// The level-data reports over pack "001". Asking for them on the command
+// line is the developer's switch: the tools run whatever the configuration
+// says.
+int level_report() {
+    g->of_init_app_data();
+    g->developer_tools = true;
+    std::vector<std::string> written = LayerMenu::of_check_level_data();
+    for (const std::vector<std::string>& more : {LayerMenu::of_get_data2(), LayerMenu::of_get_data()})
+        written.insert(written.end(), more.begin(), more.end());
+    const std::string folder = plat::FileUtils::getInstance()->getWritablePath();
+    for (const std::string& name : written) std::printf("fernwhistle: wrote %s%s\n", folder.c_str(), name.c_str());
+    print_levels("short of colour-5 pieces for their goal", LayerMenu::of_check_level_target_data());
+    print_levels("with a stone goal and plain stones", LayerMenu::of_check_level_target_stone());
+    print_levels("with a colour-5 goal and at most five colours", LayerMenu::of_check_level_target_color());
+    return written.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +189,13 @@ int main(int argc, char** argv) {
 
     plat::host::DesktopHost host;
     plat::host::HostBridge::setHost(&host);
+    if (args.level_report) {
+        // The levels name pictures and skeletons this machine does not have.
+        if (!args.verbose) plat::setLogQuiet(true);
+        const int rc = level_report();
+        plat::host::HostBridge::setHost(nullptr);
+        return rc;
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 

@@ -9,6 +9,7 @@
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "manager/ReduzManager.h"
 
 namespace {
 
@@ -777,6 +778,7 @@ void ReduzScreenLoader::load_d_jelly_bear(const std::string& text, const std::st
     };
 
     int32_t placed = 0;
+    int32_t dropped = 0;
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -788,6 +790,7 @@ void ReduzScreenLoader::load_d_jelly_bear(const std::string& text, const std::st
                 x->jelly_bear = 0;
                 x->jelly_bear_rows = 0;
                 x->jelly_bear_cols = 0;
+                ++dropped;
             }
         }
 
@@ -810,6 +813,14 @@ void ReduzScreenLoader::load_d_jelly_bear(const std::string& text, const std::st
                 x->jelly_bear_cols = w;
                 take(r, c, h, w);
             }
+    }
+    int32_t bare = 0;
+    for (int32_t r = 0; r < row_count; ++r)
+        for (int32_t c = 0; c < column_count; ++c)
+            if (!taken[r][c] && cell(r, c)->jelly > 0) ++bare;
+    if (g && (dropped > 0 || bare > 0)) {
+        g->jelly_bear_notes += PF::tostring(static_cast<long long>(g->level_number)) + "\t" + PF::tostring(dropped) +
+                               "\t" + PF::tostring(bare) + "\n";
     }
     of_d_jelly_bear_set_pos();
 }

@@ -64,6 +64,8 @@ void PFJava::of_satcic_zarvo_track(const std::string& event) { call_with_text("o
 
 void PFJava::of_adjust_track(const std::string& token) { call_with_text("of_adjust_track", token); }
 
+void PFJava::of_toast(const std::string& text) { call_with_text("of_toast", text); }
+
 void PFJava::of_server_login() { of_static_call_pubfun_void("of_server_login"); }
 
 void PFJava::of_static_call_pubfun_void(const std::string& name) { of_static_call_void(BROOK_PUB_CLASS, name); }

@@ -24,6 +24,8 @@ public:
     static void of_satcic_zarvo_set_level(const std::string& text);
     static void of_satcic_zarvo_track(const std::string& event);
     static void of_adjust_track(const std::string& token);
+    // A short notice shown by the host.
+    static void of_toast(const std::string& text);
     static void of_server_login();
 
     // A method "()V" of BrookPub, or of the given class.

@@ -185,7 +185,7 @@ void DialogSelect::of_init_ui() {
     }
 
     PUI::of_find_by_name_set_visible(this, "node_test_input_level", false);
-    if (g->tester_mode) {
+    if (g->tester_mode && g->developer_tools) {
         PUI::of_find_by_name_set_visible(this, "node_test_input_level", true);
         for (int key = 0; key <= 12; ++key) bind(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
         if (plat::ui::Button* display = find_button(this, "button_num12"))

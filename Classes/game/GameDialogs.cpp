@@ -3,9 +3,11 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
+#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "manager/ReduzManager.h"
+#include "menu/PanelCoinPub.h"
 
 namespace game_dialogs {
 
@@ -49,11 +51,19 @@ DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener) 
     return shop;
 }
 
-void add_coin_bar(plat::Node* /*parent*/, int /*z_order*/, DialogListener* /*listener*/) {}
+void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener) {
+    PanelCoinPub* bar = PanelCoinPub::make(parent, z_order, listener);
+    if (!bar) return;
+    bar->of_close_other();
+    bar->of_close_test();
+    PUI::of_find_by_name_set_visible(bar, "node_part_progress", false);
+    bar->setName("panel_pub_coin");
+}
 
-DialogPub* open_screen(plat::Node* /*parent*/, int /*z_order*/, DialogListener* /*listener*/,
-                       const std::string& /*screen*/, int /*close_code*/) {
-    return nullptr;
+DialogPub* open_screen(plat::Node* parent, int z_order, DialogListener* listener, const std::string& screen,
+                       int close_code) {
+    if (!parent) return nullptr;
+    return DialogStandIn::make(parent, z_order, listener, screen, close_code);
 }
 
 plat::Node* in_running_scene(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/DialogPub.h"
+#include "dialog/DialogStandIn.h"
 #include "manager/ReduzMagic.h"
 
 namespace plat {
@@ -38,10 +39,11 @@ void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener);
 plat::Node* in_running_scene(const std::string& name);
 
 // The closing code of a screen that reports nothing.
-constexpr int kNoReport = -1;
+constexpr int kNoReport = DialogStandIn::kNoReport;
 
-// A screen that its own work has not built yet: it reports the closing code
-// to the listener (none: it reports nothing) when it closes.
+// A screen of an event, race, album or task list that is not built yet,
+// standing in for it: it reports the closing code to the listener (none:
+// it reports nothing) when it closes. Null when it cannot open.
 DialogPub* open_screen(plat::Node* parent, int z_order, DialogListener* listener, const std::string& screen,
                        int close_code);
 

@@ -23,12 +23,12 @@
 #include "manager/ReduzTarget.h"
 #include "manager/ReduzTreasure.h"
 #include "manager/ReduzZarvoTrack.h"
-#include "menu/LayerMenu.h"
+#include "menu/LayerStageMap.h"
 
 namespace {
 
 // Until the map scene exists the first scene stands in for it.
-plat::Scene* map_scene() { return LayerMenu::createScene(); }
+plat::Scene* map_scene() { return LayerStageMap::createScene(); }
 
 }  // namespace
 

@@ -206,6 +206,7 @@ public:
     double frame_rate = 60;
     double longest_frame = 0;
     bool tester_mode = false;
+    bool developer_tools = false;  // "pub_developer_tools" of the app configuration
     std::string model;
     std::string old_model = "old001";
     int same_bomb_type = 1;
@@ -277,6 +278,9 @@ public:
     int64_t target_left_by_cell = 100;
     int64_t bonus_count = 0;  // moves (or seconds) left when the level was won
     std::string start_gift;
+    // Lines the level loader adds while it places jelly bears (level, tab,
+    // bears dropped, tab, jelly cells left without a bear); read by the level reports.
+    std::string jelly_bear_notes;
     bool select_mark = false;
     int christmas_level = 0;    // 1: the level takes part in the Christmas collection
     bool green_screen_mode = false;
@@ -288,6 +292,7 @@ public:
     plat::spine::SkeletonData* rabbit_skeleton = nullptr;
     plat::spine::SkeletonData* baby_skeleton = nullptr;
     plat::spine::SkeletonData* cake_skeleton_data = nullptr;
+    plat::spine::SkeletonData* symbol_skeleton = nullptr;  // the board's symbol effects
     plat::spine::SkeletonData* snowman_skeleton_data = nullptr;
     // Board skeletons (locks, move-oil, stones, the duck, the four specials).
     plat::spine::SkeletonData* lock_skeleton = nullptr;

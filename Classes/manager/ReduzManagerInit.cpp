@@ -130,6 +130,7 @@ void ReduzManager::of_init_app_data() {
     auto_clear = PF::key_format(config, "pub_auto_clear") != "false";
     story_line_dialog = PF::key_format(config, "pub_story_line_dialog") == "true";
     without_word_effect = PF::key_format(config, "pub_without_word_effect") == "true";
+    developer_tools = PF::key_format(config, "pub_developer_tools") == "true";
 
     player_name = PF::read_string(kNameFile);
     player_icon = PF::read_string(kPictureFile);

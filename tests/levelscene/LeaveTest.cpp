@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "game/PanelFinish.h"
+#include "menu/LayerStageMap.h"
 
 using testsupport::findNode;
 using testsupport::pressBack;
@@ -100,8 +101,9 @@ TEST_F(SceneTest, LeavingForTheMapShowsTheLoadingOverlayForOneAndAHalfSeconds) {
     EXPECT_NE(findNode("layer_game_current"), nullptr);
     stepSeconds(0.2);
     EXPECT_EQ(findNode("layer_game_current"), nullptr);
-    EXPECT_NE(findNode("layer_menu_current"), nullptr);
-    EXPECT_EQ(g->dialog_argument, "open_group_from_gaming");
+    auto* map = dynamic_cast<LayerStageMap*>(findNode("layer_long_map_current"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->entry_tag, "open_group_from_gaming");
 }
 
 TEST_F(SceneTest, AWonLevelShowsTheResultWithFireworksAndNextGoesOn) {
@@ -134,7 +136,7 @@ TEST_F(SceneTest, AWonLevelShowsTheResultWithFireworksAndNextGoesOn) {
             EXPECT_NE(findNode("layer_game_current"), layer);
             EXPECT_EQ(g->level_number, c.number + 1);
         } else {
-            EXPECT_TRUE(wait_for("layer_menu_current", 6));
+            EXPECT_TRUE(wait_for("layer_long_map_current", 6));
         }
         plat::Director::getInstance()->reset();
     }

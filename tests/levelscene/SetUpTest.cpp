@@ -108,7 +108,7 @@ TEST_F(SceneTest, PlayFromTheLevelStartDialogShowsTheGoalsAndCloseLeavesTheLevel
     stepFrames(1);
     ASSERT_TRUE(testsupport::tapNode("button_close"));
     testsupport::stepSeconds(1.6);
-    EXPECT_NE(findNode("layer_menu_current"), nullptr);
+    EXPECT_NE(findNode("layer_long_map_current"), nullptr);
 }
 
 TEST_F(SceneTest, AWideBoardWidensTheBoardAreaUpToOneAndAFifthTimes) {

@@ -22,16 +22,10 @@
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "support/GameTest.h"
+#include "support/TestDays.h"
 
 // What a listener of the shop heard, with the senders it was given.
-struct ShopListener : DialogListener {
-    void doDialogAction(DialogPub* sender, DialogAction code) override {
-        codes.push_back(code);
-        senders.push_back(sender);
-    }
-    std::vector<int> codes;
-    std::vector<DialogPub*> senders;
-};
+using ShopListener = testsupport::RecordingListener;
 
 // A running scene with one layer to open the shop on, a fresh wallet and
 // forest park model, the shipped UI texts, a host that sells (purchases are
@@ -79,21 +73,8 @@ protected:
         GameTest::TearDown();
     }
 
-    // yyyymmdd of the test clock (UTC).
-    static int64_t today() {
-        const std::tm t = plat::Clock::localNow();
-        return (t.tm_year + 1900) * 10000LL + (t.tm_mon + 1) * 100 + t.tm_mday;
-    }
-    // Sets the clock to 10:30 UTC of a day.
-    static void set_day(int year, int month, int day) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = 10;
-        t.tm_min = 30;
-        plat::Clock::set(static_cast<int64_t>(timegm(&t)));
-    }
+    static int64_t today() { return testsupport::today(); }
+    static void set_day(int year, int month, int day) { testsupport::setDay(year, month, day); }
 
     // Opens the shop as its openers do: the mode in dialog_argument, then
     // create, listener and parent, added at z 999.

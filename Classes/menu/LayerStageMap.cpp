@@ -1,0 +1,261 @@
+#include "menu/LayerStageMap.h"
+
+#include <new>
+
+#include "baby/DialogBabySelect.h"
+#include "common/PUI.h"
+#include "dialog/DialogBuyCoin1.h"
+#include "dialog/DialogGiftShow.h"
+#include "dialog/DialogStandIn.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "game/DialogSelect.h"
+#include "game/LayerGame.h"
+#include "home/DialogRoomLayer.h"
+#include "manager/ForestParkManager.h"
+#include "manager/GoldenTicketManager.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzStage.h"
+#include "manager/ReduzZarvoTrack.h"
+#include "manager/UserRaceInfo.h"
+#include "menu/MenuCommon.h"
+#include "menu/PanelCoinPub.h"
+#include "story/StoryManager.h"
+#include "story/StoryTeachDialog.h"
+
+using plat::Node;
+
+namespace {
+
+const char kClick[] = "music/sound_button_clicked.mp3";
+
+bool can_enter(UserRaceInfo* race) { return race && race->of_can_entry_race(); }
+
+double engine_seconds() { return plat::Director::getInstance()->getTotalTime(); }
+
+}  // namespace
+
+plat::Scene* LayerStageMap::createScene() { return of_scene_with<LayerStageMap>(0); }
+
+LayerStageMap* LayerStageMap::create() { return plat::createNode<LayerStageMap>(); }
+
+LayerStageMap::~LayerStageMap() = default;
+
+bool LayerStageMap::init() {
+    if (!plat::Layer::init()) return false;
+    coin_panel = nullptr;
+    room_layer = nullptr;
+    has_story_events = false;
+    g->of_set_test_data();
+
+    of_listen_keys(this, [this](plat::KeyCode key, plat::Event* event) { onKey(key, event); });
+
+    entry_tag = g->dialog_argument;
+    g->dialog_argument.clear();
+    StoryManager* story = StoryManager::getInstance();
+    story->scene_entry_pending = true;
+    has_story_events = !story->get_story_event().empty();
+
+    g->of_play_loading_layer(this, 3);
+    of_run_after(this, 0.02f, [this]() { of_init(); });
+
+    g->of_track_function("n_event_longmap");
+    setName("layer_long_map_current");
+    if (g->tracker) g->tracker->u_page = "longmap";
+    return true;
+}
+
+void LayerStageMap::of_init() {
+    coin_panel = PanelCoinPub::make(this, 99, this);
+    if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
+    of_init_room();
+    if (coin_panel) {
+        coin_panel->setVisible(false);
+        coin_panel->runAction(plat::Sequence::create(plat::DelayTime::create(1.5f), plat::Show::create()));
+    }
+    of_run_after(this, 0.1f, [this]() { of_init_post(); });
+}
+
+void LayerStageMap::of_init_room() {
+    StoryManager* story = StoryManager::getInstance();
+    if (story->area_id.empty()) story->area_id = story->of_unlock_max_area_id();
+    room_layer = DialogPub::make_dialog<DialogRoomLayer>(this, 0, this);
+    if (room_layer) room_layer->of_load_area(story->area_id);
+    g->play_music(story->of_get_room_music());
+}
+
+void LayerStageMap::of_init_post() {
+    of_run_after(this, 2.5f, [this]() { of_init_post_dialog(); });
+    g->of_remove_all_unsed_texture2d(nullptr);
+    if (entry_tag == "from_layermenu" && StoryManager::getInstance()->area_id == "map" && g->tracker) {
+        g->tracker->of_track_function_time("map_init_post", engine_seconds(), "");
+    }
+}
+
+void LayerStageMap::of_add_dialog(DialogPub* dialog, int z_order) {
+    if (!dialog) return;
+    dialog->parent = this;
+    dialog->listener = this;
+    addChild(dialog, z_order);
+}
+
+void LayerStageMap::of_init_post_dialog() {
+    if (has_story_events) return;
+    if (!g->stage || g->stage->of_get_passed_index_max() < 5) return;
+
+    bool offer_sale = true;
+    UserRaceInfo* ice_river = g->race_through_ice_river;
+    if (ice_river && ice_river->fail_notice_pending) {
+        ice_river->fail_notice_pending = false;
+        g->dialog_argument = "fail";
+        DialogStandIn::make(this, 1999, nullptr, "DialogRaceThroughIceRiver", race_dialog_closed);
+    } else if (can_enter(g->race_continue_pass)) {
+        DialogPub::of_open_race_dialog(this, "race_type_continue_pass");
+        offer_sale = false;
+    } else if (can_enter(g->race_pass15)) {
+        DialogPub::of_open_race_dialog(this, "race_type_pass15");
+        offer_sale = false;
+    } else if (can_enter(g->race_same_light)) {
+        DialogPub::of_open_race_dialog(this, "race_type_same_light");
+        offer_sale = false;
+    } else if (g->golden_ticket->of_need_start_golden_ticket()) {
+        g->dialog_argument = "golden_ticket_start";
+        DialogStandIn::make(this, 999, this, "DialogGoldenTicketPub");
+        offer_sale = false;
+    } else if (g->forest_park->count_id <= 0 && g->forest_park->forest_park_time_end >= 101) {
+        g->dialog_argument = "buyforestpark";
+        of_add_dialog(DialogBuyCoin1::create(), 999);
+        offer_sale = false;
+    }
+    if (!offer_sale) return;
+
+    if (coin_panel && coin_panel->effect_state == 0 && g->model == "001" && g->level_number >= 5) {
+        DialogBuyCoin1::of_show_sale_dialog(this, nullptr, 0.6f);
+        g->of_track_function("of_show_sale_dialog_on_map");
+    }
+    if (entry_tag == "from_layermenu" && StoryManager::getInstance()->area_id == "map" && g->tracker) {
+        g->tracker->of_track_function_time("map_show_dialog", engine_seconds(), "");
+    }
+}
+
+void LayerStageMap::of_start_max_level() {
+    of_start(g->stage ? g->stage->of_get_next_index_max() : 0);
+    g->play_sound(kClick);
+}
+
+void LayerStageMap::of_start(int64_t index) {
+    of_set_visible_ui(false, 1);
+    // A level that cannot be prepared is not entered: the bar comes back.
+    if (g->of_start(index) != 1) {
+        of_set_visible_ui(true, 1);
+        return;
+    }
+    if ((g->dialog_argument == "need_show_less_money_help" && g->level_number >= 6) || index > 8) {
+        DialogSelect::make(this, 999, this);
+    } else {
+        doDialogAction(nullptr, select_play);
+    }
+}
+
+void LayerStageMap::of_start_game_do() {
+    if (g->level_buffers_loaded) {
+        of_start_game_do_post();
+        return;
+    }
+    g->of_play_loading_layer(this, 1);
+    of_run_after(this, 1.5f, [this]() { of_start_game_do_post(); });
+}
+
+void LayerStageMap::of_start_game_do_post() {
+    g->dialog_argument = "LayerStageMap_open_LayerGame";
+    plat::Director::getInstance()->replaceScene(LayerGame::createScene());
+}
+
+void LayerStageMap::of_set_visible_ui(bool show, int kind) {
+    if (!PUI::of_find_by_name(this, "node_panel_coin_pub_ui")) {
+        g->of_track_function("ERROR_of_set_visible_ui");
+        return;
+    }
+    if (!coin_panel) return;
+    if (show) coin_panel->of_effect_in(kind);
+    else coin_panel->of_effect_out(kind);
+}
+
+void LayerStageMap::doDialogAction(DialogPub* sender, DialogAction code) {
+    auto close = [sender]() {
+        if (sender) sender->of_close_dialog();
+    };
+    switch (code) {
+        case select_play:
+            close();
+            of_start_game_do();
+            break;
+        case select_close:
+            close();
+            of_set_visible_ui(true, 1);
+            break;
+        case room_ui_hide:
+            close();
+            of_set_visible_ui(false, 0);
+            break;
+        case room_ui_show:
+            close();
+            of_set_visible_ui(true, 0);
+            break;
+        case room_layout_hide:
+            close();
+            if (coin_panel) coin_panel->of_layout_show(false);
+            break;
+        case room_layout_show:
+            close();
+            if (coin_panel) coin_panel->of_layout_show(true);
+            break;
+        case room_money3_show:
+            if (coin_panel) coin_panel->of_money3_layout_show();
+            break;
+        case less_money_play:
+        case room_less_money:
+            close();
+            g->dialog_argument = "need_show_less_money_help";
+            of_start_max_level();
+            break;
+        case open_story_task:
+            g->play_sound(kClick);
+            of_add_dialog(DialogStandIn::create("DialogStoryTask"), 999);
+            break;
+        case open_room_menu:
+            if (coin_panel) coin_panel->on_select_area();
+            break;
+        case play_box_action:
+            if (coin_panel) coin_panel->of_paly_box_action();
+            break;
+        case open_teach_dialog:
+            of_add_dialog(StoryTeachDialog::create(), 98);
+            break;
+        case part_play_effect:
+            if (coin_panel) coin_panel->of_part_play_effect();
+            break;
+        case refresh_story_task:
+            if (coin_panel) coin_panel->of_refresh_story_task();
+            break;
+        case open_celebrate_christmas:
+            of_add_dialog(DialogStandIn::create("DialogCelebrateChristmas"), 999);
+            break;
+        case open_gift_show:
+            DialogGiftShow::make(this, 999, nullptr);
+            break;
+        case open_baby_select:
+            DialogBabySelect::make(this, 999, nullptr);
+            break;
+        case open_golden_ticket:
+            DialogStandIn::make(this, 999, this, "DialogGoldenTicket");
+            break;
+        default:
+            break;
+    }
+}
+
+void LayerStageMap::onKey(plat::KeyCode key, plat::Event* /*event*/) {
+    if (key != plat::KeyCode::KEY_BACK && key != plat::KeyCode::KEY_BACKSPACE) return;
+    of_open_exit_game(this);
+}

@@ -1,0 +1,37 @@
+#include "MenuTest.h"
+
+#include "engine/Label.h"
+#include "manager/ReduzStage.h"
+#include "menu/LayerMenu.h"
+
+void MenuTest::launch() {
+    plat::Director::getInstance()->runWithScene(LayerMenu::createScene());
+    testsupport::stepFrames(1);
+}
+
+void MenuTest::save_levels_won(int n) {
+    g->of_init_model("001");
+    for (size_t i = 0; i < g->stage->points.size(); ++i) {
+        ReduzStagePoint& p = g->stage->points[i];
+        const bool won = static_cast<int>(i) < n;
+        p.opened = static_cast<int>(i) <= n;
+        p.stars = won ? 3 : 0;
+        p.best_score = won ? 5000 : 0;
+    }
+    g->stage->of_save_stage();
+}
+
+bool MenuTest::wait_for_layer(const std::string& name, double seconds) {
+    for (double t = 0; t < seconds; t += testsupport::kFrame) {
+        if (find(name)) return true;
+        testsupport::stepFrames(1);
+    }
+    return find(name) != nullptr;
+}
+
+std::string MenuTest::text_of(plat::Node* root, const std::string& name) {
+    plat::Node* n = root ? PUI::of_find_by_name(root, name) : find(name);
+    if (auto* text = dynamic_cast<plat::ui::Text*>(n)) return text->getString();
+    if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(n)) return label->getString();
+    return "<none>";
+}
