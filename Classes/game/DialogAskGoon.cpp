@@ -57,8 +57,7 @@ void DialogAskGoon::of_init_ui() {
         {"button_jump", &DialogAskGoon::on_jump},         {"button_goon_video", &DialogAskGoon::on_goon_video},
         {"button_freecoins", &DialogAskGoon::on_freecoins}};
     for (const auto& [name, handler] : buttons)
-        if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, name)))
-            button->addClickEventListener([this, handler = handler](plat::Ref*) { (this->*handler)(); });
+        game_dialogs::on_click(this, name, [this, handler = handler] { (this->*handler)(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_exit(); });
     PUI::of_find_by_name_set_visible(this, "button_freecoins", g->of_video_can_play(kFreeVideo));
 

@@ -26,11 +26,9 @@ void DialogBuyMagic::of_init_ui() {
     pack_size = item.pack_count;
 
     of_init_layout("csb/csb_ui_1080/dialog_buy_magic.csb", 80, 100);
-    if (auto* close = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, "button_close")))
-        close->addClickEventListener([this](plat::Ref*) { on_close(); });
+    game_dialogs::on_click(this, "button_close", [this] { on_close(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
-    if (auto* buy = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, "button_buy")))
-        buy->addClickEventListener([this](plat::Ref*) { on_buy_magic(); });
+    game_dialogs::on_click(this, "button_buy", [this] { on_buy_magic(); });
     for (const auto& entry : g->magic->items)
         PUI::of_find_by_name_set_visible(this, "icon_" + entry.first, entry.first == item_name);
     PUI::of_find_by_name_textbmfont_set_text(this, "label_price", PF::tostring(pack_price));

@@ -15,12 +15,6 @@ namespace {
 
 const char kClick[] = "music/sound_button_clicked.mp3";
 
-plat::ui::Button* bind(plat::Node* root, const std::string& name, const std::function<void()>& handler) {
-    auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
-    if (button) button->addClickEventListener([handler](plat::Ref*) { handler(); });
-    return button;
-}
-
 }  // namespace
 
 DialogPause* DialogPause::make(plat::Node* parent_layer, int z_order, DialogListener* listener) {
@@ -31,14 +25,14 @@ void DialogPause::of_init_ui() {
     answered_ = false;
     setName("dialog_pause_current_gaming");
     of_init_layout("csb/csb_ui_1080/dialog_pause.csb", 30, 40);
-    bind(this, "button_close", [this] { on_resume(); });
-    bind(this, "button_close_full", [this] { on_resume(); });
+    game_dialogs::on_click(this, "button_close", [this] { on_resume(); });
+    game_dialogs::on_click(this, "button_close_full", [this] { on_resume(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_resume(); });
-    bind(this, "button_retry", [this] { on_ask(); });
-    button_sound_on = bind(this, "button_sound", [this] { on_sound(); });
-    button_sound_off = bind(this, "button_sound2", [this] { on_sound(); });
-    button_music_on = bind(this, "button_music", [this] { on_music(); });
-    button_music_off = bind(this, "button_music2", [this] { on_music(); });
+    game_dialogs::on_click(this, "button_retry", [this] { on_ask(); });
+    button_sound_on = game_dialogs::on_click(this, "button_sound", [this] { on_sound(); });
+    button_sound_off = game_dialogs::on_click(this, "button_sound2", [this] { on_sound(); });
+    button_music_on = game_dialogs::on_click(this, "button_music", [this] { on_music(); });
+    button_music_off = game_dialogs::on_click(this, "button_music2", [this] { on_music(); });
     of_refresh_switches();
 
     // The buttons stand over the bottom bar's pause button.
@@ -82,8 +76,8 @@ void DialogPause::on_ask() {
         return;
     }
     if (menu) menu->setVisible(false);
-    bind(root, "button_no", [this] { on_resume(); });
-    bind(root, "button_yes", [this] { on_retry(); });
+    game_dialogs::on_click(root, "button_no", [this] { on_resume(); });
+    game_dialogs::on_click(root, "button_yes", [this] { on_retry(); });
     plat::Node* collected = PUI::of_find_by_name_set_visible(root, "node_pause_lost_collected", false);
     if (g->of_get_exit_confirm_reason(collected)) {
         collected->setVisible(true);

@@ -42,11 +42,6 @@ plat::ui::Button* find_button(plat::Node* root, const std::string& name) {
     return dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
 }
 
-void bind(plat::Node* root, const std::string& name, const std::function<void()>& handler) {
-    if (plat::ui::Button* button = find_button(root, name))
-        button->addClickEventListener([handler](plat::Ref*) { handler(); });
-}
-
 bool is_little_story() { return g->target && g->target->level_target_type == 2; }
 
 plat::spine::SkeletonAnimation* add_skeleton(plat::Node* parent, plat::spine::SkeletonData* data, const plat::Vec2& at,
@@ -150,11 +145,11 @@ void DialogSelect::of_init_ui() {
     for (const char* name : {"sp_level_info_super_hard", "sp_level_info_frame_super_hard"})
         PUI::of_find_by_name_set_visible(this, name, grade == 3);
 
-    bind(this, "button_close", [this] { on_close(); });
+    game_dialogs::on_click(this, "button_close", [this] { on_close(); });
     PUI::of_find_by_name_set_visible(this, "button_close", g->level_number > 9);
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
-    for (const char* name : {"button_play", "button_play_two", "button_retry"}) bind(this, name, [this] { on_play(); });
-    bind(this, "button_play_video", [this] { on_play_video(); });
+    for (const char* name : {"button_play", "button_play_two", "button_retry"}) game_dialogs::on_click(this, name, [this] { on_play(); });
+    game_dialogs::on_click(this, "button_play_video", [this] { on_play_video(); });
     PUI::of_find_by_name_set_visible(this, "button_play", true);
     PUI::of_find_by_name_set_visible(this, "button_retry", false);
     PUI::of_find_by_name_textbmfont_set_text(this, "label_level", PF::tostring(g->level_number));
@@ -187,7 +182,7 @@ void DialogSelect::of_init_ui() {
     PUI::of_find_by_name_set_visible(this, "node_test_input_level", false);
     if (g->tester_mode && g->developer_tools) {
         PUI::of_find_by_name_set_visible(this, "node_test_input_level", true);
-        for (int key = 0; key <= 12; ++key) bind(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
+        for (int key = 0; key <= 12; ++key) game_dialogs::on_click(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
         if (plat::ui::Button* display = find_button(this, "button_num12"))
             display->setTitleText(PF::tostring(g->level_number));
     }
@@ -204,8 +199,8 @@ void DialogSelect::of_init_ui_less_money() {
     }
     g->of_set_ui_by_country(panel);
     panel->setName(kLessMoneyName);
-    bind(panel, "button_continue_less_money", [this] { on_less_money_close(); });
-    bind(panel, "button_close_less_money", [this] { on_less_money_close(); });
+    game_dialogs::on_click(panel, "button_continue_less_money", [this] { on_less_money_close(); });
+    game_dialogs::on_click(panel, "button_close_less_money", [this] { on_less_money_close(); });
     PUI::of_find_by_name_set_visible(panel, "button_close_less_money", false);
     of_add_key_listener("button_continue_less_money", [this](plat::ui::Button*) { on_less_money_close(); });
     if (hint == "node_money2") {

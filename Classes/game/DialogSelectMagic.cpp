@@ -34,8 +34,7 @@ void DialogSelect::of_init_magic() {
     for (const char* name : kBoosters) {
         plat::Node* button_node = g->magic->of_get_magic(name).button_node;
         const std::string booster = name;
-        if (auto* touch = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(button_node, "button_magic_for_touch")))
-            touch->addClickEventListener([this, booster](plat::Ref*) { on_magic(booster); });
+        game_dialogs::on_click(button_node, "button_magic_for_touch", [this, booster] { on_magic(booster); });
         g->of_set_button_touch_effect(button_node, "button_magic_for_touch", "magic_gaming_" + booster, "");
     }
     of_refresh_magic();

@@ -62,11 +62,6 @@ UserRaceInfo* race_of(const std::string& type) {
     return nullptr;
 }
 
-void bind(plat::Node* root, const std::string& name, const std::function<void()>& handler) {
-    if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name)))
-        button->addClickEventListener([handler](plat::Ref*) { handler(); });
-}
-
 void set_label(plat::Node* root, const std::string& name, const std::string& text) {
     PUI::of_find_by_name_textbmfont_set_text(root, name, text);
 }
@@ -91,7 +86,7 @@ plat::Node* make_treasure(const IconScreen& screen, plat::Node* slot) {
     icon->setName(screen.treasure_name());
     const int grade = g->treasure->of_get_gift();
     for (int i = 1; i <= 5; ++i) PUI::of_find_by_name_set_visible(icon, "sp_treasure_gift" + PF::tostring(i), i == grade);
-    bind(icon, "button_treasure_show", screen.on_treasure);
+    game_dialogs::on_click(icon, "button_treasure_show", screen.on_treasure);
     g->of_set_button_touch_effect(icon, "button_treasure_show", slot->getName(), "");
     return icon;
 }
@@ -121,7 +116,7 @@ plat::Node* make_little_building(const IconScreen& screen, plat::Node* slot) {
         }
     }
     g->of_play_button_alert_effect(icon, building->of_need_award(), "", 0);
-    bind(icon, "button_little_building_show", screen.on_little_building);
+    game_dialogs::on_click(icon, "button_little_building_show", screen.on_little_building);
     set_label(icon, "label_little_building_progress", building->of_get_ui_level_progress_string());
     g->of_set_button_touch_effect(icon, "button_little_building_show", slot->getName(), "");
     return icon;
@@ -133,7 +128,7 @@ plat::Node* make_race(const IconScreen& screen, plat::Node* slot, const RaceIcon
     if (!icon || !race) return icon;
     icon->setName(kind.node_name);
     const std::string type = kind.type;
-    bind(icon, "button_race", [on_race = screen.on_race, type] { on_race(type); });
+    game_dialogs::on_click(icon, "button_race", [on_race = screen.on_race, type] { on_race(type); });
     set_label(icon, "label_timeleft_race", race->of_get_time_left_string());
     add_race_skeleton(icon, kind);
     if (type == "race_type_through_ice_river") return icon;

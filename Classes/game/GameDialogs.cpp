@@ -6,6 +6,7 @@
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
 
@@ -21,6 +22,12 @@ constexpr double kVideoWatchedSeconds = 30;
 void after(plat::Node* node, float seconds, const std::function<void()>& callback) {
     if (!node) return;
     node->runAction(plat::Sequence::create(plat::DelayTime::create(seconds), plat::CallFunc::create(callback)));
+}
+
+plat::ui::Button* on_click(plat::Node* root, const std::string& name, const std::function<void()>& handler) {
+    auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
+    if (button) button->addClickEventListener([handler](plat::Ref*) { handler(); });
+    return button;
 }
 
 void turn_sunlight(plat::Node* root) {

@@ -8,7 +8,10 @@
 
 namespace plat {
 class Node;
+namespace ui {
+class Button;
 }
+}  // namespace plat
 
 // Small pieces the level entry dialogs and the result panel share.
 namespace game_dialogs {
@@ -16,6 +19,10 @@ namespace game_dialogs {
 // Runs the callback after the seconds as an action on the node, so it stops
 // with the node. Nothing for a null node.
 void after(plat::Node* node, float seconds, const std::function<void()>& callback);
+
+// The named button under the root runs the handler when clicked; the
+// button, or null when there is none.
+plat::ui::Button* on_click(plat::Node* root, const std::string& name, const std::function<void()>& handler);
 
 // The light behind a dialog: "sp_sunlight_back" under the root turns 360
 // degrees every 10 s, forever (nothing when it is missing).

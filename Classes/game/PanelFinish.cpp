@@ -285,10 +285,8 @@ void PanelFinish::of_init_succ_panel() {
         {"button_golden_ticket", &PanelFinish::on_golden_ticket}, {"button_facebook_homepage", &PanelFinish::on_facebook_homepage},
         {"button_story_task", &PanelFinish::on_story_task}};
     for (const auto& [name, handler] : buttons)
-        if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(panel_node, name)))
-            button->addClickEventListener([this, handler = handler](plat::Ref*) { (this->*handler)(); });
-    if (auto* cup = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(panel_node, "button_rank_cup")))
-        cup->addClickEventListener([this](plat::Ref*) { on_race_show_succ("race_type_cup_rank"); });
+        game_dialogs::on_click(panel_node, name, [this, handler = handler] { (this->*handler)(); });
+    game_dialogs::on_click(panel_node, "button_rank_cup", [this] { on_race_show_succ("race_type_cup_rank"); });
     if (g->level_number <= 9) {
         PUI::of_find_by_name_set_visible(panel_node, "button_key_box", false);
         PUI::of_find_by_name_set_visible(panel_node, "button_open_album", false);
@@ -329,8 +327,7 @@ void PanelFinish::of_init_succ_panel() {
     PUI::of_find_by_name_set_visible(panel_node, "node_pub_money2", false);
 
     if (plat::Node* box = PUI::of_find_by_name(panel_node, "node_award_box")) {
-        if (auto* open = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(box, "button_open_box")))
-            open->addClickEventListener([this](plat::Ref*) { on_award_box_open(); });
+        game_dialogs::on_click(box, "button_open_box", [this] { on_award_box_open(); });
         g->of_set_button_touch_effect(box, "button_open_box", "", "");
         if (plat::ActionTimeline* timeline =
                 plat::LayoutLoader::createTimeline("csb/csb_ui_1080/awardbox/node_box_button.csb")) {

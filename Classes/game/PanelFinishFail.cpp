@@ -54,8 +54,7 @@ void PanelFinish::of_init_fail() {
             spot->addChild(baby, 0);
         }
     }
-    if (auto* retry = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(panel_node, "button_retry")))
-        retry->addClickEventListener([this](plat::Ref*) { on_fail_continue(); });
+    game_dialogs::on_click(panel_node, "button_retry", [this] { on_fail_continue(); });
     g->play_sound("music/sound_baby_fail.mp3");
 
     if (plat::Node* effect = PUI::of_find_by_name(panel_node, "node_win_effect")) {

@@ -35,10 +35,8 @@ void PanelFinish::of_init_ui_show_gaming_video_box() {
     box->setName(kBox);
     g->of_set_ui_by_country(box);
     for (const char* name : {"button_video_ad_show", "button_video_box_gaming"})
-        if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(box, name)))
-            button->addClickEventListener([this](plat::Ref*) { of_init_ui_show_gaming_video_box_video(); });
-    if (auto* close = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(box, "button_close")))
-        close->addClickEventListener([this](plat::Ref*) { of_init_ui_show_gaming_video_box_close(); });
+        game_dialogs::on_click(box, name, [this] { of_init_ui_show_gaming_video_box_video(); });
+    game_dialogs::on_click(box, "button_close", [this] { of_init_ui_show_gaming_video_box_close(); });
     plat::Node* spot = PUI::of_find_by_name(PUI::of_find_by_name(box, "button_video_box_gaming"), "node_spine_parent");
     if (spot) {
         if (auto* gift = plat::spine::SkeletonAnimation::createWithBinaryFile("spine/box/spine_box_ad.skel",
