@@ -22,6 +22,7 @@
 #include "manager/ReduzStage.h"
 #include "menu/LayerStageMap.h"
 #include "story/StoryManager.h"
+#include "board/ReduzScreenClear.h"
 #include "support/AppRun.h"
 #include "support/LevelState.h"
 #include "support/PlayLevel.h"
@@ -113,7 +114,8 @@ protected:
     // started level.
     void play_from_map(const testsupport::PlayLevel& level) {
         start_from_map(level);
-        ASSERT_TRUE(tap_shown("button_play"));
+        // With a video on offer the play button stands in the row beside it.
+        ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
         ASSERT_TRUE(enter_level());
     }
     // Waits for the level scene and its start; `layer` is its layer.
@@ -150,6 +152,15 @@ protected:
     bool lose(const std::string& screen = "dialog_continue_csb") {
         drag({0, 2}, {1, 2});
         return wait_for(screen, 20);
+    }
+
+    // Plays the board's hint move once the board is calm; false when there is none.
+    bool hint_move() {
+        if (!settle()) return false;
+        const std::vector<CellPoint> h = board().clear->of_get_help_points();
+        if (h.size() < 2) return false;
+        drag(h[0], h[1]);
+        return true;
     }
 
     // The named node of the running scene when it is on show.
