@@ -8,7 +8,9 @@
 #include "common/DialogPub.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "dialog/DialogGiftShow.h"
 #include "engine/Audio.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
@@ -18,6 +20,7 @@
 #include "game/PanelFinish.h"
 #include "host/Host.h"
 #include "manager/BackpackManager.h"
+#include "manager/ReduzBuildingLittle.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "menu/LayerStageMap.h"
@@ -70,6 +73,8 @@ protected:
         StoryManager::getInstance()->of_load_part_config2();
         g->level_buffers_loaded = true;
         g->doclear_first = false;
+        // No little-building window asks to open at the start of levels above 50.
+        g->building_little->time_next_task_begin = plat::Clock::now() + 365 * 86400;
     }
     static void clear_singletons() {
         *StoryManager::getInstance() = StoryManager();
@@ -79,9 +84,12 @@ protected:
     // The level becomes level `level.number` of the pack (of 60 levels),
     // and the levels before it count as won.
     void ship(const testsupport::PlayLevel& level) {
-        char name[64];
-        snprintf(name, sizeof name, "level/level_001/grade_001_%04d.txt", level.number);
-        assets_.write(name, level.text());
+        // The level after it is a copy, so that next can go on.
+        for (int n : {level.number, level.number + 1}) {
+            char name[64];
+            snprintf(name, sizeof name, "level/level_001/grade_001_%04d.txt", n);
+            assets_.write(name, level.text());
+        }
         assets_.write("level/level_config/levels_001", "[level_count]60[level_count]\n[boss]10,20,30[boss]\n");
         g->of_init_model("001");
         for (size_t i = 0; i < g->stage->points.size(); ++i) {
@@ -114,8 +122,10 @@ protected:
     // started level.
     void play_from_map(const testsupport::PlayLevel& level) {
         start_from_map(level);
-        // With a video on offer the play button stands in the row beside it.
-        ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+        // Levels below 10 start without the dialog; with a video on offer
+        // the play button stands in the row beside it.
+        if (testsupport::findNode("dialog_select_magic_doing"))
+            ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
         ASSERT_TRUE(enter_level());
     }
     // Waits for the level scene and its start; `layer` is its layer.
@@ -161,6 +171,16 @@ protected:
         if (h.size() < 2) return false;
         drag(h[0], h[1]);
         return true;
+    }
+
+    // Presses the gift dialog's button (open the box, then close) until it closes.
+    static void close_gift(plat::Node* parent) {
+        for (int i = 0; i < 4; ++i) {
+            auto* gift = child_of<DialogGiftShow>(parent);
+            if (!gift || gift->closing) return;
+            testsupport::stepSeconds(1);
+            tap_shown("button_close", gift);
+        }
     }
 
     // The named node of the running scene when it is on show.
