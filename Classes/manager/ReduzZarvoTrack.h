@@ -49,4 +49,13 @@ public:
     // A story sentence read, or a story skipped ("<paragraph>_<sentence from 1>").
     void of_track_story_read(double /*seconds*/, const std::string& /*text*/) {}
     void of_track_story_skip(const std::string& /*text*/) {}
+    // A home area opened for the first time, and one completed.
+    void of_track_area_open() {}
+    void of_track_area_finish() {}
+    // A home part: its dialog entered, bought, refused for want of money, re-skinned.
+    void of_track_area_task_enter(int64_t /*price*/, const std::string& /*part_id*/, const std::string& /*skin_id*/) {}
+    void of_track_area_task_succ(int64_t /*price*/, const std::string& /*part_id*/, const std::string& /*skin_id*/) {}
+    void of_track_area_task_fail(int64_t /*price*/, const std::string& /*part_id*/, const std::string& /*skin_id*/) {}
+    void of_track_area_skin_change(int64_t /*price*/, const std::string& /*part_id*/,
+                                   const std::string& /*skin_id*/) {}
 };

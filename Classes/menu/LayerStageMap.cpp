@@ -12,6 +12,7 @@
 #include "game/DialogSelect.h"
 #include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
+#include "home/DialogStoryTask.h"
 #include "manager/ForestParkManager.h"
 #include "manager/GoldenTicketManager.h"
 #include "manager/ReduzManager.h"
@@ -219,10 +220,13 @@ void LayerStageMap::doDialogAction(DialogPub* sender, DialogAction code) {
             g->dialog_argument = "need_show_less_money_help";
             of_start_max_level();
             break;
-        case open_story_task:
+        case open_story_task: {
             g->play_sound(kClick);
-            of_add_dialog(DialogStandIn::create("DialogStoryTask"), 999);
+            DialogStoryTask* list = DialogStoryTask::create();
+            of_add_dialog(list, 999);
+            if (list) list->story_listener = room_layer;
             break;
+        }
         case open_room_menu:
             if (coin_panel) coin_panel->on_select_area();
             break;

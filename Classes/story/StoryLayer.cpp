@@ -436,10 +436,10 @@ float StoryLayer::of_get_scale(const std::string& role) { return role == "Mason"
 
 std::string StoryLayer::of_get_picture_path(const std::string& /*role*/) { return ""; }
 
-void StoryLayer::getHighlightSprite(plat::Sprite* sprite, bool additive) {
-    if (!sprite) return;
+plat::Sprite* StoryLayer::getHighlightSprite(plat::Sprite* sprite, bool additive) {
+    if (!sprite) return nullptr;
     plat::Sprite* glow = plat::Sprite::createWithTexture(sprite->getTexture());
-    if (!glow) return;
+    if (!glow) return nullptr;
     glow->setPosition(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2);
     glow->setOpacity(0);
     if (additive) glow->setBlendFunc(plat::BlendFunc::ADDITIVE);
@@ -447,4 +447,5 @@ void StoryLayer::getHighlightSprite(plat::Sprite* sprite, bool additive) {
     sprite->addChild(glow);
     glow->runAction(plat::RepeatForever::create(plat::Sequence::create(
         plat::DelayTime::create(0.5f), plat::FadeTo::create(0.6f, 150), plat::FadeTo::create(0.6f, 0))));
+    return glow;
 }

@@ -49,8 +49,9 @@ public:
     static std::string get_expression_name(const std::string& expression);
     static float of_get_scale(const std::string& role);
     static std::string of_get_picture_path(const std::string& role);
-    // Adds a pulsing highlight copy of the sprite over it.
-    static void getHighlightSprite(plat::Sprite* sprite, bool additive);
+    // Adds a pulsing highlight copy of the sprite over it and returns the
+    // copy; null for a null sprite.
+    static plat::Sprite* getHighlightSprite(plat::Sprite* sprite, bool additive);
 
     int32_t sentence_index = 0;
     int32_t typed_length = 0;

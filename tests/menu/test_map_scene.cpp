@@ -7,6 +7,7 @@
 #include "dialog/DialogGiftShow.h"
 #include "game/DialogSelect.h"
 #include "home/DialogRoomLayer.h"
+#include "home/DialogStoryTask.h"
 #include "manager/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
@@ -76,8 +77,8 @@ TEST_F(MapSceneTest, EntryTakesTheTagCoversTheSceneAndShowsTheBarLater) {
     ASSERT_NE(map_->coin_panel, nullptr);
     ASSERT_NE(map_->room_layer, nullptr);
     EXPECT_EQ(map_->coin_panel->getName(), "node_panel_coin_pub_ui");
-    EXPECT_EQ(map_->room_layer->area_id, StoryManager::getInstance()->of_unlock_max_area_id());
-    EXPECT_EQ(StoryManager::getInstance()->area_id, map_->room_layer->area_id);
+    EXPECT_EQ(StoryManager::getInstance()->area_id, StoryManager::getInstance()->of_unlock_max_area_id());
+    EXPECT_NE(map_->room_layer->of_area_layout(), nullptr);
     EXPECT_FALSE(map_->coin_panel->isVisible());
     testsupport::stepSeconds(1.5);
     EXPECT_TRUE(map_->coin_panel->isVisible());
@@ -211,11 +212,15 @@ TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {
     EXPECT_FLOAT_EQ(find("node_ui_info")->getPositionY(), 0);
 
     // A part bought for 105 cash: eleven chunks fly off the bar's counter.
+    auto bar_shows = [bar](const char* name) {
+        plat::Node* n = PUI::of_find_by_name(bar, name);
+        return n && n->isVisibleInTree();
+    };
     g->magic->money3 = 500;
     g->magic->cash_spend = 105;
     g->magic->cash_using = 0;
     map_->doDialogAction(nullptr, room_layout_show);
-    EXPECT_TRUE(shown("layer_money_effect"));
+    EXPECT_TRUE(bar_shows("layer_money_effect"));
     testsupport::stepSeconds(0.55);
     EXPECT_EQ(g->magic->cash_using, 50);
     testsupport::stepSeconds(0.6);
@@ -223,7 +228,7 @@ TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {
     testsupport::stepSeconds(0.2);
     EXPECT_EQ(text_of("label_cash_count_pub"), "395");
     map_->doDialogAction(nullptr, room_layout_hide);
-    EXPECT_FALSE(shown("layer_money_effect"));
+    EXPECT_FALSE(bar_shows("layer_money_effect"));
 
     map_->doDialogAction(nullptr, open_teach_dialog);
     StoryTeachDialog* teach = child<StoryTeachDialog>();
@@ -241,14 +246,15 @@ TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {
 TEST_F(MapSceneTest, ACodeOutsideTheTableLeavesItsSenderOpen) {
     enter_and_settle();
     map_->doDialogAction(nullptr, open_story_task);
-    plat::Node* tasks = stand_in_on_map("DialogStoryTask");
+    DialogStoryTask* tasks = child<DialogStoryTask>();
     ASSERT_NE(tasks, nullptr);
-    map_->doDialogAction(static_cast<DialogPub*>(tasks), pause_retry);
+    EXPECT_EQ(tasks->story_listener, static_cast<StoryListener*>(map_->room_layer));
+    map_->doDialogAction(tasks, pause_retry);
     testsupport::stepSeconds(1);
-    EXPECT_EQ(stand_in_on_map("DialogStoryTask"), tasks);
-    map_->doDialogAction(static_cast<DialogPub*>(tasks), room_ui_show);
+    EXPECT_EQ(child<DialogStoryTask>(), tasks);
+    map_->doDialogAction(tasks, room_ui_show);
     testsupport::stepSeconds(1);
-    EXPECT_EQ(stand_in_on_map("DialogStoryTask"), nullptr);
+    EXPECT_EQ(child<DialogStoryTask>(), nullptr);
 }
 
 TEST_F(MapSceneTest, TheBarsToMapButtonBuildsANewMapScene) {

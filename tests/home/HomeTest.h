@@ -1,0 +1,72 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "home/DialogRoomLayer.h"
+#include "menu/LayerStageMap.h"
+#include "story/StoryManager.h"
+#include "support/AppRun.h"
+#include "support/GameTest.h"
+#include "support/TempDir.h"
+
+// The home scene in the map and home scene, on the shipped content, as a
+// run of the app loads it: a fresh manager, wallet and story manager per
+// run (a restart keeps the writable directory), a 1920 x 1080 screen, and a
+// folder of content searched before the shipped one (a test may shadow any
+// table or layout there before it loads). Levels start without the loading
+// wait.
+class HomeTest : public testsupport::GameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the first scene loads: the saves, the level pack, the texts, the
+    // home catalogue with the saved progress and the story data.
+    void load_story();
+    // Enters the map and home scene showing the story manager's area.
+    void open_home();
+    // Ends the run and starts the game again from the saves; the home opens
+    // on that area (the one the catalogue picks when empty).
+    void restart(const std::string& area_id = "");
+    // Levels 1 .. n won in the saved stage list.
+    static void save_levels_won(int n);
+
+    static StoryManager& story() { return *StoryManager::getInstance(); }
+    // The first area or part of that id in the catalogue (an empty record when none).
+    static AreaConfig& area(const std::string& id);
+    static PartConfig& part(const std::string& area_id, const std::string& id);
+    // Marks parts of the catalogue built in their skin 1, as earlier visits did.
+    static void built(const std::string& area_id, const std::vector<std::string>& part_ids);
+    testsupport::TempDir& content() { return content_; }
+
+    static LayerStageMap* map_scene();
+    // The home view of the running scene (null when none).
+    static DialogRoomLayer* room();
+    // The home bar's slide: 1 out (the home scene cleared the screen), 2 in.
+    static int bar_state();
+    // A level scene runs, or runs within a few frames.
+    static bool level_started();
+    // The price button of a part, null when it has none.
+    static plat::Node* price_button(const std::string& part_id);
+    // The first sprite of the view a part node shows ("" for none).
+    static std::string shown_look(const std::string& part_node);
+    // The paragraph the story scene on screen plays ("" for none).
+    static std::string playing_paragraph();
+    // Steps through any story paragraph on screen with its skip button.
+    static void skip_story();
+
+    // What the saves hold.
+    static int64_t saved_cash();
+    static int saved_skin(const std::string& part_id);
+    static bool saved_bought(const std::string& part_id);
+    static bool saved_area_flag(const std::string& area_id, const std::string& flag);
+
+private:
+    void new_process();
+    testsupport::TempDir content_;
+    std::unique_ptr<AppRun> run_;
+};
