@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/GameDialogs.h"
+#include "home/DialogStoryTask.h"
 #include "game/LayerGame.h"
 #include "game/PanelDown.h"
 #include "game/PanelGame.h"
@@ -388,8 +389,12 @@ void PanelFinish::on_story_task() {
         return;
     }
     g->dialog_argument = "from_panel_finish_succ";
-    if (!game_dialogs::open_screen(layer_game, 999, nullptr, "DialogStoryTask", game_dialogs::kNoReport))
-        g->dialog_argument.clear();
+    if (DialogStoryTask* tasks = DialogStoryTask::create()) {
+        tasks->parent = layer_game;
+        tasks->listener = nullptr;
+        tasks->story_listener = nullptr;
+        layer_game->addChild(tasks, 999);
+    }
     g->of_track_function("finish_open_story_task");
     game_dialogs::set_marker(kStoryTaskClicked);
 }

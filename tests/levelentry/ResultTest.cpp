@@ -6,6 +6,7 @@
 #include "dialog/DialogStandIn.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/PanelUp.h"
+#include "home/DialogStoryTask.h"
 #include "manager/BabyTask.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzManager.h"
@@ -260,8 +261,8 @@ TEST_F(EntryTest, LevelThirtyAsksForARatingUntilOneIsGiven) {
 }
 
 TEST_F(EntryTest, TheStoryTaskButtonLeavesForTheMapOnceWhenNoTaskListIsOpen) {
-    StoryManager::getInstance()->task_id_list.clear();
     play_from_map(winnable(12));
+    StoryManager::getInstance()->task_id_list.clear();
     ASSERT_TRUE(win());
     stepSeconds(1.5);
     plat::Node* story = shown("button_story_task");
@@ -270,6 +271,22 @@ TEST_F(EntryTest, TheStoryTaskButtonLeavesForTheMapOnceWhenNoTaskListIsOpen) {
     testsupport::tapNode(story);
     EXPECT_TRUE(wait_for("layer_long_map_current", 4));
     EXPECT_EQ(findNode("layer_game_current"), nullptr);
+}
+
+TEST_F(EntryTest, WithATaskListOpenTheStoryTaskButtonShowsItOverThePanel) {
+    play_from_map(winnable(12));
+    StoryManager::getInstance()->of_replace_part_id();
+    ASSERT_TRUE(StoryManager::getInstance()->of_have_enter_room());
+    ASSERT_TRUE(win());
+    stepSeconds(1.5);
+    ASSERT_TRUE(tap_shown("button_story_task"));
+    auto* tasks = child_of<DialogStoryTask>(layer);
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(tasks->argument, "from_panel_finish_succ");
+    EXPECT_EQ(tasks->story_listener, nullptr);
+    EXPECT_EQ(PF::read_string("pub_key_button_story_task_clicked"), "true");
+    stepSeconds(1);
+    EXPECT_EQ(findNode("layer_game_current"), layer) << "the level stays";
 }
 
 TEST_F(EntryTest, ThePanelClosesEvenWhenTheCurrencyFlightsHaveNowhereToFly) {
