@@ -8,6 +8,7 @@
 #include "common/DialogPub.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -171,6 +172,16 @@ protected:
         if (h.size() < 2) return false;
         drag(h[0], h[1]);
         return true;
+    }
+
+    // Waits on the result panel for the seconds; a sale offer that pops up
+    // a second after the panel (now and then) is closed by Back.
+    void on_panel(double seconds) {
+        testsupport::stepSeconds(seconds);
+        if (child_of<DialogBuyCoin1>(layer)) {
+            testsupport::pressBack();
+            testsupport::stepSeconds(1);
+        }
     }
 
     // Presses the gift dialog's button (open the box, then close) until it closes.

@@ -93,7 +93,7 @@ TEST_F(EntryTest, AWinGrantsItsAwardsOnceAndTheCountersCountThemIn) {
         EXPECT_EQ(text_of("label_box_key_count_succ"), std::to_string(before.box_key_count));
         EXPECT_EQ(text_of("label_coin_count_pub"), std::to_string(before.money1));
 
-        stepSeconds(2);
+        on_panel(2);
         ASSERT_TRUE(tap_shown("button_next"));
         for (int i = 0; i < 120 && findNode("layer_game_current") == layer; ++i) {
             stepFrames(1);
@@ -119,7 +119,7 @@ TEST_F(EntryTest, AWinGrantsItsAwardsOnceAndTheCountersCountThemIn) {
 TEST_F(EntryTest, NextPressedTwiceGoesOnOnceAndTheKeysFlyInOnce) {
     play_from_map(winnable(12));
     ASSERT_TRUE(win());
-    stepSeconds(1.5);
+    on_panel(1.5);
     const int64_t keys = wallet().box_key_count;
     ASSERT_TRUE(tap_shown("button_key_box"));
     DialogPub* box = dynamic_cast<DialogPub*>(findNode(stand_in("DialogKeyBoxMain")));
@@ -166,7 +166,7 @@ TEST_F(EntryTest, AFullStarBoxOpensOnceForItsAward) {
     play_from_map(winnable(12));
     ASSERT_TRUE(win());
     EXPECT_EQ(shown("button_open_box"), nullptr);
-    stepSeconds(3.5);
+    on_panel(3.5);
     plat::Node* open = shown("button_open_box");
     ASSERT_NE(open, nullptr) << "shown 1 s after the box filled";
     const int64_t coins = wallet().money1;
@@ -264,7 +264,7 @@ TEST_F(EntryTest, TheStoryTaskButtonLeavesForTheMapOnceWhenNoTaskListIsOpen) {
     play_from_map(winnable(12));
     StoryManager::getInstance()->task_id_list.clear();
     ASSERT_TRUE(win());
-    stepSeconds(1.5);
+    on_panel(1.5);
     plat::Node* story = shown("button_story_task");
     ASSERT_NE(story, nullptr);
     testsupport::tapNode(story);
@@ -278,7 +278,7 @@ TEST_F(EntryTest, WithATaskListOpenTheStoryTaskButtonShowsItOverThePanel) {
     StoryManager::getInstance()->of_replace_part_id();
     ASSERT_TRUE(StoryManager::getInstance()->of_have_enter_room());
     ASSERT_TRUE(win());
-    stepSeconds(1.5);
+    on_panel(1.5);
     ASSERT_TRUE(tap_shown("button_story_task"));
     auto* tasks = child_of<DialogStoryTask>(layer);
     ASSERT_NE(tasks, nullptr);
@@ -301,7 +301,7 @@ TEST_F(EntryTest, ThePanelClosesEvenWhenTheCurrencyFlightsHaveNowhereToFly) {
     play_from_map(winnable(12));
     ASSERT_TRUE(win());
     const int64_t cash = wallet().money3;
-    stepSeconds(1.5);
+    on_panel(1.5);
     ASSERT_TRUE(tap_shown("button_next"));
     ASSERT_TRUE(left_level(layer, 5));
     EXPECT_EQ(g->level_number, 13);
