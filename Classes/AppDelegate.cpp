@@ -6,6 +6,7 @@
 #include "common/PUI.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "game/LayerGame.h"
@@ -83,6 +84,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     plat::Director::getInstance()->stopAnimation();
+    // The host may end a paused app without a word: every save goes to the disk now.
+    plat::FileUtils::getInstance()->flushSaves();
     plat::AudioEngine::getInstance()->pauseBackgroundMusic();
     if (g && g->tracker) {
         g->tracker->of_track_enter_background();

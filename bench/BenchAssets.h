@@ -30,6 +30,7 @@ public:
     }
     ~BenchAssets() {
         auto* fu = plat::FileUtils::getInstance();
+        fu->flushSaves();
         fu->setSearchPaths(saved_paths_);
         fu->setWritablePath(saved_writable_);
         std::error_code ec;
@@ -38,8 +39,12 @@ public:
     BenchAssets(const BenchAssets&) = delete;
     BenchAssets& operator=(const BenchAssets&) = delete;
 
+    // Waits for the saves of the run before, written off its frames.
+    static void settle() { plat::FileUtils::getInstance()->flushSaves(); }
+
     // Empties the writable directory, as on a fresh install.
     void clear() {
+        settle();
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(dir_, ec))
             std::filesystem::remove_all(entry.path(), ec);

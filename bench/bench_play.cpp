@@ -73,6 +73,7 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     int64_t won = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        fu->flushSaves();  // the last run's saves, written off its frames
         director->reset();
         drop_level_objects();
         std::srand(1);
@@ -96,7 +97,14 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
         plat::Scene* scene = LayerGame::createScene();
         auto* layer = dynamic_cast<LayerGame*>(scene->getChildren().front());
         director->runWithScene(scene);
+        // The scene loads the level's sounds and sheets in steps when the
+        // first scene left them for it (after the menu benchmark, say).
+        for (int i = 0; i < kFrameLimit && !layer->board_view; ++i) director->mainLoop(kFrame);
         PanelGame* view = layer->board_view;
+        if (!view) {
+            state.SkipWithError("the level scene builds no board");
+            break;
+        }
         for (int i = 0; i < kFrameLimit && !layer->result_panel; ++i) {
             if (layer->running && !view->is_lock && !view->is_any_sprite_moving()) {
                 const std::vector<CellPoint> hint = g->board->clear->of_get_help_points();
@@ -138,6 +146,7 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
     state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);
 
+    fu->flushSaves();
     fu->setSearchPaths(saved_paths);
     fu->setWritablePath(saved_writable);
     std::error_code ec;

@@ -4,48 +4,14 @@
 #include <vector>
 
 #include "BenchAssets.h"
-#include "manager/BabyDressup.h"
-#include "manager/BabyTask.h"
-#include "manager/ForestParkManager.h"
-#include "manager/GoldenTicketManager.h"
-#include "manager/ReduzAchievement.h"
-#include "manager/ReduzBigSpin.h"
-#include "manager/ReduzBuildingLittle.h"
-#include "manager/ReduzCompetition.h"
-#include "manager/ReduzMagic.h"
-#include "manager/ReduzMainLevelRush.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzPhotoCollect.h"
-#include "manager/ReduzTask.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzValentine.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
 
 namespace {
 
 // A fresh manager standing in for the process-wide one, freed with its
 // sub-managers.
 void free_manager(ReduzManager* m) {
-    delete m->magic;
-    delete m->task;
-    delete m->achievement;
-    delete m->building_little;
-    delete m->treasure;
-    delete m->photo_collect;
-    delete m->tracker;
-    delete m->competition;
-    delete m->valentine;
-    delete m->level_rush;
-    delete m->big_spin;
-    delete m->baby_dressup;
-    delete m->baby_task;
-    for (UserRaceInfo* r : {m->race_week_rank, m->race_cup_rank, m->race_continue_pass, m->race_pass15,
-                            m->race_same_light, m->race_through_ice_river}) {
-        delete r;
-    }
-    delete m->golden_ticket;
-    delete m->forest_park;
+    m->of_delete_sub_managers();
     delete m;
 }
 
@@ -73,7 +39,12 @@ void start_once() {
 void BM_StartupLaterRun(benchmark::State& state) {
     StartupSetting setting;
     start_once();
-    for (auto _ : state) start_once();
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchAssets::settle();
+        state.ResumeTiming();
+        start_once();
+    }
 }
 BENCHMARK(BM_StartupLaterRun)->Unit(benchmark::kMillisecond);
 

@@ -187,6 +187,10 @@ int main(int argc, char** argv) {
     }
     fu->addSearchPath(resources);
 
+    // Past a file-size limit a write fails (and the old save stays) instead
+    // of the process dying in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     plat::host::DesktopHost host;
     plat::host::HostBridge::setHost(&host);
     if (args.level_report) {
@@ -194,6 +198,7 @@ int main(int argc, char** argv) {
         if (!args.verbose) plat::setLogQuiet(true);
         const int rc = level_report();
         plat::host::HostBridge::setHost(nullptr);
+        fu->flushSaves();
         return rc;
     }
     std::signal(SIGINT, onSignal);
@@ -224,5 +229,6 @@ int main(int argc, char** argv) {
                 fu->getWritablePath().c_str());
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
+    fu->flushSaves();
     return 0;
 }

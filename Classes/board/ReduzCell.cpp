@@ -402,20 +402,6 @@ int32_t ReduzCell::of_get_clear_lock_reason(const ReduzCellClear& record) const 
 // ---------------------------------------------------------------------------
 // Queries
 
-int32_t ReduzCell::of_get_color() const {
-    if (tool == 1 || tool == 2 || (tool >= 4 && tool <= 7)) return -1;
-    if (top_covering > 0) return -1;
-    if (is_present() && is_colour(symbol)) return symbol;
-    return -1;
-}
-
-int32_t ReduzCell::of_get_tool() const { return (is_present() && is_piece(symbol)) ? tool : 0; }
-
-bool ReduzCell::is_can_double_tool() const {
-    if (is_colour(symbol)) return tool == 1 || tool == 2 || tool == 4 || tool == 6;
-    return symbol == 8 && tool == 5;
-}
-
 int32_t ReduzCell::of_get_tool_award_finish() const {
     static const int kWeights[8] = {0, 1, 1, 0, 2, 2, 1, 2};
     if (!is_present() || !is_piece(symbol) || tool < 1 || tool > 7) return 0;
@@ -485,18 +471,6 @@ bool ReduzCell::can_move_except_bar() const {
 
 bool ReduzCell::can_move() const {
     return can_move_except_bar() && !(bar_top && bar_left && bar_right && bar_bottom);
-}
-
-bool ReduzCell::can_move_exchange() const {
-    if (!is_present()) return false;
-    if (lock > 0 || oil > 0 || wind > 0 || top_covering > 0) return false;
-    if (symbol < 0 || symbol == 9 || symbol == 10 || moveoil >= 1) return false;
-    if (symbol == 11 && movable_kind == 2) return false;
-    if (bar_top && bar_left && bar_right && bar_bottom) {
-        if (is_colour(symbol)) return tool == 1 || tool == 2 || tool == 4 || tool == 6;
-        return symbol == 8 && tool == 5;
-    }
-    return true;
 }
 
 bool ReduzCell::is_static_to_down() const {

@@ -170,3 +170,28 @@ private:
     bool is_movable_of(int32_t kind) const;
     void do_break_obstacle();
 };
+
+// The queries a board scan asks of every cell, kept here to be inlined.
+
+inline int32_t ReduzCell::of_get_color() const {
+    if (tool == 1 || tool == 2 || (tool >= 4 && tool <= 7)) return -1;
+    if (top_covering > 0) return -1;
+    if (is_present() && symbol >= 0 && symbol <= 7) return symbol;
+    return -1;
+}
+
+inline int32_t ReduzCell::of_get_tool() const { return (is_present() && symbol >= 0 && symbol <= 8) ? tool : 0; }
+
+inline bool ReduzCell::is_can_double_tool() const {
+    if (symbol >= 0 && symbol <= 7) return tool == 1 || tool == 2 || tool == 4 || tool == 6;
+    return symbol == 8 && tool == 5;
+}
+
+inline bool ReduzCell::can_move_exchange() const {
+    if (!is_present()) return false;
+    if (lock > 0 || oil > 0 || wind > 0 || top_covering > 0) return false;
+    if (symbol < 0 || symbol == 9 || symbol == 10 || moveoil >= 1) return false;
+    if (symbol == 11 && movable_kind == 2) return false;
+    if (bar_top && bar_left && bar_right && bar_bottom) return is_can_double_tool();
+    return true;
+}

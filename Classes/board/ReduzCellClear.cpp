@@ -28,3 +28,13 @@ void ReduzCellClear::of_push_normal_color(int32_t colour) {
     while (colors.size() + 1 < reasons.size()) colors.push_back(-1);
     colors.push_back(colour);
 }
+
+void ReduzCellClear::of_reset() {
+    std::vector<int32_t> kept_reasons = std::move(reasons);
+    std::vector<int32_t> kept_colors = std::move(colors);
+    kept_reasons.clear();
+    kept_colors.clear();
+    *this = ReduzCellClear();
+    reasons = std::move(kept_reasons);
+    colors = std::move(kept_colors);
+}

@@ -23,4 +23,6 @@ public:
                                             int32_t reason);
     // Aligns `colors` with `reasons` and gives the last reason this colour.
     void of_push_normal_color(int32_t colour);
+    // Back to a fresh record, keeping the lists' storage for the next pass.
+    void of_reset();
 };

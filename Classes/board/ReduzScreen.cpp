@@ -110,7 +110,7 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     if (charge_screen_tool_need < 1) charge_screen_tool_need = 100;
     // A board larger than the cell ranges allow is refused: smallest board,
     // nothing loaded.
-    const bool refused = row_count > max_side || column_count > max_side;
+    refused = row_count > max_side || column_count > max_side;
     if (refused) {
         plat::logWarning("board of %d x %d refused (at most %d x %d)", row_count, column_count,
                          max_side, max_side);
@@ -230,24 +230,36 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
     const int DL = sym(row - 1, col - 1), DR = sym(row - 1, col + 1);
     const int UL = sym(row + 1, col - 1), UR = sym(row + 1, col + 1);
 
-    std::vector<int32_t> candidates;
-    for (int32_t c = 0; c < color_count; ++c) candidates.push_back(c);
-    auto remove = [&](int v) {
+    // The colours 0 .. color_count - 1 that would not complete a line or a
+    // box, in ascending order; at most 4 are ruled out.
+    int32_t ruled_out[8] = {};
+    int n_out = 0;
+    auto rule_out = [&](int v) {
         if (v < 0 || v >= color_count) return;
-        candidates.erase(std::remove(candidates.begin(), candidates.end(), v), candidates.end());
+        for (int i = 0; i < n_out; ++i)
+            if (ruled_out[i] == v) return;
+        ruled_out[n_out++] = v;
     };
-    if (L1 >= 0 && (L1 == L2 || L1 == R1)) remove(L1);
-    if (U1 >= 0 && (U1 == U2 || U1 == D1)) remove(U1);
-    if (R1 >= 0 && R1 == R2) remove(R1);
-    if (D1 >= 0 && D1 == D2) remove(D1);
-    if (L1 >= 0 && L1 == DL && L1 == D1) remove(L1);
-    if (R1 >= 0 && R1 == DR && R1 == D1) remove(R1);
-    if (L1 >= 0 && L1 == UL && L1 == U1) remove(L1);
-    if (R1 >= 0 && R1 == UR && R1 == U1) remove(R1);
+    if (L1 >= 0 && (L1 == L2 || L1 == R1)) rule_out(L1);
+    if (U1 >= 0 && (U1 == U2 || U1 == D1)) rule_out(U1);
+    if (R1 >= 0 && R1 == R2) rule_out(R1);
+    if (D1 >= 0 && D1 == D2) rule_out(D1);
+    if (L1 >= 0 && L1 == DL && L1 == D1) rule_out(L1);
+    if (R1 >= 0 && R1 == DR && R1 == D1) rule_out(R1);
+    if (L1 >= 0 && L1 == UL && L1 == U1) rule_out(L1);
+    if (R1 >= 0 && R1 == UR && R1 == U1) rule_out(R1);
 
     const int32_t r0 = color_count >= 1 ? rand() % color_count : 0;
-    if (candidates.empty()) return r0;
-    return candidates[static_cast<size_t>(rand()) % candidates.size()];
+    const int32_t left = (color_count > 0 ? color_count : 0) - n_out;
+    if (left <= 0) return r0;
+    // The k-th colour still allowed.
+    int32_t k = static_cast<int32_t>(static_cast<size_t>(rand()) % static_cast<size_t>(left));
+    for (int32_t colour = 0;; ++colour) {
+        bool out = false;
+        for (int i = 0; i < n_out; ++i) out = out || ruled_out[i] == colour;
+        if (out) continue;
+        if (k-- == 0) return colour;
+    }
 }
 
 int32_t ReduzScreen::of_get_same_color_random_new() const {
@@ -273,10 +285,18 @@ int32_t ReduzScreen::of_get_same_color_random(int32_t, int32_t) const {
 }
 
 IntMatrix ReduzScreen::of_get_color_matrix() const {
-    IntMatrix m(static_cast<size_t>(row_count), std::vector<int32_t>(static_cast<size_t>(column_count)));
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) m[r][c] = cells[r][c]->of_get_color();
+    IntMatrix m;
+    of_get_color_matrix(m);
     return m;
+}
+
+void ReduzScreen::of_get_color_matrix(IntMatrix& out) const {
+    out.resize(static_cast<size_t>(row_count));
+    for (int32_t r = 0; r < row_count; ++r) {
+        std::vector<int32_t>& line = out[static_cast<size_t>(r)];
+        line.resize(static_cast<size_t>(column_count));
+        for (int32_t c = 0; c < column_count; ++c) line[static_cast<size_t>(c)] = cells[r][c]->of_get_color();
+    }
 }
 
 IntMatrix ReduzScreen::of_get_symbol_matrix_random() const {

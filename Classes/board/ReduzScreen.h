@@ -37,6 +37,7 @@ public:
     int32_t top_row = 0;
     int32_t charge_screen_tool_need = 100;
     bool has_goods_new = false;
+    bool refused = false;  // the level text's board was too large: nothing was loaded
     std::string jelly_bear_png_type = "panda";
     ReduzScreenClear* clear = nullptr;  // owned
     std::vector<std::vector<ReduzCell*>> cells;  // owned
@@ -88,6 +89,8 @@ public:
     int32_t of_get_same_color_random_new() const;
     int32_t of_get_same_color_random(int32_t row, int32_t col) const;
     IntMatrix of_get_color_matrix() const;
+    // The same into `out`, reusing its storage.
+    void of_get_color_matrix(IntMatrix& out) const;
     IntMatrix of_get_symbol_matrix_random() const;
     std::vector<CellPoint> of_get_adjust_arrays_random() const;
     std::vector<CellPoint> of_get_finish_succ_tool_create(int32_t n) const;

@@ -61,6 +61,19 @@ void ReduzScreenClear::of_pass_delay(ReduzCellClear& to, const ReduzCellClear& s
         to.effect_delay = source.effect_delay;
 }
 
+int32_t ReduzScreenClear::of_run_length(const IntMatrix& matrix, int32_t row, int32_t col, bool horizontal) const {
+    const int32_t v = at(matrix, row, col);
+    int32_t n = 1;
+    if (horizontal) {
+        for (int32_t c = col - 1; c >= 0 && at(matrix, row, c) == v; --c) ++n;
+        for (int32_t c = col + 1; c < cols && at(matrix, row, c) == v; ++c) ++n;
+    } else {
+        for (int32_t r = row - 1; r >= 0 && at(matrix, r, col) == v; --r) ++n;
+        for (int32_t r = row + 1; r < rows && at(matrix, r, col) == v; ++r) ++n;
+    }
+    return n;
+}
+
 std::vector<CellPoint> ReduzScreenClear::of_run(const IntMatrix& matrix, int32_t row, int32_t col,
                                                 bool horizontal) const {
     std::vector<CellPoint> run;
@@ -160,10 +173,10 @@ std::vector<CellPoint> ReduzScreenClear::of_match_box4_left_down(const IntMatrix
 bool ReduzScreenClear::of_match_combine_same_line(IntMatrix& matrix, int32_t row, int32_t col,
                                                   int32_t mode) {
     if (!is_in(row, col) || at(matrix, row, col) < 0) return false;
-    const size_t threshold = mode == 1 ? 4 : 5;
+    const int32_t threshold = mode == 1 ? 4 : 5;
     for (const bool horizontal : {true, false}) {
+        if (of_run_length(matrix, row, col, horizontal) < threshold) continue;
         const std::vector<CellPoint> run = of_run(matrix, row, col, horizontal);
-        if (run.size() < threshold) continue;
         CellPoint position;
         for (const CellPoint& p : run) {
             matrix[p.row][p.col] = -1;
@@ -181,11 +194,11 @@ bool ReduzScreenClear::of_match_combine_same_line(IntMatrix& matrix, int32_t row
 
 bool ReduzScreenClear::of_match_combine_bomb(IntMatrix& matrix, int32_t row, int32_t col) {
     if (!is_in(row, col) || at(matrix, row, col) < 0) return false;
+    if (of_run_length(matrix, row, col, true) < 3) return false;
     const std::vector<CellPoint> across = of_run(matrix, row, col, true);
-    if (across.size() < 3) return false;
     for (const CellPoint& crossing : across) {
+        if (of_run_length(matrix, crossing.row, crossing.col, false) < 3) continue;
         const std::vector<CellPoint> up = of_run(matrix, crossing.row, crossing.col, false);
-        if (up.size() < 3) continue;
         for (const auto* run : {&across, &up})
             for (const CellPoint& p : *run) matrix[p.row][p.col] = -1;
         board->combine_tools[crossing.row][crossing.col] = 4;
@@ -327,6 +340,12 @@ int32_t ReduzScreenClear::of_get_action_on(int32_t row1, int32_t col1, int32_t r
                                            : a->bar_left;
         if (wall) return 0;
     }
+    const int32_t action = of_pair_action(fa, fb);
+    if (action != 0) return action;
+    return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
+}
+
+int32_t ReduzScreenClear::of_pair_action(const SwapFacts& fa, const SwapFacts& fb) {
     const int32_t t1 = fa.tool, t2 = fb.tool;
     if (t1 != 0 || t2 != 0) {
         auto is = [t1, t2](int32_t x, int32_t y) { return (t1 == x && t2 == y) || (t1 == y && t2 == x); };
@@ -349,8 +368,7 @@ int32_t ReduzScreenClear::of_get_action_on(int32_t row1, int32_t col1, int32_t r
         if ((t1 == 7 && is_colour(fb.colour)) || (t2 == 7 && is_colour(fa.colour))) return 13;
     }
     // A special swapped with any piece is set off; plain pieces need a match.
-    if (fa.double_tool || fb.double_tool) return 1;
-    return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
+    return (fa.double_tool || fb.double_tool) ? 1 : 0;
 }
 
 bool ReduzScreenClear::of_swap_matches(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
@@ -374,7 +392,7 @@ int32_t ReduzScreenClear::do_clear(const CellPoint& point1, const CellPoint& poi
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
             board->cells[r][c]->clearable = true;
-            board->clears[r][c] = ReduzCellClear();
+            board->clears[r][c].of_reset();
             board->combine_tools[r][c] = 0;
         }
     if (action < 0 || action > 18) return 0;
@@ -719,7 +737,8 @@ int32_t ReduzScreenClear::do_clear_auto(bool during_fall) {
 int32_t ReduzScreenClear::do_clear_by_status() { return do_clear_by_status(false); }
 
 int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
-    IntMatrix m = board->of_get_color_matrix();
+    IntMatrix& m = sweep_matched_;
+    board->of_get_color_matrix(m);
     bool other_fire = false;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
@@ -766,19 +785,26 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
         }
 
     // Carpet along matched lines.
-    const IntMatrix colours = m;
-    IntMatrix carpet(static_cast<size_t>(rows), std::vector<int32_t>(static_cast<size_t>(cols), 0));
-    for (int32_t r = 0; r < rows; ++r)
+    IntMatrix& colours = sweep_colours_;
+    colours = m;
+    IntMatrix& carpet = sweep_carpet_;
+    carpet.resize(static_cast<size_t>(rows));
+    bool any_carpet = false;
+    for (int32_t r = 0; r < rows; ++r) {
+        carpet[static_cast<size_t>(r)].resize(static_cast<size_t>(cols));
         for (int32_t c = 0; c < cols; ++c) {
             const ReduzCell* cell = board->cells[r][c];
             carpet[r][c] = (cell->map == 1 && cell->footcloth == 1) ? 1 : 0;
+            any_carpet = any_carpet || carpet[r][c] == 1;
             board->combine_tools[r][c] = 0;
             board->combine_area[r][c] = 0;
         }
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < cols; ++c)
-            if (colours[r][c] >= 0 && of_footcolth_by_match(carpet, colours, r, c))
-                board->clears[r][c].footcloth = 1;
+    }
+    if (any_carpet)
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                if (colours[r][c] >= 0 && of_footcolth_by_match(carpet, colours, r, c))
+                    board->clears[r][c].footcloth = 1;
 
     // Shapes: fives, crosses, boxes, fours; a cell serves one shape.
     for (int pass = 0; pass < 4; ++pass)
@@ -795,12 +821,16 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
     swap_points.clear();
 
     // Areas behind each new special.
-    IntMatrix work;
+    IntMatrix& work = sweep_work_;
+    bool work_ready = false;
     std::vector<plat::Vec2> area;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
             if (board->combine_tools[r][c] <= 0) continue;
-            if (work.empty()) work = colours;
+            if (!work_ready) {
+                work = colours;
+                work_ready = true;
+            }
             board->combine_area[r][c] = PR::of_find_area(colours, r, c, work, rows, cols, area);
             bool any_carpet = false;
             for (const plat::Vec2& p : area)
@@ -845,7 +875,8 @@ template <typename Qualify>
 void ReduzScreenClear::of_splash(int32_t row, int32_t col, const ReduzCellClear& source,
                                  bool need_uncovered, Qualify qualify) {
     if (!is_in(row, col)) return;
-    for (const CellPoint& p : CellPoint::get_around(row, col)) {
+    const CellPoint around[4] = {{row, col + 1}, {row, col - 1}, {row + 1, col}, {row - 1, col}};  // get_around's order
+    for (const CellPoint& p : around) {
         if (!is_in(p)) continue;
         ReduzCell* cell = board->cells[p.row][p.col];
         if (cell->map != 1 || (need_uncovered && cell->top_covering > 0)) continue;
@@ -966,7 +997,7 @@ bool ReduzScreenClear::do_clear_wind() {
 void ReduzScreenClear::do_remove_clear_and_combine_status() {
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
-            board->clears[r][c] = ReduzCellClear();
+            board->clears[r][c].of_reset();
             board->combine_tools[r][c] = 0;
             board->combine_area[r][c] = 0;
             board->combine_sources[r][c] = CellPoint();
@@ -976,7 +1007,7 @@ void ReduzScreenClear::do_remove_clear_and_combine_status() {
 void ReduzScreenClear::do_remove_clear_status_all() {
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
-            board->clears[r][c] = ReduzCellClear();
+            board->clears[r][c].of_reset();
             board->cells[r][c]->clearable = true;
             board->combine_tools[r][c] = 0;
         }
@@ -1071,8 +1102,9 @@ bool ReduzScreenClear::do_tool_same(ToolNeeding& needing) {
     if (doing != 10 && doing != 11 && doing != 12 && doing != 18) return false;
     const CellPoint origin = needing.point;
     const bool origin_carpet = is_in(origin) && board->cells[origin.row][origin.col]->footcloth == 1;
+    const CellPoint skipped = needing.same_with_origin ? CellPoint() : origin;
     needing.same_aims =
-        board->of_get_same_aims(needing.same_color, origin, origin, needing.partner_point);
+        board->of_get_same_aims(needing.same_color, skipped, skipped, needing.partner_point);
     for (const CellPoint& p : needing.same_aims) {
         if (!is_in(p)) continue;
         ReduzCell* cell = board->cells[p.row][p.col];
@@ -1158,18 +1190,73 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
         if (pts.size() == 1) return {pts[0], pts[0]};
         if (pts.size() > 1) return pts;
     }
-    IntMatrix m = board->of_get_color_matrix();
-    std::vector<SwapFacts> facts(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < cols; ++c)
-            facts[static_cast<size_t>(r * cols + c)] = of_swap_facts(board->cells[r][c]);
+    // Every pair in scan order as of_get_action(check) takes it, on one flat
+    // colour grid with a border of two empty cells, so that the match test
+    // after a swap reads its neighbours without bounds checks.
+    const int32_t width = cols + 4;
+    std::vector<int32_t>& grid = hint_grid_;
+    std::vector<SwapFacts>& facts = hint_facts_;
+    std::vector<uint8_t>& kinds = hint_kinds_;
+    grid.assign(static_cast<size_t>(width) * static_cast<size_t>(rows + 4), -1);
+    facts.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    kinds.resize(facts.size());
+    enum : uint8_t { kSwappable = 1, kPlain = 2, kWallRight = 4, kWallUp = 8 };
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
-            if (of_get_action_on(r, c, r, c + 1, m, true, true, &facts) != 0)
+            const ReduzCell* cell = board->cells[r][c];
+            const size_t at_cell = static_cast<size_t>(r * cols + c);
+            SwapFacts& f = facts[at_cell];
+            f = of_swap_facts(cell);
+            // A plain piece brings no action of its own to a swap: only a match counts.
+            kinds[at_cell] = static_cast<uint8_t>((f.swappable ? kSwappable : 0) |
+                                                  (f.swappable && f.tool == 0 && !f.double_tool ? kPlain : 0) |
+                                                  (cell->bar_right ? kWallRight : 0) | (cell->bar_top ? kWallUp : 0));
+            grid[static_cast<size_t>((r + 2) * width + c + 2)] = f.colour;
+        }
+    const bool matching = auto_match_on();
+    const int32_t* const g0 = grid.data();
+    // A match through the cell at p, holding v, on the grid as it stands.
+    auto match_at = [width](const int32_t* p, int32_t v) {
+        const bool left = p[-1] == v, right = p[1] == v;
+        if ((left && (right || p[-2] == v)) || (right && p[2] == v)) return true;
+        const bool down = p[-width] == v, up = p[width] == v;
+        if ((down && (up || p[-2 * width] == v)) || (up && p[2 * width] == v)) return true;
+        return (up && right && p[width + 1] == v) || (up && left && p[width - 1] == v) ||
+               (down && right && p[-width + 1] == v) || (down && left && p[-width - 1] == v);
+    };
+    // A match at p after its piece came from the neighbour behind it (p -
+    // ahead), p taking that piece's colour v while the neighbour takes another:
+    // no shape through p may use the neighbour. `side` is across the step.
+    auto match_moved_in = [](const int32_t* p, int32_t ahead, int32_t side, int32_t v) {
+        const bool on = p[ahead] == v, plus = p[side] == v, minus = p[-side] == v;
+        if (on && p[2 * ahead] == v) return true;
+        if ((plus && (minus || p[2 * side] == v)) || (minus && p[-2 * side] == v)) return true;
+        return (on && plus && p[ahead + side] == v) || (on && minus && p[ahead - side] == v);
+    };
+    // The swap of the cell at i with its neighbour at i + step.
+    auto swap_matches = [&](int32_t i, int32_t step, int32_t side) {
+        if (!matching) return false;
+        const int32_t j = i + step;
+        const int32_t va = g0[i], vb = g0[j];
+        if (va == vb) return va >= 0 && (match_at(g0 + i, va) || match_at(g0 + j, va));
+        return (vb >= 0 && match_moved_in(g0 + i, -step, side, vb)) ||
+               (va >= 0 && match_moved_in(g0 + j, step, side, va));
+    };
+    auto acts = [&](size_t a, size_t b, bool wall, int32_t i, int32_t step, int32_t side) {
+        const uint8_t both = kinds[a] & kinds[b];
+        if (!(both & kSwappable) || wall) return false;
+        return (!(both & kPlain) && of_pair_action(facts[a], facts[b]) != 0) || swap_matches(i, step, side);
+    };
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c) {
+            const size_t here = static_cast<size_t>(r * cols + c);
+            const uint8_t kind = kinds[here];
+            const int32_t i = (r + 2) * width + c + 2;
+            if (c + 1 < cols && acts(here, here + 1, (kind & kWallRight) != 0, i, 1, width))
                 return {CellPoint(r, c), CellPoint(r, c + 1)};
-            if (of_get_action_on(r, c, r + 1, c, m, true, true, &facts) != 0)
+            if (r + 1 < rows && acts(here, here + static_cast<size_t>(cols), (kind & kWallUp) != 0, i, width, 1))
                 return {CellPoint(r, c), CellPoint(r + 1, c)};
-            const SwapFacts& f = facts[static_cast<size_t>(r * cols + c)];
+            const SwapFacts& f = facts[here];
             if (f.swappable && f.double_tool) return {CellPoint(r, c)};
         }
     return {};

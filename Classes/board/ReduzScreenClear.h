@@ -129,6 +129,9 @@ private:
         int32_t colour = -1;     // of_get_color
     };
     static SwapFacts of_swap_facts(const ReduzCell* cell);
+    // The action two specials (or a special and a piece) make when swapped;
+    // 0 for a pair that needs a match.
+    static int32_t of_pair_action(const SwapFacts& fa, const SwapFacts& fb);
     // of_get_action on a matrix known (fitted) or not to cover the board;
     // facts, when given, holds every cell's SwapFacts row by row.
     int32_t of_get_action_on(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
@@ -136,6 +139,8 @@ private:
                              const std::vector<SwapFacts>* facts = nullptr) const;
     std::vector<CellPoint> of_run(const IntMatrix& matrix, int32_t row, int32_t col,
                                   bool horizontal) const;
+    // The length of that run, without making it.
+    int32_t of_run_length(const IntMatrix& matrix, int32_t row, int32_t col, bool horizontal) const;
     void of_queue(int32_t row, int32_t col, int32_t reason);
     void of_queue_travelling(const CellPoint& at, const CellPoint& origin, int32_t reason);
     void of_pass_delay(ReduzCellClear& to, const ReduzCellClear& source) const;
@@ -143,4 +148,14 @@ private:
     void of_splash(int32_t row, int32_t col, const ReduzCellClear& source, bool need_uncovered,
                    Qualify qualify);
     bool do_tool_line(const CellPoint& point, bool with_origin, bool horizontal);
+
+    // Grids of a sweep, kept from one sweep to the next so that it allocates nothing.
+    IntMatrix sweep_matched_;
+    IntMatrix sweep_colours_;
+    IntMatrix sweep_carpet_;
+    IntMatrix sweep_work_;
+    // The same for the hint search.
+    mutable std::vector<int32_t> hint_grid_;
+    mutable std::vector<SwapFacts> hint_facts_;
+    mutable std::vector<uint8_t> hint_kinds_;
 };

@@ -40,4 +40,5 @@ public:
     int32_t wheel_direction = 0;
     plat::Node* wheel_node = nullptr;
     bool one_way = false;  // a line hits its own origin only when false
+    bool same_with_origin = false;  // a colour effect takes its origin's piece too (the "same" booster)
 };

@@ -1,7 +1,6 @@
 #include "common/PF.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -25,27 +24,9 @@ std::string streamed(const T& v) {
     return os.str();
 }
 
-// Whole text (up to its first NUL) to path: temp file beside it, then rename.
+// Whole text (up to its first NUL) to path, through the save writer.
 void write_whole(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wt+");
-    if (!f) {
-        plat::logWarning("PF: cannot open %s for writing (%s)", tmp.c_str(), strerror(errno));
-        return;
-    }
-    const size_t len = strlen(text.c_str());
-    bool ok = len == 0 || fwrite(text.data(), 1, len, f) == len;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok) {
-        plat::logWarning("PF: writing %s failed; %s left as it was", tmp.c_str(), path.c_str());
-        remove(tmp.c_str());
-        return;
-    }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        plat::logWarning("PF: cannot replace %s (%s)", path.c_str(), strerror(errno));
-        remove(tmp.c_str());
-    }
+    plat::FileUtils::getInstance()->saveFile(path, std::string(text.c_str()));
 }
 
 // Number cell read like atoi, without overflow.
@@ -85,12 +66,14 @@ std::string clock_text(long long s, bool days_from_three) {
 
 }  // namespace
 
-std::string PF::tostring(int v) { return streamed(v); }
-std::string PF::tostring(unsigned int v) { return streamed(v); }
-std::string PF::tostring(long v) { return streamed(v); }
-std::string PF::tostring(unsigned long v) { return streamed(v); }
-std::string PF::tostring(long long v) { return streamed(v); }
-std::string PF::tostring(unsigned long long v) { return streamed(v); }
+// Whole numbers print as a default stream prints them (the game keeps the
+// classic locale), without making a stream for each.
+std::string PF::tostring(int v) { return std::to_string(v); }
+std::string PF::tostring(unsigned int v) { return std::to_string(v); }
+std::string PF::tostring(long v) { return std::to_string(v); }
+std::string PF::tostring(unsigned long v) { return std::to_string(v); }
+std::string PF::tostring(long long v) { return std::to_string(v); }
+std::string PF::tostring(unsigned long long v) { return std::to_string(v); }
 std::string PF::tostring(float v) { return streamed(v); }
 std::string PF::tostring(double v) { return streamed(v); }
 std::string PF::tostring(bool v) { return v ? "1" : "0"; }
@@ -133,16 +116,10 @@ void PF::save_string(const std::string& folder, const std::string& name, const s
 }
 
 std::string PF::read_string(const std::string& name) {
-    const std::string path = plat::FileUtils::getInstance()->getWritablePath() + name;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "";
+    auto* files = plat::FileUtils::getInstance();
     std::string out;
-    char buf[8192];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    const bool bad = ferror(f) != 0;
-    fclose(f);
-    return bad ? std::string() : out;
+    if (!files->readFile(files->getWritablePath() + name, out)) return "";
+    return out;
 }
 
 std::string PF::key(const std::string& text, const std::string& key) {

@@ -46,15 +46,16 @@ public:
     // A bool would silently print "1"/"0", which flag readers take as false.
     static std::string create_key(const std::string& key, bool value) = delete;
 
-    // Writes writable directory + name whole (temp file, then rename). Only the
-    // text up to its first NUL byte is written. A failure keeps the old file and
-    // logs a warning.
+    // Writes writable directory + name whole, off the frame (FileUtils::saveFile:
+    // temp file, sync, rename, folder sync). Only the text up to its first NUL
+    // byte is written. A failure keeps the old file and logs a warning.
     static void save_string(const std::string& name, const std::string& text);
     // Same into folder + "/" + name ("/" added only when missing). An empty
     // folder writes nothing and logs a warning.
     static void save_string(const std::string& folder, const std::string& name,
                             const std::string& text);
-    // Whole content of writable directory + name; "" when missing or unreadable.
+    // Whole content of writable directory + name, a save still on its way
+    // included; "" when missing or unreadable.
     static std::string read_string(const std::string& name);
 
     // Value between the first "[key]" in the text and the next "[key]"; "" when

@@ -53,9 +53,13 @@ plat::ActionTimeline* play_once(Node* node, const std::string& path, int end_fra
 }
 
 // The node leaves its parent at the timeline's last frame; it lives until the
-// end of the frame so the timeline can finish its step.
+// end of the frame so the timeline can finish its step. Without a timeline
+// there is no last frame: the node goes at the next frame.
 void remove_at_last_frame(plat::ActionTimeline* timeline, Node* node) {
-    if (!timeline) return;
+    if (!timeline) {
+        node->runAction(plat::RemoveSelf::create());
+        return;
+    }
     timeline->setLastFrameCallFunc([node]() {
         node->retain();
         node->autorelease();
@@ -74,9 +78,10 @@ Node* create_movie(Node* parent, const std::string& path, float x, float y, int 
     node->setScale(scale);
     parent->addChild(node, z_order);
     plat::ActionTimeline* timeline = plat::LayoutLoader::createTimeline(path);
-    if (!timeline) return node;
-    node->runAction(timeline);
-    timeline->gotoFrameAndPlay(0, end == MovieEnd::Loop);
+    if (timeline) {
+        node->runAction(timeline);
+        timeline->gotoFrameAndPlay(0, end == MovieEnd::Loop);
+    }
     if (end == MovieEnd::Remove) remove_at_last_frame(timeline, node);
     return node;
 }
@@ -193,7 +198,11 @@ Node* PUI::of_create_dialog(Node* parent, const std::string& path, int z_order, 
     centre(node, scale);
     parent->addChild(node, z_order);
     plat::ActionTimeline* timeline = play_once(node, path, end_frame);
-    if (timeline && end_frame >= 0 && callback) timeline->setLastFrameCallFunc(callback);
+    if (end_frame >= 0 && callback) {
+        // Without a timeline there is no last frame to wait for: the callback runs at the next frame.
+        if (timeline) timeline->setLastFrameCallFunc(callback);
+        else node->runAction(plat::CallFunc::create(callback));
+    }
     return node;
 }
 

@@ -51,9 +51,12 @@ public:
                                         int end_frame);
     static plat::Node* of_create_center_node_by_csb(plat::Node* parent, const std::string& path, int z_order,
                                                     float scale, int end_frame);
-    // The callback runs at the last frame; never with a negative end frame.
+    // The callback runs at the last frame (at the next frame for a layout
+    // without a timeline); never with a negative end frame.
     static plat::Node* of_create_dialog(plat::Node* parent, const std::string& path, int z_order, float scale,
                                         int end_frame, const std::function<void()>& callback);
+    // The play-once movies leave their parent at their last frame (at the next
+    // frame for a layout without a timeline).
     static plat::Node* of_create_movie_by_csb_once(plat::Node* parent, const std::string& path, float x, float y,
                                                    int z_order, float scale);
     static plat::Node* of_create_movie_by_csb_retain(plat::Node* parent, const std::string& path, float x, float y,
@@ -100,7 +103,7 @@ public:
     static void of_show_ad_ori(plat::Node* a, plat::Node* b);
     static void of_set_ui_button_effect(plat::ui::Button* button, const std::string& effect);
     // The top message panel showing only the named message; removes itself
-    // when its timeline ends.
+    // when its timeline ends (at the next frame without one).
     static plat::Node* of_create_message_top(plat::Node* layer, const std::string& message);
     // A clipping container revealing a fresh node with a light sweep.
     static plat::Node* of_create_clip_effect_by_node(plat::Node* node, int direction, float unused);

@@ -68,10 +68,12 @@ bool PanelGame::do_magic_clicked(ReduzMagicOneCsb* item, int32_t row, int32_t co
     } else if (name == "same") {
         const int32_t colour = cell->of_get_color();
         if (colour < 0) return false;
+        // Every piece of the colour goes, the touched one too.
         ToolNeeding effect(tool_doing_type::same);
         effect.point = here;
         effect.color = colour;
         effect.same_color = colour;
+        effect.same_with_origin = true;
         effect.same_aims = board->of_get_same_aims(colour, CellPoint(), CellPoint(), CellPoint());
         board->tool_needings.push_back(effect);
         if (node_effect_parent)

@@ -483,7 +483,8 @@ int PanelGame::do_tool_need_doing_new(int group) {
         if (!take) continue;
         if (group == 3) {
             ToolNeeding& e = list[i];
-            std::vector<CellPoint> aims = board->of_get_same_aims(e.same_color, e.point, e.point, e.point2);
+            const CellPoint skipped = e.same_with_origin ? CellPoint() : e.point;
+            std::vector<CellPoint> aims = board->of_get_same_aims(e.same_color, skipped, skipped, e.point2);
             aims.erase(std::remove_if(aims.begin(), aims.end(),
                                       [this](const CellPoint& p) { return !of_get_reduz_sprite(p.row, p.col); }),
                        aims.end());

@@ -301,8 +301,8 @@ void PanelGame::update_downing_step2_saming_do() {
         if (now - entry.start_time >= kSameFollowUp) continue;
         ToolNeeding copy = entry;
         if (copy.same_color < 0) copy.same_color = copy.color;
-        std::vector<CellPoint> aims =
-            board->of_get_same_aims(copy.same_color, copy.point, copy.point, CellPoint());
+        const CellPoint skipped = copy.same_with_origin ? CellPoint() : copy.point;
+        std::vector<CellPoint> aims = board->of_get_same_aims(copy.same_color, skipped, skipped, CellPoint());
         aims.erase(std::remove_if(aims.begin(), aims.end(),
                                   [this](const CellPoint& p) { return !of_get_reduz_sprite(p.row, p.col); }),
                    aims.end());

@@ -138,6 +138,9 @@ void PanelGame::do_down_step2() {
             cell->tool_state = 0;
             cell->timer = 0;
             cell->color2 = -1;
+            // The eaten piece's collectable marks went with it.
+            cell->festival_collect_type = 0;
+            cell->task_collect_type = 0;
             chocolate_step_count = 0;
             of_init_symbol_single(p.row, p.col);
             g->play_sound("music/sound_create_chocolate.mp3");

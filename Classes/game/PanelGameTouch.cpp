@@ -85,9 +85,13 @@ plat::Sprite* matrix_at(const SpriteMatrix& m, int32_t row, int32_t col) {
 void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_place) {
     ReduzScreen* board = g->board;
     if (!touch || !board || !node_symbol_parent) return;
-    if (is_lock || is_any_sprite_moving()) return;
-    if (g->moves_total >= 1 && g->moves_left < 1) return;
-    if (g->time_total >= 1 && g->time_left < 1) return;
+    const bool refused = is_lock || is_any_sprite_moving() || (g->moves_total >= 1 && g->moves_left < 1) ||
+                         (g->time_total >= 1 && g->time_left < 1);
+    if (refused) {
+        // A refused touch starts nothing: its follow-up must not swap a cell selected before it.
+        if (!moved) selected_points.clear();
+        return;
+    }
 
     const plat::Vec2 current = node_symbol_parent->convertToNodeSpace(touch->getLocation());
     help_idle_seconds = 0;

@@ -1,5 +1,6 @@
 #include "manager/ForestParkManager.h"
 
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
@@ -40,7 +41,7 @@ void ForestParkManager::of_load_forest_park() {
     if (text.empty()) return;
     if (PF::key(text, "count_id").empty() && PF::key(text, "forest_park_time_end").empty()) {
         plat::logWarning("ForestParkManager: %s does not read; it is kept aside before the next save", kSaveFile);
-        damaged_saves_.mark(kSaveFile);
+        DamagedSaves::keep_aside(kSaveFile);
         return;
     }
     count_id = PF::keylong(text, "count_id");
@@ -50,7 +51,7 @@ void ForestParkManager::of_load_forest_park() {
 void ForestParkManager::of_save_forest_park() {
     const std::string text = PF::create_key("count_id", static_cast<long long>(count_id)) +
                              PF::create_key("forest_park_time_end", static_cast<long long>(forest_park_time_end));
-    damaged_saves_.save("ForestParkManager", kSaveFile, text);
+    PF::save_string(kSaveFile, text);
 }
 
 bool ForestParkManager::of_need_start_forest_park() {

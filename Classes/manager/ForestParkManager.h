@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/DamagedSaves.h"
 
 // One step of the forest park ladder: its number, "free" or the price tag
 // that picks its store product, its goods and its wood-box picture.
@@ -45,5 +44,4 @@ public:
     static std::string of_get_buy_key(const std::string& price_tag);
 
 private:
-    DamagedSaves damaged_saves_;
 };

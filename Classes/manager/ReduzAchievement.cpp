@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -23,17 +24,13 @@ std::string state_file(const std::string& ladder) { return "achieve_" + ladder +
 // Leading number like atol; clamps instead of overflowing.
 int64_t leading_number(const std::string& text) { return strtoll(text.c_str(), nullptr, 10); }
 
-// The saved flags are words ending in ",": a last piece that is not empty
-// or a piece that is not a word means the text was cut or is not ours.
-bool state_text_reads(const std::vector<std::string>& pieces) {
-    if (!pieces.back().empty()) return false;
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-        if (pieces[i].empty()) return false;
-        for (char c : pieces[i]) {
-            if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-        }
+// The saved flags are the words "true" and "false": a text holding neither
+// is not ours.
+bool holds_a_flag(const std::vector<std::string>& pieces) {
+    for (const std::string& p : pieces) {
+        if (p == "true" || p == "false") return true;
     }
-    return true;
+    return false;
 }
 
 // A whole decimal number, blanks around it allowed.
@@ -106,15 +103,16 @@ void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
     const std::string file = state_file(name);
     const std::string saved = PF::read_string(file);
     if (!saved.empty()) {
+        // Piece i marks rung i when it is exactly "true"; a cut text reads as far as it goes.
         const std::vector<std::string> pieces = PF::spilt(saved, ",");
-        if (state_text_reads(pieces)) {
+        if (holds_a_flag(pieces)) {
             for (size_t i = 0; i < pieces.size() && i < rungs.size(); ++i) {
                 if (pieces[i] == "true") rungs[i].is_awarded = true;
             }
         } else {
-            plat::logWarning("ReduzAchievement: %s does not read; every %s rung starts not awarded",
+            plat::logWarning("ReduzAchievement: %s holds no flag; kept aside, every %s rung starts not awarded",
                              file.c_str(), name.c_str());
-            damaged_saves_.mark(file);
+            DamagedSaves::keep_aside(file);
         }
     }
 
@@ -137,7 +135,7 @@ void ReduzAchievement::of_save(const std::string& name, const std::vector<ReduzA
     if (list.empty()) return;
     std::string text;
     for (const auto* a : list) text += (a && a->is_awarded) ? "true," : "false,";
-    of_write_file(state_file(name), text);
+    PF::save_string(state_file(name), text);
 }
 
 int64_t ReduzAchievement::of_load_key(const std::string& key) {
@@ -146,17 +144,13 @@ int64_t ReduzAchievement::of_load_key(const std::string& key) {
     int64_t v = 0;
     if (read_whole_number(text, v)) return v;
     plat::logWarning("ReduzAchievement: counter %s is not a whole number", key.c_str());
-    damaged_saves_.mark(key);
+    DamagedSaves::keep_aside(key);
     return leading_number(text);
 }
 
 void ReduzAchievement::of_add_key(const std::string& key) {
     const int64_t v = of_load_key(key);
-    of_write_file(key, PF::tostring(static_cast<long long>(v < INT64_MAX ? v + 1 : v)));
-}
-
-void ReduzAchievement::of_write_file(const std::string& name, const std::string& text) {
-    damaged_saves_.save("ReduzAchievement", name, text);
+    PF::save_string(key, PF::tostring(static_cast<long long>(v < INT64_MAX ? v + 1 : v)));
 }
 
 ReduzAchievementOne* ReduzAchievement::of_get_star_last() {

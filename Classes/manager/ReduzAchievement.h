@@ -1,5 +1,4 @@
 #pragma once
-#include "common/DamagedSaves.h"
 #include <cstdint>
 #include <set>
 #include <string>
@@ -57,9 +56,4 @@ public:
 
     std::vector<ReduzAchievementOne*> star_list;      // owned
     std::vector<ReduzAchievementOne*> succ_box_list;  // owned
-
-private:
-    void of_write_file(const std::string& name, const std::string& text);
-
-    DamagedSaves damaged_saves_;
 };

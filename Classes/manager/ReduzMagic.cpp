@@ -70,6 +70,16 @@ const char* const kCounterKeys[] = {"pub_money1",           "pub_money2",       
                                     "pub_life",             "last_life_second", "last_tiger_second",
                                     "last_discount_second", "life_free_second"};
 
+// A count of goods from the save; one below 0 reads as 0.
+int64_t goods_count(const std::string& value, const std::string& key) {
+    const int64_t n = leading_integer(value);
+    if (n >= 0) return n;
+    plat::logWarning("ReduzMagic: saved count %s is below 0; read as 0", key.c_str());
+    return 0;
+}
+
+int64_t goods_count_of(const std::string& text, const char* key) { return goods_count(PF::key(text, key), key); }
+
 void set_visible(plat::Node* node, bool visible) {
     if (node) node->setVisible(visible);
 }
@@ -112,7 +122,7 @@ std::string ReduzMagicOneCsb::of_get_save_string() const {
 
 void ReduzMagicOneCsb::of_load(const std::string& text) {
     const std::string count_text = PF::key(text, name + "_csb");
-    if (!count_text.empty()) count = leading_integer(count_text);
+    if (!count_text.empty()) count = goods_count(count_text, name + "_csb");
     const std::string end_text = PF::key(text, name + "time_end");
     if (!end_text.empty()) time_end = leading_integer(end_text);
 }
@@ -342,11 +352,7 @@ void ReduzMagic::of_load() {
     // A save too short or without any wallet record goes aside before the
     // first-run defaults are written over it.
     if (!readable && !text.empty()) {
-        if (!DamagedSaves::keep_aside(save_file_name)) {
-            plat::logWarning("ReduzMagic: %s does not read and cannot be kept aside; left as it is",
-                             save_file_name.c_str());
-            return;
-        }
+        DamagedSaves::keep_aside(save_file_name);
         plat::logWarning("ReduzMagic: %s does not read; kept as %s.corrupt", save_file_name.c_str(),
                          save_file_name.c_str());
     }
@@ -359,7 +365,8 @@ void ReduzMagic::of_load() {
 
     int64_t* const counters[] = {&money1, &money2, &money3, &life, &last_life_second, &last_tiger_second,
                                  &last_discount_second, &life_free_second};
-    for (size_t i = 0; i < 8; ++i) *counters[i] = PF::keylong(text, kCounterKeys[i]);
+    for (size_t i = 0; i < 4; ++i) *counters[i] = goods_count_of(text, kCounterKeys[i]);  // coins, cash, lives
+    for (size_t i = 4; i < 8; ++i) *counters[i] = PF::keylong(text, kCounterKeys[i]);     // times
 
     double total = strtod(PF::key(text, "pub_money_buyed_total").c_str(), nullptr);
     if (!std::isfinite(static_cast<float>(total))) {
@@ -378,17 +385,29 @@ void ReduzMagic::of_load() {
     statis_count_open_coin = PF::keylong(text, "pub_statis_count_open_coin");
     static_count_open_buy = PF::keylong(text, "pub_static_count_open_buy");
 
-    role_current = PF::key_format(text, "pub_role_current");
-    if (role_current.size() <= 2) role_current = "role1";
-    role_has_all = PF::key_format(text, "pub_role_has_all");
-    if (role_has_all.size() <= 2) role_has_all = "role1";
+    // A role text holding record brackets or control bytes is not ours (a cut
+    // record ran on into the next ones): written back, brackets would shadow
+    // the records after it and a NUL would end the whole save there.
+    auto role_text = [&text](const char* key) {
+        std::string value = PF::key_format(text, key);
+        const bool foreign = std::any_of(value.begin(), value.end(), [](unsigned char c) {
+            return c == '[' || c == ']' || c < 0x20 || c == 0x7f;
+        });
+        if (foreign) {
+            plat::logWarning("ReduzMagic: saved %s is no role text; read as role1", key);
+            value.clear();
+        }
+        return value.size() <= 2 ? std::string("role1") : value;
+    };
+    role_current = role_text("pub_role_current");
+    role_has_all = role_text("pub_role_has_all");
 
-    box_key_count = PF::keylong(text, "pub_box_key_count");
-    dice_normal = PF::keylong(text, "pub_dice_normal");
-    dice_super = PF::keylong(text, "pub_dice_super");
-    piece_milk = PF::keylong(text, "pub_piece_milk");
-    piece_cloth = PF::keylong(text, "pub_piece_cloth");
-    piece_water = PF::keylong(text, "pub_piece_water");
+    box_key_count = goods_count_of(text, "pub_box_key_count");
+    dice_normal = goods_count_of(text, "pub_dice_normal");
+    dice_super = goods_count_of(text, "pub_dice_super");
+    piece_milk = goods_count_of(text, "pub_piece_milk");
+    piece_cloth = goods_count_of(text, "pub_piece_cloth");
+    piece_water = goods_count_of(text, "pub_piece_water");
     match3_max_level = PF::keylong(text, "pub_match3_max_level");
 
     for (auto& entry : items) entry.second.of_load(text);

@@ -1,6 +1,8 @@
 // The host's messages: recognised by prefix, first match wins.
 #include <cctype>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/PF.h"
@@ -87,22 +89,30 @@ void ReduzMagic::of_send_message(const std::string& text) {
         of_save();
     } else if (starts_with(message, "ROOM_ASSET_PATH:")) {
         const std::string path = after(message, "ROOM_ASSET_PATH:");
-        const std::string entry = "\n" + path + "\n";
-        if (!path.empty() && room_asset_paths.find(entry) != std::string::npos) return;
         // Only an existing folder given whole; a line break would break the list.
-        if (path.empty() || path[0] != '/' || path.find_first_of(std::string("\n\0", 2)) != std::string::npos ||
-            !plat::FileUtils::getInstance()->isDirectoryExist(path)) {
+        std::error_code ec;
+        std::string folder;
+        if (!path.empty() && path[0] == '/' && path.find_first_of(std::string("\n\0", 2)) == std::string::npos &&
+            plat::FileUtils::getInstance()->isDirectoryExist(path))
+            folder = std::filesystem::canonical(path, ec).string();
+        if (folder.empty() || ec) {
             plat::logWarning("ReduzMagic: room asset path '%s' is no folder, ignored", log_head(path).c_str());
             return;
         }
+        // One folder however it is written ("/a/b", "/a/b/", "/a//b", a link to it).
+        const std::string entry = "\n" + folder + "\n";
+        if (room_asset_paths.find(entry) != std::string::npos) return;
         room_asset_paths += entry;
-        plat::FileUtils::getInstance()->addSearchPath(path, false);
+        plat::FileUtils::getInstance()->addSearchPath(folder, false);
     } else if (starts_with(message, "ROOM_ASSET_DOWN_STATE:")) {
         room_asset_down_state = after(message, "ROOM_ASSET_DOWN_STATE:");
     } else if (starts_with(message, "VIDEO_PLAY_")) {
-        if (video_state == video_state_none || video_state == video_state_playing) {
-            video_state = starts_with(message, "VIDEO_PLAY_SUCC") ? video_state_rewarded : video_state_failed;
+        // A result is taken only for a video that plays; a late or repeated one is no new reward.
+        if (video_state != video_state_playing) {
+            plat::logWarning("ReduzMagic: video result '%s' while no video plays, ignored", log_head(message).c_str());
+            return;
         }
+        video_state = starts_with(message, "VIDEO_PLAY_SUCC") ? video_state_rewarded : video_state_failed;
     } else if (starts_with(message, "OPEN_STORY_PLAY_SKIP_CLICKED")) {
         story_skip_clicked = 1;
     } else if (starts_with(message, "ON_AD_CLICK:") || starts_with(message, "ON_AD_SHOW:")) {
@@ -130,12 +140,8 @@ void ReduzMagic::of_send_message(const std::string& text) {
             if (!known) plat::logWarning("ReduzMagic: price for unknown product '%s' ignored", log_head(pieces[0]).c_str());
         }
     } else if (starts_with(message, "ON_GET_REG:")) {
-        const std::string region = after(message, "ON_GET_REG:");
-        if (region.size() < 2) {
-            plat::logWarning("ReduzMagic: region code '%s' too short, ignored", log_head(region).c_str());
-            return;
-        }
-        if (g) g->of_set_region_code(region);
+        // of_set_region_code refuses (and warns of) anything but a region code.
+        if (g) g->of_set_region_code(after(message, "ON_GET_REG:"));
     } else if (starts_with(message, "FIREBASE_REMOTE_CONFIG:")) {
         if (!g) return;
         g->remote_config = message;

@@ -1,5 +1,8 @@
 #include "manager/ReduzManager.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "board/ReduzScreen.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
@@ -78,6 +81,44 @@ ReduzManager::~ReduzManager() {
     if (blur_program) blur_program->release();
 }
 
+void ReduzManager::of_delete_sub_managers() {
+    delete magic;
+    delete task;
+    delete achievement;
+    delete building_little;
+    delete treasure;
+    delete photo_collect;
+    delete tracker;
+    delete competition;
+    delete valentine;
+    delete level_rush;
+    delete big_spin;
+    delete baby_dressup;
+    delete baby_task;
+    for (UserRaceInfo* race : {race_week_rank, race_cup_rank, race_continue_pass, race_pass15, race_same_light,
+                               race_through_ice_river})
+        delete race;
+    delete golden_ticket;
+    delete forest_park;
+    magic = nullptr;
+    task = nullptr;
+    achievement = nullptr;
+    building_little = nullptr;
+    treasure = nullptr;
+    photo_collect = nullptr;
+    tracker = nullptr;
+    competition = nullptr;
+    valentine = nullptr;
+    level_rush = nullptr;
+    big_spin = nullptr;
+    baby_dressup = nullptr;
+    baby_task = nullptr;
+    race_week_rank = race_cup_rank = race_continue_pass = race_pass15 = race_same_light = race_through_ice_river =
+        nullptr;
+    golden_ticket = nullptr;
+    forest_park = nullptr;
+}
+
 void ReduzManager::of_set_test_data() {
     if (!tester_mode) return;
     if (stage) {
@@ -105,8 +146,16 @@ void ReduzManager::of_load_shader_pub() {
     blur_program = state;
 }
 
+bool ReduzManager::is_region_code(const std::string& code) {
+    if (code.size() < 2 || code.size() > 16) return false;
+    return std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
 void ReduzManager::of_set_region_code(const std::string& code) {
-    if (code.size() <= 1) return;
+    if (!is_region_code(code)) {
+        plat::logWarning("ReduzManager: a region code of %zu bytes that is no region code ignored", code.size());
+        return;
+    }
     region_code = code;
     PF::save_string("pub_key_region_code", region_code);
 }

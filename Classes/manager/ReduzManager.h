@@ -37,6 +37,7 @@ class UserRaceInfo;
 class GoldenTicketManager;
 class ForestParkManager;
 class ReduzStage;
+class ReduzStagePoint;
 class ReduzScreen;
 class ReduzTarget;
 class ReduzRadio;
@@ -48,6 +49,10 @@ class ReduzManager {
 public:
     ReduzManager();
     ~ReduzManager();
+    // Deletes the sub-managers the constructor made (and nulls them): for a
+    // manager made for a while, by a tool or a test run; the process-wide one
+    // keeps its sub-managers for the life of the process.
+    void of_delete_sub_managers();
     ReduzManager(const ReduzManager&) = delete;
     ReduzManager& operator=(const ReduzManager&) = delete;
 
@@ -55,8 +60,11 @@ public:
     void of_set_test_data();
     // Builds the blur program state into blur_program (null when it cannot).
     void of_load_shader_pub();
-    // Keeps and saves a region code of more than one character.
+    // Keeps and saves a region code; anything but a region code is ignored
+    // with a warning.
     void of_set_region_code(const std::string& code);
+    // 2 to 16 characters of [A-Za-z0-9_-].
+    static bool is_region_code(const std::string& code);
     bool of_is_important_region();
     // Reports a button press or step to the tracker.
     void of_track_function(const std::string& name);
@@ -145,8 +153,13 @@ public:
 
     // Level preparation (ReduzManagerStart.cpp).
     // Prepares level index (0-based) of the current pack: 1, or -1 when there
-    // is no stage list, the index is out of range or the level text is short.
+    // is no stage list, the index is out of range, or the level file is
+    // missing, short or its board is refused (a warning names the file);
+    // on -1 the level before is left as it was.
     int of_start(int64_t index);
+    // The board of a level about to start, read without changing the level
+    // before; null when the reader refuses it.
+    ReduzScreen* of_read_start_board(const ReduzStagePoint& point, int64_t index, const std::string& level_text);
     // Deletes the boards, the goals and the three radios and nulls them (not the stage list).
     void of_free_level_objects();
     int of_next();

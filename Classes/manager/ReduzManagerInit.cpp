@@ -71,13 +71,10 @@ bool is_picture_name(const std::string& name) {
                        [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-// Copies an unreadable save to "<name>.corrupt" (temp file, then rename), so
-// that a later write of the save cannot lose what it held.
+// An unreadable save is copied to "<name>.corrupt" before its next write, so
+// that the write cannot lose what it held.
 void keep_damaged(const std::string& name) {
-    if (!DamagedSaves::keep_aside(name)) {
-        plat::logWarning("ReduzManager: %s does not read and could not be kept aside", name.c_str());
-        return;
-    }
+    DamagedSaves::keep_aside(name);
     plat::logWarning("ReduzManager: %s does not read; kept as %s.corrupt", name.c_str(), name.c_str());
 }
 
@@ -103,6 +100,8 @@ std::string device_language() {
 }  // namespace
 
 void ReduzManager::of_init_app_data() {
+    // Temp files of saves that a killed process did not finish.
+    plat::FileUtils::getInstance()->removeStaleTempFiles();
     const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kAppConfig);
     open_dialog_count = 0;
 
@@ -164,7 +163,7 @@ void ReduzManager::of_init_app_data() {
     // when the host does not answer; the host's answer still replaces it.
     if (region_code.size() < 2 || region_code == "none") {
         const std::string saved = PF::read_string(kRegionFile);
-        if (saved.size() >= 2) region_code = saved;
+        if (is_region_code(saved)) region_code = saved;
     }
 
     remote_config = PF::read_string(kRemoteConfigFile);

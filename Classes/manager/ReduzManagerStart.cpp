@@ -8,6 +8,7 @@
 #include "common/PUI.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "manager/ReduzCompetition.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -95,7 +96,48 @@ void ReduzManager::of_free_level_objects() {
     radio = radio_egg = radio_egg_good = nullptr;
 }
 
+ReduzScreen* ReduzManager::of_read_start_board(const ReduzStagePoint& point, int64_t index,
+                                               const std::string& level_text) {
+    // Read as it would be at its place in the start (the new level's number
+    // and marks, no goals yet), with the level before put back afterwards.
+    const int64_t number = level_number;
+    const int festival = festival_collect_on;
+    ReduzScreen* const playing = board;
+    ReduzTarget* const goals = target;
+    level_number = index + 1;
+    festival_collect_on = (magic && magic->of_christmas_have_today() && point.best_score < 1) ? 1 : 0;
+    board = nullptr;
+    target = nullptr;
+    auto* fresh = new ReduzScreen(level_text);
+    board = playing;
+    target = goals;
+    if (!fresh->refused) return fresh;
+    delete fresh;
+    level_number = number;
+    festival_collect_on = festival;
+    return nullptr;
+}
+
 int ReduzManager::of_start(int64_t index) {
+    if (!stage || index < 0 || index >= static_cast<int64_t>(stage->points.size())) return -1;
+    // A level that cannot be played does not start: the level before stays as it was.
+    const ReduzStagePoint point = stage->points[static_cast<size_t>(index)];
+    std::string level_text = plat::FileUtils::getInstance()->getStringFromFile(point.path);
+    const std::string hidden_text = PF::key(level_text, "hide_level_data");
+    if (hidden_text.size() > 10) level_text = PF::key(level_text, "main_level_data");
+    if (level_text.size() < 20) {
+        plat::logWarning("ReduzManager: level file %s is missing or unreadable; the level does not start",
+                         point.path.c_str());
+        return -1;
+    }
+    if (visible_size.height < 321 && visible_size.width < 241) PF::replaceall(level_text, "[help]", "[--help]");
+    ReduzScreen* const fresh = of_read_start_board(point, index, level_text);
+    if (!fresh) {
+        plat::logWarning("ReduzManager: the board of level file %s is refused; the level does not start",
+                         point.path.c_str());
+        return -1;
+    }
+
     plat::Director* director = plat::Director::getInstance();
     difficulty_mode = 0;
     level_start_time = std::to_string(engine_seconds());
@@ -115,17 +157,9 @@ int ReduzManager::of_start(int64_t index) {
     longest_frame = 0;
     frame_rate = director->getFrameRate();
 
-    if (!stage || index < 0 || index >= static_cast<int64_t>(stage->points.size())) return -1;
-
     of_free_level_objects();
 
     festival_collect_on = (magic && magic->of_christmas_have_today()) ? 1 : 0;
-
-    const ReduzStagePoint point = stage->points[static_cast<size_t>(index)];
-    std::string level_text = plat::FileUtils::getInstance()->getStringFromFile(point.path);
-    const std::string hidden_text = PF::key(level_text, "hide_level_data");
-    if (hidden_text.size() > 10) level_text = PF::key(level_text, "main_level_data");
-    if (level_text.size() < 20) return -1;
 
     level_number = index + 1;
 
@@ -163,9 +197,7 @@ int ReduzManager::of_start(int64_t index) {
     if (point.best_score > 0) festival_collect_on = 0;
     moves_extra = 0;
 
-    if (visible_size.height < 321 && visible_size.width < 241) PF::replaceall(level_text, "[help]", "[--help]");
-
-    board = new ReduzScreen(level_text);
+    board = fresh;
     board->same_bomb_type = same_bomb_type;
 
     if (board->jelly_bear_png_type == "gingerbread") {

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 
@@ -23,8 +24,27 @@ int64_t remote_int(const std::string& config, const std::string& key) {
     return std::strtoll(PF::key(config, key).c_str(), nullptr, 10);
 }
 
+// Leading decimal characters only (blanks, a sign, digits, one point):
+// "inf", "nan" and "0x100" read as 0.
 double remote_decimal(const std::string& config, const std::string& key) {
-    return std::strtod(PF::key(config, key).c_str(), nullptr);
+    const std::string value = PF::key(config, key);
+    size_t end = 0;
+    while (end < value.size() && std::isspace(static_cast<unsigned char>(value[end]))) ++end;
+    const size_t start = end;
+    if (end < value.size() && (value[end] == '+' || value[end] == '-')) ++end;
+    bool digits = false, point = false;
+    for (; end < value.size(); ++end) {
+        const char c = value[end];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0;
+    return std::strtod(value.substr(start, end - start).c_str(), nullptr);
 }
 
 bool small_device(int64_t memory_total) { return memory_total >= 1 && memory_total <= 299; }
@@ -61,9 +81,11 @@ bool ReduzManager::of_video_can_play(const std::string& placement) {
 }
 
 void ReduzManager::of_video_play(const std::string& placement) {
-    // Without the host method no video starts, so nothing is counted as playing.
+    // Without the host method no video starts: nothing is counted as playing,
+    // and the screen waiting for the outcome gets a failure.
     if (!HostBridge::callVoid(PFJava::BROOK_PUB_CLASS, "of_vedio_play", sig::kTextToVoid, placement)) {
         plat::logWarning("of_vedio_play is missing: no video for %s", placement.c_str());
+        if (magic) magic->video_state = video_state_failed;
         return;
     }
     const double now = engine_now();

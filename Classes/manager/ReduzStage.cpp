@@ -103,12 +103,9 @@ void ReduzStage::of_load_stage() {
             }
             ReduzStagePoint& p = points[static_cast<size_t>(n - 1)];
             read_flag(f[1], p.opened, whole);
+            // A count outside 1..3 is kept as read; it shows as no star.
             p.stars = read_number(f[2], ok);
             whole = whole && ok;
-            if (p.stars < 0 || p.stars > 3) {
-                p.stars = p.stars < 0 ? 0 : 3;
-                whole = false;
-            }
             p.best_score = read_number(f[3], ok);
             whole = whole && ok;
             p.extra_value = read_number(f[4], ok);
@@ -126,15 +123,9 @@ void ReduzStage::of_load_stage() {
     }
 }
 
-bool ReduzStage::keep_corrupt_save() const { return DamagedSaves::keep_aside(of_save_name()); }
-
 void ReduzStage::of_save_stage() {
     if (save_corrupt) {
-        if (!keep_corrupt_save()) {
-            plat::logWarning("ReduzStage: cannot copy %s aside; progress not saved",
-                             of_save_name().c_str());
-            return;
-        }
+        DamagedSaves::keep_aside(of_save_name());
         save_corrupt = false;
     }
     std::string text;

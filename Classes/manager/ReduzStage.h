@@ -58,9 +58,6 @@ public:
     std::string boss;                     // "," + level numbers + ","
 
 private:
-    // Copies the unreadable save aside; false when that failed.
-    bool keep_corrupt_save() const;
-
     std::string model;
-    bool save_corrupt = false;
+    bool save_corrupt = false;  // kept aside before the next write
 };

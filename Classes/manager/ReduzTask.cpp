@@ -1,15 +1,11 @@
 #include "manager/ReduzTask.h"
 
-#include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace {
@@ -32,19 +28,6 @@ bool has_record(const std::string& text, const std::string& key) {
     const std::string marker = "[" + key + "]";
     const size_t first = text.find(marker);
     return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
-}
-
-// A whole decimal number, blanks around it allowed; clamps on overflow.
-bool read_whole_number(const std::string& text, int64_t& out) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = strtoll(s, &end, 10);
-    if (end == s) return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end) return false;
-    out = v;
-    return true;
 }
 
 int64_t grown(int64_t now, int64_t before) { return now > before ? now - before : 0; }
@@ -83,18 +66,17 @@ ReduzTask::ReduzTask() {
 }
 
 void ReduzTask::of_load() {
+    // A row whose record is missing, or whose value is not exactly "true", stays as it is.
     const std::string gift = PF::read_string(kStarGiftFile);
-    if (!gift.empty()) {
-        bool whole = true;
-        for (const auto& row : star_gift_list) whole = whole && has_record(gift, gift_key(row));
-        if (whole) {
-            for (auto& row : star_gift_list) {
-                if (PF::key_format(gift, gift_key(row)) == "true") row.have_award = true;
-            }
-        } else {
-            plat::logWarning("ReduzTask: %s is incomplete; star gifts start as not given", kStarGiftFile);
-            damaged_saves_.mark(kStarGiftFile);
-        }
+    bool any_row = false;
+    for (auto& row : star_gift_list) {
+        if (!has_record(gift, gift_key(row))) continue;
+        any_row = true;
+        if (PF::key_format(gift, gift_key(row)) == "true") row.have_award = true;
+    }
+    if (!gift.empty() && !any_row) {
+        plat::logWarning("ReduzTask: %s holds no star-gift row; kept aside, every row not given", kStarGiftFile);
+        DamagedSaves::keep_aside(kStarGiftFile);
     }
 
     today_number = PFJava::of_get_today_number();
@@ -106,18 +88,19 @@ void ReduzTask::of_load() {
 bool ReduzTask::of_read_day(int64_t day) {
     const std::string name = day_file(day);
     const std::string text = PF::read_string(name);
-    if (text.empty()) return false;
-
-    int64_t v[8] = {};
-    bool ok = true;
-    for (int i = 0; i < 8 && ok; ++i) ok = read_whole_number(PF::key(text, kCountKeys[i]), v[i]);
-    const std::string award = PF::key_format(text, kAwardKey);
-    ok = ok && (award == "true" || award == "false");
-    if (!ok) {
-        plat::logWarning("ReduzTask: %s does not read; a new goal is drawn", name.c_str());
-        damaged_saves_.mark(name);
+    bool any_record = text.size() > 9 && has_record(text, kAwardKey);
+    for (const char* key : kCountKeys) any_record = any_record || (text.size() > 9 && has_record(text, key));
+    if (!any_record) {
+        // Nine characters or fewer count as no file; a text without a record of ours is kept aside.
+        if (!text.empty()) {
+            plat::logWarning("ReduzTask: %s holds no task record; kept aside, a new goal is drawn", name.c_str());
+            DamagedSaves::keep_aside(name);
+        }
         return false;
     }
+    // A missing number reads 0; the award only from exactly "true".
+    int64_t v[8] = {};
+    for (int i = 0; i < 8; ++i) v[i] = PF::keylong(text, kCountKeys[i]);
     today_target_play = v[0];
     today_target_succ = v[1];
     today_target_use_magic = v[2];
@@ -126,7 +109,7 @@ bool ReduzTask::of_read_day(int64_t day) {
     today_real_succ = v[5];
     today_real_use_magic = v[6];
     today_real_3star = v[7];
-    today_have_award = award == "true";
+    today_have_award = PF::key_format(text, kAwardKey) == "true";
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
     return true;
 }
@@ -181,19 +164,15 @@ void ReduzTask::of_write(int64_t day) {
     for (const auto& row : star_gift_list) {
         gift += PF::create_key(gift_key(row), row.have_award ? "true" : "false") + "\n";
     }
-    of_write_file(kStarGiftFile, gift);
+    PF::save_string(kStarGiftFile, gift);
 
     const int64_t v[8] = {today_target_play, today_target_succ, today_target_use_magic, today_target_3star,
                           today_real_play,   today_real_succ,   today_real_use_magic,   today_real_3star};
     std::string text;
     for (int i = 0; i < 8; ++i) text += PF::create_key(kCountKeys[i], static_cast<long long>(v[i])) + "\n";
     text += PF::create_key(kAwardKey, today_have_award ? "true" : "false") + "\n";
-    of_write_file(day_file(day), text);
+    PF::save_string(day_file(day), text);
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
-}
-
-void ReduzTask::of_write_file(const std::string& name, const std::string& text) {
-    damaged_saves_.save("ReduzTask", name, text);
 }
 
 int ReduzTask::of_get_star_gift_index(long /*unused*/) const {

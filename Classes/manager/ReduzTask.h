@@ -1,5 +1,4 @@
 #pragma once
-#include "common/DamagedSaves.h"
 #include <cstdint>
 #include <set>
 #include <string>
@@ -71,8 +70,6 @@ private:
     void of_draw_goal();
     void of_roll_to(int64_t day);
     void of_write(int64_t day);
-    void of_write_file(const std::string& name, const std::string& text);
 
     Counts written_;  // the counts as last read or written for today_number
-    DamagedSaves damaged_saves_;
 };

@@ -1,3 +1,4 @@
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
@@ -213,7 +214,7 @@ void StoryManager::of_load_activity_unlock_data() {
     if (story_table::parse_object(text, doc)) data = member(doc, "activity_data");
     if (!data) {
         plat::logWarning("StoryManager: %s does not read; kept aside", kActivityProgressFile);
-        damaged_saves_.mark(kActivityProgressFile);
+        DamagedSaves::keep_aside(kActivityProgressFile);
         of_update_activity_part_count();
         return;
     }

@@ -1,3 +1,4 @@
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/Log.h"
 #include "manager/ReduzManager.h"
@@ -45,7 +46,7 @@ void StoryManager::of_story_event_load() {
     }
     if (!any_read) {
         plat::logWarning("StoryManager: %s holds no story event; kept aside", kEventQueueFile);
-        damaged_saves_.mark(kEventQueueFile);
+        DamagedSaves::keep_aside(kEventQueueFile);
     }
 }
 

@@ -197,5 +197,5 @@ std::vector<std::string> StoryManager::of_load_censorship() {
 }
 
 void StoryManager::save_file(const std::string& name, const std::string& text) {
-    damaged_saves_.save("StoryManager", name, text);
+    PF::save_string(name, text);
 }

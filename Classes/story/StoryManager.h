@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/DamagedSaves.h"
 #include "engine/Types.h"
 #include "story/StoryRecords.h"
 
@@ -202,7 +201,6 @@ private:
     const PartConfig* first_task_part(const std::string& part_id) const;
     void part_unlock_walk(const std::string& part_id, std::vector<std::string>& visited);
 
-    DamagedSaves damaged_saves_;
     bool progress_applied_ = false;
     bool catalogue_failed_ = false;
 };

@@ -1,3 +1,4 @@
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
@@ -35,7 +36,7 @@ void StoryManager::of_load_area_unlock_data() {
     if (!areas || !areas->IsArray()) {
         plat::logWarning("StoryManager: %s does not read; kept aside, starting from the catalogue",
                          kAreaProgressFile);
-        damaged_saves_.mark(kAreaProgressFile);
+        DamagedSaves::keep_aside(kAreaProgressFile);
         return;
     }
     for (const rapidjson::Value& saved : areas->GetArray()) {

@@ -1,3 +1,4 @@
+#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/Log.h"
 #include "story/StoryManager.h"
@@ -164,7 +165,7 @@ void StoryManager::of_story_event_list_load() {
     }
     if (!any_read && !story_event_list.empty()) {
         plat::logWarning("StoryManager: %s names none of the story triggers; kept aside", kEventListFile);
-        damaged_saves_.mark(kEventListFile);
+        DamagedSaves::keep_aside(kEventListFile);
     }
 }
 

@@ -1,10 +1,23 @@
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/Log.h"
 
@@ -21,25 +34,259 @@ std::string withSlash(std::string path) {
 
 bool isAbsolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
 
+// stat() straight away: lookups run for every picture and layout a frame
+// asks for, and a std::filesystem path costs more than the call itself.
 bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 template <class Container>
 bool readWhole(const std::string& path, Container& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    return !bad;
 }
 
+// errno as text; safe on any thread.
+std::string error_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whole content of a file from the disk; `missing` tells a file that is not
+// there from one that cannot be read.
+bool read_disk(const std::string& path, std::string& out, bool& missing) {
+    errno = 0;
+    const bool read = readWhole(path, out);
+    missing = !read && errno == ENOENT;
+    if (!read) out.clear();
+    return read;
+}
+
+// The one writer of saves: a thread that takes the saves in the order they
+// were handed over. Made on first use and kept to the end of the process; the
+// program's exit waits for what is still queued.
+class SaveWriter {
+public:
+    static SaveWriter& get() {
+        static SaveWriter* writer = [] {
+            auto* w = new SaveWriter();
+            std::atexit([] { SaveWriter::get().flush(); });
+            return w;
+        }();
+        return *writer;
+    }
+
+    void save(const std::string& path, const std::string& text) {
+        auto shared = std::make_shared<const std::string>(text);
+        std::lock_guard<std::mutex> lock(mutex_);
+        Pending& p = pending_[path];
+        p.text = shared;
+        ++p.count;
+        queue_.push_back({Job::Save, path, std::move(shared)});
+        work_.notify_one();
+    }
+
+    void keep_aside(const std::string& path, const std::string& aside) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back({Job::KeepAside, path, std::make_shared<const std::string>(aside)});
+        work_.notify_one();
+    }
+
+    bool pending(const std::string& path, std::string& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = pending_.find(path);
+        if (it == pending_.end()) return false;
+        out = *it->second.text;
+        return true;
+    }
+
+    // Whether a copy kept aside may still be made to this path.
+    bool aside_on_its_way(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queue_.empty() && !busy_) return false;
+        for (const auto& entry : aside_) {
+            if (entry.second == path) return true;
+        }
+        for (const Job& job : queue_) {
+            if (job.kind == Job::KeepAside && *job.text == path) return true;
+        }
+        return false;
+    }
+
+    void flush() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+    void set_disk(SaveDisk* disk) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        disk_ = disk ? disk : &system_;
+    }
+
+private:
+    struct Job {
+        enum Kind { Save, KeepAside } kind;
+        std::string path;
+        std::shared_ptr<const std::string> text;  // the save, or the aside path
+    };
+    struct Pending {
+        std::shared_ptr<const std::string> text;  // the newest save of the path
+        int count = 0;                            // its saves not yet done
+    };
+
+    SaveWriter() : thread_([this] { run(); }) {}
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return !queue_.empty(); });
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            SaveDisk* disk = disk_;
+            lock.unlock();
+            perform(job, *disk);
+            lock.lock();
+            if (job.kind == Job::Save) {
+                auto it = pending_.find(job.path);
+                if (it != pending_.end() && --it->second.count <= 0) pending_.erase(it);
+            }
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+
+    void perform(const Job& job, SaveDisk& disk) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (job.kind == Job::KeepAside) {
+            aside_[job.path] = *job.text;
+            return;
+        }
+        auto found = aside_.find(job.path);
+        const std::string aside = found != aside_.end() ? found->second : std::string();
+        lock.unlock();
+        if (!aside.empty()) {
+            if (!copy_aside(job.path, aside, disk)) {
+                logWarning("FileUtils: cannot keep %s aside as %s; not written", job.path.c_str(), aside.c_str());
+                return;
+            }
+            lock.lock();
+            aside_.erase(job.path);
+            lock.unlock();
+        }
+        write_whole(job.path, *job.text, disk);
+    }
+
+    // The file as it stands to `aside`; true also when there is no file.
+    bool copy_aside(const std::string& path, const std::string& aside, SaveDisk& disk) {
+        std::string content;
+        bool missing = false;
+        if (!read_disk(path, content, missing)) return missing;
+        return write_whole(aside, content, disk);
+    }
+
+    bool write_whole(const std::string& path, const std::string& text, SaveDisk& disk) {
+        const std::string tmp = path + ".tmp";
+        const int fd = disk.create(tmp);
+        if (fd < 0) {
+            logWarning("FileUtils: cannot open %s for writing (%s); %s left as it was", tmp.c_str(),
+                       error_text(errno).c_str(), path.c_str());
+            return false;
+        }
+        bool ok = disk.write(fd, text.data(), text.size());
+        int error = ok ? 0 : errno;
+        if (ok && !disk.sync(fd)) {
+            ok = false;
+            error = errno;
+        }
+        if (!disk.close(fd) && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (!ok) {
+            logWarning("FileUtils: writing %s failed (%s); %s left as it was", tmp.c_str(), error_text(error).c_str(),
+                       path.c_str());
+            disk.remove(tmp);
+            return false;
+        }
+        if (!disk.rename(tmp, path)) {
+            logWarning("FileUtils: cannot replace %s (%s)", path.c_str(), error_text(errno).c_str());
+            disk.remove(tmp);
+            return false;
+        }
+        // The rename itself lasts only once the folder is on the disk.
+        const std::string folder = folder_of(path);
+        const int dir = disk.openFolder(folder);
+        if (dir < 0 || !disk.sync(dir)) {
+            logWarning("FileUtils: cannot sync the folder %s (%s)", folder.c_str(), error_text(errno).c_str());
+        }
+        if (dir >= 0) disk.close(dir);
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::deque<Job> queue_;
+    std::unordered_map<std::string, Pending> pending_;
+    bool busy_ = false;
+    SaveDisk system_;
+    SaveDisk* disk_ = &system_;
+    std::map<std::string, std::string> aside_;  // path -> where to keep it before its next save
+    std::thread thread_;
+};
+
 }  // namespace
+
+int SaveDisk::create(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int SaveDisk::openFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+bool SaveDisk::write(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SaveDisk::sync(int fd) { return ::fsync(fd) == 0; }
+
+bool SaveDisk::close(int fd) { return ::close(fd) == 0; }
+
+bool SaveDisk::rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SaveDisk::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -103,6 +350,41 @@ void FileUtils::setWritablePath(const std::string& dir) {
         logWarning("FileUtils: cannot create writable path '%s'", writable_path_.c_str());
     }
 }
+
+void FileUtils::saveFile(const std::string& fullPath, const std::string& text) {
+    SaveWriter::get().save(fullPath, text);
+}
+
+void FileUtils::keepBeforeNextSave(const std::string& fullPath, const std::string& asidePath) {
+    SaveWriter::get().keep_aside(fullPath, asidePath);
+}
+
+bool FileUtils::readFile(const std::string& fullPath, std::string& out) const {
+    SaveWriter& writer = SaveWriter::get();
+    if (writer.pending(fullPath, out)) return true;
+    if (writer.aside_on_its_way(fullPath)) writer.flush();
+    bool missing = false;
+    return read_disk(fullPath, out, missing);
+}
+
+void FileUtils::flushSaves() { SaveWriter::get().flush(); }
+
+void FileUtils::removeStaleTempFiles() {
+    flushSaves();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(writable_path_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        std::error_code type_ec;
+        if (!entry.is_regular_file(type_ec)) continue;
+        std::error_code remove_ec;
+        if (fs::remove(entry.path(), remove_ec)) {
+            log(LogLevel::Info, "FileUtils", "removed %s, left by a save that did not finish", name.c_str());
+        }
+    }
+}
+
+void FileUtils::setSaveDisk(SaveDisk* disk) { SaveWriter::get().set_disk(disk); }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);

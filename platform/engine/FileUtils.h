@@ -4,6 +4,23 @@
 
 namespace plat {
 
+// The disk calls that saves make. Tests install their own to watch the
+// order of writes, syncs and renames, or to make one of them fail.
+class SaveDisk {
+public:
+    virtual ~SaveDisk() = default;
+    // A new empty file for writing (created or cut to 0); -1 on failure.
+    virtual int create(const std::string& path);
+    // A folder opened for a sync; -1 on failure.
+    virtual int openFolder(const std::string& path);
+    // Every byte; false on failure.
+    virtual bool write(int fd, const char* data, size_t size);
+    virtual bool sync(int fd);
+    virtual bool close(int fd);
+    virtual bool rename(const std::string& from, const std::string& to);
+    virtual bool remove(const std::string& path);
+};
+
 // Asset search paths and the writable directory.
 // Asset names are relative ("config/pub_app_config"); an absolute name is
 // used as it stands. Search paths are tried in order; the first that holds
@@ -30,6 +47,28 @@ public:
     // The writable directory; always ends with '/'. Created when missing.
     const std::string& getWritablePath() const { return writable_path_; }
     void setWritablePath(const std::string& dir);
+
+    // Saves, off the frame. Each is handed to one writer thread that writes
+    // them in the order given, each whole: the text goes to "<path>.tmp",
+    // which is synced, renamed over the path, and the folder is synced. A
+    // crash at any moment leaves the old file or the new one; a failed save
+    // leaves the old file whole and logs a warning.
+    void saveFile(const std::string& fullPath, const std::string& text);
+    // The file as it stands then is copied to asidePath (whole, as a save)
+    // right before the next save of fullPath; while that copy fails, saves
+    // of fullPath are not written (each logs a warning and tries again).
+    void keepBeforeNextSave(const std::string& fullPath, const std::string& asidePath);
+    // A saved file's content: the newest text handed over and not yet on the
+    // disk, else the file's; false when there is neither.
+    bool readFile(const std::string& fullPath, std::string& out) const;
+    // Waits until every save handed over is on the disk (or has failed).
+    // The program's exit does it too.
+    void flushSaves();
+    // Removes the "*.tmp" files that a process stopped in the middle of a
+    // save left in the writable directory.
+    void removeStaleTempFiles();
+    // The disk calls of saves; null gives back the system's.
+    void setSaveDisk(SaveDisk* disk);
 
     // Plain writes (absolute or relative to the process); false on failure.
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;

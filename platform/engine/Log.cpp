@@ -1,21 +1,30 @@
 #include "engine/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace plat {
 namespace {
+// Kept for the life of the process (never destroyed): the save writer may
+// still log while the program exits.
 std::vector<std::string>& warnings() {
-    static std::vector<std::string> w;
-    return w;
+    static auto* w = new std::vector<std::string>();
+    return *w;
 }
-bool g_verbose = false;
-bool g_quiet = false;
+std::mutex& warnings_mutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::atomic<bool> g_verbose{false};
+std::atomic<bool> g_quiet{false};
 
 void vlog(LogLevel level, const char* tag, const char* fmt, va_list ap) {
     char buf[2048];
     vsnprintf(buf, sizeof buf, fmt, ap);
     if (level >= LogLevel::Warning) {
+        std::lock_guard<std::mutex> lock(warnings_mutex());
         auto& w = warnings();
         if (w.size() > 10000) w.erase(w.begin(), w.begin() + 5000);
         w.emplace_back(buf);
@@ -41,8 +50,14 @@ void logWarning(const char* fmt, ...) {
     va_end(ap);
 }
 
-const std::vector<std::string>& loggedWarnings() { return warnings(); }
-void clearLoggedWarnings() { warnings().clear(); }
+std::vector<std::string> loggedWarnings() {
+    std::lock_guard<std::mutex> lock(warnings_mutex());
+    return warnings();
+}
+void clearLoggedWarnings() {
+    std::lock_guard<std::mutex> lock(warnings_mutex());
+    warnings().clear();
+}
 void setLogVerbose(bool on) { g_verbose = on; }
 void setLogQuiet(bool on) { g_quiet = on; }
 

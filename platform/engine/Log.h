@@ -18,8 +18,9 @@ void logWarning(const char* fmt, ...)
 #endif
     ;
 
-// Lines of level Warning and above since the last clear.
-const std::vector<std::string>& loggedWarnings();
+// Lines of level Warning and above since the last clear (a copy: any thread
+// may log).
+std::vector<std::string> loggedWarnings();
 void clearLoggedWarnings();
 // Debug and info lines are printed only when verbose output is on.
 void setLogVerbose(bool on);

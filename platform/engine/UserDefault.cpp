@@ -4,9 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -29,14 +27,13 @@ void UserDefault::destroyInstance() {
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
 
 void UserDefault::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::string text = FileUtils::getInstance()->getStringFromFile(path_);
+    std::string text;
+    if (!FileUtils::getInstance()->readFile(path_, text)) return;
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         logWarning("UserDefault: '%s' does not parse; starting empty", path_.c_str());
-        keep_corrupt_ = true;
+        FileUtils::getInstance()->keepBeforeNextSave(path_, path_ + ".corrupt");
         return;
     }
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
@@ -133,19 +130,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 void UserDefault::deleteValueForKey(const std::string& key) { entries_.erase(key); }
 
-bool UserDefault::flush() {
-    auto* fu = FileUtils::getInstance();
-    if (keep_corrupt_) {
-        std::error_code ec;
-        std::filesystem::copy_file(path_, path_ + ".corrupt",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec && std::filesystem::exists(path_)) {
-            logWarning("UserDefault: cannot keep the unreadable '%s' aside; not writing", path_.c_str());
-            return false;
-        }
-        keep_corrupt_ = false;
-    }
-
+void UserDefault::flush() {
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
                       rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>
@@ -164,15 +149,7 @@ bool UserDefault::flush() {
         }
     }
     w.EndObject();
-
-    std::string tmp = path_ + ".tmp";
-    if (!fu->writeStringToFile(std::string(buf.GetString(), buf.GetSize()), tmp) ||
-        !fu->renameFile(tmp, path_)) {
-        logWarning("UserDefault: cannot write '%s'", path_.c_str());
-        fu->removeFile(tmp);
-        return false;
-    }
-    return true;
+    FileUtils::getInstance()->saveFile(path_, std::string(buf.GetString(), buf.GetSize()));
 }
 
 }  // namespace plat

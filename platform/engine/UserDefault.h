@@ -7,7 +7,7 @@ namespace plat {
 
 // Key-value store of small settings, kept as one JSON file
 // ("UserDefault.json") in the writable directory. Setters change memory;
-// flush() writes the whole store (temp file, then rename).
+// flush() hands the whole store to the save writer (FileUtils::saveFile).
 class UserDefault {
 public:
     static constexpr const char* kFileName = "UserDefault.json";
@@ -33,10 +33,10 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
-    // Writes the store. A file found unreadable at load is first copied aside
-    // as "<name>.corrupt". False (and a warning) when writing fails; the old
-    // file is then left whole.
-    bool flush();
+    // Writes the store, off the frame. A file found unreadable at load is
+    // first copied aside as "<name>.corrupt". A failed write logs a warning
+    // and leaves the old file whole.
+    void flush();
 
     // Full path of the store's file.
     const std::string& getFilePath() const { return path_; }
@@ -56,7 +56,6 @@ private:
 
     std::string path_;
     std::map<std::string, Entry> entries_;
-    bool keep_corrupt_ = false;  // the file on disk did not parse; copy it aside before writing
 };
 
 }  // namespace plat

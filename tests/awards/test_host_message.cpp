@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,24 @@ TEST_F(HostMessageTest, RoomAssetPathIsAddedOnceAtTheEnd) {
     ASSERT_EQ(search_paths().size(), paths + 2);
     EXPECT_EQ(search_paths()[paths], a.path());
     EXPECT_EQ(search_paths()[paths + 1], b.path());
-    EXPECT_EQ(wallet().room_asset_paths, "\n" + path_a + "\n\n" + b.path() + "\n");
+    const std::string path_b = b.path().substr(0, b.path().size() - 1);
+    EXPECT_EQ(wallet().room_asset_paths, "\n" + path_a + "\n\n" + path_b + "\n");
+}
+
+// One folder written many ways is one search path, however often it comes.
+TEST_F(HostMessageTest, RoomAssetPathsAreComparedAsTheFoldersTheyName) {
+    testsupport::TempDir a;
+    a.write("inner/keep", "x");
+    const std::string folder = a.path().substr(0, a.path().size() - 1);
+    std::filesystem::create_directory_symlink(folder, a.path() + "link");
+    const size_t paths = search_paths().size();
+    const std::vector<std::string> spellings = {folder, folder + "/", folder + "//", folder + "/.",
+                                                folder + "/inner/..", a.path() + "link", a.path() + "link/"};
+    for (int round = 0; round < 500; ++round)
+        for (const std::string& p : spellings) sendHostMessage("ROOM_ASSET_PATH:" + p);
+    ASSERT_EQ(search_paths().size(), paths + 1);
+    EXPECT_EQ(search_paths()[paths], a.path());
+    EXPECT_EQ(wallet().room_asset_paths, "\n" + folder + "\n");
 }
 
 TEST_F(HostMessageTest, RoomAssetPathMustNameAnExistingFolder) {
@@ -89,7 +107,8 @@ TEST_F(HostMessageTest, RoomAssetDownStateIsKeptAsSent) {
     EXPECT_EQ(wallet().room_asset_down_state, "");
 }
 
-TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
+// A late, repeated or unasked result is no new reward.
+TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatPlays) {
     struct Case {
         VideoState before;
         const char* message;
@@ -97,7 +116,8 @@ TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
     };
     const std::vector<Case> cases = {
         {video_state_playing, "VIDEO_PLAY_SUCC", video_state_rewarded},
-        {video_state_none, "VIDEO_PLAY_SUCC", video_state_rewarded},
+        {video_state_none, "VIDEO_PLAY_SUCC", video_state_none},
+        {video_state_none, "VIDEO_PLAY_FAIL", video_state_none},
         {video_state_playing, "VIDEO_PLAY_SUCCESS", video_state_rewarded},
         {video_state_playing, "VIDEO_PLAY_FAIL", video_state_failed},
         {video_state_playing, "VIDEO_PLAY_", video_state_failed},
@@ -107,8 +127,11 @@ TEST_F(HostMessageTest, VideoResultOnlyEndsAVideoThatHasNoResult) {
     };
     for (const Case& c : cases) {
         wallet().video_state = c.before;
+        const size_t before = warnings();
         sendHostMessage(c.message);
         EXPECT_EQ(wallet().video_state, c.after) << c.message << " from " << c.before;
+        const bool unknown = c.message[0] != 'V';  // no video result at all
+        EXPECT_EQ(warnings() > before, unknown || c.before != video_state_playing) << c.message << " from " << c.before;
     }
 }
 
@@ -155,12 +178,28 @@ TEST_F(HostMessageTest, PriceLinesThatAreShortOrUnknownAreSkippedWithAWarning) {
     EXPECT_EQ(row("fernwhistle.coins.0099").price_text, "0.99");
 }
 
-TEST_F(HostMessageTest, RegionOfTwoOrMoreCharactersIsKept) {
-    sendHostMessage("ON_GET_REG:u");
-    EXPECT_EQ(g->region_code, "none");
+TEST_F(HostMessageTest, OnlyARegionCodeIsKept) {
+    for (const char* code : {"us", "pt-BR", "zh_Hans", "abcdefghijklmnop"}) {
+        sendHostMessage(std::string("ON_GET_REG:") + code);
+        EXPECT_EQ(g->region_code, code);
+        EXPECT_EQ(PF::read_string("pub_key_region_code"), code);
+    }
     sendHostMessage("ON_GET_REG:us");
-    EXPECT_EQ(g->region_code, "us");
-    EXPECT_EQ(PF::read_string("pub_key_region_code"), "us");
+    const std::vector<std::string> refused = {"u",
+                                              "abcdefghijklmnopq",
+                                              std::string(10 * 1024 * 1024, 'a'),
+                                              std::string("u\0s", 3),
+                                              "[pub_key_region_code]x",
+                                              "u s",
+                                              "us\n",
+                                              "\xc3\xbc\xc3\xbc"};
+    for (const std::string& code : refused) {
+        const size_t before = warnings();
+        sendHostMessage("ON_GET_REG:" + code);
+        EXPECT_EQ(g->region_code, "us") << code.size();
+        EXPECT_EQ(PF::read_string("pub_key_region_code"), "us") << code.size();
+        EXPECT_GT(warnings(), before) << code.size();
+    }
 }
 
 TEST_F(HostMessageTest, RemoteConfigurationIsKeptWhole) {

@@ -104,3 +104,44 @@ TEST_F(HintTest, TutorialPointsComeFirst) {
     board->helping_magic_gaming_points = {{2, 2}, {3, 3}, {1, 1}};
     EXPECT_EQ(clr().of_get_help_points(), (Points{{2, 2}, {3, 3}, {1, 1}}));
 }
+
+// The hint search runs on a grid of its own; it must find what asking
+// of_get_action for every pair in scan order finds, on boards of every kind.
+TEST_F(HintTest, FindsWhatThePairByPairSearchFinds) {
+    auto pair_by_pair = [this]() -> Points {
+        IntMatrix m = board->of_get_color_matrix();
+        for (int r = 0; r < board->row_count; ++r)
+            for (int c = 0; c < board->column_count; ++c) {
+                if (clr().of_get_action(r, c, r, c + 1, m, true) != 0) return {{r, c}, {r, c + 1}};
+                if (clr().of_get_action(r, c, r + 1, c, m, true) != 0) return {{r, c}, {r + 1, c}};
+                if (at(r, c).can_move_exchange() && at(r, c).is_can_double_tool()) return {{r, c}};
+            }
+        return {};
+    };
+    int without_move = 0;
+    const int tools[] = {1, 2, 4, 5, 6, 7};
+    for (unsigned seed = 1; seed <= 600; ++seed) {
+        std::srand(seed);
+        const int rows = 3 + std::rand() % 7, cols = 3 + std::rand() % 7;
+        const int colours = 3 + std::rand() % 4;
+        std::vector<std::string> lines(static_cast<size_t>(rows));
+        for (std::string& line : lines)
+            for (int c = 0; c < cols; ++c) {
+                const int k = std::rand() % 20;
+                line += k == 0 ? '#' : k == 1 ? '.' : k == 2 ? 'S' : static_cast<char>('0' + std::rand() % colours);
+            }
+        make(lines, colours);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                ReduzCell& cell = at(r, c);
+                if (cell.of_get_color() >= 0 && std::rand() % 30 == 0) special(r, c, tools[std::rand() % 6], cell.symbol);
+                if (std::rand() % 25 == 0) cell.lock = 1;
+                if (std::rand() % 20 == 0) cell.bar_right = true;
+                if (std::rand() % 20 == 0) cell.bar_top = true;
+            }
+        const Points expected = pair_by_pair();
+        without_move += expected.empty() ? 1 : 0;
+        ASSERT_EQ(clr().of_get_help_points(), expected) << "seed " << seed;
+    }
+    EXPECT_GT(without_move, 0);
+}

@@ -194,6 +194,7 @@ protected:
     }
     void TearDown() override { plat::setLogQuiet(false); }
     std::vector<std::string> names() const {
+        plat::FileUtils::getInstance()->flushSaves();
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir.path())) out.push_back(e.path().filename());
         return out;
@@ -252,6 +253,7 @@ TEST_F(PFFiles, ThreeArgumentSaveWithoutFolderWritesNothing) {
 TEST_F(PFFiles, FailedWriteKeepsTheOldFile) {
     const std::string good = PF::create_key("current_level", 42);
     PF::save_string("pub_progress", good);
+    plat::FileUtils::getInstance()->flushSaves();
     plat::setLogQuiet(true);
 
     rlimit old_limit{};
@@ -261,6 +263,7 @@ TEST_F(PFFiles, FailedWriteKeepsTheOldFile) {
     small.rlim_cur = 8;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     PF::save_string("pub_progress", std::string(200, 'z'));
+    plat::FileUtils::getInstance()->flushSaves();
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
 
@@ -273,6 +276,7 @@ TEST_F(PFFiles, TargetThatIsAFolderIsLeftAlone) {
     dir.write("pub_box/inside", "kept");
     plat::setLogQuiet(true);
     PF::save_string("pub_box", "new");
+    plat::FileUtils::getInstance()->flushSaves();
     EXPECT_EQ(dir.read("pub_box/inside"), "kept");
     EXPECT_EQ(PF::read_string("pub_box"), "");
     EXPECT_FALSE(plat::loggedWarnings().empty());
@@ -285,6 +289,7 @@ TEST_F(PFFiles, UnusableWritableFolderReadsEmptyAndWarns) {
     plat::FileUtils::getInstance()->setWritablePath(dir.path() + "plain/sub");
     plat::clearLoggedWarnings();
     PF::save_string("pub_x", "data");
+    plat::FileUtils::getInstance()->flushSaves();
     EXPECT_EQ(PF::read_string("pub_x"), "");
     EXPECT_FALSE(plat::loggedWarnings().empty());
     EXPECT_EQ(dir.read("plain"), "I am a file");

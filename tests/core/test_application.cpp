@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "AppDelegate.h"
@@ -10,6 +12,7 @@
 #include "engine/Scheduler.h"
 #include "host/DesktopRunner.h"
 #include "menu/LayerMenu.h"
+#include "support/WatchedDisk.h"
 
 namespace {
 
@@ -105,6 +108,20 @@ TEST_F(ApplicationTest, BackgroundStopsTheLoopAndPausesMusicWhateverTheSwitch) {
         ASSERT_FALSE(audio->getLog().empty());
         EXPECT_EQ(audio->getLog().back().op, plat::AudioRecord::Op::PauseMusic) << music_on;
     }
+}
+
+// The host may end an app in the background without a word.
+TEST_F(ApplicationTest, BackgroundPutsEverySaveOnTheDisk) {
+    testsupport::WatchedDisk slow;
+    slow.slow = std::chrono::milliseconds(50);
+    plat::FileUtils::getInstance()->setSaveDisk(&slow);
+    const std::string path = writablePath() + "pub_save";
+    plat::FileUtils::getInstance()->saveFile(path, "kept");
+    app->applicationDidEnterBackground();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream disk;
+    disk << in.rdbuf();
+    EXPECT_EQ(disk.str(), "kept");
 }
 
 TEST_F(ApplicationTest, ForegroundRestartsTheLoopAndResumesMusicOnlyWhenOn) {

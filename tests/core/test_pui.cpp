@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
 using plat::Node;
 using plat::Vec2;
@@ -194,6 +195,34 @@ TEST_F(PUITest, MessageTopShowsOnlyTheNamedMessageAndGoesAway) {
     for (Node* child : PUI::of_find_by_name(none.get(), "node_message")->getChildren()) {
         EXPECT_FALSE(child->isVisible()) << child->getName();
     }
+}
+
+// A layout without a timeline has no last frame to wait for: the play-once
+// movies and the message panel go at the next frame, a dialog's callback runs then.
+TEST_F(PUITest, WithoutATimelineOnceMoviesAndMessagesGoAndCallbacksRun) {
+    testsupport::TempDir assets;
+    assets.write("csb/csb_ui_1080/panel_message_show.json",
+                 R"({"root": {"type": "Node", "name": "panel_message_show", "size": [540, 200], "children": [)"
+                 R"({"type": "Node", "name": "node_message", "children": [{"type": "Node", "name": "text_a"}]}]}})");
+    plat::FileUtils::getInstance()->addSearchPath(assets.path(), true);
+    Node* layer = runLayer();
+    int called = 0;
+    plat::RefPtr<Node> once(PUI::of_create_movie_by_csb_once(layer, "csb/core_plain.csb", 5, 6, 2, 1));
+    plat::RefPtr<Node> centred(PUI::of_create_center_movie_by_csb_once(layer, "csb/core_plain.csb", 1, 2));
+    plat::RefPtr<Node> message(PUI::of_create_message_top(layer, "text_a"));
+    plat::RefPtr<Node> kept(PUI::of_create_movie_by_csb_retain(layer, "csb/core_plain.csb", 5, 6, 2, 1));
+    plat::RefPtr<Node> dialog(PUI::of_create_dialog(layer, "csb/core_plain.csb", 1, 1, 30, [&] { ++called; }));
+    ASSERT_TRUE(once && centred && message && kept && dialog);
+    EXPECT_EQ(once->getParent(), layer);
+    testsupport::stepFrames(2);
+    EXPECT_EQ(once->getParent(), nullptr);
+    EXPECT_EQ(centred->getParent(), nullptr);
+    EXPECT_EQ(message->getParent(), nullptr);
+    EXPECT_EQ(kept->getParent(), layer);
+    EXPECT_EQ(dialog->getParent(), layer);
+    EXPECT_EQ(called, 1);
+    testsupport::stepSeconds(1);
+    EXPECT_EQ(called, 1);
 }
 
 TEST_F(PUITest, ClipEffectBoxAndSweepTime) {

@@ -6,6 +6,7 @@
 #include "GoalsFixture.h"
 #include "board/ReduzCell.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "manager/ReduzRadio.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
@@ -73,18 +74,40 @@ TEST_F(StartTest, RefusesAnIndexOutsideTheListAndKeepsTheLevel) {
     }
 }
 
-TEST_F(StartTest, ShortLevelTextLeavesNoLevelObjects) {
-    stage_of(1, std::string(19, 'x'));
-    use_board(4, 4);
-    EXPECT_EQ(g->of_start(0), -1);
-    EXPECT_EQ(g->board, nullptr);
-    EXPECT_EQ(g->hidden_board, nullptr);
-    EXPECT_EQ(g->target, nullptr);
-    EXPECT_EQ(g->radio, nullptr);
-
-    g->stage->points[0].path = "level/level_none/grade_none_0001.txt";
-    EXPECT_EQ(g->of_start(0), -1);
-
+// A level that cannot be played does not start: -1, a warning naming the
+// file, and the level before stays whole, saves included.
+TEST_F(StartTest, ALevelThatCannotBePlayedDoesNotStartAndKeepsTheLevelBefore) {
+    struct Case {
+        const char* what;
+        std::string path;  // "" for the file below
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", "level/level_none/grade_none_0001.txt", ""},
+        {"short text", "", std::string(19, 'x')},
+        {"board the reader refuses", "", board_text(30, 30, 6, key("moves_total", 20))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage_of(3, plain);
+        ASSERT_EQ(g->of_start(1), 1);
+        ReduzScreen* board = g->board;
+        ReduzTarget* target = g->target;
+        const std::string last_level = writableDir().read("pub_key_ii_last_level");
+        const std::string path = c.path.empty() ? writableDir().write("levels/bad.txt", c.text) : c.path;
+        g->stage->points[2].path = path;
+        plat::clearLoggedWarnings();
+        EXPECT_EQ(g->of_start(2), -1);
+        EXPECT_EQ(g->board, board);
+        EXPECT_EQ(g->target, target);
+        EXPECT_EQ(g->level_number, 2);
+        EXPECT_EQ(g->moves_total, 20);
+        EXPECT_EQ(writableDir().read("pub_key_ii_last_level"), last_level);
+        const auto warnings = plat::loggedWarnings();
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings.back().find(path), std::string::npos) << warnings.back();
+    }
+    // Twenty characters of anything read as a board of new pieces, which plays.
     stage_of(1, std::string(20, 'x'));
     EXPECT_EQ(g->of_start(0), 1);
     EXPECT_NE(g->board, nullptr);

@@ -1,5 +1,8 @@
 #include "ItemsTest.h"
 
+#include <fstream>
+
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace {
@@ -89,6 +92,7 @@ TEST_F(SaveFileTest, ReadsEveryRecordBack) {
     loaded.of_load();
     ReduzMagic expected;
     fillDistinct(expected);
+    expected.of_get_magic("same").count = 0;  // a count below 0 reads as 0
     EXPECT_EQ(loaded.money1, expected.money1);
     EXPECT_EQ(loaded.money2, expected.money2);
     EXPECT_EQ(loaded.money3, expected.money3);
@@ -171,6 +175,60 @@ TEST_F(SaveFileTest, ValuesAsTheyAreRead) {
     EXPECT_EQ(wallet().of_get_magic("hammer").count, 7);
     EXPECT_EQ(wallet().of_get_magic("hammer").time_end, 99);  // an empty value keeps the field
     EXPECT_EQ(wallet().of_get_magic("bomb").count, 1);
+}
+
+// Counts of goods never go below 0; times may (the clock can be set back).
+TEST_F(SaveFileTest, CountsOfGoodsBelowZeroReadAsZero) {
+    struct Case {
+        const char* key;
+        int64_t ReduzMagic::*field;
+    };
+    const Case cases[] = {{"pub_money1", &ReduzMagic::money1},       {"pub_money2", &ReduzMagic::money2},
+                          {"pub_money3", &ReduzMagic::money3},       {"pub_life", &ReduzMagic::life},
+                          {"pub_box_key_count", &ReduzMagic::box_key_count},
+                          {"pub_dice_normal", &ReduzMagic::dice_normal},
+                          {"pub_dice_super", &ReduzMagic::dice_super},
+                          {"pub_piece_milk", &ReduzMagic::piece_milk},
+                          {"pub_piece_cloth", &ReduzMagic::piece_cloth},
+                          {"pub_piece_water", &ReduzMagic::piece_water}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        write(PF::create_key(c.key, "-250") + PF::create_key("hammer_csb", "-3") +
+              PF::create_key("last_life_second", "-40"));
+        plat::clearLoggedWarnings();
+        ReduzMagic loaded;
+        loaded.of_load();
+        EXPECT_EQ(loaded.*c.field, 0);
+        EXPECT_EQ(loaded.of_get_magic("hammer").count, 0);
+        EXPECT_EQ(loaded.last_life_second, -40);
+        EXPECT_FALSE(plat::loggedWarnings().empty());
+    }
+}
+
+// A role text that is not ours reads as the first role: written back, a cut
+// role record would shadow the records after it, and a NUL would end the
+// whole save there.
+TEST_F(SaveFileTest, ARoleTextThatIsNotOursReadsAsTheFirstRole) {
+    const std::string cut_record = "role1,role2[pub_role_has\r\n[pub_box_key_count]3[pub_box_key_count]\r\n";
+    for (const std::string& role : {cut_record, std::string("role1,r\0\0ole2", 14)}) {
+        SCOPED_TRACE(role.size());
+        plat::FileUtils::getInstance()->flushSaves();
+        std::ofstream(writablePath() + "pub_save_reduz_magic_100", std::ios::binary)
+            << "[pub_money1]70[pub_money1]\r\n[pub_role_has_all]" + role +
+                   "[pub_role_has_all]\r\n[pub_role_current]role2[pub_role_current]\r\n"
+                   "[pub_box_key_count]3[pub_box_key_count]\r\n[pub_dice_super]4[pub_dice_super]\r\n";
+        wallet() = ReduzMagic();
+        wallet().of_load();
+        EXPECT_EQ(wallet().role_has_all, "role1");
+        EXPECT_EQ(wallet().role_current, "role2");
+        wallet().of_save();
+        ReduzMagic again;
+        again.of_load();
+        EXPECT_EQ(again.money1, 70);
+        EXPECT_EQ(again.box_key_count, 3);
+        EXPECT_EQ(again.dice_super, 4);
+        EXPECT_EQ(again.role_has_all, "role1");
+    }
 }
 
 TEST_F(SaveFileTest, TotalSpendReadsBackAsWritten) {

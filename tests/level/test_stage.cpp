@@ -215,7 +215,6 @@ TEST_F(StageTest, BrokenSavesAreKeptBeforeTheNextWrite) {
         {"stray bytes", std::string(kStray, sizeof kStray - 1), {true, true, false, false}},
         {"number with junk", good + "\n3,true,1,12x,0,false", {true, true, true, true}},
         {"unknown flag", good + "\n3,yes,0,0,0,false", {true, true, true, false}},
-        {"stars out of range", good + "\n3,true,9,1,0,false", {true, true, true, true}},
         {"level zero", good + "\n0,true,0,0,0,false", {true, true, true, false}},
         {"level beyond the list", good + "\n5,true,0,0,0,false", {true, true, true, false}},
         {"extra field", good + "\n3,true,0,0,0,false,7", {true, true, true, false}},
@@ -238,6 +237,20 @@ TEST_F(StageTest, BrokenSavesAreKeptBeforeTheNextWrite) {
         EXPECT_EQ(dir.read("pub_data_stage_001.corrupt"), c.save);
         EXPECT_NE(dir.read("pub_data_stage_001"), first);
     }
+}
+
+// The map shows a count outside 1..3 as no star; the count itself is kept.
+TEST_F(StageTest, StarsOutsideOneToThreeAreKeptAsRead) {
+    ReduzStage s = loaded(4, "1,true,3,900,0,false\n2,true,9,500,0,false\n3,true,-2,40,0,false");
+    EXPECT_EQ(s.points[1].stars, 9);
+    EXPECT_EQ(s.points[2].stars, -2);
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(s.points[i].of_get_stage_a_status(), 0) << i;
+        EXPECT_EQ(s.points[i].of_get_stage_a_tex(), "level_star0.png") << i;
+    }
+    s.of_save_stage();
+    EXPECT_FALSE(dir.exists("pub_data_stage_001.corrupt"));
+    EXPECT_NE(dir.read("pub_data_stage_001").find("2,true,9,500,0,false"), std::string::npos);
 }
 
 TEST_F(StageTest, TruncatedSaveKeepsWhatParsed) {

@@ -233,7 +233,7 @@ TEST_F(FirstSceneTest, TheRunCounterCountsEachStartThatFinishedLoading) {
         new_process();
         save_levels_won(1);
         if (c.before) PF::save_string("pub_key_run_count", c.before);
-        else std::remove((writablePath() + "pub_key_run_count").c_str());
+        else writableDir().remove("pub_key_run_count");
         launch();
         testsupport::stepSeconds(1.0);
         EXPECT_EQ(PF::read_string("pub_key_run_count"), c.before ? c.before : "");

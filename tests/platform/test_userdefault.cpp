@@ -55,7 +55,7 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart) {
     ud->setDoubleForKey("inf", HUGE_VAL);  // must not spoil the rest of the file
     ud->setStringForKey("spine_baby_skin_name", "skin \"blue\"\n\xE6\x97\xA5");
     ud->setStringForKey("empty", "");
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
 
     ud = restart();
     EXPECT_TRUE(ud->getBoolForKey("race_through_ice_river_first", false));
@@ -74,7 +74,7 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart) {
 TEST_F(UserDefaultTest, ChangesWithoutFlushAreLostOnRestart) {
     auto* ud = UserDefault::getInstance();
     ud->setIntegerForKey("kept", 1);
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
     ud->setIntegerForKey("kept", 2);
     ud->setIntegerForKey("lost", 9);
     ud = restart();
@@ -122,7 +122,7 @@ TEST_F(UserDefaultTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
         EXPECT_FALSE(dir.exists(file + ".corrupt"));
 
         ud->setIntegerForKey("a", 5);
-        ASSERT_TRUE(ud->flush());
+        ud->flush();
         EXPECT_EQ(dir.read(file + ".corrupt"), bad);
         EXPECT_EQ(restart()->getIntegerForKey("a"), 5);
     }
@@ -131,9 +131,9 @@ TEST_F(UserDefaultTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
 TEST_F(UserDefaultTest, SecondFlushDoesNotReplaceTheKeptCopy) {
     dir.write(file, "{broken");
     auto* ud = restart();
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
     ud->setBoolForKey("x", true);
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
     EXPECT_EQ(dir.read(file + ".corrupt"), "{broken");
 }
 
@@ -149,14 +149,15 @@ TEST_F(UserDefaultTest, UnsupportedValuesAreSkippedOthersKept) {
 TEST_F(UserDefaultTest, FailedWriteLeavesTheOldFileWhole) {
     auto* ud = UserDefault::getInstance();
     ud->setIntegerForKey("v", 1);
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
     std::string before = dir.read(file);
 
     // The temp file cannot be created where a folder of that name stands.
     std::filesystem::create_directory(dir.path() + file + ".tmp");
     ud->setIntegerForKey("v", 2);
     plat::clearLoggedWarnings();
-    EXPECT_FALSE(ud->flush());
+    ud->flush();
+    FileUtils::getInstance()->flushSaves();
     EXPECT_FALSE(plat::loggedWarnings().empty());
     EXPECT_EQ(dir.read(file), before);
     EXPECT_EQ(restart()->getIntegerForKey("v"), 1);

@@ -93,6 +93,30 @@ TEST_F(FinishTest, WonLevelRunsTheBonusPhaseThenRecordsTheResult) {
     EXPECT_FALSE(layer->running);
 }
 
+// The specials of the bonus phase pay their weight only on a level not
+// scored before.
+TEST_F(FinishTest, BonusSpecialsPayOnlyOnALevelNotScoredBefore) {
+    for (const int64_t best : {int64_t{0}, int64_t{500}}) {
+        SCOPED_TRACE(best);
+        PlayLevel level = plain_level(5);
+        level.goals = "[target_s0]3[target_s0]";
+        level.best_score = best;
+        play(level);
+        drag({0, 2}, {1, 2});
+        for (int i = 0; i < 60 * 60 && !layer->result_panel; ++i) testsupport::stepFrames(1);
+        ASSERT_NE(layer->result_panel, nullptr);
+        ASSERT_EQ(g->bonus_count, 4);
+        // An unscored level starts the count at 100; every special adds its weight.
+        if (best == 0) {
+            EXPECT_GE(layer->top_bar->cash_award, 104);
+        } else {
+            EXPECT_EQ(layer->top_bar->cash_award, 0);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FinishTest, LastMoveUsedLosesAndOffersAContinue) {
     play(plain_level(1));
     drag({0, 2}, {1, 2});

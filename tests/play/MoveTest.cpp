@@ -214,5 +214,31 @@ TEST_F(MoveTest, SwapIntoALockedCellIsRefusedWithoutAMove) {
     EXPECT_TRUE(refused);
 }
 
+// A refused swap leaves its first cell selected; a later touch refused while a
+// piece slides must not let its follow-up swap that cell and charge a move.
+TEST_F(MoveTest, ARefusedTouchClearsTheSelectionSoItsFollowUpSwapsNothing) {
+    PlayLevel level = plain_level();
+    level.layers = "[lock]\n0000\n0000\n0000\n0002\n[lock]\n";
+    play(level);
+    drag({0, 2}, {0, 3});  // into the lock: refused, (0,2) stays selected
+    ASSERT_EQ(view().selected_points, std::vector<CellPoint>{CellPoint(0, 2)});
+    const std::string before = colours();
+
+    view().do_exchange({3, 0}, {3, 1}, 0.18f);  // a piece slides, as after a free swap
+    ASSERT_TRUE(view().is_any_sprite_moving());
+    plat::Touch touch(77, at(2, 2));
+    layer->onTouchBegan(&touch, nullptr);
+    EXPECT_TRUE(view().selected_points.empty());
+    testsupport::stepSeconds(0.3);
+    ASSERT_FALSE(view().is_any_sprite_moving());
+    touch.moveTo(at(1, 2));  // beside the old selection: it would swap (0,2) and (1,2), a match
+    layer->onTouchMoved(&touch, nullptr);
+    layer->onTouchEnded(&touch, nullptr);
+    settle();
+    EXPECT_EQ(g->moves_used, 0);
+    EXPECT_EQ(g->moves_left, 10);
+    EXPECT_EQ(colours().substr(5), before.substr(5));  // the top row took the slide
+}
+
 }  // namespace
 }  // namespace playtest

@@ -115,7 +115,7 @@ TEST_F(RulesTest, TheColourBoosterClearsEveryPieceOfTheTouchedColour) {
     int ones = 0;
     for (auto& line : board().cells)
         for (const ReduzCell* c : line) ones += c->of_get_color() == 1 ? 1 : 0;
-    EXPECT_LE(ones, 1) << "at most the touched piece is left";
+    EXPECT_EQ(ones, 0) << "the touched piece goes with the others";
 }
 
 TEST_F(RulesTest, TheFreeSwapExchangesAnyTwoPiecesAndClearsOnlyAMatch) {

@@ -3,6 +3,7 @@
 #include "common/PUI.h"
 #include "engine/Node.h"
 #include "game/DialogAskGoon.h"
+#include "game/SpriteReduz.h"
 #include "manager/ReduzMagic.h"
 #include "skeleton/SkeletonAnimation.h"
 
@@ -72,6 +73,39 @@ TEST_F(RulesTest, ChocolateSpreadsOncePerMoveAndKeepsTheFormerPieceInASameSizedH
             EXPECT_EQ(kept->symbol, -1);
         }
     }
+}
+
+// The eaten piece keeps its baby-task and festival marks in the hidden board;
+// the new chocolate carries none (no icon, no collectable when it goes).
+TEST_F(RulesTest, ChocolateThatEatsAMarkedPieceCarriesNoMark) {
+    Level l = quiet_move();
+    l.symbol[0] = "10,2,3,1";
+    l.hidden_rows = 4;
+    play(l);
+    for (const CellPoint p : {CellPoint(3, 1), CellPoint(2, 0)}) {
+        cell(p.row, p.col).task_collect_type = 2;
+        cell(p.row, p.col).festival_collect_type = 1;
+        view().of_init_symbol_single(p.row, p.col);
+    }
+    drag(kFrom, kTo);
+    ASSERT_TRUE(settle());
+    const CellPoint spread = cell(3, 1).symbol == 10 ? CellPoint(3, 1) : CellPoint(2, 0);
+    const ReduzCell& chocolate = cell(spread.row, spread.col);
+    ASSERT_EQ(chocolate.symbol, 10);
+    EXPECT_EQ(chocolate.task_collect_type, 0);
+    EXPECT_EQ(chocolate.festival_collect_type, 0);
+    const ReduzCell* kept = g->hidden_board->cells[spread.row][spread.col];
+    EXPECT_EQ(kept->symbol, 2);
+    EXPECT_EQ(kept->task_collect_type, 2);
+    EXPECT_EQ(kept->festival_collect_type, 1);
+    bool icon = false;
+    if (plat::Node* sprite = view().of_get_reduz_sprite(spread.row, spread.col))
+        sprite->walk([&](plat::Node* n) {
+            auto* board_sprite = dynamic_cast<SpriteBoard*>(n);
+            icon = icon || (board_sprite && board_sprite->getResourceName().find("collect_piece") != std::string::npos);
+            return true;
+        });
+    EXPECT_FALSE(icon);
 }
 
 TEST_F(RulesTest, BugsClimbFromTheSecondMoveAndNotWhileOneCanClimbNoFurther) {

@@ -169,12 +169,35 @@ TEST_F(AchievementTest, NothingFoundOnEmptyLadders) {
     EXPECT_FALSE(writableDir().exists("achieve_succ_box.saved"));
 }
 
-TEST_F(AchievementTest, AnUnreadableStateFileStartsNotAwardedAndIsKeptAside) {
+// A state file read as far as it goes: piece i marks rung i when it is
+// exactly "true", whatever follows.
+TEST_F(AchievementTest, AStateFileThatReadsInPartMarksTheRungsItHolds) {
     useConfig("10,same,1\n20,same,1\n30,same,1", "5,same,1");
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"cut inside a word", "true,tr"},
         {"no closing comma", "true,false"},
+        {"a piece that is no word", "true,1,"},
+    };
+    for (const auto& c : cases) {
+        writableDir().write("achieve_star.saved", c.second);
+        plat::clearLoggedWarnings();
+        ReduzAchievement a;
+        a.of_reset_data(0);
+        EXPECT_TRUE(a.star_list[0]->is_awarded) << c.first;
+        EXPECT_FALSE(a.star_list[1]->is_awarded) << c.first;
+        EXPECT_TRUE(plat::loggedWarnings().empty()) << c.first;
+        a.star_list[2]->is_awarded = true;
+        a.of_save();
+        EXPECT_FALSE(writableDir().exists("achieve_star.saved.corrupt")) << c.first;
+        EXPECT_EQ(writableDir().read("achieve_star.saved"), "true,false,true,") << c.first;
+    }
+}
+
+TEST_F(AchievementTest, AStateFileWithoutAFlagStartsNotAwardedAndIsKeptAside) {
+    useConfig("10,same,1\n20,same,1\n30,same,1", "5,same,1");
+    const std::vector<std::pair<const char*, std::string>> cases = {
         {"not words", "1,0,1,"},
+        {"cut inside the first word", "tr"},
         {"binary", std::string("\x00\x01,\xfe,", 5)},
     };
     for (const auto& c : cases) {

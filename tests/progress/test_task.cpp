@@ -112,14 +112,48 @@ TEST_F(TaskTest, AFileOfThisDayIsReadAsWrittenIncludingTheAwardFlag) {
     EXPECT_TRUE(task.today_have_award);
 }
 
-TEST_F(TaskTest, AnUnreadableDayFileIsKeptAsideAndANewGoalIsDrawn) {
-    const std::string whole = dayText(10, 0, 0, 0, 6, 5, 4, 3, "false");
+// What a day file holds is read: a missing number reads 0, the award only
+// from exactly "true". Nothing is kept aside and no new goal is drawn.
+TEST_F(TaskTest, ADayFileThatReadsInPartKeepsWhatItHolds) {
+    const std::string whole = dayText(10, 0, 0, 0, 6, 5, 4, 3, "true");
+    struct Case {
+        const char* what;
+        std::string text;
+        int64_t play_goal, real_play, real_succ, real_3star;
+        bool award;
+    };
+    const std::vector<Case> cases = {
+        {"cut after the second count", whole.substr(0, whole.find("[today_real_use_magic]")), 10, 6, 5, 0, false},
+        {"a count that is no number", std::string(whole).replace(whole.find("]6[") + 1, 1, "six"), 10, 0, 5, 3,
+         true},
+        {"a record missing", std::string(whole).erase(whole.find("[today_real_succ]"), 38), 10, 6, 0, 3, true},
+        {"an award flag that is no flag", dayText(10, 0, 0, 0, 6, 5, 4, 3, "True"), 10, 6, 5, 3, false},
+        {"no trailing line breaks", dayText(10, 0, 0, 0, 6, 5, 4, 3, "true").substr(0, whole.size() - 3), 10, 6, 5,
+         3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writableDir().write(dayFile(kToday), c.text);
+        std::srand(7);
+        ReduzTask task;
+        task.of_load();
+        EXPECT_EQ(task.today_target_play, c.play_goal);
+        EXPECT_EQ(goalsSet(task), 1);
+        EXPECT_EQ(task.today_real_play, c.real_play);
+        EXPECT_EQ(task.today_real_succ, c.real_succ);
+        EXPECT_EQ(task.today_real_3star, c.real_3star);
+        EXPECT_EQ(task.today_have_award, c.award);
+        task.of_save();
+        EXPECT_FALSE(writableDir().exists(dayFile(kToday) + ".corrupt"));
+    }
+}
+
+TEST_F(TaskTest, ADayFileWithoutATaskRecordIsKeptAsideAndANewGoalIsDrawn) {
     static const char garbage[] = "\x01\xff[\x00]]][[today_real_play]";
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"a few characters", "[today_"},
-        {"cut in the middle", whole.substr(0, whole.size() / 2)},
-        {"a count that is no number", std::string(whole).replace(whole.find("]6[") + 1, 1, "six")},
-        {"an award flag that is no flag", dayText(10, 0, 0, 0, 6, 5, 4, 3, "maybe")},
+        {"no record of ours", "[something_else]12[something_else]\r\n"},
+        {"a marker never closed", "[today_real_play]12"},
         {"binary garbage", std::string(garbage, sizeof garbage - 1)},
     };
     for (const auto& c : cases) {
@@ -192,15 +226,29 @@ TEST_F(TaskTest, StarGiftFlagsRoundTripAndOnlyTheExactWordTrueGives) {
     EXPECT_FALSE(writableDir().exists("pub_data_star_gift.corrupt"));
 }
 
-TEST_F(TaskTest, ATruncatedStarGiftFileStartsNotGivenAndIsKeptAside) {
-    const std::string cut = "[have_award_5]true[have_award_5]\r\n\n[have_award_10]tr";
+TEST_F(TaskTest, ACutStarGiftFileReadsTheRowsItHolds) {
+    const std::string cut = "[have_award_5]true[have_award_5]\r\n\n[have_award_10]false[have_award_10]\r\n\n"
+                            "[have_award_15]true[have_award_15]\r\n\n[have_award_20]tr";
     writableDir().write("pub_data_star_gift", cut);
     ReduzTask task;
     task.of_load();
+    EXPECT_TRUE(task.star_gift_list[0].have_award);
+    EXPECT_FALSE(task.star_gift_list[1].have_award);
+    EXPECT_TRUE(task.star_gift_list[2].have_award);
+    EXPECT_FALSE(task.star_gift_list[3].have_award);
+    EXPECT_EQ(task.of_get_star_gift_index(0), 1);
+    // of_load wrote the new day: the rows read are kept, nothing is set aside.
+    EXPECT_FALSE(writableDir().exists("pub_data_star_gift.corrupt"));
+    EXPECT_NE(writableDir().read("pub_data_star_gift").find("[have_award_15]true[have_award_15]"), std::string::npos);
+}
+
+TEST_F(TaskTest, AStarGiftFileWithoutARowStartsNotGivenAndIsKeptAside) {
+    const std::string garbage = "[have_award_5]tr";
+    writableDir().write("pub_data_star_gift", garbage);
+    ReduzTask task;
+    task.of_load();
     EXPECT_EQ(task.of_get_star_gift_index(0), 0);
-    EXPECT_FALSE(task.star_gift_list[0].have_award);
-    // of_load wrote the new day, so the file was set aside first.
-    EXPECT_EQ(writableDir().read("pub_data_star_gift.corrupt"), cut);
+    EXPECT_EQ(writableDir().read("pub_data_star_gift.corrupt"), garbage);
     EXPECT_NE(writableDir().read("pub_data_star_gift").find("[have_award_300]false[have_award_300]"),
               std::string::npos);
 }

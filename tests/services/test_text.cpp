@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 
 #include "common/PF.h"
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "services/ServicesTest.h"
@@ -244,6 +251,42 @@ TEST_F(TextTest, HiddenTextsComeBackAfterAPauseUnlessTheyLeftTheScene) {
     EXPECT_FALSE(already_hidden->isVisible());
 }
 
+// Every text a shipped layout localises, and every text the code asks for by
+// id, has its row with an English text.
+TEST_F(TextTest, EveryShippedTextHasARowWithItsEnglishText) {
+    std::set<std::string> ids = {"trans_language_full"};
+    const std::filesystem::path layouts = std::filesystem::path(FW_SOURCE_DIR) / "Resources/csb";
+    std::function<void(const rapidjson::Value&)> collect = [&](const rapidjson::Value& node) {
+        if (!node.IsObject()) return;
+        auto name = node.FindMember("name");
+        if (name != node.MemberEnd() && name->value.IsString()) {
+            const std::string n = name->value.GetString();
+            if (n.find("trans_language_") != std::string::npos && n.find("sp_trans_language_") == std::string::npos)
+                ids.insert(n);
+        }
+        auto children = node.FindMember("children");
+        if (children != node.MemberEnd() && children->value.IsArray())
+            for (const auto& child : children->value.GetArray()) collect(child);
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(layouts)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(text.str().c_str());
+        ASSERT_TRUE(doc.IsObject()) << entry.path();
+        if (doc.HasMember("root")) collect(doc["root"]);
+    }
+    g->of_language_init_ui();
+    EXPECT_GE(ids.size(), 4u);
+    for (const std::string& id : ids) {
+        auto it = g->ui_texts.find(id);
+        ASSERT_NE(it, g->ui_texts.end()) << id;
+        EXPECT_FALSE(it->second.en_text_content.empty()) << id;
+    }
+}
+
 TEST_F(TextTest, LanguageComesFromTheSavedChoiceElseTheDevice) {
     struct Case {
         const char* saved;  // nullptr: no save
@@ -256,7 +299,7 @@ TEST_F(TextTest, LanguageComesFromTheSavedChoiceElseTheDevice) {
         {nullptr, "ko", "en"},      {nullptr, "it", "en"},   {nullptr, "ru", "ru"},
     };
     for (const Case& c : cases) {
-        std::remove((writablePath() + "is_country").c_str());
+        writableDir().remove("is_country");
         if (c.saved) PF::save_string("is_country", c.saved);
         g->of_language_init(c.device);
         EXPECT_EQ(g->language, c.expected) << (c.saved ? c.saved : "none") << " / " << c.device;

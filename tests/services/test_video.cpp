@@ -91,6 +91,12 @@ TEST_F(VideoTest, SpendLimitDeviceAndHostGates) {
         {"spend 10.2 over the default limit", 10.2f, "", 0, 1, false},
         {"remote limit 50", 10.2f, "[iapuser_no_ad_min_spend]50[iapuser_no_ad_min_spend]", 0, 1, true},
         {"remote limit not a number", 10.2f, "[iapuser_no_ad_min_spend]abc[iapuser_no_ad_min_spend]", 0, 1, false},
+        {"remote limit inf", 10.2f, "[iapuser_no_ad_min_spend]inf[iapuser_no_ad_min_spend]", 0, 1, false},
+        {"remote limit infinity", 10.2f, "[iapuser_no_ad_min_spend]infinity[iapuser_no_ad_min_spend]", 0, 1, false},
+        {"remote limit nan", 10.2f, "[iapuser_no_ad_min_spend]nan[iapuser_no_ad_min_spend]", 0, 1, false},
+        {"remote limit hex", 10.2f, "[iapuser_no_ad_min_spend]0x100[iapuser_no_ad_min_spend]", 0, 1, false},
+        {"remote limit with a point", 10.2f, "[iapuser_no_ad_min_spend] 10.5abc[iapuser_no_ad_min_spend]", 0, 1,
+         true},
         {"small device", 0, "", 299, 1, false},
         {"device of 1", 0, "", 1, 1, false},
         {"device of 300", 0, "", 300, 1, true},
@@ -131,10 +137,11 @@ TEST_F(VideoTest, PlayingAVideoRecordsItAndHoldsInterstitialsBack) {
     EXPECT_DOUBLE_EQ(g->last_interstitial_time, 1000.0);
 }
 
-TEST_F(VideoTest, VideoWithoutTheHostMethodIsNotCountedAsPlaying) {
+// The screen waiting for the outcome gets one: the video failed.
+TEST_F(VideoTest, VideoWithoutTheHostMethodFailsAndIsNotCounted) {
     g->of_video_play("n_video_spin");
     EXPECT_EQ(host().countOf("of_vedio_play"), 1u);
-    EXPECT_EQ(g->magic->video_state, video_state_none);
+    EXPECT_EQ(g->magic->video_state, video_state_failed);
     EXPECT_DOUBLE_EQ(g->last_interstitial_time, 0.0);
     EXPECT_EQ(PF::read_string("pub_adjust_event_count_n_video_time"), "");
     EXPECT_EQ(g->achievement->of_load_key("pub_save_key_achieve_count_ad"), 0);
@@ -148,7 +155,7 @@ TEST_F(VideoTest, AttributionCountsGrowByOneFromTheSavedNumber) {
     const Case cases[] = {{nullptr, "1"}, {"4", "5"}, {"-7", "1"}, {"junk", "1"}, {"9223372036854775807",
                                                                                    "9223372036854775807"}};
     for (const Case& c : cases) {
-        std::remove((writablePath() + "pub_adjust_event_count_n_open_shop").c_str());
+        writableDir().remove("pub_adjust_event_count_n_open_shop");
         if (c.saved) PF::save_string("pub_adjust_event_count_n_open_shop", c.saved);
         g->of_adjust_event_time("n_open_shop");
         EXPECT_EQ(PF::read_string("pub_adjust_event_count_n_open_shop"), c.expected) << (c.saved ? c.saved : "none");

@@ -68,6 +68,7 @@ protected:
     // Empties the writable directory, as on a fresh install.
     void clearWritable() {
         namespace fs = std::filesystem;
+        plat::FileUtils::getInstance()->flushSaves();
         for (const auto& entry : fs::directory_iterator(writablePath())) fs::remove_all(entry.path());
     }
 

@@ -77,11 +77,28 @@ TEST_F(SavesTest, SoundSwitchesGoOffOnlyForTheExactWordFalse) {
     }
 }
 
-TEST_F(SavesTest, SavedRegionDoesNotReplaceAShortOne) {
-    PF::save_string("pub_key_region_code", "x");
+TEST_F(SavesTest, OnlyASavedRegionCodeIsReadBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"de", "de"}, {"x", "none"}, {std::string(40, 'a'), "none"}, {"[pub_key_region_code]", "none"}, {"d e", "none"}};
+    for (const auto& [saved, region] : cases) {
+        writableDir().write("pub_key_region_code", saved);
+        AppRun run;
+        run.manager().of_init_app_data();
+        EXPECT_EQ(run.manager().region_code, region) << saved;
+    }
+}
+
+// What a process killed in the middle of a save leaves behind.
+TEST_F(SavesTest, TempFilesOfUnfinishedSavesAreRemovedAtStartUp) {
+    for (const char* name : {"pub_data_stage_001.tmp", "pub_save_reduz_magic_100.corrupt.tmp", "UserDefault.json.tmp"})
+        writableDir().write(name, "half");
+    writableDir().write("pub_key_ii_last_level", "7");
     AppRun run;
-    run.manager().of_init_app_data();
-    EXPECT_EQ(run.manager().region_code, "none");
+    run.start();
+    for (const char* name : {"pub_data_stage_001.tmp", "pub_save_reduz_magic_100.corrupt.tmp", "UserDefault.json.tmp"})
+        EXPECT_FALSE(writableDir().exists(name)) << name;
+    EXPECT_EQ(writableDir().read("pub_key_ii_last_level"), "7");
+    EXPECT_EQ(run.manager().last_level, 7);
 }
 
 // One damaged save in an otherwise empty writable directory.
@@ -152,10 +169,10 @@ TEST_F(SavesTest, DamagedSavesStartWithDefaultsAndOutliveTheirNextWrite) {
              EXPECT_EQ(m.level_number, 1);
          },
          [](ReduzManager& m) { m.stage->of_save_stage(); }},
-        {"day task garbage", {}, "today_task_20240312", "[today_target_play]1x0[today_target_play]",
+        {"day task garbage", {}, "today_task_20240312", "[today_target_play]1x0[today_target_pl",
          [](const ReduzManager& m) { EXPECT_EQ(m.task->today_real_play, 0); },
          [](ReduzManager& m) { m.task->of_save(); }},
-        {"achievement flags cut short", {}, "achieve_star.saved", "true,tr",
+        {"achievement flags cut short", {}, "achieve_star.saved", "tr",
          [](const ReduzManager& m) {
              ASSERT_FALSE(m.achievement->star_list.empty());
              EXPECT_FALSE(m.achievement->star_list[0]->is_awarded);

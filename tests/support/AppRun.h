@@ -26,26 +26,7 @@ public:
         g = pub_game = manager_;
     }
     ~AppRun() {
-        ReduzManager& m = *manager_;
-        delete m.magic;
-        delete m.task;
-        delete m.achievement;
-        delete m.building_little;
-        delete m.treasure;
-        delete m.photo_collect;
-        delete m.tracker;
-        delete m.competition;
-        delete m.valentine;
-        delete m.level_rush;
-        delete m.big_spin;
-        delete m.baby_dressup;
-        delete m.baby_task;
-        for (UserRaceInfo* race : {m.race_week_rank, m.race_cup_rank, m.race_continue_pass, m.race_pass15,
-                                   m.race_same_light, m.race_through_ice_river}) {
-            delete race;
-        }
-        delete m.golden_ticket;
-        delete m.forest_park;
+        manager_->of_delete_sub_managers();
         delete manager_;
         g = pub_game = saved_;
     }

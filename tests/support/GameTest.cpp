@@ -69,6 +69,9 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     plat::Director::getInstance()->reset();
+    auto* files = plat::FileUtils::getInstance();
+    files->flushSaves();
+    files->setSaveDisk(nullptr);
     plat::Director::getInstance()->setOpenGLView(nullptr);
     clearCaches();
     plat::host::HostBridge::setHost(nullptr);

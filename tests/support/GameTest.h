@@ -27,7 +27,8 @@ inline constexpr float kFrame = 1.0f / 60;
 // Fresh engine state per test: an empty temporary writable directory, the
 // asset search paths Resources/ then tests/data/, a RecordingHost installed
 // (it has no methods until the test gives it some), srand seeded, the clock
-// fixed, a 1080x1920 view. TearDown resets the director, clears the caches
+// fixed, a 1080x1920 view. TearDown waits for the saves on their way (and
+// puts back the system's disk calls), resets the director, clears the caches
 // and restores the clock, time zone, paths, host and inbound handlers.
 class GameTest : public ::testing::Test {
 protected:

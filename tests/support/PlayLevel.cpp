@@ -84,6 +84,7 @@ void PlayLevelTest::prepare(const PlayLevel& level) {
         point.level = n;
         point.path = path;
         point.opened = true;
+        if (n == level.number) point.best_score = level.best_score;
         g->stage->points.push_back(point);
     }
     ASSERT_EQ(g->of_start(level.number - 1), 1);

@@ -31,6 +31,7 @@ struct PlayLevel {
     std::string layers;      // further records of the screen section
     int hidden_rows = 0;     // a hidden refill board of empty cells, when above 0
     int number = 1;          // its level number in pack "001" (the levels around it are copies)
+    int64_t best_score = 0;  // the stage list's best score for the level (above 0: scored before)
 
     std::string text() const;
 };

@@ -4,7 +4,8 @@
 namespace testsupport {
 
 // A fresh, empty folder under the system temp dir, removed with everything in
-// it when the object goes. path() ends with '/'.
+// it when the object goes. path() ends with '/'. Reads, writes and the removal
+// first wait for the saves still on their way (FileUtils::flushSaves).
 class TempDir {
 public:
     TempDir();
@@ -16,6 +17,8 @@ public:
     std::string write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // Removes a file of the folder (a save on its way lands first).
+    void remove(const std::string& name) const;
 
 private:
     std::string path_;

@@ -1,0 +1,222 @@
+// The save readers on arbitrary files: the game starts on a writable folder
+// holding them, then writes every save. Whatever the files held, the start
+// never fails, counts of goods are never below 0, a file kept aside as
+// ".corrupt" holds exactly what was there, and a second start reads back
+// what the first one wrote.
+// Layout: the saves below in order, separated by the byte 0xFE; a missing
+// piece leaves that file absent.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "manager/ReduzAchievement.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzStage.h"
+#include "manager/ReduzTask.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSaves[] = {
+    "pub_save_reduz_magic_100",  // wallet
+    "pub_save_collection_infos",
+    "pub_data_stage_001",  // stage list progress
+    "pub_data_star_gift",
+    "today_task_0",  // the day's task (no host: day 0)
+    "achieve_star.saved",
+    "achieve_succ_box.saved",
+    "pub_save_key_achieve_count_stars_new",
+    "pub_save_key_achieve_count_magicused",
+    "pub_key_region_code",
+    "pub_key_remote_config",
+    "pub_key_count_continue",
+    "pub_key_ii_last_level",
+    "pub_key_current_level_fail_count",
+    "is_country",
+    "pub_key_palyer_name",
+    "pub_key_palyer_picture",
+    "ib_music",
+    "pub_adjust_event_count_n_video_time",
+    "UserDefault.json",
+};
+constexpr size_t kSaveCount = sizeof kSaves / sizeof kSaves[0];
+
+std::string g_dir;
+
+// A broken property names itself before the fuzzer keeps the input.
+#define check(condition)                                                        \
+    do {                                                                        \
+        if (!(condition)) {                                                     \
+            std::fprintf(stderr, "fuzz_saves: %s does not hold\n", #condition); \
+            std::abort();                                                       \
+        }                                                                       \
+    } while (0)
+
+void remove_dir() {
+    std::error_code ec;
+    fs::remove_all(g_dir, ec);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A fresh manager standing in for the process-wide one, freed with its
+// sub-managers.
+void free_manager(ReduzManager* m) {
+    m->of_delete_sub_managers();
+    delete m;
+}
+
+// What a start read, to compare with the next start.
+struct Seen {
+    std::vector<int64_t> goods;   // counts of goods in the wallet
+    std::vector<int64_t> wallet;  // the rest of it
+    std::vector<int64_t> stage;
+    std::vector<int64_t> task;
+    std::vector<bool> awarded;
+    std::string region, language;
+    int64_t last_level = 0, fail_count = 0, continue_succ = 0, continue_fail = 0;
+    std::string setting;
+};
+
+Seen seen(const ReduzManager& m) {
+    Seen s;
+    const ReduzMagic& w = *m.magic;
+    s.goods = {w.money1,      w.money2,    w.money3,     w.life,       w.box_key_count,
+               w.dice_normal, w.dice_super, w.piece_milk, w.piece_cloth, w.piece_water};
+    for (const auto& item : w.items) s.goods.push_back(item.second.count);
+    s.wallet = {w.match3_max_level, w.last_life_second, w.last_tiger_second, w.life_free_second,
+                w.can_goon_times};
+    for (const auto& item : w.items) s.wallet.push_back(item.second.time_end);
+    for (const ReduzStagePoint& p : m.stage->points) {
+        s.stage.insert(s.stage.end(), {p.opened, p.stars, p.best_score, p.extra_value, p.extra_flag});
+    }
+    const ReduzTask& t = *m.task;
+    s.task = {t.today_target_play, t.today_target_succ, t.today_target_use_magic, t.today_target_3star,
+              t.today_real_play,   t.today_real_succ,   t.today_real_use_magic,   t.today_real_3star,
+              t.today_have_award};
+    for (const auto& row : t.star_gift_list) s.task.push_back(row.have_award);
+    for (const auto* list : {&m.achievement->star_list, &m.achievement->succ_box_list})
+        for (const auto* rung : *list) s.awarded.push_back(rung->is_awarded);
+    s.region = m.region_code;
+    s.language = m.language;
+    s.last_level = m.last_level;
+    s.fail_count = m.level_fail_count;
+    s.continue_succ = m.continue_succ_count;
+    s.continue_fail = m.continue_fail_count;
+    s.setting = plat::UserDefault::getInstance()->getStringForKey("fuzz_key", "none");
+    return s;
+}
+
+bool same(const Seen& a, const Seen& b) {
+    return a.goods == b.goods && a.wallet == b.wallet && a.stage == b.stage && a.task == b.task && a.awarded == b.awarded &&
+           a.region == b.region && a.language == b.language && a.last_level == b.last_level &&
+           a.fail_count == b.fail_count && a.continue_succ == b.continue_succ &&
+           a.continue_fail == b.continue_fail && a.setting == b.setting;
+}
+
+// One run of the game's start-up on the folder as it stands, then every save written.
+Seen start_and_save(bool write) {
+    ReduzManager* saved = g;
+    auto* m = new ReduzManager();
+    g = pub_game = m;
+    plat::UserDefault::destroyInstance();
+    m->of_init_app_data();
+    m->of_init_model("001");
+    const Seen first = seen(*m);
+    for (int64_t n : first.goods) check(n >= 0);
+    check(m->region_code == "none" || ReduzManager::is_region_code(m->region_code));
+    if (write) {
+        m->magic->of_save();
+        m->magic->of_collection_save();
+        m->stage->of_save_stage();
+        m->task->of_save();
+        m->achievement->of_save();
+        m->achievement->of_add_key("pub_save_key_achieve_count_magicused");
+        if (ReduzManager::is_region_code(m->region_code)) m->of_set_region_code(m->region_code);
+        m->of_adjust_event_time("n_video_time");
+        plat::UserDefault* settings = plat::UserDefault::getInstance();
+        settings->setStringForKey("fuzz_key", first.setting == "none" ? "set" : first.setting);
+        settings->flush();
+    }
+    const Seen result = write ? seen(*m) : first;
+    plat::UserDefault::destroyInstance();
+    free_manager(m);
+    g = pub_game = saved;
+    return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    plat::setLogQuiet(true);
+    // Saves are synced: a folder in memory keeps that quick.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "fuzz_saves_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) abort();
+    g_dir = std::string(buffer.data()) + "/";
+    std::atexit(remove_dir);
+    auto* files = plat::FileUtils::getInstance();
+    files->setWritablePath(g_dir);
+    files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
+    if (!plat::Director::getInstance()->getOpenGLView())
+        plat::Director::getInstance()->setOpenGLView(plat::GLView::create("fuzz"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto* files = plat::FileUtils::getInstance();
+    files->flushSaves();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(g_dir, ec)) fs::remove_all(entry.path(), ec);
+
+    std::vector<std::string> given(kSaveCount);
+    std::vector<bool> present(kSaveCount, false);
+    size_t index = 0, from = 0;
+    for (size_t i = 0; i <= size && index < kSaveCount; ++i) {
+        if (i == size || data[i] == 0xFE) {
+            given[index].assign(reinterpret_cast<const char*>(data) + from, i - from);
+            present[index] = true;
+            std::ofstream(g_dir + kSaves[index], std::ios::binary) << given[index];
+            ++index;
+            from = i + 1;
+        }
+    }
+
+    std::srand(1);
+    plat::clearLoggedWarnings();
+    const Seen written = start_and_save(true);
+    files->flushSaves();
+    // A copy kept aside is the file as it was given, byte for byte.
+    for (size_t i = 0; i < kSaveCount; ++i) {
+        const std::string aside = g_dir + kSaves[i] + ".corrupt";
+        if (fs::exists(aside, ec)) check(present[i] && read_file(aside) == given[i]);
+    }
+    // Nothing half written is left.
+    for (const auto& entry : fs::directory_iterator(g_dir, ec)) check(entry.path().extension() != ".tmp");
+
+    // The next start reads what this one wrote.
+    const Seen again = start_and_save(false);
+    files->flushSaves();
+    check(same(written, again));
+    return 0;
+}
