@@ -66,6 +66,8 @@ protected:
         if (run_) testsupport::freeLevelState();
         run_.reset();
         clear_singletons();
+        // As at a process's exit, every save is on the disk first.
+        plat::FileUtils::getInstance()->flushSaves();
         run_ = std::make_unique<AppRun>();
         g->of_init_app_data();
         g->of_init_model("001");
