@@ -53,8 +53,10 @@ void DialogAskGoon::of_init_ui() {
         layout->setName("dialog_continue_csb");
     }
     const std::pair<const char*, void (DialogAskGoon::*)()> buttons[] = {
-        {"button_close", &DialogAskGoon::on_exit},        {"button_goon_coin", &DialogAskGoon::on_goon_coin},
-        {"button_jump", &DialogAskGoon::on_jump},         {"button_goon_video", &DialogAskGoon::on_goon_video},
+        {"button_close", &DialogAskGoon::on_exit},
+        {"button_goon_coin", &DialogAskGoon::on_goon_coin},
+        {"button_jump", &DialogAskGoon::on_jump},
+        {"button_goon_video", &DialogAskGoon::on_goon_video},
         {"button_freecoins", &DialogAskGoon::on_freecoins}};
     for (const auto& [name, handler] : buttons)
         game_dialogs::on_click(this, name, [this, handler = handler] { (this->*handler)(); });
@@ -90,16 +92,22 @@ void DialogAskGoon::doDialogAction(DialogPub* sender, DialogAction) {
     if (sender) sender->of_close_dialog();
 }
 
+bool DialogAskGoon::of_pay(int64_t price) {
+    ReduzMagic* magic = g->magic;
+    if (magic->money1 < price) {
+        // The shop opens on its coin page; nothing is paid.
+        game_dialogs::open_shop(this, 900, nullptr);
+        return false;
+    }
+    magic->money1 -= price;
+    magic->of_save();
+    return true;
+}
+
 void DialogAskGoon::on_goon_coin() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_coin_click");
-    ReduzMagic* magic = g->magic;
-    if (magic->money1 < continue_price) {
-        game_dialogs::open_shop(this, 900, nullptr);
-        return;
-    }
-    magic->money1 -= continue_price;
-    magic->of_save();
+    if (!of_pay(continue_price)) return;
     if (ReduzZarvoTrack* tracker = g->tracker) {
         tracker->of_track_goon();
         g->of_track_function("n_event_goon_coin_done");
@@ -166,13 +174,7 @@ void DialogAskGoon::on_goon_video_waiting() {
 void DialogAskGoon::on_jump() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_jump_click");
-    ReduzMagic* magic = g->magic;
-    if (magic->money1 < jump_price) {
-        game_dialogs::open_shop(this, 900, nullptr);
-        return;
-    }
-    magic->money1 -= jump_price;
-    magic->of_save();
+    if (!of_pay(jump_price)) return;
     g->of_track_function("n_event_goon_jump_done");
     if (g->tracker) g->tracker->of_track_jump();
     g->of_adjust_event_time("continue_tool");

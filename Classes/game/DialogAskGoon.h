@@ -33,6 +33,10 @@ public:
     int64_t jump_price = 0;
     std::string bonus_tag;
     std::string reason;  // the failure reason the opener gave
+    // Takes the price off the coins and saves; with too few coins opens the
+    // shop instead and gives false.
+    bool of_pay(int64_t price);
+
     // Coins are paid and the continue waits to be granted: closing now
     // would lose both, so the close button waits too.
     bool grant_pending = false;

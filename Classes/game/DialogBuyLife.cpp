@@ -15,7 +15,8 @@ DialogBuyLife* DialogBuyLife::make(plat::Node* parent_layer, int z_order, Dialog
 void DialogBuyLife::of_init_ui() {
     closed_ = false;
     of_init_layout("csb/csb_ui_1080/dialog_buy_life.csb", 80, 100);
-    for (const char* name : {"button_close", "button_close_unneed"}) game_dialogs::on_click(this, name, [this] { on_close(); });
+    for (const char* name : {"button_close", "button_close_unneed"})
+        game_dialogs::on_click(this, name, [this] { on_close(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
     game_dialogs::on_click(this, "button_buy", [this] { on_buy(); });
     game_dialogs::turn_sunlight(this);

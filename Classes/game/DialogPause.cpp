@@ -57,13 +57,16 @@ void DialogPause::doDialogAction(DialogPub* sender, DialogAction) {
     if (sender) sender->of_close_dialog();
 }
 
-void DialogPause::on_resume() {
-    if (answered_) return;
+bool DialogPause::of_answer(DialogAction code) {
+    if (answered_) return false;
     answered_ = true;
     g->of_interval_play("pause");
     g->play_sound(kClick);
-    of_send_action(pause_resume);
+    of_send_action(code);
+    return true;
 }
+
+void DialogPause::on_resume() { of_answer(pause_resume); }
 
 void DialogPause::on_ask() {
     plat::Node* menu = root;
@@ -93,12 +96,7 @@ void DialogPause::on_ask() {
 }
 
 void DialogPause::on_retry() {
-    if (answered_) return;
-    answered_ = true;
-    g->of_interval_play("pause");
-    g->play_sound(kClick);
-    of_send_action(pause_retry);
-    if (g->tracker) g->tracker->of_track_pause_retry();
+    if (of_answer(pause_retry) && g->tracker) g->tracker->of_track_pause_retry();
 }
 
 void DialogPause::on_sound() {

@@ -28,6 +28,8 @@ public:
 
 private:
     void of_refresh_switches();
-    // One answer per dialog: a second press reports nothing.
+    // Interstitial pacing, the click and the code; false (and nothing) for a
+    // second answer.
+    bool of_answer(DialogAction code);
     bool answered_ = false;
 };

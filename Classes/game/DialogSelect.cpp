@@ -35,8 +35,8 @@ const char kLessMoneyName[] = "csbnode_dialog_selectmagic_less_money";
 const char kClick[] = "music/sound_button_clicked.mp3";
 const char kVideoPlacement[] = "n_video_select";
 const char* const kBoosters[] = {"beforebombbomb", "beforesame", "beforelineline"};
-const char* const kBearActs[] = {"act_jump", "act_start", "act_end", "act_happy", "act_nervous", "act_think",
-                                 "act_cheers"};
+const char* const kBearActs[] = {"act_jump",    "act_start", "act_end",   "act_happy",
+                                 "act_nervous", "act_think", "act_cheers"};
 
 plat::ui::Button* find_button(plat::Node* root, const std::string& name) {
     return dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
@@ -148,7 +148,8 @@ void DialogSelect::of_init_ui() {
     game_dialogs::on_click(this, "button_close", [this] { on_close(); });
     PUI::of_find_by_name_set_visible(this, "button_close", g->level_number > 9);
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
-    for (const char* name : {"button_play", "button_play_two", "button_retry"}) game_dialogs::on_click(this, name, [this] { on_play(); });
+    for (const char* name : {"button_play", "button_play_two", "button_retry"})
+        game_dialogs::on_click(this, name, [this] { on_play(); });
     game_dialogs::on_click(this, "button_play_video", [this] { on_play_video(); });
     PUI::of_find_by_name_set_visible(this, "button_play", true);
     PUI::of_find_by_name_set_visible(this, "button_retry", false);
@@ -182,7 +183,8 @@ void DialogSelect::of_init_ui() {
     PUI::of_find_by_name_set_visible(this, "node_test_input_level", false);
     if (g->tester_mode && g->developer_tools) {
         PUI::of_find_by_name_set_visible(this, "node_test_input_level", true);
-        for (int key = 0; key <= 12; ++key) game_dialogs::on_click(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
+        for (int key = 0; key <= 12; ++key)
+            game_dialogs::on_click(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
         if (plat::ui::Button* display = find_button(this, "button_num12"))
             display->setTitleText(PF::tostring(g->level_number));
     }
@@ -218,7 +220,8 @@ void DialogSelect::on_less_money_close() {
             timeline->gotoFrameAndPlay(100, false);
         }
     }
-    const bool direct = g->level_number <= 9 && g->model == "001" && g->magic && g->magic->life > 0 && !is_little_story();
+    const bool direct =
+        g->level_number <= 9 && g->model == "001" && g->magic && g->magic->life > 0 && !is_little_story();
     game_dialogs::after(this, 0.3f, [this, direct] {
         if (direct) on_play();
         else of_init_ui();
@@ -326,8 +329,8 @@ void DialogSelect::on_test_button(int key) {
         number = g->level_number;
     } else if (key == 11) {
         const int64_t levels = g->stage ? static_cast<int64_t>(g->stage->points.size()) : 0;
-        if (number > 0 && number - 1 < levels) {
-            g->of_start(number - 1);
+        // A level that cannot be prepared is not entered.
+        if (number > 0 && number - 1 < levels && g->of_start(number - 1) == 1) {
             if (auto* level = dynamic_cast<LayerGame*>(game_dialogs::in_running_scene("layer_game_current"))) {
                 g->dialog_argument = "LayerStageMap_open_LayerGame";
                 level->do_close(true);
@@ -344,6 +347,7 @@ void DialogSelect::doDialogAction(DialogPub* sender, DialogAction code) {
     of_refresh_magic();
     if (!booster_hint_shown) of_show_magic_hint();
     if (code == big_spin_play_closed && g->big_spin) {
-        if (plat::Node* icon = PUI::of_find_by_name(this, "node_icon_bigspin")) g->big_spin->of_refresh_icon_ui(icon, true);
+        if (plat::Node* icon = PUI::of_find_by_name(this, "node_icon_bigspin"))
+            g->big_spin->of_refresh_icon_ui(icon, true);
     }
 }

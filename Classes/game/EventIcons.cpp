@@ -45,8 +45,9 @@ struct RaceIcon {
     const char* skeleton_name;
 };
 const RaceIcon kRaceIcons[] = {
-    {"race_type_continue_pass", "csb/csb_ui_1080/race/node_icon_race_continue_pass.csb", "csb_node_icon_race_continue_pass",
-     "spine/ui/ui_hot_balloon_main", "continue_pass_balloon3_1", "spine_icon_center_continue_pass"},
+    {"race_type_continue_pass", "csb/csb_ui_1080/race/node_icon_race_continue_pass.csb",
+     "csb_node_icon_race_continue_pass", "spine/ui/ui_hot_balloon_main", "continue_pass_balloon3_1",
+     "spine_icon_center_continue_pass"},
     {"race_type_pass15", "csb/csb_ui_1080/race/node_icon_race_pass15.csb", "csb_node_icon_race_pass15",
      "spine/ui/ui_activity_icon_racing", "red", "spine_icon_center_pass15"},
     {"race_type_same_light", "csb/csb_ui_1080/race/node_icon_race_same_light.csb", "csb_node_icon_race_same_light",
@@ -85,7 +86,8 @@ plat::Node* make_treasure(const IconScreen& screen, plat::Node* slot) {
     if (!icon) return nullptr;
     icon->setName(screen.treasure_name());
     const int grade = g->treasure->of_get_gift();
-    for (int i = 1; i <= 5; ++i) PUI::of_find_by_name_set_visible(icon, "sp_treasure_gift" + PF::tostring(i), i == grade);
+    for (int i = 1; i <= 5; ++i)
+        PUI::of_find_by_name_set_visible(icon, "sp_treasure_gift" + PF::tostring(i), i == grade);
     game_dialogs::on_click(icon, "button_treasure_show", screen.on_treasure);
     g->of_set_button_touch_effect(icon, "button_treasure_show", slot->getName(), "");
     return icon;

@@ -12,18 +12,18 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogRate.h"
+#include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/LayoutLoader.h"
-#include "engine/ActionTimeline.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/GameDialogs.h"
-#include "home/DialogStoryTask.h"
 #include "game/LayerGame.h"
 #include "game/PanelDown.h"
 #include "game/PanelGame.h"
 #include "game/PanelUp.h"
+#include "home/DialogStoryTask.h"
 #include "manager/BabyTask.h"
 #include "manager/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
@@ -111,8 +111,9 @@ void PanelFinish::of_init_ui() {
         of_init_fail();
         g->play_sound("music/music_fail.mp3");
     }
-    PF::save_string("pub_key_count_continue", PF::create_key("pub_key_count_continue_succ", g->continue_succ_count) +
-                                                  PF::create_key("pub_key_count_continue_fail", g->continue_fail_count));
+    PF::save_string("pub_key_count_continue",
+                    PF::create_key("pub_key_count_continue_succ", g->continue_succ_count) +
+                        PF::create_key("pub_key_count_continue_fail", g->continue_fail_count));
     if (ReduzTask* task = g->task) {
         task->today_real_play += 1;
         if (is_success) {
@@ -148,7 +149,8 @@ void PanelFinish::of_init_succ() {
         if (BabyTask* tasks = g->baby_task) {
             tasks->of_match3_succ_do_added();
             tasks->of_open_new_baby_task();
-            for (const BabyTaskOne* task : tasks->open_tasks) due = due || task->of_get_collected_count() >= task->need_count;
+            for (const BabyTaskOne* task : tasks->open_tasks)
+                due = due || task->of_get_collected_count() >= task->need_count;
         }
         const bool level_fits = (n < 21 || n % 5 == 0) && (n < 51 || n % 10 == 9);
         if (due && level_fits && !PUI::of_find_by_name(layer_game, "csbnode_dialog_baby_task_current") &&
@@ -164,8 +166,9 @@ void PanelFinish::of_init_succ() {
             if (rose && n < 40 && !game_dialogs::marker_set("pub_key_succ_show_treasure")) {
                 game_dialogs::set_marker("pub_key_succ_show_treasure");
                 g->dialog_argument = "NEED_PLAY_MOVE";
-                if (of_wait_for(game_dialogs::open_screen(layer_game, 5000, this, "DialogTreasureMain", treasure_closed),
-                                "show_treasure_before_succ"))
+                if (of_wait_for(
+                        game_dialogs::open_screen(layer_game, 5000, this, "DialogTreasureMain", treasure_closed),
+                        "show_treasure_before_succ"))
                     return;
             }
         }
@@ -261,10 +264,14 @@ void PanelFinish::of_init_succ_panel() {
                                    g->clue_id);
 
     const plat::Size v = g->visible_size;
-    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_top_ui_pos")) n->setPositionY(parent_point(n, Vec2(0, v.height)).y);
-    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_adjust_to_left_pos")) n->setPositionX(parent_point(n, Vec2(0, 0)).x);
-    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_adjust_to_right_pos")) n->setPositionX(parent_point(n, Vec2(v.width, 0)).x);
-    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_pos_right_down")) n->setPosition(parent_point(n, Vec2(v.width, 0)));
+    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_top_ui_pos"))
+        n->setPositionY(parent_point(n, Vec2(0, v.height)).y);
+    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_adjust_to_left_pos"))
+        n->setPositionX(parent_point(n, Vec2(0, 0)).x);
+    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_adjust_to_right_pos"))
+        n->setPositionX(parent_point(n, Vec2(v.width, 0)).x);
+    if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_pos_right_down"))
+        n->setPosition(parent_point(n, Vec2(v.width, 0)));
     if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_role")) n->setPosition(layer_game->role_position);
 
     UserRaceInfo* river = g->race_through_ice_river;
@@ -281,9 +288,12 @@ void PanelFinish::of_init_succ_panel() {
     game_dialogs::after(panel_node, 1.0f, [this] { of_race_post_show_dialog(); });
 
     const std::pair<const char*, void (PanelFinish::*)()> buttons[] = {
-        {"button_add_coin_pub", &PanelFinish::on_coin_add},       {"button_next", &PanelFinish::on_next},
-        {"button_key_box", &PanelFinish::on_button_key_box},      {"button_open_album", &PanelFinish::on_photo_album},
-        {"button_golden_ticket", &PanelFinish::on_golden_ticket}, {"button_facebook_homepage", &PanelFinish::on_facebook_homepage},
+        {"button_add_coin_pub", &PanelFinish::on_coin_add},
+        {"button_next", &PanelFinish::on_next},
+        {"button_key_box", &PanelFinish::on_button_key_box},
+        {"button_open_album", &PanelFinish::on_photo_album},
+        {"button_golden_ticket", &PanelFinish::on_golden_ticket},
+        {"button_facebook_homepage", &PanelFinish::on_facebook_homepage},
         {"button_story_task", &PanelFinish::on_story_task}};
     for (const auto& [name, handler] : buttons)
         game_dialogs::on_click(panel_node, name, [this, handler = handler] { (this->*handler)(); });
@@ -439,7 +449,8 @@ void PanelFinish::on_next() {
     }
     for (const char* name : {"button_open_box", "button_open_album", "button_key_box"})
         PUI::of_find_by_name_set_enable(panel_node, name, false);
-    for (const char* name : {"button_next", "button_story_task", "node_bay_task_icons_position", "node_effect_tap_to_continue"})
+    for (const char* name :
+         {"button_next", "button_story_task", "node_bay_task_icons_position", "node_effect_tap_to_continue"})
         PUI::of_find_by_name_set_visible(panel_node, name, false);
     g->play_sound(kClick);
     if (cash_award < 1) {

@@ -91,7 +91,7 @@ public:
     void on_race_show_succ(const std::string& race_type);
     void on_golden_ticket();
 
-    LayerGame* layer_game = nullptr;  // not owned
+    LayerGame* layer_game = nullptr;   // not owned
     plat::Node* panel_node = nullptr;  // in the level scene's tree
     PanelBabyTaskIcons* baby_task_icons = nullptr;
     bool is_success = false;

@@ -29,9 +29,11 @@ struct EventAward {
 
 // The second row, in its order; the flights go in the order of kFlights.
 const EventAward kEventAwards[] = {
-    {"sp_golden_ticket", "label_golden_ticket_award", "node_pos_effect_add_golden_ticket", "spine_icon_center_golden_ticket"},
+    {"sp_golden_ticket", "label_golden_ticket_award", "node_pos_effect_add_golden_ticket",
+     "spine_icon_center_golden_ticket"},
     {"sp_cup_bank", "label_cup_bank_award", "node_pos_effect_add_cup_rank", "spine_icon_center_rank_cup"},
-    {"sp_continue_pass", "label_continue_pass_award", "node_pos_effect_add_continue_pass", "spine_icon_center_continue_pass"},
+    {"sp_continue_pass", "label_continue_pass_award", "node_pos_effect_add_continue_pass",
+     "spine_icon_center_continue_pass"},
     {"sp_pass15", "label_pass15_award", "node_pos_effect_add_pass15", "spine_icon_center_pass15"},
     {"sp_same_light", "label_same_light_award", "node_pos_effect_add_same_light", "spine_icon_center_same_light"},
 };
@@ -70,7 +72,8 @@ void PanelFinish::of_init_succ_award_ui() {
                                               {"sp_box_key", "label_box_key_award", box_key_award},
                                               {"sp_photo_piece", "label_piece_award", photo_piece_award}};
     std::vector<Shown> second_row_all;
-    for (size_t i = 0; i < 5; ++i) second_row_all.push_back({kEventAwards[i].icon, kEventAwards[i].label, event_counts[i]});
+    for (size_t i = 0; i < 5; ++i)
+        second_row_all.push_back({kEventAwards[i].icon, kEventAwards[i].label, event_counts[i]});
 
     plat::Node* coin = PUI::of_find_by_name(awards, "sp_coin");
     plat::Node* cash = PUI::of_find_by_name(awards, "sp_cash");
@@ -109,7 +112,8 @@ void PanelFinish::of_init_succ_award_ui() {
     }
     add_button_skeleton(panel_node, "button_golden_ticket", "spine/ui/ui_activity_icon_gold_certificate",
                         "spine_icon_center_golden_ticket");
-    add_button_skeleton(panel_node, "button_rank_cup", "spine/ui/ui_activity_icon_trophy", "spine_icon_center_rank_cup");
+    add_button_skeleton(panel_node, "button_rank_cup", "spine/ui/ui_activity_icon_trophy",
+                        "spine_icon_center_rank_cup");
 }
 
 void PanelFinish::of_play_photo_repeat_effect() {
@@ -151,7 +155,8 @@ void PanelFinish::of_play_add_box_key() {
             plat::DelayTime::create(delay), plat::Show::create(),
             plat::Spawn::create(plat::JumpTo::create(0.5f, Vec2(0, 0), -100, 1), plat::ScaleTo::create(0.5f, h)),
             plat::CallFunc::create([this] { of_play_add_box_key_end(); }), plat::RemoveSelf::create()));
-        if (plat::ParticleSystemQuad* sparks = plat::ParticleSystemQuad::create("particle/particle_coin_collect_fly.plist")) {
+        if (plat::ParticleSystemQuad* sparks =
+                plat::ParticleSystemQuad::create("particle/particle_coin_collect_fly.plist")) {
             sparks->setPosition(from);
             sparks->setScale(2);
             sparks->setVisible(false);
@@ -187,7 +192,8 @@ void PanelFinish::of_play_add_photo_piece() {
             PUI::of_find_by_name_set_visible(piece, name, !award_piece_duplicate);
         for (const char* name : {"sp_piece_energy", "label_piece_award_energy"})
             PUI::of_find_by_name_set_visible(piece, name, award_piece_duplicate);
-        PUI::of_find_by_name_textbmfont_set_text(piece, "label_piece_award_energy", "X" + PF::tostring(award_piece_energy));
+        PUI::of_find_by_name_textbmfont_set_text(piece, "label_piece_award_energy",
+                                                 "X" + PF::tostring(award_piece_energy));
         piece->runAction(plat::Sequence::create(
             plat::ScaleTo::create(0.1f, s * 1.5f),
             plat::Spawn::create(plat::JumpTo::create(0.5f, Vec2(0, 0), -100, 1), plat::ScaleTo::create(0.5f, s * 0.5f)),
@@ -195,7 +201,8 @@ void PanelFinish::of_play_add_photo_piece() {
             plat::Hide::create()));
     }
     icon->setVisible(false);
-    if (plat::ParticleSystemQuad* sparks = plat::ParticleSystemQuad::create("particle/particle_coin_collect_fly.plist")) {
+    if (plat::ParticleSystemQuad* sparks =
+            plat::ParticleSystemQuad::create("particle/particle_coin_collect_fly.plist")) {
         sparks->setPosition(from);
         sparks->setScale(4);
         target->addChild(sparks, 0);

@@ -64,7 +64,8 @@ void PanelFinish::of_init_fail() {
             plat::DelayTime::create(1.0f), plat::CallFunc::create([this] { of_show_coin_buy(); })));
         g->of_set_ui_by_country(effect);
     }
-    if (g->magic && g->magic->is_life_free_time()) PUI::of_find_by_name_set_visible(panel_node, "sp_life_reduce", false);
+    if (g->magic && g->magic->is_life_free_time())
+        PUI::of_find_by_name_set_visible(panel_node, "sp_life_reduce", false);
     of_init_ui_activie_icons();
     if (plat::Node* strip = PUI::of_find_by_name(layer_game, "csbnode_panel_baby_task_icons")) strip->setOpacity(255);
 
@@ -85,7 +86,8 @@ void PanelFinish::on_fail_continue() {
     if (retry_pressed) return;
     retry_pressed = true;
     g->of_stop_race_result_show();
-    if (plat::Node* life = PUI::of_find_by_name(panel_node, "sp_life_reduce")) life->runAction(plat::FadeOut::create(0.3f));
+    if (plat::Node* life = PUI::of_find_by_name(panel_node, "sp_life_reduce"))
+        life->runAction(plat::FadeOut::create(0.3f));
     if (plat::Node* role = PUI::of_find_by_name(panel_node, "node_role"))
         role->runAction(plat::MoveBy::create(0.3f, plat::Vec2(-900, 0)));
     if (plat::Node* effect = PUI::of_find_by_name(panel_node, "node_win_effect"))

@@ -6,8 +6,8 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
-#include "engine/Actions.h"
 #include "engine/ActionEase.h"
+#include "engine/Actions.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "game/EffectGame.h"
@@ -73,8 +73,8 @@ void fly(plat::Node* panel, const Flight& flight, int64_t n, const std::function
 
 void collected(plat::Node* panel, plat::Node* scene, const Flight& flight, int64_t shown) {
     PUI::of_find_by_name_textbmfont_set_text(scene, flight.counter, PF::tostring(shown));
-    PUI::of_create_movie_by_csb_once(PUI::of_find_by_name(panel, flight.target), "csb/csb_effect1/effect_collect.csb", 0,
-                                     0, 1, 0.5f);
+    PUI::of_create_movie_by_csb_once(PUI::of_find_by_name(panel, flight.target), "csb/csb_effect1/effect_collect.csb",
+                                     0, 0, 1, 0.5f);
 }
 
 }  // namespace
@@ -171,7 +171,8 @@ void PanelFinish::of_refresh_coin_count() {
     const int64_t coins = g->target ? g->target->coin_collect : 0;
     PUI::of_find_by_name_textbmfont_set_text(layer_game, "label_coin_count_pub", PF::tostring(magic->money1 - coins));
     PUI::of_find_by_name_textbmfont_set_text(layer_game, "label_money2_count", PF::tostring(magic->money2));
-    PUI::of_find_by_name_textbmfont_set_text(layer_game, "label_cash_count_pub", PF::tostring(magic->money3 - cash_award));
+    PUI::of_find_by_name_textbmfont_set_text(layer_game, "label_cash_count_pub",
+                                             PF::tostring(magic->money3 - cash_award));
     PUI::of_find_by_name_textbmfont_set_text(layer_game, "label_box_key_count_succ",
                                              PF::tostring(magic->box_key_count - box_key_award));
 }

@@ -25,8 +25,8 @@ const char kPlacement[] = "n_video_finish_ad_play";
 void PanelFinish::of_init_ui_show_gaming_video_box() {
     PUI::of_find_by_name_set_visible(layer_game, "sp_black_screen_for_dialog", true);
     PUI::of_find_by_name_set_visible(layer_game, "node_bay_task_icons_position", false);
-    plat::Node* box = PUI::of_create_dialog(layer_game, "csb/csb_ui_1080/dialog_finish_show_video_box.csb", 999,
-                                            g->dialog_scale, 50);
+    plat::Node* box =
+        PUI::of_create_dialog(layer_game, "csb/csb_ui_1080/dialog_finish_show_video_box.csb", 999, g->dialog_scale, 50);
     if (!box) {
         // Without the box the result follows at once.
         of_init_ui_show_gaming_video_box_close();

@@ -23,9 +23,7 @@ plat::Node* booster_button(const std::string& name) {
     return findNode("button_magic_for_touch", findNode("node_magic_" + name));
 }
 
-DialogSelect* select_dialog() {
-    return dynamic_cast<DialogSelect*>(findNode("dialog_select_magic_doing"));
-}
+DialogSelect* select_dialog() { return dynamic_cast<DialogSelect*>(findNode("dialog_select_magic_doing")); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/ReduzScreenClear.h"
 #include "common/DialogPub.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -26,7 +27,6 @@
 #include "manager/ReduzStage.h"
 #include "menu/LayerStageMap.h"
 #include "story/StoryManager.h"
-#include "board/ReduzScreenClear.h"
 #include "support/AppRun.h"
 #include "support/LevelState.h"
 #include "support/PlayLevel.h"
@@ -236,6 +236,8 @@ protected:
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    // The node name of a screen that stands in for one not built yet.
+    static std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
     static plat::Node* map_layer() { return testsupport::findNode("layer_long_map_current"); }
     static int played(const std::string& file) {
         int n = 0;

@@ -1,6 +1,7 @@
 // The strip of live-event icons on the level-start dialog and the result
 // panel.
 #include "EntryTest.h"
+#include "dialog/DialogPubRaceStart.h"
 #include "game/DialogSelect.h"
 #include "manager/ReduzBuildingLittle.h"
 #include "manager/ReduzManager.h"
@@ -70,16 +71,28 @@ TEST_F(EntryTest, TheTreasureIconShowsItsGiftGradeAndHidesAFarCountdown) {
     }
 }
 
-TEST_F(EntryTest, AFinishedRaceShowsItsMarkerAndItsIconOnTheResultPanelWaitsUntilNext) {
-    run_race(g->race_pass15, 3);
+TEST_F(EntryTest, ARaceIconShowsWhetherTheRaceIsOverAndOnTheResultPanelOpensItsDialogUntilNext) {
+    run_race(g->race_continue_pass, 3);  // over
+    run_race(g->race_pass15, 0);         // open to enter
     play_from_map(winnable(12));
     ASSERT_TRUE(win());
     on_panel(1.5);
-    plat::Node* icon = findNode("csb_node_icon_race_pass15", findNode("dialog_succ"));
-    ASSERT_NE(icon, nullptr);
-    EXPECT_NE(shown("sp_button_race_green", icon), nullptr) << "the race is over";
-    EXPECT_EQ(shown("sp_alert_red_effect", icon), nullptr) << "no award waits";
+    plat::Node* panel = findNode("dialog_succ");
+    plat::Node* over = findNode("csb_node_icon_race_continue_pass", panel);
+    plat::Node* open = findNode("csb_node_icon_race_pass15", panel);
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_NE(shown("sp_button_race_green", over), nullptr);
+    EXPECT_EQ(shown("sp_alert_red_effect", over), nullptr) << "no award waits";
+    EXPECT_EQ(shown("sp_button_race_green", open), nullptr);
+
+    ASSERT_TRUE(tap_shown("button_race", open));
+    auto* race = child_of<DialogPubRaceStart>(layer);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(tap_shown("button_close", race));
+    stepSeconds(1.5);
+    ASSERT_EQ(child_of<DialogPubRaceStart>(layer), nullptr);
     ASSERT_TRUE(tap_shown("button_next"));
-    ASSERT_TRUE(tap_shown("button_race", icon));
-    EXPECT_EQ(findNode("dialog_stand_in_DialogPubRaceStart"), nullptr) << "after next the icons do nothing";
+    ASSERT_TRUE(tap_shown("button_race", open));
+    EXPECT_EQ(child_of<DialogPubRaceStart>(layer), nullptr) << "after next the icons do nothing";
 }

@@ -16,8 +16,6 @@ namespace {
 
 const char kBox[] = "csb_dialog_finish_show_video_box";
 
-std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
-
 }  // namespace
 
 TEST_F(EntryTest, TheFailPanelShowsTheLostLifeAndItsRetryPlaysAgainOnce) {
@@ -34,7 +32,8 @@ TEST_F(EntryTest, TheFailPanelShowsTheLostLifeAndItsRetryPlaysAgainOnce) {
         EXPECT_EQ(shown("sp_life_reduce") != nullptr, !unlimited);
         EXPECT_EQ(PF::read_string("pub_key_count_continue"),
                   "[pub_key_count_continue_succ]0[pub_key_count_continue_succ]\r\n"
-                  "[pub_key_count_continue_fail]" + std::to_string(fails + 1) + "[pub_key_count_continue_fail]\r\n");
+                  "[pub_key_count_continue_fail]" +
+                      std::to_string(fails + 1) + "[pub_key_count_continue_fail]\r\n");
         LayerGame* first = layer;
         plat::Node* retry = shown("button_retry");
         ASSERT_NE(retry, nullptr);
@@ -89,7 +88,9 @@ protected:
         EntryTest::SetUp();
         host().answerVoid("of_vedio_play", plat::host::sig::kTextToVoid);
     }
-    void videos(bool can_play) { host().answerLong("of_vedio_can_play", can_play ? 1 : 0, plat::host::sig::kTextToLong); }
+    void videos(bool can_play) {
+        host().answerLong("of_vedio_can_play", can_play ? 1 : 0, plat::host::sig::kTextToLong);
+    }
     // A won level 21: the box shows before the panel.
     void to_box() {
         videos(true);

@@ -187,3 +187,25 @@ TEST_F(EntryTest, TheKeypadNeedsTheDeveloperToolsAndStartsTheLevelTyped) {
     ASSERT_TRUE(enter_level());
     EXPECT_EQ(g->level_number, 15);
 }
+
+TEST_F(EntryTest, AHomePartTooDearLeadsToTheLevelThroughAnExplanation) {
+    ship(winnable(12));
+    ASSERT_NE(open_map(), nullptr);
+    wallet().money3 = 0;
+    ASSERT_TRUE(tap_shown("button_story_task_show"));
+    ASSERT_TRUE(wait_for("dialog_node_story_task_current", 2));
+    stepSeconds(1.5);
+    ASSERT_TRUE(tap_shown("button_buy", findNode("dialog_node_story_task_current")));
+    ASSERT_TRUE(wait_for("csbnode_dialog_selectmagic_less_money", 6));
+    auto* dialog = child_of<DialogSelect>(map_layer());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(findNode("csbnode_dialog_selectmagic_current"), nullptr) << "the explanation comes instead";
+    EXPECT_NE(shown("node_money_3"), nullptr);
+    EXPECT_EQ(shown("button_close_less_money"), nullptr);
+    stepSeconds(1.5);
+    pressBack();
+    stepSeconds(0.35);
+    EXPECT_EQ(findNode("csbnode_dialog_selectmagic_less_money"), nullptr);
+    EXPECT_NE(shown("button_play"), nullptr) << "level 12: the level-start dialog follows";
+    EXPECT_EQ(g->level_number, 12);
+}

@@ -23,8 +23,6 @@ namespace {
 
 const char kSucc[] = "dialog_succ";
 
-std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
-
 // Steps until the level scene is another than `layer`; false after the seconds.
 bool left_level(LayerGame* layer, double seconds = 8) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
@@ -98,8 +96,7 @@ TEST_F(EntryTest, AWinGrantsItsAwardsOnceAndTheCountersCountThemIn) {
         for (int i = 0; i < 120 && findNode("layer_game_current") == layer; ++i) {
             stepFrames(1);
             // Counters never show more than the wallet.
-            if (findNode(kSucc))
-                EXPECT_LE(std::stoll(text_of("label_cash_count_pub")), wallet().money3);
+            if (findNode(kSucc)) EXPECT_LE(std::stoll(text_of("label_cash_count_pub")), wallet().money3);
         }
         if (findNode(kSucc)) {
             EXPECT_EQ(text_of("label_cash_count_pub"), std::to_string(wallet().money3));
