@@ -17,7 +17,9 @@ void DialogBabySelect::of_init_ui() {
     on("button_select_1", [this] { skin_name = "role_boy_white"; });
     on("button_select_2", [this] { skin_name = "role_girl_black"; });
     on("button_ok", [this] {
-        plat::UserDefault::getInstance()->setStringForKey("spine_baby_skin_name", skin_name);
+        plat::UserDefault* defaults = plat::UserDefault::getInstance();
+        defaults->setStringForKey("spine_baby_skin_name", skin_name);
+        defaults->flush();  // the choice must outlive the process
         of_send_action(baby_chosen);
     });
     of_bind_action("button_close", baby_chosen);

@@ -70,7 +70,7 @@ TEST_P(ParagraphChainTest, EndsInTheLastParagraphsAction) {
     open_home();
     stepSeconds(0.5);
     EXPECT_EQ(findNode(DialogStoryTask::kRootName) != nullptr, GetParam().task_list);
-    if (!GetParam().task_list) EXPECT_EQ(bar_state(), 2);
+    if (!GetParam().task_list) { EXPECT_EQ(bar_state(), 2); }
     EXPECT_TRUE(story().get_story_event().empty());
     EXPECT_EQ(playing_paragraph(), "");
 }

@@ -9,6 +9,7 @@
 #include "common/PUI.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/UserDefault.h"
 #include "engine/ui/Text.h"
 #include "game/PanelFinish.h"
 #include "game/SpriteReduz.h"
@@ -193,4 +194,16 @@ TEST_F(SceneTest, TheBabyTaskBoardOpensAtTheFirstLevelStartOnly) {
     ASSERT_TRUE(testsupport::tapNode("button_close"));
     play(quiet());
     EXPECT_EQ(findNode("csbnode_dialog_baby_task_current"), nullptr);
+}
+
+TEST_F(SceneTest, TheBabyChosenAtABabyLevelIsKeptAcrossARestart) {
+    plat::UserDefault::getInstance()->deleteValueForKey("spine_baby_skin_name");
+    testsupport::PlayLevel level = quiet();
+    level.number = 12;  // levels 8 to 12 of the main pack are baby levels
+    play(level, "from_layermenu", false);
+    ASSERT_TRUE(shown("layer_baby_select"));
+    ASSERT_TRUE(testsupport::tapNode("button_select_2"));
+    ASSERT_TRUE(testsupport::tapNode("button_ok"));
+    plat::UserDefault::destroyInstance();  // what a new process reads
+    EXPECT_EQ(plat::UserDefault::getInstance()->getStringForKey("spine_baby_skin_name"), "role_girl_black");
 }

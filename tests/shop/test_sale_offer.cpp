@@ -53,7 +53,7 @@ TEST_F(SaleOfferTest, TheGatesStopTheOfferBeforeItDraws) {
         srand(7);
         EXPECT_EQ(!offer(c.chance).empty(), c.opens) << c.popped << " " << c.level << " " << c.opened_levels;
         EXPECT_EQ(g->sale_offer_count, c.popped + (c.opens ? 1 : 0));
-        if (c.popped == 8 && !c.opens) EXPECT_EQ(rand(), first);
+        if (c.popped == 8 && !c.opens) { EXPECT_EQ(rand(), first); }
     }
 }
 

@@ -33,9 +33,9 @@ protected:
         if (action.empty()) return;
         SCOPED_TRACE(where + ": " + action + " " + parameter);
         EXPECT_NE(story().of_action_builded(action), 0);
-        if (action == "do_paragrpah") EXPECT_TRUE(has_paragraph(parameter));
-        if (action == "do_open_room") EXPECT_NE(find_area(parameter), nullptr);
-        if (action == "do_action_teach") EXPECT_EQ(story().get_teach_area_config(parameter).teach_step_id, parameter);
+        if (action == "do_paragrpah") { EXPECT_TRUE(has_paragraph(parameter)); }
+        if (action == "do_open_room") { EXPECT_NE(find_area(parameter), nullptr); }
+        if (action == "do_action_teach") { EXPECT_EQ(story().get_teach_area_config(parameter).teach_step_id, parameter); }
     }
 };
 
@@ -48,7 +48,7 @@ TEST_F(ShippedContentTest, TheMapAndThreeRoomsLoadWithPartsSkinsAndStories) {
         EXPECT_FALSE(a.parts.empty());
         EXPECT_FALSE(a.en_area_name.empty());
         expect_action(a.area_action_first, a.area_action_first_parameter, a.area_id);
-        if (!a.next_unlock_area_id.empty()) EXPECT_NE(find_area(a.next_unlock_area_id), nullptr);
+        if (!a.next_unlock_area_id.empty()) { EXPECT_NE(find_area(a.next_unlock_area_id), nullptr); }
         std::set<std::string> ids, sub_areas = {a.first_part_id};
         for (const PartConfig& p : a.parts) ids.insert(p.part_id);
         for (const PartConfig& p : a.parts) {
@@ -57,7 +57,7 @@ TEST_F(ShippedContentTest, TheMapAndThreeRoomsLoadWithPartsSkinsAndStories) {
             EXPECT_GE(p.part_price, 0);
             EXPECT_FALSE(p.en_part_name.empty());
             expect_action(p.action_builded, p.action_builded_parameter, p.part_id);
-            if (!p.node_room_name.empty()) EXPECT_NE(find_area(p.node_room_name), nullptr);
+            if (!p.node_room_name.empty()) { EXPECT_NE(find_area(p.node_room_name), nullptr); }
             if (!p.part_unlock_area.empty()) sub_areas.insert(p.part_unlock_area);
             if (p.part_front_id.empty()) continue;
             for (const std::string& front : PF::spilt(p.part_front_id, ",")) EXPECT_EQ(ids.count(front), 1u) << front;
@@ -121,7 +121,7 @@ TEST_F(ShippedContentTest, TheFirstLevelsPayForTheMainHouseAndTheLivingRoom) {
                 }
             }
             if (!pick) break;
-            if (level == 1) EXPECT_EQ(pick->part_id, "mainhouse_001");
+            if (level == 1) { EXPECT_EQ(pick->part_id, "mainhouse_001"); }
             cash -= pick->part_price;
             pick->part_is_buyed = true;
             pick->part_skin_index = 1;

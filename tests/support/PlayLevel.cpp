@@ -106,7 +106,7 @@ void PlayLevelTest::play(const PlayLevel& level, const std::string& tag, bool to
     open_scene(tag);
     ASSERT_NE(layer->board_view, nullptr);
     stepFrames(1);
-    if (to_start) ASSERT_TRUE(started()) << "the level does not start";
+    if (to_start) { ASSERT_TRUE(started()) << "the level does not start"; }
 }
 
 bool PlayLevelTest::started(double seconds) {
