@@ -34,8 +34,11 @@ TEST_F(EntryTest, EachPaidContinueCostsTheNextRungAndGrantsItsMovesHalfASecondLa
     int n = 0;
     for (const Rung& rung : ladder) {
         SCOPED_TRACE(n);
-        if (n == 0) ASSERT_TRUE(lose());
-        else ASSERT_TRUE(hint_move() && wait_for(kOffer, 20));
+        if (n == 0) {
+            ASSERT_TRUE(lose());
+        } else {
+            ASSERT_TRUE(hint_move() && wait_for(kOffer, 20));
+        }
         EXPECT_EQ(text_of("label_continue_price"), rung.continue_price);
         EXPECT_EQ(text_of("label_jump_price"), rung.jump_price);
         EXPECT_EQ(shown("goon_bomb_gift") != nullptr, rung.bomb);

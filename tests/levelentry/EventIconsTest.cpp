@@ -64,8 +64,9 @@ TEST_F(EntryTest, TheTreasureIconShowsItsGiftGradeAndHidesAFarCountdown) {
         plat::Node* icon = findNode("csbnode_icon_treasure_select");
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->getParent()->getName(), "node_pos_icon1");
-        for (int i = 1; i <= 5; ++i)
+        for (int i = 1; i <= 5; ++i) {
             EXPECT_EQ(shown("sp_treasure_gift" + std::to_string(i), icon) != nullptr, i == c.grade) << i;
+        }
         EXPECT_EQ(shown("sp_time_left_frame_treasure", icon) != nullptr, c.frame);
         plat::Director::getInstance()->reset();
     }

@@ -149,8 +149,11 @@ TEST_F(VideoBoxTest, AFailedVideoKeepsTheOfferWhileAnotherCanPlayAndCloseOrBackG
             auto* again = dynamic_cast<plat::ui::Button*>(findNode("button_video_ad_show"));
             ASSERT_NE(again, nullptr);
             EXPECT_TRUE(again->isEnabled());
-            if (c.back) pressBack();
-            else ASSERT_TRUE(tap_shown("button_close", findNode(kBox)));
+            if (c.back) {
+                pressBack();
+            } else {
+                ASSERT_TRUE(tap_shown("button_close", findNode(kBox)));
+            }
         }
         EXPECT_EQ(findNode(kBox), nullptr);
         EXPECT_NE(findNode("dialog_succ"), nullptr);

@@ -134,7 +134,9 @@ TEST_F(EntryTest, TheBuyLivesDialogRefillsForNineHundredCoinsOnlyWhenNeeded) {
         testsupport::tapNode(buy);
         EXPECT_EQ(wallet().life, c.lives_after);
         EXPECT_EQ(wallet().money1, c.coins_after);
-        if (c.can_buy && c.coins < DialogBuyLife::kPrice) EXPECT_NE(child_of<DialogBuyCoin1>(lives), nullptr);
+        if (c.can_buy && c.coins < DialogBuyLife::kPrice) {
+            EXPECT_NE(child_of<DialogBuyCoin1>(lives), nullptr);
+        }
         plat::Director::getInstance()->reset();
     }
 }
@@ -181,7 +183,9 @@ TEST_F(EntryTest, TheKeypadNeedsTheDeveloperToolsAndStartsTheLevelTyped) {
     ASSERT_NE(open_map(), nullptr);
     ASSERT_TRUE(testsupport::tapNode("button_start_level"));
     EXPECT_EQ(text_of("button_num12"), "12");
-    for (const char* key : {"button_num10", "button_num10", "button_num1", "button_num5"}) ASSERT_TRUE(tap_shown(key));
+    for (const char* key : {"button_num10", "button_num10", "button_num1", "button_num5"}) {
+        ASSERT_TRUE(tap_shown(key));
+    }
     EXPECT_EQ(text_of("button_num12"), "15");
     ASSERT_TRUE(tap_shown("button_num11"));
     ASSERT_TRUE(enter_level());

@@ -30,8 +30,11 @@ TEST_F(EntryTest, ThePauseResumesByItsButtonsAndByBack) {
         ASSERT_TRUE(tap_shown("button_pause"));
         ASSERT_NE(findNode(kPause), nullptr);
         EXPECT_FALSE(layer->running);
-        if (*resume) ASSERT_TRUE(tap_shown(resume));
-        else pressBack();
+        if (*resume) {
+            ASSERT_TRUE(tap_shown(resume));
+        } else {
+            pressBack();
+        }
         EXPECT_TRUE(layer->running);
         EXPECT_TRUE(wait_gone(kPause, 2));
     }

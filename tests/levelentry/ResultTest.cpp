@@ -96,7 +96,9 @@ TEST_F(EntryTest, AWinGrantsItsAwardsOnceAndTheCountersCountThemIn) {
         for (int i = 0; i < 120 && findNode("layer_game_current") == layer; ++i) {
             stepFrames(1);
             // Counters never show more than the wallet.
-            if (findNode(kSucc)) EXPECT_LE(std::stoll(text_of("label_cash_count_pub")), wallet().money3);
+            if (findNode(kSucc)) {
+                EXPECT_LE(std::stoll(text_of("label_cash_count_pub")), wallet().money3);
+            }
         }
         if (findNode(kSucc)) {
             EXPECT_EQ(text_of("label_cash_count_pub"), std::to_string(wallet().money3));
