@@ -116,8 +116,9 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
                     ++moves;
                 }
             }
-            if (auto* offer = dynamic_cast<DialogPub*>(PUI::of_find_by_name(layer, "dialog_continue_csb")))
-                layer->doDialogAction(offer, continue_declined);
+            if (plat::Node* offer_root = PUI::of_find_by_name(layer, "dialog_continue_csb"))
+                if (auto* offer = dynamic_cast<DialogPub*>(offer_root->getParent()))
+                    layer->doDialogAction(offer, continue_declined);
             const bool recorded = view->is_finish_dialog_shown;
             const auto t0 = std::chrono::steady_clock::now();
             director->mainLoop(kFrame);

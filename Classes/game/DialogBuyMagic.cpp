@@ -1,31 +1,70 @@
 #include "game/DialogBuyMagic.h"
 
+#include "common/PF.h"
 #include "common/PUI.h"
+#include "engine/Actions.h"
 #include "engine/ui/Button.h"
+#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
+#include "manager/ReduzZarvoTrack.h"
+
+namespace {
+
+const char kBelowName[] = "node_csbeffect_magic_buy_below";
+
+}  // namespace
 
 DialogBuyMagic* DialogBuyMagic::make(plat::Node* parent_layer, int z_order, DialogListener* listener) {
     return make_dialog<DialogBuyMagic>(parent_layer, z_order, listener);
 }
 
 void DialogBuyMagic::of_init_ui() {
-    magic_name = g->dialog_argument;
-    g->dialog_argument.clear();
-    of_init_layout("csb/csb_ui_1080/dialog_buy_magic.csb", 60, 80);
-    of_bind_action("button_close", buy_booster_closed);
-    of_add_key_listener("button_close", [this](plat::ui::Button*) { of_send_action(buy_booster_closed); });
-    if (auto* buy = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, "button_buy")))
-        buy->addClickEventListener([this](plat::Ref*) { on_buy_magic(); });
+    item_name = g->dialog_argument;
+    const ReduzMagicOneCsb& item = g->magic->of_get_magic(item_name);
+    pack_price = item.pack_price;
+    pack_size = item.pack_count;
+
+    of_init_layout("csb/csb_ui_1080/dialog_buy_magic.csb", 80, 100);
+    game_dialogs::on_click(this, "button_close", [this] { on_close(); });
+    of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
+    game_dialogs::on_click(this, "button_buy", [this] { on_buy_magic(); });
+    for (const auto& entry : g->magic->items)
+        PUI::of_find_by_name_set_visible(this, "icon_" + entry.first, entry.first == item_name);
+    PUI::of_find_by_name_textbmfont_set_text(this, "label_price", PF::tostring(pack_price));
+    game_dialogs::turn_sunlight(this);
+    game_dialogs::add_coin_bar(this, 99, nullptr);
+}
+
+void DialogBuyMagic::on_close() {
+    g->play_sound("music/sound_button_clicked.mp3");
+    of_send_action(buy_booster_closed);
 }
 
 void DialogBuyMagic::on_buy_magic() {
     ReduzMagic* magic = g->magic;
-    if (!magic || magic_name.empty()) return;
-    ReduzMagicOneCsb& item = magic->of_get_magic(magic_name);
-    if (magic->money1 < item.pack_price) return;
-    magic->money1 -= item.pack_price;
-    item.count += item.pack_count;
+    if (magic->money1 < pack_price) {
+        g->dialog_argument = "buy_coins";
+        game_dialogs::open_shop(this, 999, nullptr);
+        return;
+    }
+    ReduzMagicOneCsb& item = magic->of_get_magic(item_name);
+    item.count += pack_size;
+    magic->money1 -= pack_price;
     magic->of_save();
+    g->play_sound("music/sound_buy_magic.mp3");
+    if (g->tracker) g->tracker->of_track_money1_use(item_name, pack_size, pack_price);
     if (listener) listener->doDialogAction(nullptr, booster_bought);
+
+    if (plat::Node* old = PUI::of_find_by_name(this, kBelowName)) old->removeFromParent();
+    if (plat::Node* icon = PUI::of_find_by_name(this, "icon_" + item_name)) {
+        const plat::Size s = icon->getContentSize();
+        if (plat::Node* below = PUI::of_create_movie_by_csb_once(
+                icon, "csb/csb_effect1/effect_magic/csbeffect_magic_buy_below.csb", s.width / 2, s.height / 2, -1, 1))
+            below->setName(kBelowName);
+        PUI::of_create_movie_by_csb_once(icon, "csb/csb_effect1/effect_magic/csbeffect_magic_buy_above.csb",
+                                         s.width / 2, s.height / 2, 1, 1);
+    }
+    if (plat::Node* count = PUI::of_find_by_name(this, "sp_count"))
+        count->runAction(plat::JumpBy::create(0.3f, plat::Vec2(0, 0), 20, 1));
 }

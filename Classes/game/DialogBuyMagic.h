@@ -1,17 +1,21 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "common/DialogPub.h"
 
-// Sells one pack of the item named in dialog_argument for coins. A stand-in
-// until the level entry screens are built: buy pays the pack's price when
-// the coins suffice and reports booster_bought without a sender (the dialog
-// stays); close (and Back) reports buy_booster_closed.
+// Sells packs of the booster named in dialog_argument for coins. It stays
+// open after a purchase, reporting booster_bought (no sender) for each, and
+// reports buy_booster_closed when closed. With too few coins it opens the
+// coin shop over itself and sells nothing.
 class DialogBuyMagic : public DialogPub {
 public:
     static DialogBuyMagic* make(plat::Node* parent_layer, int z_order, DialogListener* listener);
     void of_init_ui() override;
+    void on_close();
     void on_buy_magic();
 
-    std::string magic_name;
+    std::string item_name;
+    int64_t pack_size = 0;
+    int64_t pack_price = 0;
 };

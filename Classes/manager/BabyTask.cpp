@@ -41,3 +41,11 @@ void BabyTask::of_clear_collected_gaming_temp() {
     for (BabyTaskOne* t : open_tasks) t->gaming_count = 0;
 }
 
+
+void BabyTask::of_match3_succ_do_added() {
+    for (BabyTaskOne* task : open_tasks) {
+        task->collected_count += task->gaming_count;
+        task->gaming_count = 0;
+    }
+    of_save_baby_task_state();
+}

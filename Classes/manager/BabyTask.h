@@ -10,6 +10,8 @@ public:
     int64_t need_count = 0;       // pieces needed
     int64_t collected_count = 0;  // pieces collected and kept
     int64_t gaming_count = 0;  // gathered in the running level, not yet kept
+
+    int64_t of_get_collected_count() const { return collected_count; }
 };
 
 // The baby task model. Default state; loads nothing by itself.
@@ -30,6 +32,12 @@ public:
     // Moves the wallet's stocked milk, water and cloth pieces into open tasks
     // that still need them, earlier tasks first; saves when any moved.
     void of_add_collect_from_pub_piece();
+    // A won level keeps what it gathered: each open task's level count
+    // joins its collected count; saves.
+    void of_match3_succ_do_added();
+    // Opens the tasks that are due and gives them (none while the tasks are
+    // not built).
+    std::vector<BabyTaskOne*> of_open_new_baby_task() { return {}; }
     // Forgets what the running level gathered.
     void of_clear_collected_gaming_temp();
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The 30-day pass. Default state; loads nothing by itself.
@@ -24,4 +25,6 @@ public:
     bool of_need_show_golden_ticket_button() const { return false; }
     int of_get_golden_ticket_award_count() const { return 0; }
     std::string of_get_golden_ticket_time_left_string() const { return ""; }
+    // Tickets a won level adds while a season runs: none without one.
+    int64_t of_add_ticket(int64_t /*count*/) { return 0; }
 };

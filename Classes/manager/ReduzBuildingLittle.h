@@ -40,6 +40,20 @@ public:
     // A new window may open: no award pending, no window running, level
     // pack "001" above level 50, and its time has come.
     bool of_need_open_task() const;
+    // A won level counts while the window is open (12 at most); the award
+    // text of a milestone it reached ("" while the awards are not built).
+    std::string of_add_level_passed();
+    // A reached milestone is not yet awarded.
+    bool of_need_award() const {
+        for (int64_t m : milestones) {
+            if (level_awarded < m && m <= level_passed) return true;
+        }
+        return false;
+    }
+    // Time left of the window, "00:00" when closed.
+    std::string of_get_left_time() const;
+    // Passed levels, "/", the next milestone.
+    std::string of_get_ui_level_progress_string() const;
     // A lost level: progress falls back to the last milestone.
     void of_level_failed() {
         if (!of_is_window_open() || level_passed >= 12) return;

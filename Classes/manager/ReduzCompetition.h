@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Clock.h"
+
 // The one-day competition against generated rivals. Made with the type "line"
 // and every number 0.
 class ReduzCompetition {
@@ -22,4 +24,11 @@ public:
     void of_load_data() {}
     // The competition never starts from a level.
     bool of_need_start_competition() const { return false; }
+    // Running (state 1) and now within its begin and end.
+    bool is_in_competing() const {
+        const int64_t now = plat::Clock::now();
+        return competition_state == 1 && time_begin <= now && now <= time_end;
+    }
+    // Running and past its end.
+    bool is_need_award() const { return competition_state == 1 && plat::Clock::now() > time_end; }
 };

@@ -56,4 +56,14 @@ public:
         level_last_start = level;
         of_save();
     }
+
+    // A run may start: pack "001", level 31 on, none running, and a day
+    // since the last one ended.
+    bool of_need_start() const;
+    // A run of 24 h from now.
+    void of_start_treasure();
+    // A won level adds to the streak; true when the gift grade rose.
+    bool of_pass_level(int level);
+    // "99:99:99" with more than four days left, "00:00" outside the run.
+    std::string of_get_time_left_string() const;
 };

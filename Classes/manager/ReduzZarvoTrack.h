@@ -28,6 +28,15 @@ public:
     void of_track_start() {}
     // Counts a booster used in the level.
     void of_add_magic_used(const std::string& /*name*/) {}
+    // A tool used ("tool_use"); the level's fail, continue, jump, retry and
+    // win events.
+    void of_track_magic_use(const std::string& /*name*/) {}
+    void of_track_fail() {}
+    void of_track_goon() {}
+    void of_track_jump() {}
+    void of_track_pause_retry() {}
+    void of_track_succ_begin() {}
+    void of_track_succ() {}
     // Shells for the wallet's grants and the host message handler.
     void of_track_award(const std::string& /*name*/, long /*count*/, const std::string& /*unit*/,
                         const std::string& /*reason*/, const std::string& /*reason_id*/) {}

@@ -57,4 +57,14 @@ public:
     void of_save_race_info() {}
     // Loads the race file; a shell until the race model is built.
     void of_load_race_info() {}
+    // Shells until the race model: the player's rank ("" while not
+    // entered) and a won level's points (added while the race runs before
+    // its end; the points added, 0 otherwise).
+    std::string of_get_rank_number_string() { return ""; }
+    int64_t of_succ_add_score(int64_t points) {
+        if (of_get_race_state() != race_state_running || plat::Clock::now() >= race_time_end) return 0;
+        score_self += points;
+        return points;
+    }
+    int64_t score_self = 0;
 };

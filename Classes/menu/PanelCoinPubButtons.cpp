@@ -8,6 +8,7 @@
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/ui/Text.h"
+#include "game/DialogBuyLife.h"
 #include "manager/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
@@ -99,7 +100,7 @@ void PanelCoinPub::on_add_coin1() {
 
 void PanelCoinPub::on_add_life() {
     click();
-    DialogStandIn::make(owner_layer, 999, nullptr, "DialogBuyLife");
+    DialogBuyLife::make(owner_layer, 999, nullptr);
 }
 
 void PanelCoinPub::on_help(const std::string& subject) {

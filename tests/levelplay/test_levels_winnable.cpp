@@ -104,7 +104,7 @@ protected:
         int refused = 0;
         for (int frame = 0; frame < kFrameLimit; ++frame) {
             if (layer->result_panel || PUI::of_find_by_name(layer, "dialog_continue_csb")) {
-                game.end = layer->result_panel && layer->result_panel->won ? End::won : End::lost;
+                game.end = layer->result_panel && layer->result_panel->is_success ? End::won : End::lost;
                 if (game.end == End::lost) game.note = goals_left();
                 return game;
             }

@@ -25,7 +25,9 @@ TEST_F(SceneTest, ATimedLevelCountsDownWithItsWarningsAndIsLostByTime) {
     EXPECT_FALSE(layer->running) << "the clock stops counting";
     EXPECT_EQ(played("music/sound_time_over.mp3"), 1);
     ASSERT_TRUE(wait_for("dialog_continue_csb", 3));
-    EXPECT_EQ(dynamic_cast<DialogAskGoon*>(findNode("dialog_continue_csb"))->reason, "fail_time_out");
+    auto* offer = dynamic_cast<DialogAskGoon*>(findNode("dialog_continue_csb")->getParent());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->reason, "fail_time_out");
     EXPECT_EQ(g->time_left, 0);
 }
 

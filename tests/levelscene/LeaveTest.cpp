@@ -82,12 +82,13 @@ TEST_F(SceneTest, RetryFromThePauseCostsALifeAndOpensANewLevelScene) {
     LayerGame* first = layer;
     pressBack();
     ASSERT_TRUE(tapNode("button_retry"));
+    ASSERT_TRUE(tapNode("button_yes"));
     EXPECT_EQ(g->magic->life, 4);
     stepFrames(2);
     auto* next = dynamic_cast<LayerGame*>(findNode("layer_game_current"));
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, first);
-    EXPECT_NE(findNode("dialog_selectmagic"), nullptr) << "a retry offers the items again";
+    EXPECT_NE(findNode("dialog_select_magic_doing"), nullptr) << "a retry offers the items again";
 }
 
 TEST_F(SceneTest, LeavingForTheMapShowsTheLoadingOverlayForOneAndAHalfSeconds) {
@@ -119,7 +120,7 @@ TEST_F(SceneTest, AWonLevelShowsTheResultWithFireworksAndNextGoesOn) {
         drag({0, 2}, {1, 2});
         ASSERT_TRUE(wait_for("dialog_succ"));
         ASSERT_NE(layer->result_panel, nullptr);
-        EXPECT_TRUE(layer->result_panel->won);
+        EXPECT_TRUE(layer->result_panel->is_success);
         stepSeconds(2);
         int bursts = 0;
         for (plat::Node* child : layer->getChildren())
@@ -129,12 +130,13 @@ TEST_F(SceneTest, AWonLevelShowsTheResultWithFireworksAndNextGoesOn) {
             }
         EXPECT_EQ(bursts, 2) << "bursts go off 1.0 and 1.3 s after the call, 0.5 s after the panel";
         ASSERT_TRUE(tapNode("button_next"));
-        stepSeconds(c.next_level ? 0.1 : 1.6);
+        // The awards fly in first.
         if (c.next_level) {
+            for (int i = 0; i < 6 * 60 && findNode("layer_game_current") == layer; ++i) stepFrames(1);
             EXPECT_NE(findNode("layer_game_current"), layer);
             EXPECT_EQ(g->level_number, c.number + 1);
         } else {
-            EXPECT_NE(findNode("layer_long_map_current"), nullptr);
+            EXPECT_TRUE(wait_for("layer_long_map_current", 6));
         }
         plat::Director::getInstance()->reset();
     }
@@ -155,10 +157,12 @@ TEST_F(SceneTest, ADeclinedContinueEndsOnTheFailResultAndItsRetryCostsNoSecondLi
 }
 
 TEST_F(SceneTest, AContinueGivesMovesBackAndFromTheSecondOfferABomb) {
+    g->magic->money1 = 5000;
     play(quiet(1));
     drag({0, 2}, {1, 2});
     ASSERT_TRUE(wait_for(kOffer));
     ASSERT_TRUE(tapNode("button_goon_coin"));
+    stepSeconds(0.5);
     EXPECT_EQ(g->moves_left, 1) << "at least 5, but not above the level's 1";
     EXPECT_TRUE(layer->running);
     EXPECT_EQ(bombs(), 0);
@@ -167,11 +171,13 @@ TEST_F(SceneTest, AContinueGivesMovesBackAndFromTheSecondOfferABomb) {
     ASSERT_TRUE(wait_for(kOffer));
     clear_sounds();
     ASSERT_TRUE(tapNode("button_goon_coin"));
+    stepSeconds(0.5);
     EXPECT_EQ(bombs(), 1);
     EXPECT_EQ(played("music/sound_create.mp3"), 1);
 }
 
 TEST_F(SceneTest, BuyingTheJumpWinsTheLevel) {
+    g->magic->money1 = 5000;
     play(quiet(1));
     drag({0, 2}, {1, 2});
     ASSERT_TRUE(wait_for(kOffer));
@@ -180,5 +186,5 @@ TEST_F(SceneTest, BuyingTheJumpWinsTheLevel) {
     EXPECT_TRUE(g->target->is_passed());
     ASSERT_TRUE(wait_for("effect_win_bonustime", 1));
     ASSERT_TRUE(wait_for("dialog_succ", 4));
-    EXPECT_TRUE(layer->result_panel->won);
+    EXPECT_TRUE(layer->result_panel->is_success);
 }

@@ -84,7 +84,7 @@ TEST_F(SceneTest, TheEntryTagDecidesWhetherTheLevelStartDialogOpens) {
         g->select_mark = c.shown_before;
         open_scene(c.tag);
         stepFrames(1);
-        EXPECT_EQ(findNode("dialog_selectmagic") != nullptr, c.dialog);
+        EXPECT_EQ(findNode("dialog_select_magic_doing") != nullptr, c.dialog);
         EXPECT_EQ(shown("sp_black_screen_for_dialog"), c.dialog);
         EXPECT_FALSE(layer->started);
         plat::Director::getInstance()->reset();
@@ -99,7 +99,7 @@ TEST_F(SceneTest, PlayFromTheLevelStartDialogShowsTheGoalsAndCloseLeavesTheLevel
     stepFrames(1);
     ASSERT_TRUE(testsupport::tapNode("button_play"));
     testsupport::stepSeconds(0.6);
-    EXPECT_EQ(findNode("dialog_selectmagic"), nullptr) << "closed";
+    EXPECT_EQ(findNode("dialog_select_magic_doing"), nullptr) << "closed";
     EXPECT_FALSE(shown("sp_black_screen_for_dialog"));
     EXPECT_TRUE(shown("panel_target"));
 

@@ -128,7 +128,7 @@ TEST_F(SceneTest, AnItemWhoseSpecialFindsNoRoomIsKeptWhenTheLevelEndsFirst) {
     EXPECT_LT(seconds_to_start(layer), 0.05) << "nothing to place: the level starts at once";
     for (int i = 0; i < 60 * 20 && !layer->result_panel; ++i) stepFrames(1);
     ASSERT_NE(layer->result_panel, nullptr);
-    EXPECT_FALSE(layer->result_panel->won);
+    EXPECT_FALSE(layer->result_panel->is_success);
     EXPECT_EQ(bombs(), 0);
     EXPECT_EQ(item("beforebombbomb").count, 1);
 }

@@ -84,5 +84,5 @@ TEST_F(SceneTest, AWonLittleStoryWaitsForTheTapThenPlaysItsEndingBeforeTheResult
     EXPECT_NE(findNode("effect_win_bonustime"), nullptr) << "2 s after the ending";
     stepSeconds(3.1);
     ASSERT_NE(layer->result_panel, nullptr);
-    EXPECT_TRUE(layer->result_panel->won);
+    EXPECT_TRUE(layer->result_panel->is_success);
 }

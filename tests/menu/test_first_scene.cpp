@@ -89,7 +89,8 @@ TEST_F(FirstSceneTest, AnEmptyFolderGoesThroughTheOpeningStoryToLevelOneAndLater
     ASSERT_TRUE(win_running_level(120));
     testsupport::stepSeconds(2);
     tap("button_next");
-    ASSERT_TRUE(wait_for_layer("layer_long_map_current", 3));
+    // The awards fly in, then the loading overlay shows for 1.5 s.
+    ASSERT_TRUE(wait_for_layer("layer_long_map_current", 6));
     EXPECT_EQ(g->stage->of_get_passed_index_max(), 0);
     const int64_t coins = g->magic->money1, cash = g->magic->money3, lives = g->magic->life;
 

@@ -9,6 +9,7 @@
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/DialogBuyLife.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
@@ -107,21 +108,19 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
     g->of_init_model("001");
     struct Case {
         const char* button;
-        const char* screen;     // node name of the screen opened
-        bool on_layer;          // opened on the bar's owner layer, else on the bar
-        const char* argument;   // dialog_argument left for the screen ("" for none)
+        const char* screen;    // node name of the screen opened
+        const char* argument;  // dialog_argument left for the screen ("" for none)
     };
     const Case cases[] = {
-        {"button_add_life_pub", "DialogBuyLife", true, ""},
-        {"button_add_cash_pub", "DialogHelpSingle", false, "cash"},
-        {"button_help_single_box_task", "DialogHelpSingle", false, "box_task"},
-        {"button_key_box", "DialogKeyBoxMain", false, ""},
-        {"button_part_progress", "DialogPartAward", false, ""},
-        {"button_golden_ticket", "DialogGoldenTicket", false, ""},
-        {"button_photoes", "DialogPhoto", false, "show_all"},
-        {"button_baby_dressup", "DialogBabyDressup", false, ""},
-        {"button_area_select", "DialogRoomMenu", false, ""},
-        {"button_setting", "DialogSetting", false, ""},
+        {"button_add_cash_pub", "DialogHelpSingle", "cash"},
+        {"button_help_single_box_task", "DialogHelpSingle", "box_task"},
+        {"button_key_box", "DialogKeyBoxMain", ""},
+        {"button_part_progress", "DialogPartAward", ""},
+        {"button_golden_ticket", "DialogGoldenTicket", ""},
+        {"button_photoes", "DialogPhoto", "show_all"},
+        {"button_baby_dressup", "DialogBabyDressup", ""},
+        {"button_area_select", "DialogRoomMenu", ""},
+        {"button_setting", "DialogSetting", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -131,13 +130,13 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         button->setVisible(true);  // some are shown only by their event
         g->dialog_argument.clear();
         testsupport::tapNode(button);
-        plat::Node* screen = (c.on_layer ? static_cast<plat::Node*>(layer_) : bar_)->getChildByName(stand_in(c.screen));
+        plat::Node* screen = bar_->getChildByName(stand_in(c.screen));
         EXPECT_NE(screen, nullptr);
         EXPECT_EQ(g->dialog_argument, c.argument);
     }
 }
 
-TEST_F(HomeBarTest, ShopAndBagOpenAsTheirDialogs) {
+TEST_F(HomeBarTest, ShopBagAndLivesOpenAsTheirDialogs) {
     open_bar();
     const int64_t opened = wallet().statis_count_open_coin;
     tap("button_add_coin_pub");
@@ -149,6 +148,11 @@ TEST_F(HomeBarTest, ShopAndBagOpenAsTheirDialogs) {
 
     tap("button_backpack");
     EXPECT_NE(child_of<DialogBackpack>(bar_), nullptr);
+
+    tap("button_add_life_pub");
+    DialogBuyLife* lives = child_of<DialogBuyLife>(layer_);
+    ASSERT_NE(lives, nullptr);
+    EXPECT_EQ(lives->listener, nullptr);
 }
 
 TEST_F(HomeBarTest, ClosingAScreenItOpenedRefreshesTheBar) {

@@ -47,7 +47,9 @@ class FinishTest : public PlayLevelTest {
 protected:
     bool has_message(const std::string& name) { return seen.count(name) > 0; }
     DialogAskGoon* offer() {
-        return dynamic_cast<DialogAskGoon*>(PUI::of_find_by_name(layer, "dialog_continue_csb"));
+        // The offer's layout root carries the name.
+        plat::Node* root = PUI::of_find_by_name(layer, "dialog_continue_csb");
+        return root ? dynamic_cast<DialogAskGoon*>(root->getParent()) : nullptr;
     }
     // Steps frames, noting the messages shown, until done or the seconds are over.
     void watch(double seconds, const std::function<bool()>& done) {
@@ -77,7 +79,7 @@ TEST_F(FinishTest, WonLevelRunsTheBonusPhaseThenRecordsTheResult) {
     drag({0, 2}, {1, 2});
     watch(60, [this] { return layer->result_panel != nullptr; });
     ASSERT_NE(layer->result_panel, nullptr);
-    EXPECT_TRUE(layer->result_panel->won);
+    EXPECT_TRUE(layer->result_panel->is_success);
     EXPECT_TRUE(view().is_succ);
     EXPECT_EQ(g->bonus_count, 4);
     EXPECT_EQ(g->moves_left, 0);
@@ -207,7 +209,7 @@ TEST_F(FinishTest, DeclinedContinueOpensTheLostResultAndSpendsALife) {
     layer->doDialogAction(offer(), continue_declined);
     testsupport::stepSeconds(0.2);
     ASSERT_NE(layer->result_panel, nullptr);
-    EXPECT_FALSE(layer->result_panel->won);
+    EXPECT_FALSE(layer->result_panel->is_success);
     EXPECT_EQ(g->magic->life, lives - 1);
 }
 
@@ -239,7 +241,7 @@ TEST_F(FinishTest, SingleMovablePieceWithoutMoveLosesWithoutOffer) {
     EXPECT_TRUE(has_message("fail_no_way"));
     EXPECT_EQ(offer(), nullptr);
     ASSERT_NE(layer->result_panel, nullptr);
-    EXPECT_FALSE(layer->result_panel->won);
+    EXPECT_FALSE(layer->result_panel->is_success);
 }
 
 TEST_F(FinishTest, BugThatCanClimbNoFurtherLosesByEscape) {

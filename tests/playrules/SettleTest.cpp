@@ -150,7 +150,9 @@ TEST_F(RulesTest, BombTimersCountDownOncePerMoveAndOneAtZeroLosesTheLevel) {
     EXPECT_FALSE(view().can_ask_goon);
     EXPECT_EQ(g->level_fail_count, 1);
     EXPECT_GT(g->moves_left, 0);
-    auto* offer = dynamic_cast<DialogAskGoon*>(PUI::of_find_by_name(layer, "dialog_continue_csb"));
+    plat::Node* root = PUI::of_find_by_name(layer, "dialog_continue_csb");
+    ASSERT_NE(root, nullptr);
+    auto* offer = dynamic_cast<DialogAskGoon*>(root->getParent());
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->reason, "fail_moves_out");
 }
