@@ -20,8 +20,12 @@
 
 namespace {
 
-// Frames the player watches what a tutorial tap or a purchase set going (3 s).
+// Frames the player watches what a tutorial tap or a purchase set going:
+// before the next press (3 s), on the map until a part is built (at most
+// 10 s), and then the part's building and what follows it (5 s).
 constexpr int kWatch = 180;
+constexpr int64_t kWatchLonger = 600;
+constexpr int64_t kWatchBuilt = 300;
 // Frames before the player looks again when there is nothing to press yet (0.1 s).
 constexpr int kGlance = 6;
 // Frames without anything happening before the player gives up (5 min).
@@ -30,11 +34,14 @@ constexpr int64_t kPatience = 60 * 60 * 5;
 // The answers a player who never pays gives, by the buttons a dialog
 // shows, best first: start or go on, read the next story line, confirm,
 // else close.
-const char* const kAnswers[] = {"button_play", "button_next", "btn_click", "button_ok",
-                                "button_close", "button_no", "button_task_close"};
+const char* const kAnswers[] = {"button_continue_less_money", "button_play", "button_play_two", "button_next",
+                                "btn_click", "button_ok", "button_close", "button_no", "button_task_close"};
 
 const char kOpeningStory[] = "dialog_stand_in_DialogOpeningStory";
 const char kTaskList[] = "dialog_node_story_task_current";
+const char kLevelStart[] = "dialog_select_magic_doing";
+// Frames between two tries to start a level without a life (10 s).
+constexpr int64_t kLifeRetry = 600;
 
 // The map scene's home view and home bar are part of the scene, not dialogs.
 bool part_of_scene(const DialogPub* dialog) {
@@ -57,23 +64,30 @@ DialogPub* top_dialog(plat::Node* scene) {
     return top;
 }
 
-// The home part the task list offers next, when it is still to build.
-const PartConfig* next_part() {
-    StoryManager* story = StoryManager::getInstance();
-    for (const std::string& id : story->task_id_list)
-        for (const AreaConfig& area : story->area_list)
-            for (const PartConfig& part : area.parts)
-                if (part.part_id == id && !part.part_is_buyed) return &part;
-    return nullptr;
-}
+bool no_lives() { return g->magic->life < 1 && !g->magic->is_life_free_time(); }
 
 }  // namespace
 
 Player::Player(std::FILE* out, const Options& options) : out_(out), options_(options) {}
 
+const PartConfig* Player::affordable_part() {
+    StoryManager* story = StoryManager::getInstance();
+    for (const std::string& id : story->task_id_list)
+        for (const AreaConfig& area : story->area_list)
+            for (const PartConfig& part : area.parts)
+                if (part.part_id == id && !part.part_is_buyed)
+                    return part.part_price <= g->magic->money3 ? &part : nullptr;
+    return nullptr;
+}
+
 void Player::pressed(int frames) { wait_ = frames; }
 
 void Player::progress() { last_progress_ = frame_; }
+
+void Player::watch() {
+    pressed(kWatch);
+    watch_end_ = frame_ + kWatchLonger;
+}
 
 void Player::act() {
     if (done_ || !stuck_.empty()) return;
@@ -95,11 +109,14 @@ void Player::act() {
     plat::Node* main = nullptr;
     for (plat::Node* child : scene->getChildren())
         if (child->getName().rfind("layer_", 0) == 0) main = child;
+    const bool map = main && main->getName() == "layer_long_map_current";
+    // Parts are noted as they are built, whatever the dialogs.
+    if (map && frame_ % kGlance == 0) note_built_parts();
     if (auto* layer = dynamic_cast<LayerGame*>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
         if (wait_ > 0) --wait_;
-        else if (main && main->getName() == "layer_long_map_current") on_map();
+        else if (map) on_map();
         else if (main && main->getName() == "layer_menu_current") on_menu();
     }
     if (frame_ - last_progress_ > kPatience)
@@ -127,12 +144,21 @@ bool Player::answer(DialogPub& dialog) {
         const plat::Rect& spot = teach->teach_rect;
         screen::tap(teach->teach_root->convertToWorldSpace(
             plat::Vec2(spot.origin.x + spot.size.width / 2, spot.origin.y + spot.size.height / 2)));
-        pressed(kWatch);
+        watch();
         return true;
+    }
+    if (dialog.getName() == kLevelStart && no_lives()) {
+        // No life to start with: back to the map to wait for one; where the
+        // dialog cannot be closed, play is tried again now and then (the
+        // game counts the lives refilled then).
+        progress();
+        if (screen::press("button_close", &dialog)) return pressed(), true;
+        if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
+        last_life_try_ = frame_;
     }
     if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
         if (build_next_part(*tasks)) {
-            pressed(kWatch);
+            watch();
             return true;
         }
     }
@@ -158,6 +184,7 @@ void Player::note_built_parts() {
             std::fprintf(out_, "part built: %s in %s for %d cash; cash %lld\n", part.part_id.c_str(),
                          area.area_id.c_str(), part.part_price, static_cast<long long>(g->magic->money3));
             progress();
+            watch_end_ = frame_ + kWatchBuilt;
         }
     }
     parts_known_ = true;
@@ -169,13 +196,17 @@ void Player::on_menu() {
 }
 
 void Player::on_map() {
-    note_built_parts();
+    // What a tutorial tap or a purchase set going is watched.
+    if (frame_ < watch_end_) {
+        wait_ = kGlance;
+        return;
+    }
     // The home bar is up once its start button takes a touch.
     if (!screen::pressable(screen::find("button_start_level"))) {
         wait_ = kGlance;
         return;
     }
-    if (g->magic->life < 1) {
+    if (no_lives()) {
         // No life to play with: the player waits for one.
         if (!waiting_for_life_) std::fprintf(out_, "no lives: waiting for one\n");
         waiting_for_life_ = true;
@@ -184,8 +215,8 @@ void Player::on_map() {
         return;
     }
     waiting_for_life_ = false;
-    const PartConfig* part = next_part();
-    if (part && part->part_price <= g->magic->money3 && screen::press("button_story_task_show")) {
+    const PartConfig* part = affordable_part();
+    if (part && screen::press("button_story_task_show")) {
         part_to_build_ = part->part_id;
         pressed();
         return;

@@ -12,6 +12,7 @@ class Scene;
 }
 class DialogPub;
 class LayerGame;
+struct PartConfig;
 
 // A player of the whole game, through its screens, from the first scene
 // on: it watches the opening story, presses the play button, starts level
@@ -64,6 +65,8 @@ private:
     bool answer_dialog();
     bool answer(DialogPub& dialog);
     bool build_next_part(plat::Node& task_list);
+    // The next part of the task list when it is not built and the cash covers it.
+    static const PartConfig* affordable_part();
     void note_built_parts();
 
     // The level scene (PlayerLevel.cpp).
@@ -79,6 +82,8 @@ private:
     static constexpr int kThink = 18;
     // A press done: the player waits before the next one.
     void pressed(int frames = kThink);
+    // A tutorial tap or a purchase done: the player watches what it sets going.
+    void watch();
     void progress();
 
     std::FILE* out_;
@@ -98,6 +103,8 @@ private:
     std::set<std::string> built_;
     bool parts_known_ = false;
     bool waiting_for_life_ = false;
+    int64_t watch_end_ = 0;  // until then the player on the map waits for a part to be built
+    int64_t last_life_try_ = -1;  // frame of the last try to start without a life
     bool legend_shown_ = false;
 };
 

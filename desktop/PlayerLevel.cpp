@@ -15,11 +15,14 @@
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
+#include "story/StoryRecords.h"
 
 namespace {
 
 // Frames before the player looks again when there is nothing to press yet (0.1 s).
 constexpr int kGlance = 6;
+// The rewarded-video box that may come before the result panel.
+const char kVideoBox[] = "csb_dialog_finish_show_video_box";
 // Frames the result panel is read before it is answered (2 s).
 constexpr int64_t kReadResult = 120;
 // Hint moves in a row that the board does not take before the player gives up.
@@ -60,20 +63,39 @@ void Player::on_level(LayerGame& layer) {
 
 bool Player::answer_result(LayerGame& layer) {
     PanelFinish* result = layer.result_panel;
-    if (!result || !result->panel_node) return false;
+    if (!result) return false;
+    // Answered: the next scene is on its way.
+    if (scene_ == last_result_scene_) return true;
+    if (wait_ > 0) {
+        --wait_;
+        return true;
+    }
+    // A rewarded video for a few coins may be offered first: no, thanks.
+    if (plat::Node* box = screen::find(kVideoBox, &layer)) {
+        if (screen::press("button_close", box)) pressed();
+        else wait_ = kGlance;
+        return true;
+    }
+    if (!result->panel_node) {
+        wait_ = kGlance;
+        return true;
+    }
     if (attempt_.result_frame < 0) {
         attempt_.result_frame = frame_;
         progress();
     }
-    if (frame_ - attempt_.result_frame < kReadResult || scene_ == last_result_scene_) return true;
-    static const std::vector<const char*> kWon = {"button_next"};
-    static const std::vector<const char*> kLost = {"button_retry", "button_close"};
-    for (const char* name : result->won ? kWon : kLost) {
-        if (!screen::pressable(screen::find(name, result->panel_node))) continue;
-        note_result(result->won);
-        screen::press(name, result->panel_node);
+    if (frame_ - attempt_.result_frame < kReadResult) return true;
+    // A won level leads on, or home by the task list when the cash covers the next part.
+    const PartConfig* part = result->is_success ? affordable_part() : nullptr;
+    const char* answer = !result->is_success ? "button_retry" : part ? "button_story_task" : "button_next";
+    if (part && !screen::pressable(screen::find(answer, result->panel_node))) answer = "button_next";
+    if (screen::pressable(screen::find(answer, result->panel_node))) {
+        note_result(result->is_success);
+        if (answer == std::string("button_story_task")) part_to_build_ = part->part_id;
+        screen::press(answer, result->panel_node);
         pressed();
-        break;
+    } else {
+        wait_ = kGlance;
     }
     return true;
 }
