@@ -8,6 +8,7 @@
 
 #include "Player.h"
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "host/DesktopHost.h"
@@ -46,10 +47,11 @@ protected:
         BackpackManager::getInstance()->backpack_configs.clear();
     }
 
-    // A fresh data folder whose saves have the levels before `index` won and the cash.
-    static void prepare(const testsupport::TempDir& folder, size_t index, int64_t cash = 0) {
+    // A fresh data folder whose saves have the levels before `index` won, the
+    // cash and the lives (the last one spent now).
+    static void prepare(const testsupport::TempDir& folder, size_t index, int64_t cash = 0, int64_t lives = 5) {
         plat::FileUtils::getInstance()->setWritablePath(folder.path());
-        if (index == 0 && cash == 0) return;
+        if (index == 0 && cash == 0 && lives == 5) return;
         AppRun before;
         before.start();
         for (size_t i = 0; i < g->stage->points.size(); ++i) {
@@ -60,6 +62,8 @@ protected:
         }
         g->stage->of_save_stage();
         g->magic->money3 = cash;
+        g->magic->life = lives;
+        g->magic->last_life_second = plat::Clock::now();
         g->magic->of_save();
     }
 
@@ -148,6 +152,15 @@ TEST_F(PlayerTest, TheNextPartIsBuiltWithTheTaskListWhenTheCashAllows) {
         ASSERT_NE(at, std::string::npos) << id;
         EXPECT_LT(saved.find("\"part_is_buyed\": true", at), saved.find("\"part_id\"", at + 1)) << id;
     }
+}
+
+TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
+    testsupport::TempDir folder;
+    prepare(folder, 11, 0, 0);
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
 }
 
 }  // namespace
