@@ -30,7 +30,9 @@ public:
         auto* fu = plat::FileUtils::getInstance();
         saved_paths_ = fu->getSearchPaths();
         saved_writable_ = fu->getWritablePath();
-        dir_ = fs::temp_directory_path() / ("bench_home_" + std::to_string(::getpid()));
+        static int settings = 0;
+        dir_ = fs::temp_directory_path() /
+               ("bench_home_" + std::to_string(::getpid()) + "_" + std::to_string(++settings));
         fs::create_directories(dir_);
         fu->setWritablePath(dir_.string() + "/");
         fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
@@ -67,6 +69,7 @@ public:
     ~HomeSetting() {
         plat::Director::getInstance()->reset();
         auto* fu = plat::FileUtils::getInstance();
+        fu->flushSaves();  // nothing of this run lands in the next one's folder
         fu->setSearchPaths(saved_paths_);
         fu->setWritablePath(saved_writable_);
         std::error_code ec;
