@@ -15,12 +15,13 @@ class LayerGame;
 struct PartConfig;
 
 // A player of the whole game, through its screens, from the first scene
-// on: it watches the opening story, presses the play button, starts level
-// after level from the map, builds the next part of the home with the task
-// list whenever the cash allows, and answers every dialog as a person who
-// never pays would (start, next, continue declined, close). In a level it
-// makes the board's own hint move with a finger at the cells' screen
-// positions whenever the board takes one.
+// on: it watches the opening story, presses the play button, plays level
+// after level from the map and the result panel, builds the next part of
+// the home with the task list whenever the cash allows (and where the
+// home's tutorial points), waits for a life when it has none, and answers
+// every dialog as a person who never pays would (start, next, continue
+// declined, close). In a level it makes the board's own hint move with a
+// finger at the cells' screen positions whenever the board takes one.
 //
 // It only reads the game (nodes, the board's hint, the counters it prints)
 // and acts through taps, drags and the Back key. act() runs before each
@@ -50,16 +51,16 @@ private:
         LayerGame* layer = nullptr;
         int64_t number = 0;
         int64_t moves_used = 0;
-        int64_t left = 0;    // moves, or seconds on a timed level
+        int64_t left = 0;  // moves, or seconds on a timed level
         bool timed = false;
-        bool over = false;     // the counts are taken
-        int moves = 0;         // hint moves made
-        int refused = 0;       // hint moves in a row that the board did not take
-        bool board_shown = false;  // since the last move
+        bool over = false;          // the counts are taken
+        int moves = 0;              // hint moves made
+        int refused = 0;            // hint moves in a row that the board did not take
+        bool board_shown = false;   // since the last move
         int64_t result_frame = -1;  // when the result panel came
     };
 
-    // Scenes (PlayerScenes.cpp).
+    // The first scene, the map scene and the dialogs (Player.cpp).
     void on_menu();
     void on_map();
     bool answer_dialog();
@@ -103,7 +104,7 @@ private:
     std::set<std::string> built_;
     bool parts_known_ = false;
     bool waiting_for_life_ = false;
-    int64_t watch_end_ = 0;  // until then the player on the map waits for a part to be built
+    int64_t watch_end_ = 0;       // till then the player on the map watches a part being built
     int64_t last_life_try_ = -1;  // frame of the last try to start without a life
     bool legend_shown_ = false;
 };
