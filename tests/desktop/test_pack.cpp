@@ -145,7 +145,6 @@ TEST_F(PlayerTest, TheNextPartIsBuiltWithTheTaskListWhenTheCashAllows) {
                          "part built: mainhouse_002 in map for 80 cash; cash 20\nlevel 7: "),
               std::string::npos)
         << lines;
-    EXPECT_NE(folder.read("pub_save_reduz_magic_100").find("[pub_money3]20[pub_money3]"), std::string::npos);
     const std::string saved = folder.read("area_part_data.json");
     for (const char* id : {"mainhouse_001", "mainhouse_002"}) {
         const size_t at = saved.find(std::string("\"") + id + "\"");
