@@ -1,10 +1,10 @@
-# make run   build an optimised build and run the game headless (ARGS="..." for flags)
+# make run   build an optimised build and let the player play the game headless (ARGS="..." for flags)
 # make test  build with ASan + UBSan and run the whole suite
 # make bench build and run the benchmarks
 # make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each);
 #            seeds come from tests/fuzz/corpus/, new units go to build/fuzz/corpus/
 JOBS ?= $(shell nproc)
-ARGS ?= --frames 600
+ARGS ?=
 FUZZ_SECONDS ?= 60
 
 .PHONY: deps run test bench fuzz clean

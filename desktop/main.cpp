@@ -1,4 +1,5 @@
-// The Linux program: runs the game headless at 1/60 s frames.
+// The Linux program: starts the game headless as the phone would, plays it
+// as a player would at 1/60 s frames, and says what happened.
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,11 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "Player.h"
+#include "Saves.h"
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -25,6 +32,11 @@ namespace {
 struct Args {
     std::string data;
     std::string resources;
+    int levels = 5;
+    std::optional<unsigned> seed;
+    std::optional<int64_t> date;  // epoch seconds of 12:00:00 UTC that day
+    std::string date_text;
+    bool show_board = false;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     std::optional<std::pair<float, float>> size;
@@ -36,17 +48,26 @@ struct Args {
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: fernwhistle [options]\n"
-                 "  --data DIR       writable directory (default $XDG_DATA_HOME/fernwhistle,\n"
-                 "                   else ~/.local/share/fernwhistle)\n"
+                 "Starts the game headless as a phone would and plays it as a player would:\n"
+                 "the first scene, the opening story on a first run, then level after level\n"
+                 "from the map, building the home whenever the cash allows.\n"
+                 "  --levels N       level attempts to play (default 5)\n"
+                 "  --seed S         seed of the random numbers, set once the game has started\n"
+                 "                   (default: from the clock; the run prints it)\n"
+                 "  --date YYYYMMDD  the day the desktop host reports: the clock starts at\n"
+                 "                   12:00:00 UTC that day, in the UTC time zone (default: now)\n"
+                 "  --show-board     draw the board after every move\n"
+                 "  --data DIR       data folder (default: a new folder in the temporary directory)\n"
                  "  --frames N       stop after N frames of 1/60 s\n"
                  "  --seconds S      stop after S seconds of game time\n"
-                 "  --realtime       pace frames in real time (always so without a bound)\n"
+                 "  --realtime       pace frames in real time\n"
                  "  --size WxH       screen size in points (default: the game's own)\n"
                  "  --resources DIR  asset folder (default: Resources/ beside the program,\n"
                  "                   else the source tree's)\n"
                  "  --verbose        print debug and info lines\n"
                  "  --level-report   write the level-data reports of pack 001 into the data\n"
-                 "                   directory and print where each went, then stop\n");
+                 "                   folder and print where each went, then stop\n"
+                 "  --help           this text\n");
 }
 
 bool parseCount(const char* s, uint64_t& out) {
@@ -77,15 +98,33 @@ bool parseSize(const char* s, std::pair<float, float>& out) {
     return true;
 }
 
+// Noon UTC of a real day written YYYYMMDD, from 1970 on.
+bool parseDate(const char* s, int64_t& out) {
+    if (!s || std::strlen(s) != 8 || std::strspn(s, "0123456789") != 8) return false;
+    std::tm t{};
+    const int v = std::atoi(s);
+    t.tm_year = v / 10000 - 1900;
+    t.tm_mon = v / 100 % 100 - 1;
+    t.tm_mday = v % 100;
+    t.tm_hour = 12;
+    const std::tm asked = t;
+    const time_t epoch = timegm(&t);
+    if (epoch < 0 || t.tm_year != asked.tm_year || t.tm_mon != asked.tm_mon || t.tm_mday != asked.tm_mday)
+        return false;
+    out = epoch;
+    return true;
+}
+
 // 0: go on, 1: exit 0 (help), 2: bad arguments.
 int parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto bad = [&](const char* what) {
-            std::fprintf(stderr, "fernwhistle: %s needs %s\n", flag.c_str(), what);
+            std::fprintf(stderr, "fernwhistle: %s needs %s (see --help)\n", flag.c_str(), what);
             return 2;
         };
+        uint64_t n = 0;
         if (flag == "--help" || flag == "-h") {
             usage(stdout);
             return 1;
@@ -95,6 +134,18 @@ int parse(int argc, char** argv, Args& a) {
             a.verbose = true;
         } else if (flag == "--level-report") {
             a.level_report = true;
+        } else if (flag == "--show-board") {
+            a.show_board = true;
+        } else if (flag == "--levels") {
+            if (!parseCount(value, n) || n < 1 || n > 100000) return bad("a number of levels from 1 to 100000");
+            a.levels = static_cast<int>(n), ++i;
+        } else if (flag == "--seed") {
+            if (!parseCount(value, n) || n > 0xffffffffull) return bad("a whole number below 2^32");
+            a.seed = static_cast<unsigned>(n), ++i;
+        } else if (flag == "--date") {
+            int64_t epoch = 0;
+            if (!parseDate(value, epoch)) return bad("a day as YYYYMMDD, from 19700101 on");
+            a.date = epoch, a.date_text = value, ++i;
         } else if (flag == "--data") {
             if (!value || !*value) return bad("a directory");
             a.data = value, ++i;
@@ -102,7 +153,6 @@ int parse(int argc, char** argv, Args& a) {
             if (!value || !*value) return bad("a directory");
             a.resources = value, ++i;
         } else if (flag == "--frames") {
-            uint64_t n = 0;
             if (!parseCount(value, n)) return bad("a whole number");
             a.frames = n, ++i;
         } else if (flag == "--seconds") {
@@ -114,20 +164,21 @@ int parse(int argc, char** argv, Args& a) {
             if (!parseSize(value, s)) return bad("WIDTHxHEIGHT");
             a.size = s, ++i;
         } else {
-            std::fprintf(stderr, "fernwhistle: unknown option %s\n", flag.c_str());
-            usage(stderr);
+            std::fprintf(stderr, "fernwhistle: unknown option %s (see --help)\n", flag.c_str());
             return 2;
         }
     }
     return 0;
 }
 
-std::string defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/fernwhistle";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/fernwhistle";
-    return "./fernwhistle-data";
+// A new folder of its own in the temporary directory; empty when none can be made.
+std::string freshDataDir() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "fernwhistle-XXXXXX").string();
+    if (ec) pattern = "/tmp/fernwhistle-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
 std::string defaultResources() {
@@ -166,18 +217,37 @@ int level_report() {
     return written.empty() ? 1 : 0;
 }
 
+// What the run left in the data folder.
+void print_saves(const std::string& folder) {
+    const std::vector<std::string> names = save_files(folder);
+    std::string list;
+    for (const std::string& name : names) list += " " + name;
+    std::printf("data folder: %s\n", folder.c_str());
+    std::printf("save files (%zu):%s\n", names.size(), list.c_str());
+    std::printf("signature: %s\n", saves_signature(folder).c_str());
+}
+
+std::string today_text() {
+    const std::tm t = plat::Clock::localNow();
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Args args;
     if (int r = parse(argc, argv, args)) return r == 1 ? 0 : 2;
     plat::setLogVerbose(args.verbose);
+    // The levels name pictures and skeletons this machine does not have.
+    if (!args.verbose) plat::setLogQuiet(true);
 
     auto* fu = plat::FileUtils::getInstance();
-    std::string data = args.data.empty() ? defaultDataDir() : args.data;
-    fu->setWritablePath(data);
-    if (!fu->isDirectoryExist(fu->getWritablePath())) {
-        std::fprintf(stderr, "fernwhistle: cannot use %s as the data directory\n", data.c_str());
+    std::string data = args.data.empty() ? freshDataDir() : args.data;
+    if (!data.empty()) fu->setWritablePath(data);
+    if (data.empty() || !fu->isDirectoryExist(fu->getWritablePath())) {
+        std::fprintf(stderr, "fernwhistle: cannot use %s as the data folder\n", data.c_str());
         return 1;
     }
     std::string resources = args.resources.empty() ? defaultResources() : args.resources;
@@ -187,6 +257,17 @@ int main(int argc, char** argv) {
     }
     fu->addSearchPath(resources);
 
+    // The host's clock moves with game time, from the day asked for or from now.
+    if (args.date) {
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        plat::Clock::set(*args.date);
+    } else {
+        plat::Clock::set(plat::Clock::now());
+    }
+    // The engine clock counts from the host's.
+    plat::Director::getInstance()->reset();
+
     // Past a file-size limit a write fails (and the old save stays) instead
     // of the process dying in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -194,8 +275,6 @@ int main(int argc, char** argv) {
     plat::host::DesktopHost host;
     plat::host::HostBridge::setHost(&host);
     if (args.level_report) {
-        // The levels name pictures and skeletons this machine does not have.
-        if (!args.verbose) plat::setLogQuiet(true);
         const int rc = level_report();
         plat::host::HostBridge::setHost(nullptr);
         fu->flushSaves();
@@ -203,6 +282,11 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+
+    const unsigned seed = args.seed ? *args.seed : static_cast<unsigned>(std::time(nullptr) ^ (getpid() << 16));
+    std::printf("fernwhistle: %d level%s, seed %u, date %s, data folder %s\n", args.levels, args.levels == 1 ? "" : "s",
+                seed, args.date ? args.date_text.c_str() : today_text().c_str(), fu->getWritablePath().c_str());
+    std::fflush(stdout);
 
     plat::host::DesktopRunner runner;
     plat::host::DesktopRunner::Options options;
@@ -212,6 +296,15 @@ int main(int argc, char** argv) {
         plat::host::HostBridge::setHost(nullptr);
         return 1;
     }
+    // The first scene has seeded the generator from the engine clock; the
+    // run's seed takes its place.
+    std::srand(seed);
+
+    Player::Options play;
+    play.levels = args.levels;
+    play.show_board = args.show_board;
+    play.colour = isatty(fileno(stdout));
+    Player player(stdout, play);
 
     plat::host::DesktopRunner::RunOptions run;
     if (args.frames) run.frames = *args.frames;
@@ -219,16 +312,23 @@ int main(int argc, char** argv) {
         uint64_t n = plat::host::DesktopRunner::framesFor(*args.seconds);
         if (!run.frames || n < *run.frames) run.frames = n;
     }
-    run.realtime = args.realtime || !run.frames;
+    run.realtime = args.realtime;
     run.shouldStop = [&host] { return host.exitRequested(); };
-    const double start = plat::Director::getInstance()->getTotalTime();
-    uint64_t frames = runner.run(run);
+    const uint64_t frames = run_player(player, run);
 
-    std::printf("fernwhistle: %llu frames, %.2f s of game time, data in %s\n",
-                static_cast<unsigned long long>(frames), plat::Director::getInstance()->getTotalTime() - start,
-                fu->getWritablePath().c_str());
+    int rc = 0;
+    if (!player.stuck().empty()) {
+        std::fprintf(stderr, "fernwhistle: the player is stuck: %s\n", player.stuck().c_str());
+        rc = 3;
+    } else if (!player.done()) {
+        std::printf("fernwhistle: stopped after %llu frames\n", static_cast<unsigned long long>(frames));
+    }
+    std::printf("played %d level%s, won %d, in %.1f s of game time\n", player.levels_played(),
+                player.levels_played() == 1 ? "" : "s", player.levels_won(), static_cast<double>(frames) / 60);
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
+    // The saves still on their way are written before they are signed.
     fu->flushSaves();
-    return 0;
+    print_saves(fu->getWritablePath());
+    return rc;
 }

@@ -24,6 +24,16 @@ StoryManager* story() { return StoryManager::getInstance(); }
 
 bool is_festival_part(const PartConfig& part) { return part.activity_id == "activity_Xmas"; }
 
+// The part is built (or cleaned) in the player's progress now. Two
+// purchases of one part can overlap, its own price button's and the task
+// list's: the one that comes second finds it built and takes no cash.
+bool built_meanwhile(const PartConfig& part) {
+    for (const AreaConfig& area : story()->area_list)
+        for (const PartConfig& p : area.parts)
+            if (p.part_id == part.part_id) return p.part_is_buyed;
+    return false;
+}
+
 }  // namespace
 
 void DialogRoomLayer::on_open_part(const std::string& part_id) {
@@ -76,6 +86,10 @@ void DialogRoomLayer::of_part_buyed(PartConfig part, int index) {
 
 void DialogRoomLayer::of_set_clean_part(PartConfig part, int index) {
     StoryManager* m = story();
+    if (built_meanwhile(part)) {
+        of_set_room_ui_show();
+        return;
+    }
     if (g->magic->money3 < part.part_price) {
         report(room_less_money);
         return;
@@ -131,6 +145,10 @@ void DialogRoomLayer::of_set_clean_part(PartConfig part, int index) {
 
 void DialogRoomLayer::of_part_buy(PartConfig part) {
     if (part.skins.empty()) return;
+    if (built_meanwhile(part)) {
+        of_set_room_ui_show();
+        return;
+    }
     const SkinConfig last = part.skins.back();
     plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_buy===>skin_id:%s", last.skin_id.c_str());
     const bool festival = is_festival_part(part);

@@ -52,11 +52,32 @@ uint64_t DesktopRunner::run(const RunOptions& options) {
     uint64_t done = 0;
     while (!options.frames || done < *options.frames) {
         if (s_stop || (options.shouldStop && options.shouldStop())) break;
+        if (options.beforeFrame) options.beforeFrame();
         director->mainLoop(kFrameSeconds);
         ++done;
         if (options.realtime) std::this_thread::sleep_until(start + frame * static_cast<int64_t>(done));
     }
     return done;
+}
+
+void DesktopRunner::swipe(const Vec2& from, const Vec2& to, int steps) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    static int last_id = 0;
+    const int id = ++last_id;
+    if (steps < 1) steps = 1;
+    view->handleTouchBegan(id, from);
+    for (int i = 1; i <= steps; ++i) view->handleTouchMoved(id, from + (to - from) * (static_cast<float>(i) / steps));
+    view->handleTouchEnded(id, to);
+}
+
+void DesktopRunner::tap(const Vec2& point) { swipe(point, point, 1); }
+
+void DesktopRunner::pressKey(KeyCode key) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    view->handleKey(key, true);
+    view->handleKey(key, false);
 }
 
 void DesktopRunner::background() {

@@ -5,6 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Event.h"
+#include "engine/Types.h"
+
 namespace plat::host {
 
 // Does for the desktop what a phone's glue does: calls the entry hook, asks
@@ -23,6 +26,7 @@ public:
         std::optional<uint64_t> frames;  // none: until stop() or the predicate says so
         bool realtime = false;           // pace frames in real time
         std::function<bool()> shouldStop;
+        std::function<void()> beforeFrame;  // runs before each frame is stepped
     };
 
     // False when the hook made no application or the launch failed.
@@ -32,6 +36,15 @@ public:
     void stepFrames(uint64_t frames);
     // Frames that cover the given seconds (rounded up).
     static uint64_t framesFor(double seconds);
+
+    // A player's hands through the running view's input path, in view
+    // points. One finger pressed at `from`, moved in `steps` even steps to
+    // `to` and lifted there; a tap is pressed, moved to the same point and
+    // lifted. Nothing without a view.
+    static void swipe(const Vec2& from, const Vec2& to, int steps = 4);
+    static void tap(const Vec2& point);
+    // A key pressed, then released.
+    static void pressKey(KeyCode key);
 
     void background();
     void foreground();

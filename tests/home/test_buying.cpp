@@ -84,4 +84,24 @@ TEST_F(BuyingTest, APartThePlayerCannotAffordTakesNoCashAndOffersALevel) {
     EXPECT_FALSE(saved_bought("mainhouse_001"));
 }
 
+TEST_F(BuyingTest, APartBoughtFromItsPriceButtonAndTheTaskListAtOnceIsPaidOnce) {
+    open_map_with_cash(300);
+    stepSeconds(1.1);
+    skip_story();
+    stepSeconds(0.6);
+    ASSERT_NE(price_button("mainhouse_001"), nullptr);
+    tapNode(price_button("mainhouse_001"));
+    stepSeconds(0.5);
+    // While that purchase runs the task list offers the same part.
+    ASSERT_TRUE(tapNode("button_story_task_show"));
+    stepSeconds(0.5);
+    plat::Node* row = findNode("task_mainhouse_001");
+    ASSERT_NE(row, nullptr);
+    tapNode(PUI::of_find_by_name(row, "button_buy"));
+    stepSeconds(8);
+    EXPECT_TRUE(saved_bought("mainhouse_001"));
+    EXPECT_EQ(g->magic->money3, 200);
+    EXPECT_EQ(saved_cash(), 200);
+}
+
 }  // namespace

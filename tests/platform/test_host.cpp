@@ -6,7 +6,9 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopRunner.h"
@@ -400,6 +402,42 @@ TEST_F(DesktopRunnerTest, RunStopsWhenAskedAndSecondsBecomeFrames) {
     };
     for (const Case& c : {Case{1, 60}, Case{0.5, 30}, Case{0.01, 1}, Case{2.5, 150}, Case{0, 0}, Case{-3, 0}})
         EXPECT_EQ(DesktopRunner::framesFor(c.seconds), c.frames) << c.seconds;
+}
+
+
+TEST_F(DesktopRunnerTest, TheHandsGoThroughTheViewAndTheHookRunsBeforeEachFrame) {
+    DesktopRunner runner;
+    ASSERT_TRUE(runner.launch(&notingHook, {std::make_pair(1080.0f, 1920.0f)}));
+    auto* d = plat::Director::getInstance();
+    d->applyPendingScene();
+    std::vector<std::string> heard;
+    auto at = [](const plat::Touch* t) {
+        return std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+               std::to_string(static_cast<int>(t->getLocation().y));
+    };
+    auto* touches = plat::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](plat::Touch* t, plat::Event*) { heard.push_back("began " + at(t)); return true; };
+    touches->onTouchMoved = [&](plat::Touch* t, plat::Event*) { heard.push_back("moved " + at(t)); };
+    touches->onTouchEnded = [&](plat::Touch* t, plat::Event*) { heard.push_back("ended " + at(t)); };
+    auto* keys = plat::EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](plat::KeyCode, plat::Event*) { heard.push_back("key down"); };
+    keys->onKeyReleased = [&](plat::KeyCode, plat::Event*) { heard.push_back("key up"); };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, d->getRunningScene());
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, d->getRunningScene());
+
+    DesktopRunner::swipe(plat::Vec2(100, 200), plat::Vec2(300, 200), 2);
+    DesktopRunner::tap(plat::Vec2(50, 60));
+    DesktopRunner::pressKey(plat::KeyCode::KEY_BACK);
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 100,200", "moved 200,200", "moved 300,200", "ended 300,200",
+                                               "began 50,60", "moved 50,60", "ended 50,60", "key down", "key up"}));
+
+    std::vector<uint64_t> frames_seen;
+    DesktopRunner::RunOptions run;
+    run.frames = 3;
+    run.beforeFrame = [&] { frames_seen.push_back(d->getTotalFrames()); };
+    const uint64_t first = d->getTotalFrames();
+    EXPECT_EQ(runner.run(run), 3u);
+    EXPECT_EQ(frames_seen, (std::vector<uint64_t>{first, first + 1, first + 2}));
 }
 
 }  // namespace

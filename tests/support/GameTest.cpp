@@ -14,13 +14,12 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "host/DesktopRunner.h"
 #include "host/HostBridge.h"
 #include "host/Inbound.h"
 
 namespace testsupport {
 namespace {
-
-int g_touch_id = 0;
 
 void setTimeZone(const char* tz) {
     if (tz) setenv("TZ", tz, 1);
@@ -108,11 +107,8 @@ plat::Vec2 worldCentre(const plat::Node* node) {
 }
 
 void tapAt(const plat::Vec2& point) {
-    plat::GLView* v = view();
-    int id = ++g_touch_id;
-    v->handleTouchBegan(id, point);
-    v->handleTouchMoved(id, point);
-    v->handleTouchEnded(id, point);
+    view();
+    plat::host::DesktopRunner::tap(point);
 }
 
 bool tapNode(const std::string& name) {
@@ -125,18 +121,13 @@ bool tapNode(const std::string& name) {
 void tapNode(const plat::Node* node) { tapAt(worldCentre(node)); }
 
 void swipe(const plat::Vec2& from, const plat::Vec2& to, int steps) {
-    plat::GLView* v = view();
-    int id = ++g_touch_id;
-    v->handleTouchBegan(id, from);
-    if (steps < 1) steps = 1;
-    for (int i = 1; i <= steps; ++i) v->handleTouchMoved(id, from + (to - from) * (static_cast<float>(i) / steps));
-    v->handleTouchEnded(id, to);
+    view();
+    plat::host::DesktopRunner::swipe(from, to, steps);
 }
 
 void pressBack() {
-    plat::GLView* v = view();
-    v->handleKey(plat::KeyCode::KEY_BACK, true);
-    v->handleKey(plat::KeyCode::KEY_BACK, false);
+    view();
+    plat::host::DesktopRunner::pressKey(plat::KeyCode::KEY_BACK);
 }
 
 void sendBuyItemOk(const std::string& productId) { plat::host::Inbound::buyItemOk(productId); }

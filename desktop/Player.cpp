@@ -1,0 +1,236 @@
+// The player's round of the screens: the first scene, the map scene and
+// the dialogs over any scene.
+#include "Player.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "Screen.h"
+#include "common/DialogPub.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "game/LayerGame.h"
+#include "home/DialogRoomLayer.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+#include "menu/PanelCoinPub.h"
+#include "story/StoryManager.h"
+#include "story/StoryTeachDialog.h"
+
+namespace {
+
+// Frames the player watches what a tutorial tap or a purchase set going:
+// before the next press (3 s), on the map until a part is built (at most
+// 10 s), and then the part's building and what follows it (5 s).
+constexpr int kWatch = 180;
+constexpr int64_t kWatchLonger = 600;
+constexpr int64_t kWatchBuilt = 300;
+// Frames before the player looks again when there is nothing to press yet (0.1 s).
+constexpr int kGlance = 6;
+// Frames without anything happening before the player gives up (5 min).
+constexpr int64_t kPatience = 60 * 60 * 5;
+
+// The answers a player who never pays gives, by the buttons a dialog
+// shows, best first: start or go on, read the next story line, confirm,
+// else close.
+const char* const kAnswers[] = {"button_continue_less_money", "button_play", "button_play_two", "button_next",
+                                "btn_click", "button_ok", "button_close", "button_no", "button_task_close"};
+
+const char kOpeningStory[] = "dialog_stand_in_DialogOpeningStory";
+const char kTaskList[] = "dialog_node_story_task_current";
+const char kLevelStart[] = "dialog_select_magic_doing";
+// Frames between two tries to start a level without a life (10 s).
+constexpr int64_t kLifeRetry = 600;
+
+// The map scene's home view and home bar are part of the scene, not dialogs.
+bool part_of_scene(const DialogPub* dialog) {
+    return dynamic_cast<const PanelCoinPub*>(dialog) || dynamic_cast<const DialogRoomLayer*>(dialog);
+}
+
+// Dialogs sit on a scene's layer, on the home bar or home view, or on other
+// dialogs; the last shown one in drawing order is on top.
+void find_top_dialog(plat::Node* node, DialogPub*& top, bool enter_all) {
+    for (plat::Node* child : node->getChildren()) {
+        auto* dialog = dynamic_cast<DialogPub*>(child);
+        if (dialog && !part_of_scene(dialog) && dialog->isVisibleInTree()) top = dialog;
+        if (dialog || enter_all) find_top_dialog(child, top, false);
+    }
+}
+
+DialogPub* top_dialog(plat::Node* scene) {
+    DialogPub* top = nullptr;
+    find_top_dialog(scene, top, true);
+    return top;
+}
+
+bool no_lives() { return g->magic->life < 1 && !g->magic->is_life_free_time(); }
+
+}  // namespace
+
+Player::Player(std::FILE* out, const Options& options) : out_(out), options_(options) {}
+
+const PartConfig* Player::affordable_part() {
+    StoryManager* story = StoryManager::getInstance();
+    for (const std::string& id : story->task_id_list)
+        for (const AreaConfig& area : story->area_list)
+            for (const PartConfig& part : area.parts)
+                if (part.part_id == id && !part.part_is_buyed)
+                    return part.part_price <= g->magic->money3 ? &part : nullptr;
+    return nullptr;
+}
+
+void Player::pressed(int frames) { wait_ = frames; }
+
+void Player::progress() { last_progress_ = frame_; }
+
+void Player::watch() {
+    pressed(kWatch);
+    watch_end_ = frame_ + kWatchLonger;
+}
+
+void Player::act() {
+    if (done_ || !stuck_.empty()) return;
+    ++frame_;
+    plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (scene != scene_) {
+        scene_ = scene;
+        progress();
+        wait_ = std::max(wait_, kThink);
+    }
+    if (played_ >= options_.levels && scene != last_result_scene_) {
+        // The last result is answered: the player looks at what comes next, and stops.
+        if (wait_ > 0) --wait_;
+        else done_ = true;
+        return;
+    }
+    // The scene's main layer, by its name.
+    plat::Node* main = nullptr;
+    for (plat::Node* child : scene->getChildren())
+        if (child->getName().rfind("layer_", 0) == 0) main = child;
+    const bool map = main && main->getName() == "layer_long_map_current";
+    // Parts are noted as they are built, whatever the dialogs.
+    if (map && frame_ % kGlance == 0) note_built_parts();
+    if (auto* layer = dynamic_cast<LayerGame*>(main)) {
+        on_level(*layer);
+    } else if (!answer_dialog()) {
+        if (wait_ > 0) --wait_;
+        else if (map) on_map();
+        else if (main && main->getName() == "layer_menu_current") on_menu();
+    }
+    if (frame_ - last_progress_ > kPatience)
+        stuck_ = "nothing happened for 5 minutes of game time on " + (main ? main->getName() : std::string("a scene"));
+}
+
+bool Player::answer_dialog() {
+    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_) : nullptr;
+    if (top != dialog_) {
+        dialog_ = top;
+        if (top) wait_ = std::max(wait_, kThink);
+    }
+    if (!top) return false;
+    if (wait_ > 0) --wait_;
+    else if (!answer(*top)) wait_ = kGlance;
+    return true;
+}
+
+bool Player::answer(DialogPub& dialog) {
+    // The opening story is watched to its end.
+    if (dialog.getName() == kOpeningStory) return false;
+    // A tutorial step: the finger goes where it points.
+    if (auto* teach = dynamic_cast<StoryTeachDialog*>(&dialog)) {
+        if (!teach->teach_root || teach->teach_rect.size.width <= 0) return false;
+        const plat::Rect& spot = teach->teach_rect;
+        screen::tap(teach->teach_root->convertToWorldSpace(
+            plat::Vec2(spot.origin.x + spot.size.width / 2, spot.origin.y + spot.size.height / 2)));
+        watch();
+        return true;
+    }
+    if (dialog.getName() == kLevelStart && no_lives()) {
+        // No life to start with: back to the map to wait for one; where the
+        // dialog cannot be closed, play is tried again now and then (the
+        // game counts the lives refilled then).
+        progress();
+        if (screen::press("button_close", &dialog)) return pressed(), true;
+        if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
+        last_life_try_ = frame_;
+    }
+    if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
+        if (build_next_part(*tasks)) {
+            watch();
+            return true;
+        }
+    }
+    for (const char* name : kAnswers)
+        if (screen::press(name, &dialog)) return pressed(), true;
+    if (!dialog.back_button.empty() && screen::press(dialog.back_button, &dialog)) return pressed(), true;
+    return false;
+}
+
+bool Player::build_next_part(plat::Node& task_list) {
+    if (part_to_build_.empty()) return false;
+    plat::Node* row = screen::find("task_" + part_to_build_, &task_list);
+    part_to_build_.clear();
+    return row && screen::press("button_buy", row);
+}
+
+void Player::note_built_parts() {
+    StoryManager* story = StoryManager::getInstance();
+    if (story->area_list.empty()) return;
+    for (const AreaConfig& area : story->area_list) {
+        for (const PartConfig& part : area.parts) {
+            if (!part.part_is_buyed || !built_.insert(part.part_id).second || !parts_known_) continue;
+            std::fprintf(out_, "part built: %s in %s for %d cash; cash %lld\n", part.part_id.c_str(),
+                         area.area_id.c_str(), part.part_price, static_cast<long long>(g->magic->money3));
+            progress();
+            watch_end_ = frame_ + kWatchBuilt;
+        }
+    }
+    parts_known_ = true;
+}
+
+void Player::on_menu() {
+    if (screen::press("button_play")) pressed();
+    else wait_ = kGlance;
+}
+
+void Player::on_map() {
+    // What a tutorial tap or a purchase set going is watched.
+    if (frame_ < watch_end_) {
+        wait_ = kGlance;
+        return;
+    }
+    // The home bar is up once its start button takes a touch.
+    if (!screen::pressable(screen::find("button_start_level"))) {
+        wait_ = kGlance;
+        return;
+    }
+    if (no_lives()) {
+        // No life to play with: the player waits for one.
+        if (!waiting_for_life_) std::fprintf(out_, "no lives: waiting for one\n");
+        waiting_for_life_ = true;
+        progress();
+        wait_ = kGlance;
+        return;
+    }
+    waiting_for_life_ = false;
+    const PartConfig* part = affordable_part();
+    if (part && screen::press("button_story_task_show")) {
+        part_to_build_ = part->part_id;
+        pressed();
+        return;
+    }
+    if (screen::press("button_start_level")) pressed();
+}
+
+uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
+    uint64_t frames = 0;
+    run.beforeFrame = [&player, &frames] {
+        player.act();
+        if (++frames % 60 == 0) plat::Clock::advance(1);
+    };
+    std::function<bool()> asked = run.shouldStop;
+    run.shouldStop = [&player, asked] { return player.done() || !player.stuck().empty() || (asked && asked()); };
+    return plat::host::DesktopRunner().run(run);
+}

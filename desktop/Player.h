@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "host/DesktopRunner.h"
+
+namespace plat {
+class Node;
+class Scene;
+}
+class DialogPub;
+class LayerGame;
+struct PartConfig;
+
+// A player of the whole game, through its screens, from the first scene
+// on: it watches the opening story, presses the play button, plays level
+// after level from the map and the result panel, builds the next part of
+// the home with the task list whenever the cash allows (and where the
+// home's tutorial points), waits for a life when it has none, and answers
+// every dialog as a person who never pays would (start, next, continue
+// declined, close). In a level it makes the board's own hint move with a
+// finger at the cells' screen positions whenever the board takes one.
+//
+// It only reads the game (nodes, the board's hint, the counters it prints)
+// and acts through taps, drags and the Back key. act() runs before each
+// frame. It writes one line per level and per part built, and with
+// `show_board` the board after every move.
+class Player {
+public:
+    struct Options {
+        int levels = 5;           // level attempts to play
+        bool show_board = false;  // draw the board after every move
+        bool colour = false;      // terminal colours in the board
+    };
+
+    Player(std::FILE* out, const Options& options);
+
+    void act();
+    // The levels are played and the scene after the last result is up.
+    bool done() const { return done_; }
+    // Why the player gave up, or empty.
+    const std::string& stuck() const { return stuck_; }
+    int levels_played() const { return played_; }
+    int levels_won() const { return won_; }
+
+private:
+    // One attempt at a level, as the player saw it.
+    struct Attempt {
+        LayerGame* layer = nullptr;
+        int64_t number = 0;
+        int64_t moves_used = 0;
+        int64_t left = 0;  // moves, or seconds on a timed level
+        bool timed = false;
+        bool over = false;          // the counts are taken
+        int moves = 0;              // hint moves made
+        int refused = 0;            // hint moves in a row that the board did not take
+        bool board_shown = false;   // since the last move
+        int64_t result_frame = -1;  // when the result panel came
+    };
+
+    // The first scene, the map scene and the dialogs (Player.cpp).
+    void on_menu();
+    void on_map();
+    bool answer_dialog();
+    bool answer(DialogPub& dialog);
+    bool build_next_part(plat::Node& task_list);
+    // The next part of the task list when it is not built and the cash covers it.
+    static const PartConfig* affordable_part();
+    void note_built_parts();
+
+    // The level scene (PlayerLevel.cpp).
+    void on_level(LayerGame& layer);
+    bool answer_result(LayerGame& layer);
+    void make_move(LayerGame& layer);
+    // The counts as the level ends, before the bonus phase spends what is left.
+    void note_counts();
+    void note_result(bool won);
+    void draw_board();
+
+    // Frames between two presses, and before a new dialog is answered (0.3 s).
+    static constexpr int kThink = 18;
+    // A press done: the player waits before the next one.
+    void pressed(int frames = kThink);
+    // A tutorial tap or a purchase done: the player watches what it sets going.
+    void watch();
+    void progress();
+
+    std::FILE* out_;
+    Options options_;
+    int64_t frame_ = 0;
+    int64_t last_progress_ = 0;
+    int wait_ = 0;
+    plat::Scene* scene_ = nullptr;
+    DialogPub* dialog_ = nullptr;  // the dialog on top when last seen
+    Attempt attempt_;
+    int played_ = 0;
+    int won_ = 0;
+    plat::Scene* last_result_scene_ = nullptr;
+    bool done_ = false;
+    std::string stuck_;
+    std::string part_to_build_;
+    std::set<std::string> built_;
+    bool parts_known_ = false;
+    bool waiting_for_life_ = false;
+    int64_t watch_end_ = 0;       // till then the player on the map watches a part being built
+    int64_t last_life_try_ = -1;  // frame of the last try to start without a life
+    bool legend_shown_ = false;
+};
+
+// Steps the game in frames of 1/60 s as `run` says, the player acting
+// before each frame and the host's clock moving with game time (one second
+// every 60 frames), until the player is done or stuck; returns the frames
+// stepped.
+uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run);

@@ -1,0 +1,159 @@
+// The player in the level scene: the board's hint moves by touches, the
+// result panel and the level's line.
+#include <string>
+#include <vector>
+
+#include "BoardText.h"
+#include "Player.h"
+#include "Screen.h"
+#include "board/ReduzScreen.h"
+#include "board/ReduzScreenClear.h"
+#include "engine/Node.h"
+#include "game/LayerGame.h"
+#include "game/PanelFinish.h"
+#include "game/PanelGame.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzTarget.h"
+#include "story/StoryRecords.h"
+
+namespace {
+
+// Frames before the player looks again when there is nothing to press yet (0.1 s).
+constexpr int kGlance = 6;
+// The rewarded-video box that may come before the result panel.
+const char kVideoBox[] = "csb_dialog_finish_show_video_box";
+// Frames the result panel is read before it is answered (2 s).
+constexpr int64_t kReadResult = 120;
+// Hint moves in a row that the board does not take before the player gives up.
+constexpr int kRefusedLimit = 600;
+
+// The board takes a move: play has begun, nothing falls or moves, no
+// clear round or level end is under way.
+bool takes_a_move(const LayerGame& layer) {
+    const PanelGame* view = layer.board_view;
+    return view && layer.started && layer.running && !view->is_lock && !view->is_succ && !view->is_downing_active &&
+           !view->is_any_sprite_moving();
+}
+
+}  // namespace
+
+void Player::on_level(LayerGame& layer) {
+    if (&layer != attempt_.layer) {
+        attempt_ = Attempt{};
+        attempt_.layer = &layer;
+        attempt_.number = g->level_number;
+    }
+    PanelGame* view = layer.board_view;
+    // The counts as the goals are met, before the bonus phase spends the moves left.
+    if (!attempt_.over && view && view->is_succ) note_counts();
+    if (answer_dialog() || answer_result(layer)) return;
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    if (view && view->is_succ) {
+        // A little story's ending waits for a tap.
+        if (screen::press("button_tap_continue", &layer)) pressed();
+        else wait_ = kGlance;
+    } else if (takes_a_move(layer)) {
+        make_move(layer);
+    }
+}
+
+bool Player::answer_result(LayerGame& layer) {
+    PanelFinish* result = layer.result_panel;
+    if (!result) return false;
+    // Answered: the next scene is on its way.
+    if (scene_ == last_result_scene_) return true;
+    if (wait_ > 0) {
+        --wait_;
+        return true;
+    }
+    // A rewarded video for a few coins may be offered first: no, thanks.
+    if (plat::Node* box = screen::find(kVideoBox, &layer)) {
+        if (screen::press("button_close", box)) pressed();
+        else wait_ = kGlance;
+        return true;
+    }
+    if (!result->panel_node) {
+        wait_ = kGlance;
+        return true;
+    }
+    if (attempt_.result_frame < 0) {
+        attempt_.result_frame = frame_;
+        progress();
+    }
+    if (frame_ - attempt_.result_frame < kReadResult) return true;
+    // A won level leads on, or home by the task list when the cash covers the next part.
+    const PartConfig* part = result->is_success ? affordable_part() : nullptr;
+    const char* answer = !result->is_success ? "button_retry" : part ? "button_story_task" : "button_next";
+    if (part && !screen::pressable(screen::find(answer, result->panel_node))) answer = "button_next";
+    if (screen::pressable(screen::find(answer, result->panel_node))) {
+        note_result(result->is_success);
+        if (answer == std::string("button_story_task")) part_to_build_ = part->part_id;
+        screen::press(answer, result->panel_node);
+        pressed();
+    } else {
+        wait_ = kGlance;
+    }
+    return true;
+}
+
+void Player::make_move(LayerGame& layer) {
+    PanelGame* view = layer.board_view;
+    if (!g->board || !g->board->clear) return;
+    const std::vector<CellPoint> hint = g->board->clear->of_get_help_points();
+    if (hint.empty()) return;
+    if (options_.show_board && !attempt_.board_shown) draw_board();
+    auto at = [view](const CellPoint& p) {
+        return view->node_symbol_parent->convertToWorldSpace(view->of_get_cell_center(p.row, p.col));
+    };
+    if (hint.front() == hint.back()) screen::tap(at(hint.front()));
+    else screen::drag(at(hint.front()), at(hint.back()));
+    if (view->is_lock) {
+        ++attempt_.moves;
+        attempt_.refused = 0;
+        attempt_.board_shown = false;
+        progress();
+    } else if (++attempt_.refused > kRefusedLimit) {
+        stuck_ = "level " + std::to_string(attempt_.number) + " does not take the hint move at " +
+                 std::to_string(hint.front().row) + "," + std::to_string(hint.front().col);
+    }
+}
+
+void Player::note_counts() {
+    attempt_.over = true;
+    attempt_.moves_used = g->moves_used;
+    attempt_.timed = g->time_total > 0;
+    attempt_.left = attempt_.timed ? g->time_left : g->moves_left;
+}
+
+void Player::note_result(bool won) {
+    if (!attempt_.over) note_counts();
+    if (options_.show_board && !attempt_.board_shown) draw_board();
+    const ReduzTarget* goals = g->target;
+    const ReduzMagic* wallet = g->magic;
+    std::fprintf(out_, "level %lld: %s, %lld moves used, %lld %sleft, score %lld, %lld stars; coins %lld, cash %lld, lives %lld\n",
+                 static_cast<long long>(attempt_.number), won ? "won" : "lost",
+                 static_cast<long long>(attempt_.moves_used), static_cast<long long>(attempt_.left),
+                 attempt_.timed ? "s " : "",
+                 static_cast<long long>(goals ? goals->real_score : 0), static_cast<long long>(goals && won ? goals->stars : 0),
+                 static_cast<long long>(wallet->money1), static_cast<long long>(wallet->money3),
+                 static_cast<long long>(wallet->life));
+    std::fflush(out_);
+    ++played_;
+    won_ += won;
+    last_result_scene_ = scene_;
+    progress();
+}
+
+void Player::draw_board() {
+    attempt_.board_shown = true;
+    if (!g->board) return;
+    if (!legend_shown_) std::fputs(board_legend().c_str(), out_);
+    legend_shown_ = true;
+    if (attempt_.moves == 0) std::fprintf(out_, "level %lld:\n", static_cast<long long>(attempt_.number));
+    else std::fprintf(out_, "after move %d:\n", attempt_.moves);
+    std::fputs(board_text(*g->board, options_.colour).c_str(), out_);
+}

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Player.h"
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopRunner.h"
+#include "host/HostBridge.h"
+#include "manager/BackpackManager.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzStage.h"
+#include "story/StoryManager.h"
+#include "support/AppRun.h"
+#include "support/GameTest.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr unsigned kSeeds = 10;
+// An attempt still going after this much game time counts as stuck.
+constexpr uint64_t kFrameLimit = 60 * 60 * 20;
+
+// The desktop player on the whole game, as the program runs it: the
+// desktop host, the application's launch, a data folder of its own.
+class PlayerTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        plat::host::HostBridge::setHost(&desktop_);
+    }
+    void TearDown() override {
+        plat::Director::getInstance()->reset();
+        clear_singletons();
+        GameTest::TearDown();
+    }
+
+    static void clear_singletons() {
+        *StoryManager::getInstance() = StoryManager();
+        BackpackManager::getInstance()->backpack_configs.clear();
+    }
+
+    // A fresh data folder whose saves have the levels before `index` won, the
+    // cash and the lives (the last one spent now).
+    static void prepare(const testsupport::TempDir& folder, size_t index, int64_t cash = 0, int64_t lives = 5) {
+        plat::FileUtils::getInstance()->setWritablePath(folder.path());
+        if (index == 0 && cash == 0 && lives == 5) return;
+        AppRun before;
+        before.start();
+        for (size_t i = 0; i < g->stage->points.size(); ++i) {
+            ReduzStagePoint& p = g->stage->points[i];
+            p.opened = i <= index;
+            p.stars = i < index ? 3 : 0;
+            p.best_score = i < index ? 5000 : 0;
+        }
+        g->stage->of_save_stage();
+        g->magic->money3 = cash;
+        g->magic->life = lives;
+        g->magic->last_life_second = plat::Clock::now();
+        g->magic->of_save();
+    }
+
+    // What the player wrote, playing `levels` from the running folder's saves
+    // under the seed; `note` says why it stopped short, if it did.
+    std::string play(int levels, unsigned seed, std::string& note) {
+        plat::Director::getInstance()->reset();
+        clear_singletons();
+        AppRun app;
+        plat::host::DesktopRunner runner;
+        if (!runner.launch(&application_entry_hook)) {
+            note = "no launch";
+            return "";
+        }
+        std::srand(seed);
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        Player::Options options;
+        options.levels = levels;
+        Player player(out, options);
+        plat::host::DesktopRunner::RunOptions run;
+        run.frames = kFrameLimit * static_cast<uint64_t>(levels);
+        run_player(player, run);
+        std::fclose(out);
+        std::string lines(text, size);
+        std::free(text);
+        plat::Director::getInstance()->reset();
+        if (!player.stuck().empty()) note = "stuck: " + player.stuck();
+        else if (!player.done()) note = "no result in time";
+        return lines;
+    }
+
+    // The player's line of one attempt at the level after `index` won levels, or why there is none.
+    std::string attempt(size_t index, unsigned seed) {
+        testsupport::TempDir folder;
+        prepare(folder, index);
+        std::string note;
+        std::string line = play(1, seed, note);
+        if (!note.empty()) return note;
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        return line;
+    }
+
+private:
+    plat::host::DesktopHost desktop_;
+};
+
+TEST_F(PlayerTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
+    size_t levels = 0;
+    {
+        AppRun count;
+        g->of_init_model("001");
+        levels = g->stage->points.size();
+    }
+    ASSERT_EQ(levels, 30u);
+    for (size_t index = 0; index < levels; ++index) {
+        const std::string won = "level " + std::to_string(index + 1) + ": won, ";
+        std::string tries;
+        bool passed = false;
+        for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
+            const std::string line = attempt(index, seed);
+            tries += "\n  seed " + std::to_string(seed) + ": " + line;
+            passed = line.rfind(won, 0) == 0;
+        }
+        std::printf("level %zu:%s\n", index + 1, tries.c_str());
+        EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
+    }
+}
+
+TEST_F(PlayerTest, TheNextPartIsBuiltWithTheTaskListWhenTheCashAllows) {
+    testsupport::TempDir folder;
+    prepare(folder, 6, 200);
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    // The map's tutorial points at the first part; the task list builds the next.
+    EXPECT_NE(lines.find("part built: mainhouse_001 in map for 100 cash; cash 100\n"
+                         "part built: mainhouse_002 in map for 80 cash; cash 20\nlevel 7: "),
+              std::string::npos)
+        << lines;
+    const std::string saved = folder.read("area_part_data.json");
+    for (const char* id : {"mainhouse_001", "mainhouse_002"}) {
+        const size_t at = saved.find(std::string("\"") + id + "\"");
+        ASSERT_NE(at, std::string::npos) << id;
+        EXPECT_LT(saved.find("\"part_is_buyed\": true", at), saved.find("\"part_id\"", at + 1)) << id;
+    }
+}
+
+TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
+    testsupport::TempDir folder;
+    prepare(folder, 11, 0, 0);
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
+}
+
+}  // namespace
