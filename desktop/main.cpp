@@ -229,7 +229,7 @@ void print_saves(const std::string& folder) {
 
 std::string today_text() {
     const std::tm t = plat::Clock::localNow();
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return text;
 }
