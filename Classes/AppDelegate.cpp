@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "Routes.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -13,8 +15,7 @@
 #include "host/Inbound.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "menu/LayerMenu.h"
+#include "track/ReduzZarvoTrack.h"
 
 double id_application_on_front_time = 0;
 
@@ -35,6 +36,7 @@ void sendMessage(const std::string& text) {
 
 ReduzManager* create_manager() {
     ReduzManager* manager = new ReduzManager();
+    fill_routes();
     plat::host::Inbound::setHandlers({buyItemOk, buyItemFail, sendMessage});
     return manager;
 }
@@ -78,7 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setProjection(plat::Director::Projection::_2D);
     director->setAnimationInterval(1.0f / 60);
     director->getScheduler()->setTimeScale(1.0f);
-    director->runWithScene(LayerMenu::createScene());
+    director->runWithScene(SceneRouter::make_scene("LayerMenu"));
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 DialogBuyLife* DialogBuyLife::make(plat::Node* parent_layer, int z_order, DialogListener* listener) {
     return make_dialog<DialogBuyLife>(parent_layer, z_order, listener);

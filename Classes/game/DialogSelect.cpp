@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "boardview/SpriteReduz.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionTimeline.h"
@@ -11,21 +12,20 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "event/ReduzBigSpin.h"
+#include "event/ReduzTreasure.h"
 #include "game/DialogBuyLife.h"
 #include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelUp.h"
-#include "game/SpriteReduz.h"
-#include "manager/ReduzBigSpin.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
-#include "menu/PanelCoinPub.h"
 
 namespace game_dialogs {
 
@@ -59,12 +59,7 @@ DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener) 
 }
 
 void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener) {
-    PanelCoinPub* bar = PanelCoinPub::make(parent, z_order, listener);
-    if (!bar) return;
-    bar->of_close_other();
-    bar->of_close_test();
-    PUI::of_find_by_name_set_visible(bar, "node_part_progress", false);
-    bar->setName("panel_pub_coin");
+    SceneRouter::open_screen("PanelCoinPubReduced", parent, z_order, listener);
 }
 
 DialogPub* open_screen(plat::Node* parent, int z_order, DialogListener* listener, const std::string& screen,

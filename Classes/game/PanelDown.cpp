@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "board/ReduzScreen.h"
+#include "boardview/PanelGame.h"
+#include "boardview/SpriteReduz.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/ActionTimeline.h"
@@ -12,12 +14,10 @@
 #include "engine/ui/Button.h"
 #include "game/DialogBuyMagic.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
-#include "game/SpriteReduz.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "event/ReduzTreasure.h"
 #include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
 
 void PanelFinish::of_init_fail() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
@@ -10,7 +11,6 @@
 #include "engine/Actions.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "game/EffectGame.h"
 #include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
@@ -31,7 +31,7 @@ struct Flight {
     const char* label;    // its "x" + count label
     const char* target;   // the point at the counter
     const char* counter;  // the level scene's counter
-    int kind;             // EffectGame flight kind
+    int kind;             // currency flight kind
 };
 const Flight kCoinFlight = {"sp_coin", "label_coin_award", "node_coin_effect_up", "label_coin_count_pub", 4};
 const Flight kCashFlight = {"sp_cash", "label_cash_award", "node_cash_effect_up", "label_cash_count_pub", 2};
@@ -62,7 +62,7 @@ void fly(plat::Node* panel, const Flight& flight, int64_t n, const std::function
     Vec2 to(0, 0);
     if (awards && target && target->getParent())
         to = awards->convertToNodeSpace(target->getParent()->convertToWorldSpace(target->getPosition()));
-    EffectGame::of_play_coin_add_one(awards, from, to, plat::CallFunc::create(arrived), flight.kind);
+    EffectFlight::of_play_coin_add_one(awards, from, to, plat::CallFunc::create(arrived), flight.kind);
     auto* label = dynamic_cast<plat::ui::TextBMFont*>(PUI::of_find_by_name(panel, flight.label));
     std::string text = label ? label->getString() : "";
     if (!text.empty() && text[0] == 'x') text.erase(0, 1);

@@ -12,8 +12,8 @@
 #include "game/PanelFinish.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

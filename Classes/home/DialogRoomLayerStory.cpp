@@ -6,10 +6,10 @@
 #include "engine/Log.h"
 #include "home/DialogRoomLayer.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryLayer.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

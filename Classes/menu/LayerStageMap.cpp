@@ -4,25 +4,25 @@
 
 #include "baby/DialogBabySelect.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "event/ForestParkManager.h"
+#include "event/GoldenTicketManager.h"
 #include "game/DialogSelect.h"
-#include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
 #include "home/DialogStoryTask.h"
-#include "manager/ForestParkManager.h"
-#include "manager/GoldenTicketManager.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
 #include "menu/MenuCommon.h"
 #include "menu/PanelCoinPub.h"
+#include "race/UserRaceInfo.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::Node;
 
@@ -169,7 +169,7 @@ void LayerStageMap::of_start_game_do() {
 
 void LayerStageMap::of_start_game_do_post() {
     g->dialog_argument = "LayerStageMap_open_LayerGame";
-    plat::Director::getInstance()->replaceScene(LayerGame::createScene());
+    SceneRouter::replace_scene("LayerGame");
 }
 
 void LayerStageMap::of_set_visible_ui(bool show, int kind) {
