@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Routes.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "engine/Audio.h"
@@ -102,12 +103,8 @@ void AppDelegate::applicationWillEnterForeground() {
 
     auto* layer = dynamic_cast<LayerGame*>(PUI::of_find_by_name(director->getRunningScene(), "layer_game_current"));
     if (layer && g && g->magic) {
-        ReduzMagic* magic = g->magic;
-        if (magic->video_state == video_state_playing) {
-            if (engine_clock() - magic->video_second > 30) magic->video_state = video_state_rewarded;
-        } else if (magic->video_state == video_state_none) {
-            if (!layer->is_video_gift_granting()) layer->do_pause();
-        }
+        // A video still playing after its 30 s counts as watched; none playing pauses the level.
+        if (dialog_kit::video_state() == video_state_none && !layer->is_video_gift_granting()) layer->do_pause();
     }
     id_application_on_front_time = engine_clock();
 }

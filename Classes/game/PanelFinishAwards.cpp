@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "common/DialogKit.h"
 #include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/ParticleSystem.h"
-#include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "manager/ReduzMagic.h"

@@ -8,7 +8,6 @@
 #include "common/PFJava.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"

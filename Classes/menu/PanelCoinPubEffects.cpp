@@ -6,7 +6,6 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/ui/Layout.h"
@@ -200,7 +199,7 @@ void PanelCoinPub::doDialogAction(DialogPub* sender, DialogAction code) {
         on_to_map();
         return;
     }
-    if (code == open_golden_ticket) DialogStandIn::make(this, 999, this, "DialogGoldenTicket");
+    if (code == open_golden_ticket) SceneRouter::open_screen("DialogGoldenTicket", this, 999, this);
     coin_shown = g->magic->money1;
     of_refresh();
 }
@@ -225,5 +224,5 @@ void PanelCoinPub::of_add_coin_show(int64_t n) {
 }
 
 void PanelCoinPub::of_treasure_map_show() {
-    if (g->treasure && g->treasure->of_is_doing()) DialogStandIn::make(this, 5000, nullptr, "DialogTreasureMain");
+    if (g->treasure && g->treasure->of_is_doing()) SceneRouter::open_screen("DialogTreasureMain", this, 5000, nullptr);
 }

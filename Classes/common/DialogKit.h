@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/DialogPub.h"
-#include "dialog/DialogStandIn.h"
 #include "manager/ReduzMagic.h"
 
 namespace plat {
@@ -13,8 +12,9 @@ class Button;
 }
 }  // namespace plat
 
-// Small pieces the level entry dialogs and the result panel share.
-namespace game_dialogs {
+// Small pieces every screen shares: delayed calls, click binding, the
+// rewarded-video rule, the shop and the reduced home bar, markers.
+namespace dialog_kit {
 
 // Runs the callback after the seconds as an action on the node, so it stops
 // with the node. Nothing for a null node.
@@ -45,17 +45,8 @@ void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener);
 // The named node of the running scene; null when absent.
 plat::Node* in_running_scene(const std::string& name);
 
-// The closing code of a screen that reports nothing.
-constexpr int kNoReport = DialogStandIn::kNoReport;
-
-// A screen of an event, race, album or task list that is not built yet,
-// standing in for it: it reports the closing code to the listener (none:
-// it reports nothing) when it closes. Null when it cannot open.
-DialogPub* open_screen(plat::Node* parent, int z_order, DialogListener* listener, const std::string& screen,
-                       int close_code);
-
 // "true" is in the marker file.
 bool marker_set(const std::string& file);
 void set_marker(const std::string& file);
 
-}  // namespace game_dialogs
+}  // namespace dialog_kit

@@ -1,16 +1,14 @@
-#include "game/GameDialogs.h"
+#include "common/DialogKit.h"
 
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
-#include "dialog/DialogBuyCoin1.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
 
-namespace game_dialogs {
+namespace dialog_kit {
 
 namespace {
 
@@ -49,23 +47,11 @@ void video_consumed() {
 }
 
 DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener) {
-    if (!parent) return nullptr;
-    DialogBuyCoin1* shop = DialogBuyCoin1::create();
-    if (!shop) return nullptr;
-    shop->parent = parent;
-    shop->listener = listener;
-    parent->addChild(shop, z_order);
-    return shop;
+    return SceneRouter::open_screen("DialogBuyCoin1", parent, z_order, listener);
 }
 
 void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener) {
     SceneRouter::open_screen("PanelCoinPubReduced", parent, z_order, listener);
-}
-
-DialogPub* open_screen(plat::Node* parent, int z_order, DialogListener* listener, const std::string& screen,
-                       int close_code) {
-    if (!parent) return nullptr;
-    return DialogStandIn::make(parent, z_order, listener, screen, close_code);
 }
 
 plat::Node* in_running_scene(const std::string& name) {
@@ -76,4 +62,4 @@ bool marker_set(const std::string& file) { return PF::read_string(file) == "true
 
 void set_marker(const std::string& file) { PF::save_string(file, "true"); }
 
-}  // namespace game_dialogs
+}  // namespace dialog_kit
