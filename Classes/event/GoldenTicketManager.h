@@ -8,6 +8,7 @@ public:
     GoldenTicketManager() = default;
 
     std::string save_file_name = "pub_data_golden_ticket";
+    int64_t current_mode = 0;  // 1: the VIP pass
 
     // Loads the pass save and configuration; a shell until the pass is built.
     void of_load_config_golden_ticket() {}
