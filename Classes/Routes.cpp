@@ -3,12 +3,13 @@
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
+#include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
 #include "game/LayerGame.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
-#include "race/DialogPubRaceStart.h"
+#include "race/RaceDialogs.h"
 
 namespace {
 
@@ -49,8 +50,13 @@ void fill_routes() {
 
     SceneRouter::add_screen("PanelCoinPubReduced", reduced_home_bar);
     SceneRouter::add_screen("DialogBuyCoin1", shop);
-    SceneRouter::add_screen("DialogPubRaceStart", [](plat::Node* parent, int z_order, DialogListener* listener) {
-        return static_cast<DialogPub*>(DialogPubRaceStart::make(parent, z_order, listener));
+    SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
+    });
+    // The dialog a race icon opens (DialogPub::of_open_race_dialog): the race
+    // type comes in dialog_argument; always at z 999 without listener.
+    SceneRouter::add_screen("RaceDialogFor", [](plat::Node* parent, int, DialogListener*) {
+        return race_dialogs::open_for_icon(parent);
     });
 
     stand_in("DialogTreasureMain", treasure_closed);
@@ -64,7 +70,10 @@ void fill_routes() {
     stand_in("DialogGoldenTicket");
     stand_in("DialogGoldenTicketPub");
     stand_in("DialogTiger", spin_wheel_closed);
-    stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
+    stand_in(race_dialogs::kContinuePass, race_dialog_closed);
+    stand_in(race_dialogs::kPass15, race_dialog_closed);
+    stand_in(race_dialogs::kIceRiver, race_dialog_closed);
+    stand_in(race_dialogs::kIceRiverMatching, race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
     stand_in("DialogPartAward");
     stand_in("DialogRoomMenu");
