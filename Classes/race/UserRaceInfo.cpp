@@ -202,6 +202,8 @@ bool UserRaceInfo::of_entry_race() {
     }
     list_user.clear();
     of_init_user_list();
+    // The ice river's prize follows the new list.
+    of_reset_config_award_list();
     of_start_level();
     of_save_race_info();
     if (g->tracker) g->tracker->of_track_race_event(race_type, "entry", 0, 0);
