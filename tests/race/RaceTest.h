@@ -40,6 +40,9 @@ protected:
         answer_days(host());
         for (const char* m : {"of_race_join", "of_race_fetch", "of_race_submit"})
             host().answerVoid(m, plat::host::sig::kTextToVoid);
+        // The player's name and picture, as the name dialog saves them.
+        PF::save_string("pub_key_palyer_name", "Ann");
+        PF::save_string("pub_key_palyer_picture", "user_icon_03");
         start();
     }
     void TearDown() override {
@@ -64,8 +67,6 @@ protected:
         run_ = std::make_unique<AppRun>();
         run_->start();
         g->of_language_init_ui();
-        g->player_name = "Ann";
-        g->player_icon = "user_icon_03";
         pass(passed_);
     }
 
