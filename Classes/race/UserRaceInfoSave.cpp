@@ -104,10 +104,10 @@ void UserRaceInfo::of_load_race_info() {
         DamagedSaves::keep_aside(of_save_file_name());
     }
     of_reset_config_award_list();
-    of_auto_cal_user_score();
-    // Ranked before the lost test, so that a won race whose ranks were not
-    // saved keeps its award.
+    // Ranked before the race is judged (the catch-up below asks its state
+    // too): ranks are not saved, and a won race must keep its award.
     of_sort_user_by_score();
+    of_auto_cal_user_score();
     if (of_get_race_state() == race_state_lost) race_entry_state = 3;
     of_sort_user_by_score();
     of_reset_config_award_list();
