@@ -67,7 +67,8 @@ int64_t UserRaceInfo::of_succ_add_score(int64_t points) {
 
 void UserRaceInfo::of_fail() {
     just_failed = false;
-    if (race_kind == 2) {
+    // A won race keeps its award until it is granted.
+    if (race_kind == 2 && of_get_race_state() != race_state_won) {
         race_score_self = 0;
         of_sort_user_by_score();
         of_auto_cal_user_score_by_event("fail", 0);

@@ -102,6 +102,20 @@ TEST_F(RaceTest, ContinuePassWinsRaiseTheTargetAndTheRaceMayBeEnteredAgain) {
     EXPECT_EQ(pass.of_get_server_race_type(), "race_type_continue_pass7");
 }
 
+TEST_F(RaceTest, AWonContinuePassKeepsItsAwardOverALostLevel) {
+    at(2024, 3, 12, 10, 0);
+    UserRaceInfo& pass = race("race_type_continue_pass");
+    ASSERT_TRUE(enter(pass));
+    for (UserInfo& u : pass.list_user) u.score = u.score_shown = 0;
+    for (int level = 0; level < 3; ++level) pass.of_succ_add_score(1);
+    ASSERT_EQ(pass.of_get_race_state(), race_state_won);
+    pass.of_fail();  // the next level is lost before the award was shown
+    EXPECT_EQ(pass.of_get_race_state(), race_state_won);
+    EXPECT_EQ(pass.of_race_award_do().skin, "wood_box3");
+    pass.of_fail();
+    EXPECT_EQ(pass.race_score_self, 0) << "once granted, a loss counts again";
+}
+
 TEST_F(RaceTest, TheRaceStateByKind) {
     at(2024, 3, 12, 10, 0);
     auto rival = [](int64_t score) {
