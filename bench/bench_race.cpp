@@ -6,6 +6,7 @@
 #include "BenchAssets.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "manager/ReduzManager.h"
 #include "race/UserRaceInfo.h"
 
@@ -14,6 +15,33 @@ namespace {
 constexpr int64_t kEntered = 1710239400;  // 2024-03-12 10:30 UTC
 constexpr int64_t kWeek = 7 * 86400;
 const char* const kTypes[] = {"race_type_week_rank", "race_type_cup_rank", "race_type_through_ice_river"};
+
+// The save writer's disk, for the timed loops: the writes stay off the
+// frame in the game too, and thousands of synced files would only slow the
+// run down.
+class NoDisk : public plat::SaveDisk {
+public:
+    int create(const std::string&) override { return 3; }
+    int openFolder(const std::string&) override { return 3; }
+    bool write(int, const char*, size_t) override { return true; }
+    bool sync(int) override { return true; }
+    bool close(int) override { return true; }
+    bool rename(const std::string&, const std::string&) override { return true; }
+    bool remove(const std::string&) override { return true; }
+};
+
+// The disk of the saves is NoDisk while it lives.
+struct DisklessSaves {
+    DisklessSaves() {
+        plat::FileUtils::getInstance()->flushSaves();
+        plat::FileUtils::getInstance()->setSaveDisk(&disk);
+    }
+    ~DisklessSaves() {
+        plat::FileUtils::getInstance()->flushSaves();
+        plat::FileUtils::getInstance()->setSaveDisk(nullptr);
+    }
+    NoDisk disk;
+};
 
 // A race entered a week ago whose opponents have not moved since, with its
 // period still running.
@@ -33,8 +61,10 @@ UserRaceInfo entered_a_week_ago(const char* type) {
 void BM_RaceCatchUpAfterAWeek(benchmark::State& state) {
     BenchAssets assets("bench_race_catch_up");
     const UserRaceInfo before = entered_a_week_ago(kTypes[state.range(0)]);
+    DisklessSaves saves;
     for (auto _ : state) {
         state.PauseTiming();
+        plat::FileUtils::getInstance()->flushSaves();
         UserRaceInfo race = before;
         state.ResumeTiming();
         race.of_auto_cal_user_score();
@@ -49,10 +79,11 @@ BENCHMARK(BM_RaceCatchUpAfterAWeek)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMi
 void BM_RaceLoadAfterAWeek(benchmark::State& state) {
     BenchAssets assets("bench_race_load");
     const UserRaceInfo before = entered_a_week_ago(kTypes[state.range(0)]);
-    const std::string text = before.of_get_save_text();
+    PF::save_string(before.of_save_file_name(), before.of_get_save_text());
+    DisklessSaves saves;  // the week-old file stays as it is
     for (auto _ : state) {
         state.PauseTiming();
-        PF::save_string(before.of_save_file_name(), text);
+        plat::FileUtils::getInstance()->flushSaves();
         UserRaceInfo race(before.race_type);
         state.ResumeTiming();
         race.of_load_race_info();

@@ -11,6 +11,7 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "support/ScreenQueries.h"
 
 // The race dialogs on a running scene's layer, opened as a race icon opens
 // them and then worked through touches, frames and host messages.
@@ -55,26 +56,17 @@ protected:
         return testsupport::findNode(name, root);
     }
     static plat::Node* shown(const std::string& name, plat::Node* root = nullptr) {
-        plat::Node* n = find(name, root);
-        return n && n->isVisibleInTree() ? n : nullptr;
+        return testsupport::shownNode(name, root);
     }
     static bool tap_shown(const std::string& name, plat::Node* root = nullptr) {
-        plat::Node* n = shown(name, root);
-        if (n) testsupport::tapNode(n);
-        return n != nullptr;
+        return testsupport::tapShown(name, root);
     }
     static std::string text_of(const std::string& name, plat::Node* root = nullptr) {
-        plat::Node* n = find(name, root);
-        if (auto* text = dynamic_cast<plat::ui::Text*>(n)) return text->getString();
-        if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(n)) return label->getString();
-        return "<none>";
+        return testsupport::textOf(name, root);
     }
     template <class T>
     static T* child_of(plat::Node* parent) {
-        if (!parent) return nullptr;
-        for (plat::Node* c : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        return testsupport::childOf<T>(parent);
     }
     static std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
     static int audio(plat::AudioRecord::Op op, const std::string& file = "") {
