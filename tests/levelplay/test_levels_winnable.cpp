@@ -2,13 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "board/CellPoint.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
+#include "common/PF.h"
 #include "common/PUI.h"
+#include "dialog/DialogBuildingLittleStart.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
@@ -24,7 +28,7 @@
 namespace {
 
 // Each level is played under the seeds 1..kSeeds.
-constexpr unsigned kSeeds = 5;
+constexpr unsigned kSeeds = 10;
 // A game still running after this many simulated frames counts as stuck.
 constexpr int kFrameLimit = 60 * 60 * 30;
 // Hints in a row that start no move before the player gives up.
@@ -49,9 +53,18 @@ std::string goals_left() {
     return out;
 }
 
+// The level numbers of the shipped list of pack "001", 1 to its count.
+std::vector<int> listed_numbers() {
+    std::ifstream in(std::string(FW_SOURCE_DIR) + "/Resources/level/level_config/levels_001");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int> numbers;
+    for (long long n = 1; n <= PF::keylong(text, "level_count"); ++n) numbers.push_back(static_cast<int>(n));
+    return numbers;
+}
+
 // A player who makes the board's hint move whenever the board takes one,
 // through the level scene's touch handling, 1/60 s a frame.
-class LevelsWinnable : public testsupport::GameTest {
+class LevelsWinnable : public testsupport::GameTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -61,7 +74,10 @@ protected:
         g->last_level = -1;
         g->sound_times.clear();
         g->playing_sounds.clear();
+        // The screen as start-up sees it: the layouts of 1920 x 1080 scaled to its width,
+        // so that the side panels stand beside the board, not over it.
         g->visible_size = plat::Size(1080, 1920);
+        g->dialog_scale = 1080.0f / 1920.0f;
     }
     void TearDown() override {
         plat::Director::getInstance()->reset();
@@ -70,6 +86,7 @@ protected:
         g->time_total = g->time_left = 0;
         g->goals_met = false;
         g->dialog_argument.clear();
+        g->dialog_scale = 1;
         GameTest::TearDown();
     }
 
@@ -111,6 +128,11 @@ protected:
             // The baby choice of a baby level waits for the player.
             if (plat::Node* choice = PUI::of_find_by_name(layer, "layer_baby_select"))
                 if (plat::Node* ok = PUI::of_find_by_name(choice, "button_ok")) testsupport::tapNode(ok);
+            // The little building's start note, from level 51 on, waits for its button.
+            if (frame % 30 == 29)
+                for (plat::Node* child : layer->getChildren())
+                    if (auto* note = dynamic_cast<DialogBuildingLittleStart*>(child))
+                        if (plat::Node* go = PUI::of_find_by_name(note, "button_continue")) testsupport::tapNode(go);
             // A little story's ending waits for the tap.
             if (plat::Node* tap = PUI::of_find_by_name(layer, "button_tap_continue"); tap && tap->isVisible() && view->is_succ)
                 testsupport::tapNode(tap);
@@ -137,26 +159,37 @@ protected:
     }
 };
 
-TEST_F(LevelsWinnable, EveryListedLevelIsWonByHintMovesUnderSomeSeed) {
+TEST_P(LevelsWinnable, IsWonByHintMovesUnderSomeSeed) {
     const std::vector<ReduzStagePoint> points = listed_levels();
-    ASSERT_FALSE(points.empty());
-    for (size_t i = 0; i < points.size(); ++i) {
-        std::string line = points[i].path + ":";
-        int wins = 0;
-        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-            const Game game = play(points, i, seed);
-            TearDown();
-            SetUp();
-            wins += game.end == End::won;
-            char buf[64];
-            std::snprintf(buf, sizeof buf, " s%u %s %dm %.0fs", seed, end_name(game.end), game.moves, game.seconds);
-            line += buf;
-            if (!game.note.empty()) line += " " + game.note;
-            EXPECT_NE(game.end, End::stuck) << points[i].path << " seed " << seed << ": " << game.note;
-        }
-        std::printf("%s\n", line.c_str());
-        EXPECT_GE(wins, 1) << points[i].path << " is won under no seed";
+    const size_t i = static_cast<size_t>(GetParam()) - 1;
+    ASSERT_LT(i, points.size());
+    std::string line = points[i].path + ":";
+    int wins = 0;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        const Game game = play(points, i, seed);
+        TearDown();
+        SetUp();
+        wins += game.end == End::won;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " s%u %s %dm %.0fs", seed, end_name(game.end), game.moves, game.seconds);
+        line += buf;
+        if (!game.note.empty()) line += " " + game.note;
+        EXPECT_NE(game.end, End::stuck) << points[i].path << " seed " << seed << ": " << game.note;
     }
+    std::printf("%s (won %d of %u)\n", line.c_str(), wins, kSeeds);
+    EXPECT_GE(wins, 1) << points[i].path << " is won under no seed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack001, LevelsWinnable, ::testing::ValuesIn(listed_numbers()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "level_%03d", info.param);
+                             return std::string(name);
+                         });
+
+// The cases above come from the list the game reads.
+TEST(LevelList, NamesTheLevelsThatArePlayed) {
+    EXPECT_FALSE(listed_numbers().empty());
 }
 
 }  // namespace
