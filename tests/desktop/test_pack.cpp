@@ -119,7 +119,7 @@ TEST_F(PlayerTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
         g->of_init_model("001");
         levels = g->stage->points.size();
     }
-    ASSERT_EQ(levels, 30u);
+    ASSERT_EQ(levels, 60u);
     for (size_t index = 0; index < levels; ++index) {
         const std::string won = "level " + std::to_string(index + 1) + ": won, ";
         std::string tries;
