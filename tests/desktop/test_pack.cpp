@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Player.h"
-#include "engine/Application.h"
+#include "DesktopGameTest.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "host/DesktopHost.h"
-#include "host/DesktopRunner.h"
-#include "host/HostBridge.h"
-#include "manager/BackpackManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
-#include "story/StoryManager.h"
 #include "support/AppRun.h"
-#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,23 +23,8 @@ constexpr uint64_t kFrameLimit = 60 * 60 * 20;
 
 // The desktop player on the whole game, as the program runs it: the
 // desktop host, the application's launch, a data folder of its own.
-class PlayerTest : public testsupport::GameTest {
+class PlayerTest : public DesktopGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        plat::host::HostBridge::setHost(&desktop_);
-    }
-    void TearDown() override {
-        plat::Director::getInstance()->reset();
-        clear_singletons();
-        GameTest::TearDown();
-    }
-
-    static void clear_singletons() {
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
-    }
-
     // A fresh data folder whose saves have the levels before `index` won, the
     // cash and the lives (the last one spent now).
     static void prepare(const testsupport::TempDir& folder, size_t index, int64_t cash = 0, int64_t lives = 5) {
@@ -73,28 +51,12 @@ protected:
         plat::Director::getInstance()->reset();
         clear_singletons();
         AppRun app;
-        plat::host::DesktopRunner runner;
-        if (!runner.launch(&application_entry_hook)) {
-            note = "no launch";
-            return "";
-        }
-        std::srand(seed);
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        Player::Options options;
-        options.levels = levels;
-        Player player(out, options);
-        plat::host::DesktopRunner::RunOptions run;
-        run.frames = kFrameLimit * static_cast<uint64_t>(levels);
-        run_player(player, run);
-        std::fclose(out);
-        std::string lines(text, size);
-        std::free(text);
+        const PlayerRun run = play_from_launch(seed, levels, kFrameLimit * static_cast<uint64_t>(levels));
         plat::Director::getInstance()->reset();
-        if (!player.stuck().empty()) note = "stuck: " + player.stuck();
-        else if (!player.done()) note = "no result in time";
-        return lines;
+        if (!run.launched) note = "no launch";
+        else if (!run.stuck.empty()) note = "stuck: " + run.stuck;
+        else if (!run.done) note = "no result in time";
+        return run.lines;
     }
 
     // The player's line of one attempt at the level after `index` won levels, or why there is none.
@@ -107,9 +69,6 @@ protected:
         while (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
-
-private:
-    plat::host::DesktopHost desktop_;
 };
 
 TEST_F(PlayerTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {

@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "Player.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "host/DesktopHost.h"
-#include "host/DesktopRunner.h"
-#include "host/HostBridge.h"
-#include "manager/BackpackManager.h"
+#include "DesktopGameTest.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
-#include "support/GameTest.h"
 
 namespace {
 
@@ -52,52 +44,23 @@ size_t levels_won() {
     return n;
 }
 
-// The desktop player on the whole game from a fresh data folder (the
-// test's own), as the program runs it, under the seed of the case.
-class WholePack : public testsupport::GameTest, public ::testing::WithParamInterface<unsigned> {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        plat::host::HostBridge::setHost(&desktop_);
-    }
-    void TearDown() override {
-        plat::Director::getInstance()->reset();
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
-        GameTest::TearDown();
-    }
-
-private:
-    plat::host::DesktopHost desktop_;
-};
+// The desktop player on the whole game from a fresh data folder, as the
+// program runs it, under the seed of the case.
+class WholePack : public DesktopGameTest, public ::testing::WithParamInterface<unsigned> {};
 
 // The pack pays for the whole sample home: a player who never pays wins
 // every level and builds every part with the cash of the first wins.
 TEST_P(WholePack, APlayerWhoNeverPaysWinsEveryLevelAndBuildsTheWholeHome) {
     AppRun app;
-    plat::host::DesktopRunner runner;
-    ASSERT_TRUE(runner.launch(&application_entry_hook));
-    std::srand(GetParam());
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    Player::Options options;
-    options.levels = kAttempts;
-    Player player(out, options);
-
     int finished_after = -1;  // levels won when the last part was built
-    plat::host::DesktopRunner::RunOptions run;
-    run.frames = kFramesPerAttempt * kAttempts;
-    run.shouldStop = [&player, &finished_after] {
-        if (!g || !g->stage || g->stage->points.empty()) return false;
-        const Home h = home();
-        if (finished_after < 0 && h.parts > 0 && h.built == h.parts) finished_after = player.levels_won();
-        return finished_after >= 0 && static_cast<size_t>(player.levels_won()) >= g->stage->points.size();
-    };
-    run_player(player, run);
-    std::fclose(out);
-    const std::string lines(text, size);
-    std::free(text);
+    const PlayerRun run =
+        play_from_launch(GetParam(), kAttempts, kFramesPerAttempt * kAttempts, [&finished_after](const Player& player) {
+            if (!g || !g->stage || g->stage->points.empty()) return false;
+            const Home h = home();
+            if (finished_after < 0 && h.parts > 0 && h.built == h.parts) finished_after = player.levels_won();
+            return finished_after >= 0 && static_cast<size_t>(player.levels_won()) >= g->stage->points.size();
+        });
+    ASSERT_TRUE(run.launched);
 
     ASSERT_NE(g->stage, nullptr);
     const size_t pack = g->stage->points.size();
@@ -105,12 +68,12 @@ TEST_P(WholePack, APlayerWhoNeverPaysWinsEveryLevelAndBuildsTheWholeHome) {
     const int64_t earned = g->magic->money3 + h.spent;
     std::printf("seed %u: %zu of %zu levels won in %d attempts; cash earned %lld for a home of %d parts costing %lld; "
                 "the last part built after %d levels won\n",
-                GetParam(), levels_won(), pack, player.levels_played(), static_cast<long long>(earned), h.parts,
+                GetParam(), levels_won(), pack, run.played, static_cast<long long>(earned), h.parts,
                 static_cast<long long>(h.price), finished_after);
-    EXPECT_EQ(player.stuck(), "") << lines;
-    EXPECT_EQ(levels_won(), pack) << lines;
+    EXPECT_EQ(run.stuck, "") << run.lines;
+    EXPECT_EQ(levels_won(), pack) << run.lines;
     EXPECT_GT(h.parts, 0);
-    EXPECT_EQ(h.built, h.parts) << lines;
+    EXPECT_EQ(h.built, h.parts) << run.lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholePack, ::testing::Values(3u, 7u, 11u, 5u),
