@@ -202,7 +202,7 @@ level(44, moves=22, star3=11000,
       goals=[("target_line_line", 1), ("target_s1", 22)], auto=["hardstone1"],
       radio=[("radio_tool_1", 15), ("radio_tool_2", 15), ("bomb_timer_base_number", 30)],
       hardstone=grid("0", "020020020"),
-      tool=["000000000", "000000000", "100000000", "200000000"])
+      tool=["100000000", "200000000"])
 
 # 45: bottles and move stones from the top.
 level(45, moves=28, star3=11000,
@@ -245,16 +245,15 @@ level(50, moves=40, star3=14000, auto=["chocolate", "stone_0"],
       jelly=grid("0", "111111111", "111111111", "011111110", "011101110"),
       symbol=["h.......h", "h...a...i"])
 
-# 51: the little building opens after this level. Stones that slide and
-# stones that stay, on rows of oil.
+# 51: the little building opens here. Stones that slide and stones that
+# stay, on a row of move-oil, with a bomb and a line to start with.
 level(51, moves=18, star3=12000,
-      goals=[("target_bomb_line", 1), ("target_s0", 26)], auto=["move_static_stone", "hard_move_stone"],
+      goals=[("target_s0", 26)], auto=["move_static_stone", "hard_move_stone"],
       radio=TOOLS_LINES,
       move_static_stone=grid("0", "001000100", "000000000", "000000000", "000000000", "000000000"),
       hard_move_stone=grid("0", "000010000", "000000000"),
       moveoil=grid("0", "011111110", "000000000", "000000000"),
-      tool=["000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
-            "000000000", "000000000", "410000000"])
+      tool=["410000000"])
 
 # 52: a diamond of a board with jelly at its heart.
 DIAMOND = ["000111000", "001111100", "011111110", "111111111", "111111111", "111111111",
