@@ -13,6 +13,7 @@
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "support/AppRun.h"
+#include "support/PackLevels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -71,27 +72,32 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
+// Each level of the pack, as the game lists it, after the levels before it won.
+class PackLevel : public PlayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PackLevel, IsWonByThePlayerUnderOneOfTenSeeds) {
     size_t levels = 0;
     {
         AppRun count;
         g->of_init_model("001");
         levels = g->stage->points.size();
     }
-    ASSERT_EQ(levels, 60u);
-    for (size_t index = 0; index < levels; ++index) {
-        const std::string won = "level " + std::to_string(index + 1) + ": won, ";
-        std::string tries;
-        bool passed = false;
-        for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
-            const std::string line = attempt(index, seed);
-            tries += "\n  seed " + std::to_string(seed) + ": " + line;
-            passed = line.rfind(won, 0) == 0;
-        }
-        std::printf("level %zu:%s\n", index + 1, tries.c_str());
-        EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
+    const size_t index = static_cast<size_t>(GetParam()) - 1;
+    ASSERT_LT(index, levels);
+    const std::string won = "level " + std::to_string(index + 1) + ": won, ";
+    std::string tries;
+    bool passed = false;
+    for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
+        const std::string line = attempt(index, seed);
+        tries += "\n  seed " + std::to_string(seed) + ": " + line;
+        passed = line.rfind(won, 0) == 0;
     }
+    std::printf("level %zu:%s\n", index + 1, tries.c_str());
+    EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
 }
+
+INSTANTIATE_TEST_SUITE_P(Pack001, PackLevel, ::testing::ValuesIn(testsupport::shippedLevelNumbers("001")),
+                         [](const ::testing::TestParamInfo<int>& info) { return testsupport::levelCaseName(info.param); });
 
 TEST_F(PlayerTest, TheNextPartIsBuiltWithTheTaskListWhenTheCashAllows) {
     testsupport::TempDir folder;

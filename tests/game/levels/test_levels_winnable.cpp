@@ -2,15 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "board/CellPoint.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
-#include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -24,6 +21,7 @@
 #include "manager/ReduzTarget.h"
 #include "support/GameTest.h"
 #include "support/LevelState.h"
+#include "support/PackLevels.h"
 
 namespace {
 
@@ -51,15 +49,6 @@ std::string goals_left() {
     for (const ReduzTargetOne* item : g->target->target_list)
         out += "[" + item->icon + " " + std::to_string(*item->real) + "/" + std::to_string(*item->target) + "]";
     return out;
-}
-
-// The level numbers of the shipped list of pack "001", 1 to its count.
-std::vector<int> listed_numbers() {
-    std::ifstream in(std::string(FW_SOURCE_DIR) + "/Resources/level/level_config/levels_001");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int> numbers;
-    for (long long n = 1; n <= PF::keylong(text, "level_count"); ++n) numbers.push_back(static_cast<int>(n));
-    return numbers;
 }
 
 // A player who makes the board's hint move whenever the board takes one,
@@ -180,16 +169,12 @@ TEST_P(LevelsWinnable, IsWonByHintMovesUnderSomeSeed) {
     EXPECT_GE(wins, 1) << points[i].path << " is won under no seed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack001, LevelsWinnable, ::testing::ValuesIn(listed_numbers()),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             char name[16];
-                             std::snprintf(name, sizeof name, "level_%03d", info.param);
-                             return std::string(name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pack001, LevelsWinnable, ::testing::ValuesIn(testsupport::shippedLevelNumbers("001")),
+                         [](const ::testing::TestParamInfo<int>& info) { return testsupport::levelCaseName(info.param); });
 
 // The cases above come from the list the game reads.
 TEST(LevelList, NamesTheLevelsThatArePlayed) {
-    EXPECT_FALSE(listed_numbers().empty());
+    EXPECT_FALSE(testsupport::shippedLevelNumbers("001").empty());
 }
 
 }  // namespace
