@@ -94,6 +94,30 @@ TEST_F(SceneTest, TapToContinueOnAFirstWinPaysWhatTheBonusPhaseWouldHave) {
     }
 }
 
+TEST_F(SceneTest, TapToContinueWhileCashFliesGrantsTheLevelsCashWhole) {
+    testsupport::PlayLevel level = quiet(8);
+    level.goals = "[target_s0]3[target_s0]";
+    level.symbol[1] = "2,3,0,1,8";  // a colour bomb (weight 2)
+    level.tool = {"0,0,0,0,4", "0,0,0,0,5", "0,0,0,0,0", "0,0,0,0,0", "0,0,0,0,0"};  // and a bomb (weight 2)
+    prepare(level);
+    g->level_unscored = true;
+    open_scene("from_layermenu");
+    ASSERT_TRUE(started());
+    const int64_t wallet = g->magic->money3;
+    drag({0, 2}, {1, 2});
+    ASSERT_TRUE(wait_for("effect_win_complete", 10));
+    // The bonus specials fire; the tap comes while their cash is in the air.
+    clear_sounds();
+    for (int i = 0; i < 20 * 60 && !played("music/sound_money_fly_start.mp3"); ++i) stepFrames(1);
+    ASSERT_GT(played("music/sound_money_fly_start.mp3"), 0);
+    ASSERT_TRUE(testsupport::tapNode("button_tap_continue"));
+    stepSeconds(6);
+    ASSERT_NE(layer->result_panel, nullptr);
+    const int64_t shown = layer->top_bar->cash_award;
+    EXPECT_GE(shown, 100 + 2 + 2 + 7) << "the first win, the board's two specials and the seven moves";
+    EXPECT_EQ(g->magic->money3 - wallet, shown);
+}
+
 TEST_F(SceneTest, LossWordsShowOverTheBoardExceptForABombTimer) {
     play(quiet(1));
     drag({0, 2}, {1, 2});
