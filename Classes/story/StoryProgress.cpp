@@ -159,7 +159,9 @@ std::string StoryManager::of_replace_part_id() {
                 if (part.part_area_id == "map_mainhouse") main_house = true;
             }
             for (PartConfig& part : area.parts) {
-                if (part.part_area_id == current) task_part_list.push_back(part);
+                if (part.part_area_id != current) continue;
+                // The copy keeps the state from before the completion below.
+                task_part_list.push_back(part);
                 if (main_house && !part.part_is_buyed && is_auto_built_main_house_part(part.part_id)) {
                     part.part_is_buyed = true;
                     part.part_skin_index = 1;
