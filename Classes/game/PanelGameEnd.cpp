@@ -323,6 +323,8 @@ void PanelGame::do_finish_fail(int32_t reason) {
     if (!can_ask_goon) return;
     can_ask_goon = false;
     if (layer_game) {
+        // Play stops with the loss; a granted continue starts it again.
+        layer_game->running = false;
         switch (reason) {
             case game_fail_reason::moves_out: layer_game->of_play_msg_fail_moves_out(); break;
             case game_fail_reason::time_out: layer_game->of_play_msg_fail_time_out(); break;
