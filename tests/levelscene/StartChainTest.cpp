@@ -14,6 +14,7 @@
 #include "game/PanelFinish.h"
 #include "game/SpriteReduz.h"
 #include "manager/ReduzTarget.h"
+#include "support/TempDir.h"
 
 using testsupport::findNode;
 using testsupport::stepFrames;
@@ -179,6 +180,23 @@ TEST_F(SceneTest, ATreasureStreakShowsItsBoxAndFliesItsSpecialsOntoTheBoard) {
     EXPECT_EQ(flying, 2);
     EXPECT_FALSE(layer->started);
     EXPECT_NEAR(0.15 + 1.2 + seconds_to_start(layer), 2.3, 0.05);
+}
+
+TEST_F(SceneTest, WithoutTheTreasureBoxLayoutTheStreaksSpecialsAreStillPlaced) {
+    testsupport::TempDir assets;
+    assets.write("csb/csb_ui_1080/treasure/node_box3.json", "not a layout");
+    plat::FileUtils::getInstance()->addSearchPath(assets.path(), true);
+    g->treasure->time_begin = plat::Clock::now() - 10;
+    g->treasure->time_end = plat::Clock::now() + 1000;
+    g->treasure->level_succ_continue_count = 4;  // grade 3: a bomb and a colour bomb
+    prepare(quiet());
+    open_scene("from_layermenu");
+    stepSeconds(0.15);
+    EXPECT_EQ(findNode("nodecsb_node_box_treasure"), nullptr);
+    stepSeconds(1.2);
+    EXPECT_EQ(bombs(), 1);
+    EXPECT_EQ(colour_bombs(), 1);
+    EXPECT_NEAR(0.15 + 1.2 + seconds_to_start(layer), 2.3, 0.05) << "the start keeps its time";
 }
 
 TEST_F(SceneTest, TheBabyTaskBoardOpensAtTheFirstLevelStartOnly) {
