@@ -48,6 +48,16 @@ protected:
         return true;
     }
     static void tap_ok() { tapNode(findNode("button_ok")); }
+    // The living room's last part, chosen and paid for.
+    void buy_the_living_rooms_last_part() {
+        prepare(110);
+        built("living_room", {"livingroom_001", "livingroom_002", "livingroom_003", "livingroom_004"});
+        open_room("living_room");
+        tapNode(price_button("livingroom_005"));
+        stepSeconds(2.9);
+        ASSERT_NE(part_dialog(), nullptr);
+        tap_ok();
+    }
 };
 
 TEST_F(RoomTest, TheDoorOpensTheLivingRoomWhereALookIsChosenPaidAndItsStoryFollows) {
@@ -128,13 +138,7 @@ TEST_F(RoomTest, ALongPressOnABuiltPartReopensItsLooksAndAChangeIsSavedForNothin
 }
 
 TEST_F(RoomTest, TheLastPartFinishesTheRoomCelebratesAndUnlocksTheKitchen) {
-    prepare(110);
-    built("living_room", {"livingroom_001", "livingroom_002", "livingroom_003", "livingroom_004"});
-    open_room("living_room");
-    tapNode(price_button("livingroom_005"));
-    stepSeconds(2.9);
-    ASSERT_NE(part_dialog(), nullptr);
-    tap_ok();
+    ASSERT_NO_FATAL_FAILURE(buy_the_living_rooms_last_part());
     stepSeconds(2.3);
     EXPECT_EQ(g->magic->money3, 0);
     EXPECT_EQ(playing_paragraph(), "livingroom_p003");
@@ -148,13 +152,7 @@ TEST_F(RoomTest, TheLastPartFinishesTheRoomCelebratesAndUnlocksTheKitchen) {
 }
 
 TEST_F(RoomTest, ARestartRightAfterTheLastPartFindsTheNextRoomOpenAndOnTheTaskList) {
-    prepare(110);
-    built("living_room", {"livingroom_001", "livingroom_002", "livingroom_003", "livingroom_004"});
-    open_room("living_room");
-    tapNode(price_button("livingroom_005"));
-    stepSeconds(2.9);
-    ASSERT_NE(part_dialog(), nullptr);
-    tap_ok();
+    ASSERT_NO_FATAL_FAILURE(buy_the_living_rooms_last_part());
     stepFrames(2);
     ASSERT_TRUE(saved_bought("livingroom_005"));
 

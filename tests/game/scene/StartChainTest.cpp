@@ -29,6 +29,13 @@ int count_cells(const std::function<bool(const ReduzCell&)>& pred) {
     return n;
 }
 
+// A treasure run under way with that many wins in a row.
+void run_treasure_streak(int wins) {
+    g->treasure->time_begin = plat::Clock::now() - 10;
+    g->treasure->time_end = plat::Clock::now() + 1000;
+    g->treasure->level_succ_continue_count = wins;
+}
+
 int bombs() { return count_cells([](const ReduzCell& c) { return c.tool == 4 && c.tool_state == 1; }); }
 int colour_bombs() { return count_cells([](const ReduzCell& c) { return c.symbol == 8 && c.tool == 5; }); }
 
@@ -156,9 +163,7 @@ TEST_F(SceneTest, AStartSpecialWithoutRoomWaitsForTheFirstMoveThatMakesRoomAndIs
 }
 
 TEST_F(SceneTest, ATreasureStreakShowsItsBoxAndFliesItsSpecialsOntoTheBoard) {
-    g->treasure->time_begin = plat::Clock::now() - 10;
-    g->treasure->time_end = plat::Clock::now() + 1000;
-    g->treasure->level_succ_continue_count = 4;  // grade 3: a bomb and a colour bomb
+    run_treasure_streak(4);  // grade 3: a bomb and a colour bomb
     prepare(quiet());
     open_scene("from_layermenu");
     stepSeconds(0.15);
@@ -186,9 +191,7 @@ TEST_F(SceneTest, WithoutTheTreasureBoxLayoutTheStreaksSpecialsAreStillPlaced) {
     testsupport::TempDir assets;
     assets.write("csb/csb_ui_1080/treasure/node_box3.json", "not a layout");
     plat::FileUtils::getInstance()->addSearchPath(assets.path(), true);
-    g->treasure->time_begin = plat::Clock::now() - 10;
-    g->treasure->time_end = plat::Clock::now() + 1000;
-    g->treasure->level_succ_continue_count = 4;  // grade 3: a bomb and a colour bomb
+    run_treasure_streak(4);
     prepare(quiet());
     open_scene("from_layermenu");
     stepSeconds(0.15);
