@@ -88,6 +88,8 @@ void DialogPub::of_remove_ui_and_texture() {
     // Kept alive to the end of the frame: the caller may still be running.
     retain();
     autorelease();
+    // One closed before it was added to a parent keeps no waiting action either.
+    if (!getParent()) stopAllActions();
     removeFromParentAndCleanup(true);
 }
 
