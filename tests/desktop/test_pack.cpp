@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,10 +67,19 @@ protected:
         testsupport::TempDir folder;
         prepare(folder, index);
         std::string note;
-        std::string line = play(1, seed, note);
+        const std::string lines = without_race_lines(play(1, seed, note));
         if (!note.empty()) return note;
-        while (!line.empty() && line.back() == '\n') line.pop_back();
-        return line;
+        return lines.substr(0, lines.find('\n'));
+    }
+    // The player's lines but those of the races it enters on its way.
+    static std::string without_race_lines(const std::string& lines) {
+        std::string kept;
+        for (size_t at = 0; at < lines.size();) {
+            const size_t end = std::min(lines.find('\n', at), lines.size());
+            if (lines.compare(at, 5, "race ") != 0) kept += lines.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        return kept;
     }
 };
 
@@ -122,7 +133,7 @@ TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
     testsupport::TempDir folder;
     prepare(folder, 11, 0, 0);
     std::string note;
-    const std::string lines = play(1, 1, note);
+    const std::string lines = without_race_lines(play(1, 1, note));
     ASSERT_EQ(note, "");
     EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
 }
