@@ -1,5 +1,6 @@
 // The week-rank standings, opened from the race icon.
 #include "RaceDialogTest.h"
+#include "host/HostBridge.h"
 #include "race/DialogWeekRank.h"
 
 using testsupport::sendHostMessage;
@@ -217,6 +218,59 @@ TEST_F(WeekRankTest, TheCountDownSaysFinishedAtTheEndAndBackCloses) {
     testsupport::pressBack();
     stepFrames(1);
     EXPECT_EQ(dialog(), nullptr);
+}
+
+// The dialog against the desktop host's race room, its answers scripted:
+// late, failed and hostile.
+TEST_F(RaceDialogTest, TheWeekRankOnTheDesktopRoomLateFailedAndHostile) {
+    plat::host::DesktopHost desk;
+    struct Using {
+        Using(plat::host::Host* h, plat::host::Host* back) : back_(back) { plat::host::HostBridge::setHost(h); }
+        ~Using() { plat::host::HostBridge::setHost(back_); }
+        plat::host::Host* back_;
+    } using_desk(&desk, &host());
+    UserRaceInfo& week = race("race_type_week_rank");
+    ASSERT_TRUE(enter(week));
+    stepFrames(2);
+    ASSERT_EQ(week.server_room_id, "desk1");
+    plat::Clock::advance(5 * 3600);
+
+    desk.setRaceDelayFrames(300);  // five seconds late
+    open("race_type_week_rank");
+    auto* d = child_of<DialogWeekRank>(layer);
+    stepSeconds(4);
+    EXPECT_NE(find("csb_node_race_loading", d), nullptr) << "still waiting";
+    stepSeconds(2.5);
+    EXPECT_EQ(find("csb_node_race_loading", d), nullptr);
+    int from_room = 0;
+    for (const UserInfo& u : week.list_user) from_room += u.user_id.rfind("u1", 0) == 0;
+    EXPECT_EQ(from_room, 9) << "the room's players";
+    ASSERT_TRUE(tap_shown("button_close", d));
+    stepFrames(1);
+
+    const std::string before = week.of_get_save_text();
+    desk.setRaceDelayFrames(1);
+    desk.setRaceAnswer("of_race_fetch", "RACE_SERVER_CALL_FAIL");
+    open("race_type_week_rank");
+    stepSeconds(1.5);
+    EXPECT_EQ(find("csb_node_race_loading", child_of<DialogWeekRank>(layer)), nullptr) << "a failure builds the list";
+    EXPECT_EQ(week.of_get_save_text(), before) << "and changes nothing";
+    ASSERT_TRUE(tap_shown("button_close", child_of<DialogWeekRank>(layer)));
+    stepFrames(1);
+
+    const std::string first = week.list_user[0].user_id;
+    desk.setRaceAnswer("of_race_fetch", "RACE_SERVER_FETCH_SUCC:+:race_type_week_rank:+:" + first +
+                                            ",9999*-*[list_user]\r\n*-*../../../etc/passwd:,,:x,1*-*a,b*-*c");
+    open("race_type_week_rank");
+    stepSeconds(1.5);
+    const UserInfo& top = week.list_user[0];
+    EXPECT_EQ(top.user_id, first);
+    EXPECT_EQ(top.score, 9999);
+    EXPECT_EQ(top.user_name, "list_user");
+    EXPECT_EQ(top.user_icon, "user_icon_woman");
+    EXPECT_EQ(text_of("label_rank_name", find("node_rank_1", child_of<DialogWeekRank>(layer))), "list_user");
+    start();
+    EXPECT_EQ(race("race_type_week_rank").list_user.size(), 10u) << "the save reads back whole";
 }
 
 }  // namespace
