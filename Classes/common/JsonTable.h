@@ -9,15 +9,17 @@
 #include <variant>
 #include <vector>
 
+#include "common/TextUiContent.h"
 #include "engine/Types.h"
 
-// Reading the story content tables: JSON documents whose root is an array of
-// flat row objects, one member per column. A column is looked up by its
-// exact name (the first of a repeated name counts); an absent column, or a
-// value of another kind than the column's, leaves the field as it is. Texts
-// are strings, integers whole numbers in 32-bit range, floats any number,
-// flags true only for the literal true, points a text "x_y".
-namespace story_table {
+// Reading content tables: JSON documents whose root is an array of flat row
+// objects, one member per column. A column is looked up by its exact name
+// (the first of a repeated name counts); an absent column, or a value of
+// another kind than the column's, leaves the field as it is. Texts are
+// strings, integers whole numbers in the field's range (32 or 64 bits),
+// floats any number, flags true only for the literal true, points a text
+// "x_y".
+namespace json_table {
 
 // The asset read whole through the search paths and parsed; false (and
 // nothing to read) when it is missing, not JSON or its root is not an array.
@@ -38,6 +40,9 @@ int leading_int(const std::string& text);
 
 // A string member's text; "" when absent or not a string.
 std::string text(const rapidjson::Value& object, const char* name);
+// The nine language columns prefix_<suffix> (zh, tc, en, jp, de, es, fr, ru,
+// ko) into the texts of that language; the id stays as it is.
+void read_languages(const rapidjson::Value& row, const std::string& suffix, TextUiContent& out);
 // True when the member is a string equal to key (same length, same bytes).
 bool grouped_under(const rapidjson::Value& row, const char* column, const std::string& key);
 // The member when present; null otherwise (also for a non-object).
@@ -103,7 +108,8 @@ std::string progress_document(const char* list_key, const std::vector<R>& record
 
 template <class R>
 struct Column {
-    using Field = std::variant<std::string R::*, int32_t R::*, float R::*, bool R::*, plat::Vec2 R::*>;
+    using Field =
+        std::variant<std::string R::*, int32_t R::*, int64_t R::*, float R::*, bool R::*, plat::Vec2 R::*>;
     std::string name;
     Field field;
 };
@@ -131,6 +137,8 @@ void read_row(const rapidjson::Value& row, const Columns<R>& columns, R& out) {
             if (v->IsString()) out.*(*f) = std::string(v->GetString(), v->GetStringLength());
         } else if (auto* i = std::get_if<int32_t R::*>(&column.field)) {
             if (v->IsInt()) out.*(*i) = v->GetInt();
+        } else if (auto* l = std::get_if<int64_t R::*>(&column.field)) {
+            if (v->IsInt64()) out.*(*l) = v->GetInt64();
         } else if (auto* n = std::get_if<float R::*>(&column.field)) {
             if (v->IsNumber()) out.*(*n) = static_cast<float>(v->GetDouble());
         } else if (auto* b = std::get_if<bool R::*>(&column.field)) {
@@ -141,4 +149,4 @@ void read_row(const rapidjson::Value& row, const Columns<R>& columns, R& out) {
     }
 }
 
-}  // namespace story_table
+}  // namespace json_table
