@@ -195,11 +195,12 @@ void BabyTask::of_load_baby_task_state() {
         if (p.size() < 5) continue;
         int64_t collected = 0, state = 0, start = 0, end = 0;
         // A line that does not read is left out; the other tasks keep theirs.
-        if (!whole_number(p[1], INT32_MIN, INT32_MAX, collected) || !whole_number(p[2], task_waiting, task_failed, state) ||
+        if (!whole_number(p[1], INT64_MIN, INT64_MAX, collected) || !whole_number(p[2], task_waiting, task_failed, state) ||
             !whole_number(p[3], INT64_MIN, INT64_MAX, start) || !whole_number(p[4], INT64_MIN, INT64_MAX, end)) {
             plat::logWarning("BabyTask: a task line of %s does not read; skipped", kSaveFile);
             continue;
         }
+        collected = std::clamp<int64_t>(collected, INT32_MIN, INT32_MAX);  // the count is kept in 32 bits
         for (BabyTaskOne* task : all_tasks) {
             if (task->task_id != p[0]) continue;
             task->collected_count = collected;
