@@ -193,7 +193,7 @@ void PanelBabyTaskIcons::of_timing_baby_task() {
 }
 
 void PanelBabyTaskIcons::on_touch_task_icon(int /*index*/) {
-    if (!g) return;
+    if (!g || !board_layer) return;
     if (!keep_dialog_argument) g->dialog_argument = "enter_from_main_screen";
     DialogBabyTask::make(board_layer, 3000, nullptr);
     g->of_track_function("on_baby_task_button");
