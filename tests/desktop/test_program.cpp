@@ -83,7 +83,7 @@ TEST(DesktopProgram, ThreeLevelsOnAFreshFolderThenTheNextThreeThenTheSameSignatu
 
 TEST(DesktopProgram, ThePlayerEntersTheRacesOnOfferAndSaysHowTheyEnd) {
     testsupport::TempDir first, second;
-    const std::string args = "--levels 22 --seed 3 --date 20240312 --data '";
+    const std::string args = "--levels 26 --seed 3 --date 20240312 --data '";
     const ProgramRun run = program(args + first.path() + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> races = run.starting("race ");
