@@ -50,6 +50,10 @@ DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener) 
     return SceneRouter::open_screen("DialogBuyCoin1", parent, z_order, listener);
 }
 
+DialogPub* open_gift(plat::Node* parent, int z_order, DialogListener* listener) {
+    return SceneRouter::open_screen("DialogGiftShow", parent, z_order, listener);
+}
+
 void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener) {
     SceneRouter::open_screen("PanelCoinPubReduced", parent, z_order, listener);
 }

@@ -38,6 +38,10 @@ void video_consumed();
 // order; null when it does not load.
 DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener);
 
+// The gift dialog (its award text in dialog_argument) added to the parent
+// at the z order; null when it does not load.
+DialogPub* open_gift(plat::Node* parent, int z_order, DialogListener* listener);
+
 // The home bar reduced to its currency and life counters, named
 // "panel_pub_coin", added to the parent.
 void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener);
