@@ -137,8 +137,10 @@ int GoldenTicketManager::of_get_claimable_rows(bool vip) const {
     int count = 0;
     for (const GoldenTickectOneInfo& row : rows) {
         const int64_t state = vip ? row.state_vip : row.state_normal;
-        // A row the earned tickets reach is claimable once the pass shows them.
-        if (state == 1 || (state == 0 && row.ticket_to <= ticket_count)) ++count;
+        // A row that tickets earned but not yet shown reach is claimable
+        // once the pass shows them.
+        const bool unshown = ticket_count_shown < row.ticket_to && row.ticket_to <= ticket_count;
+        if (state == 1 || (state == 0 && unshown)) ++count;
     }
     return count;
 }
