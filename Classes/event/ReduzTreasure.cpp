@@ -102,11 +102,12 @@ void ReduzTreasure::of_fail() {
 }
 
 std::vector<int> ReduzTreasure::of_get_current_award_tools() const {
+    // One line direction is drawn at every call, used or not.
+    const int line = std::rand() % 2 + 1;
     if (!of_is_doing()) return {};
     const int s = level_succ_continue_count;
     if (s < 1) return {};
     if (s == 4 || s == 5) return {4, 5};
-    const int line = std::rand() % 2 + 1;
     if (s == 1) return {line};
     if (s <= 3) return {line, 4};
     return {line, 4, 5};
