@@ -51,6 +51,27 @@ protected:
         }
         return bar;
     }
+    // Closes the pass notice and the treasure dialog when they are up: at
+    // these levels their events start on their own.
+    static void close_other_events() {
+        for (const char* name : {"csbnode_golden_ticket_start_and_end", "dialog_treasure_show"}) {
+            if (plat::Node* dialog = testsupport::findNode(name)) {
+                tap_shown("button_close", dialog);
+                testsupport::stepSeconds(0.2);
+            }
+        }
+    }
+    // The level-start dialog of the level from the map, past the map's
+    // arrival and the events that open with it.
+    void select_from_map(const testsupport::PlayLevel& level) {
+        ship(level);
+        ASSERT_NE(on_map(), nullptr);
+        testsupport::stepSeconds(1.5);
+        close_other_events();
+        ASSERT_TRUE(testsupport::tapNode("button_start_level"));
+        testsupport::stepSeconds(0.5);
+        close_other_events();
+    }
     // Presses the gift dialog's button until it closes (opening its box first).
     static void take_gift(plat::Node* parent) { close_gift(parent); }
     // The named node under the root when it is on show.
