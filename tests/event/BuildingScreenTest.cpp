@@ -124,3 +124,32 @@ TEST_F(BuildingScreenTest, TheLevelStartDialogsIconOpensTheBuildingWithItsTimeLe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildingScreenTest, ClosedBeforeItsPrizeComesTheBuildingPaysItAtTheNextOpening) {
+    won_before(55);
+    g->level_number = 60;
+    building().of_open_new_task(56);
+    building().of_add_level_passed();
+    building().of_add_level_passed();
+    plat::Director::getInstance()->reset();
+    fresh_start();
+    select_from_map(winnable(56));
+    const int64_t lines = item("beforelineline").count;
+    ASSERT_TRUE(tap_shown("button_little_building_show"));
+    stepSeconds(0.5);
+    testsupport::pressBack();
+    EXPECT_TRUE(wait_gone(kMain, 0.2));
+    stepSeconds(1);
+    EXPECT_EQ(building().level_awarded, 0) << "not paid yet";
+    EXPECT_EQ(item("beforelineline").count, lines);
+    ASSERT_TRUE(tap_shown("button_little_building_show"));
+    stepSeconds(1.1);
+    EXPECT_EQ(building().level_awarded, 2);
+    EXPECT_EQ(item("beforelineline").count, lines + 1);
+    testsupport::pressBack();
+    EXPECT_NE(findNode(kMain), nullptr) << "Back waits while the box opens";
+}
+
+}  // namespace

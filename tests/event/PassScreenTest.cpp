@@ -271,3 +271,45 @@ TEST_F(PassScreenTest, TicketsNotYetShownKeepTheSeasonOpenUntilThePassShowsThem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PassScreenTest, TheFullSafeBoxPaysItsCoinsOnceAndEndsTheSeason) {
+    earlier_season(1100, 1050, true);
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    stepSeconds(1);
+    EXPECT_EQ(pass().safe_box_coin_count, 5000) << "the cap";
+    EXPECT_EQ(text_of("label_level_percent", findNode(kPass)), "0/10");
+    plat::Node* box = findNode("max_award_content");
+    EXPECT_EQ(text_of("label_coin_num", box), "x5000");
+    const int64_t coins = wallet().money1;
+    ASSERT_TRUE(tap_shown("button_get_it", box));
+    EXPECT_FALSE(tap_shown("button_get_it", box));
+    EXPECT_EQ(wallet().money1, coins + 5000);
+    EXPECT_EQ(pass().safe_box_award_state, 1);
+    EXPECT_EQ(pass().golden_time_end, plat::Clock::now()) << "the claim ends the season now";
+    EXPECT_NE(shown("sp_icon_right", box), nullptr);
+    testsupport::pressBack();
+    stepSeconds(1);
+
+    plat::Director::getInstance()->reset();
+    fresh_start();
+    EXPECT_EQ(wallet().money1, coins + 5000) << "once, also after a restart";
+    EXPECT_EQ(pass().safe_box_award_state, 1);
+}
+
+TEST_F(PassScreenTest, BackRightAfterAClaimKeepsItClaimedOnce) {
+    earlier_season(20, 20);
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    const int64_t lines = item("beforelineline").count;
+    ASSERT_TRUE(claim(1, false));
+    testsupport::pressBack();
+    EXPECT_TRUE(wait_gone(kPass, 0.2)) << "the flight goes with the dialog";
+    EXPECT_EQ(item("beforelineline").count, lines + 1);
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    EXPECT_TRUE(claimed(1, false));
+    EXPECT_FALSE(claim(1, false));
+    EXPECT_EQ(item("beforelineline").count, lines + 1);
+}
+
+}  // namespace
