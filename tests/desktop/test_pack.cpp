@@ -162,4 +162,28 @@ TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
     EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
 }
 
+TEST_F(PlayerTest, OnTheMapThePlayerStartsAPassSeasonClaimsItsRewardAndOpensTheKeyBoxesWithItsKeys) {
+    testsupport::TempDir folder;
+    prepare(folder, 20);
+    {
+        AppRun before;
+        before.start();
+        g->magic->box_key_count = 3;
+        g->magic->of_save();
+    }
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    const size_t pass = lines.find("pass: 1 reward claimed at 0 tickets; coins ");
+    const size_t boxes = lines.find("key boxes: opened with 3 keys; coins ");
+    const size_t level = lines.find("level 21: ");
+    EXPECT_NE(pass, std::string::npos) << lines;
+    EXPECT_NE(boxes, std::string::npos) << lines;
+    EXPECT_LT(pass, level) << lines;
+    EXPECT_LT(boxes, level) << lines;
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_NE(folder.read("pub_data_golden_ticket").find("[current_mode]0[current_mode]"), std::string::npos)
+        << "the VIP track is never bought";
+}
+
 }  // namespace
