@@ -33,6 +33,9 @@ void turn_sunlight(plat::Node* root);
 VideoState video_state();
 // The screen that waited for the video has taken its result.
 void video_consumed();
+// Waits on the node (every 0.1 s, while it lives) for the video's result and
+// takes it: `watched` runs for a watched one; a failed one ends the wait.
+void wait_for_video(plat::Node* node, const std::function<void()>& watched);
 
 // The shop (dialog_argument names its page) added to the parent at the z
 // order; null when it does not load.

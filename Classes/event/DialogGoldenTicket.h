@@ -75,6 +75,8 @@ private:
     // The cell's claim button, lock and mark; false when one is missing.
     static bool of_cell_parts(plat::Node* cell, plat::Node*& button, plat::Node*& lock, plat::Node*& mark);
     void of_play_unlock(plat::Node* holder, plat::Node* cell, const std::function<void()>& claim);
+    // The cell's mark (2), claim button (1) or lock (other); false without its parts.
+    bool of_show_cell_state(plat::Node* cell, int64_t state, const std::function<void()>& claim);
     // Opens a popup at the point; false when the tap closed it instead.
     bool of_open_popup(plat::Node* popup, std::string& stored_key, const std::string& key, plat::Vec2 at);
     bool of_show_content_popup(const std::string& key, plat::Vec2 at, const std::string& award);

@@ -64,48 +64,35 @@ void DialogGoldenTicket::of_play_unlock(plat::Node* holder, plat::Node* cell, co
     dialog_kit::on_click(cell, "button_get_it", claim);
 }
 
+bool DialogGoldenTicket::of_show_cell_state(plat::Node* cell, int64_t state, const std::function<void()>& claim) {
+    plat::Node *button, *lock, *mark;
+    if (!of_cell_parts(cell, button, lock, mark)) return false;
+    button->setVisible(false);
+    lock->setVisible(false);
+    mark->setVisible(false);
+    if (state == 2) {
+        mark->setVisible(true);
+    } else if (state == 1) {
+        button->setVisible(true);
+        dialog_kit::on_click(cell, "button_get_it", claim);
+    } else {
+        lock->setVisible(true);
+    }
+    return true;
+}
+
 void DialogGoldenTicket::of_refresh_golden_ticket_normal_state(plat::Node* row_node, int64_t state, int index,
                                                                bool animate) {
     plat::Node* cell = PUI::of_find_by_name(row_node, "node_buy_goods_1");
     auto claim = [this, index] { on_normal_award(index); };
-    if (animate) {
-        of_play_unlock(PUI::of_find_by_name(row_node, "node_effect_unlock2"), cell, claim);
-        return;
-    }
-    plat::Node *button, *lock, *mark;
-    if (!of_cell_parts(cell, button, lock, mark)) return;
-    button->setVisible(false);
-    lock->setVisible(false);
-    mark->setVisible(false);
-    if (state == 2) {
-        mark->setVisible(true);
-    } else if (state == 1) {
-        button->setVisible(true);
-        dialog_kit::on_click(cell, "button_get_it", claim);
-    } else {
-        lock->setVisible(true);
-    }
+    if (animate) of_play_unlock(PUI::of_find_by_name(row_node, "node_effect_unlock2"), cell, claim);
+    else of_show_cell_state(cell, state, claim);
 }
 
 void DialogGoldenTicket::of_refresh_golden_ticket_vip_state(plat::Node* cell, int64_t state, int index, bool animate) {
     auto claim = [this, index] { on_vip_award(index); };
-    if (animate) {
-        of_play_unlock(PUI::of_find_by_name(cell, "node_effect_unlock"), cell, claim);
-        return;
-    }
-    plat::Node *button, *lock, *mark;
-    if (!of_cell_parts(cell, button, lock, mark)) return;
-    button->setVisible(false);
-    lock->setVisible(false);
-    mark->setVisible(false);
-    if (state == 2) {
-        mark->setVisible(true);
-    } else if (state == 1) {
-        button->setVisible(true);
-        dialog_kit::on_click(cell, "button_get_it", claim);
-    } else {
-        lock->setVisible(true);
-    }
+    if (animate) of_play_unlock(PUI::of_find_by_name(cell, "node_effect_unlock"), cell, claim);
+    else of_show_cell_state(cell, state, claim);
 }
 
 void DialogGoldenTicket::of_refresh_golden_ticket_max_award_state(bool animate) {
@@ -114,23 +101,8 @@ void DialogGoldenTicket::of_refresh_golden_ticket_max_award_state(bool animate) 
     const bool open = ticket.of_is_golden_ticket_doing() ? ticket.safe_box_coin_count >= ticket.safe_box_coin_max
                                                          : ticket.safe_box_coin_count >= 0;
     auto claim = [this] { on_award_max(0); };
-    if (animate) {
-        of_play_unlock(PUI::of_find_by_name(box, "node_effect_unlock"), box, claim);
-        return;
-    }
-    plat::Node *button, *lock, *mark;
-    if (!of_cell_parts(box, button, lock, mark)) return;
-    button->setVisible(false);
-    lock->setVisible(false);
-    mark->setVisible(false);
-    if (!open) {
-        lock->setVisible(true);
-    } else if (ticket.safe_box_award_state == 1) {
-        mark->setVisible(true);
-    } else {
-        button->setVisible(true);
-        dialog_kit::on_click(box, "button_get_it", claim);
-    }
+    if (animate) of_play_unlock(PUI::of_find_by_name(box, "node_effect_unlock"), box, claim);
+    else of_show_cell_state(box, !open ? 0 : ticket.safe_box_award_state == 1 ? 2 : 1, claim);
 }
 
 void DialogGoldenTicket::of_show_normal_award_content(plat::Node* cell, const GoldenTickectOneInfo& row) {

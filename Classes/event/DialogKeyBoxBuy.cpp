@@ -70,22 +70,25 @@ void DialogKeyBoxBuy::of_timing() {
     dialog_kit::after(this, 0.5f, [this] { of_timing(); });
 }
 
-void DialogKeyBoxBuy::on_buy_key(int64_t keys, int64_t coins) {
-    if (closed_) return;
+bool DialogKeyBoxBuy::of_pay_keys(DialogPub* over, int64_t keys, int64_t coins, const char* shop_mode) {
     ReduzMagic& wallet = *g->magic;
     if (wallet.money1 < coins) {
-        g->dialog_argument = "buy_coins";
-        if (!dialog_kit::open_shop(this, 999, nullptr)) g->dialog_argument.clear();
-        return;
+        g->dialog_argument = shop_mode;
+        if (!dialog_kit::open_shop(over, 999, nullptr)) g->dialog_argument.clear();
+        return false;
     }
-    // Coins and keys in one save.
     wallet.money1 -= coins;
     wallet.box_key_count += keys;
     wallet.of_save();
     g->dialog_argument = "HAVE_AWARDbox_key," + number(keys);
-    if (!dialog_kit::open_gift(this, 999, nullptr)) g->dialog_argument.clear();
-    PUI::of_find_by_name_textbmfont_set_text(root, "label_coin_count_buy_key", number(wallet.money1));
-    PUI::of_find_by_name_textbmfont_set_text(root, "label_box_key_buy_key", number(wallet.box_key_count));
+    if (!dialog_kit::open_gift(over, 999, nullptr)) g->dialog_argument.clear();
+    return true;
+}
+
+void DialogKeyBoxBuy::on_buy_key(int64_t keys, int64_t coins) {
+    if (closed_ || !of_pay_keys(this, keys, coins, "buy_coins")) return;
+    PUI::of_find_by_name_textbmfont_set_text(root, "label_coin_count_buy_key", number(g->magic->money1));
+    PUI::of_find_by_name_textbmfont_set_text(root, "label_box_key_buy_key", number(g->magic->box_key_count));
     g->of_track_function("get_key_by_coin");
     if (g->tracker) g->tracker->of_track_money1_use("buy_box_key", static_cast<long>(keys), static_cast<long>(coins));
 }

@@ -15,6 +15,9 @@ public:
     void on_close();
     void on_buy_key(int64_t keys, int64_t coins);
 
+    // Keys for coins, the two in one save, the keys then shown over the
+    // dialog; too few coins open the shop over it in the mode given. True when bought.
+    static bool of_pay_keys(DialogPub* over, int64_t keys, int64_t coins, const char* shop_mode);
     // The layout's top, left and right nodes moved to the screen's edges.
     static void of_fit_edges(plat::Node* root);
 

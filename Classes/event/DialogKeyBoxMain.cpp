@@ -266,42 +266,19 @@ void DialogKeyBoxMain::on_ad_get_key() {
 }
 
 void DialogKeyBoxMain::on_ad_get_key_waiting() {
-    switch (dialog_kit::video_state()) {
-        case video_state_rewarded:
-            dialog_kit::video_consumed();
-            g->dialog_argument = "box_key,1";
-            if (!dialog_kit::open_gift(this, 999, nullptr)) {
-                // Without the gift dialog the key is granted all the same.
-                g->dialog_argument.clear();
-                g->magic->of_award_by_string("box_key,1", "dialog_gift_show", "");
-            }
-            g->of_track_function("get_key_by_ad");
-            break;
-        case video_state_playing:
-            dialog_kit::after(this, 0.1f, [this] { on_ad_get_key_waiting(); });
-            break;
-        case video_state_failed:
-            dialog_kit::video_consumed();
-            break;
-        default:
-            break;
-    }
+    dialog_kit::wait_for_video(this, [this] {
+        g->dialog_argument = "box_key,1";
+        if (!dialog_kit::open_gift(this, 999, nullptr)) {
+            // Without the gift dialog the key is granted all the same.
+            g->dialog_argument.clear();
+            g->magic->of_award_by_string("box_key,1", "dialog_gift_show", "");
+        }
+        g->of_track_function("get_key_by_ad");
+    });
 }
 
 void DialogKeyBoxMain::on_buy_key_10() {
-    if (closed_) return;
-    ReduzMagic& wallet = *g->magic;
-    if (wallet.money1 < kTenKeysCoins) {
-        g->dialog_argument = "buy_coin";
-        if (!dialog_kit::open_shop(this, 999, nullptr)) g->dialog_argument.clear();
-        return;
-    }
-    // Coins and keys in one save.
-    wallet.money1 -= kTenKeysCoins;
-    wallet.box_key_count += 10;
-    wallet.of_save();
-    g->dialog_argument = "HAVE_AWARDbox_key,10";
-    if (!dialog_kit::open_gift(this, 999, nullptr)) g->dialog_argument.clear();
+    if (!closed_) DialogKeyBoxBuy::of_pay_keys(this, 10, kTenKeysCoins, "buy_coin");
 }
 
 void DialogKeyBoxMain::on_buy_keys() {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "event/EventSaves.h"
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -20,9 +19,6 @@ constexpr int64_t kLadderTickets = 540;
 constexpr int64_t kVipLives = 8;
 constexpr int64_t kLives = 5;
 
-const char* const kNumberKeys[] = {"current_mode",       "golden_time_begin",   "golden_time_end",
-                                   "ticket_count",       "ticket_count_shown", "safe_box_coin_count",
-                                   "safe_box_award_state"};
 const char kNormalStates[] = "award_normal_award_state";
 const char kVipStates[] = "award_vip_award_state";
 
@@ -80,15 +76,11 @@ void GoldenTicketManager::of_load_config_golden_ticket() {
 void GoldenTicketManager::of_load_golden_ticket() {
     const std::string text = PF::read_string(save_file_name);
     if (text.size() < 20) return;
-    bool any = false;
-    for (const char* key : kNumberKeys) any = any || !PF::key(text, key).empty();
-    any = any || !PF::key(text, kNormalStates).empty() || !PF::key(text, kVipStates).empty();
-    if (!any) {
-        plat::logWarning("GoldenTicketManager: %s does not read; it is kept aside before the next save",
-                         save_file_name.c_str());
-        DamagedSaves::keep_aside(save_file_name);
+    if (!event_save_reads(text,
+                          {"current_mode", "golden_time_begin", "golden_time_end", "ticket_count", "ticket_count_shown",
+                           "safe_box_coin_count", "safe_box_award_state", kNormalStates, kVipStates},
+                          save_file_name))
         return;
-    }
     current_mode = static_cast<int>(std::clamp<long long>(PF::keylong(text, "current_mode"), INT32_MIN, INT32_MAX));
     golden_time_begin = PF::keylong(text, "golden_time_begin");
     golden_time_end = PF::keylong(text, "golden_time_end");

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
-#include "engine/Log.h"
+#include "event/EventSaves.h"
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -18,9 +17,6 @@ const char kSaveFile[] = "pub_save_active_little_build";
 constexpr int64_t kWindow = 172800;
 constexpr int64_t kNextWindow = 259200;
 constexpr int64_t kAfterLastWin = 43200;
-
-const char* const kNumberKeys[] = {"time_begin",   "time_end",      "time_next_task_begin", "level_begin",
-                                   "level_passed", "level_awarded", "level_played"};
 
 bool within(int64_t mmdd, int64_t from, int64_t to) { return mmdd >= from && mmdd <= to; }
 
@@ -34,13 +30,11 @@ bool ReduzBuildingLittle::of_is_window_open() const {
 void ReduzBuildingLittle::of_load_data() {
     const std::string text = PF::read_string(kSaveFile);
     if (text.size() <= 9) return;
-    bool any = !PF::key(text, "role_name").empty();
-    for (const char* key : kNumberKeys) any = any || !PF::key(text, key).empty();
-    if (!any) {
-        plat::logWarning("ReduzBuildingLittle: %s does not read; it is kept aside before the next save", kSaveFile);
-        DamagedSaves::keep_aside(kSaveFile);
+    if (!event_save_reads(text,
+                          {"role_name", "time_begin", "time_end", "time_next_task_begin", "level_begin", "level_passed",
+                           "level_awarded", "level_played"},
+                          kSaveFile))
         return;
-    }
     role_name = PF::key_format(text, "role_name");
     time_begin = PF::keylong(text, "time_begin");
     time_end = PF::keylong(text, "time_end");

@@ -2,18 +2,14 @@
 
 #include <cstdlib>
 
-#include "common/DamagedSaves.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
-#include "engine/Log.h"
+#include "event/EventSaves.h"
 #include "manager/ReduzManager.h"
 
 namespace {
 
 constexpr long kRun = 86400;
-
-const char* const kKeys[] = {"time_begin", "time_end", "level_last_passed", "level_succ_continue_count",
-                             "level_last_start"};
 
 int read_int(const std::string& text, const char* key) {
     const long long v = PF::keylong(text, key);
@@ -25,14 +21,9 @@ int read_int(const std::string& text, const char* key) {
 void ReduzTreasure::of_load() {
     const std::string text = PF::read_string(save_file_name);
     if (text.size() <= 9) return;
-    bool any = false;
-    for (const char* key : kKeys) any = any || !PF::key(text, key).empty();
-    if (!any) {
-        plat::logWarning("ReduzTreasure: %s does not read; it is kept aside before the next save",
-                         save_file_name.c_str());
-        DamagedSaves::keep_aside(save_file_name);
+    if (!event_save_reads(text, {"time_begin", "time_end", "level_last_passed", "level_succ_continue_count", "level_last_start"},
+                          save_file_name))
         return;
-    }
     time_begin = static_cast<long>(PF::keylong(text, "time_begin"));
     time_end = static_cast<long>(PF::keylong(text, "time_end"));
     level_last_passed = read_int(text, "level_last_passed");

@@ -53,6 +53,15 @@ protected:
         close_vip_offer();
         return dialog;
     }
+    // The pass from the map's home bar, and the buy button of the VIP offer
+    // that opens with it: the shop, or null when any step fails.
+    plat::Node* buy_vip_from_the_offer() {
+        host().answerVoid("of_money_buy1", plat::host::sig::kTextToVoid);
+        if (!on_map() || !tap_shown("button_golden_ticket")) return nullptr;
+        stepSeconds(1);
+        plat::Node* shop = findNode(kPassShop);
+        return shop && tap_shown("button_buy_passvip", shop) ? shop : nullptr;
+    }
     void close_vip_offer() {
         if (plat::Node* shop = findNode(kPassShop)) {
             tap_shown("button_close", shop);
@@ -169,14 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Skeleton, PassLightTest, ::testing::Bool(),
                          });
 
 TEST_F(PassScreenTest, TheVipTrackOpensThroughTheShopAndEachOfItsRowsPaysOnce) {
-    host().answerVoid("of_money_buy1", plat::host::sig::kTextToVoid);
     earlier_season(20, 20);
-    ASSERT_NE(on_map(), nullptr);
-    ASSERT_TRUE(tap_shown("button_golden_ticket"));
-    stepSeconds(1);
-    plat::Node* shop = findNode(kPassShop);
-    ASSERT_NE(shop, nullptr);
-    ASSERT_TRUE(tap_shown("button_buy_passvip", shop));
+    ASSERT_NE(buy_vip_from_the_offer(), nullptr);
     stepSeconds(0.5);
     EXPECT_EQ(pass().current_mode, 0) << "waiting for the store";
     testsupport::sendBuyItemOk("fernwhistle.passvip.0999");
@@ -209,14 +212,9 @@ TEST_F(PassScreenTest, TheVipTrackOpensThroughTheShopAndEachOfItsRowsPaysOnce) {
 }
 
 TEST_F(PassScreenTest, AVipPurchaseTheStoreNeverAnswersEndsAsFailedAndALateOneStillCounts) {
-    host().answerVoid("of_money_buy1", plat::host::sig::kTextToVoid);
     earlier_season(0);
-    ASSERT_NE(on_map(), nullptr);
-    ASSERT_TRUE(tap_shown("button_golden_ticket"));
-    stepSeconds(1);
-    plat::Node* shop = findNode(kPassShop);
+    plat::Node* shop = buy_vip_from_the_offer();
     ASSERT_NE(shop, nullptr);
-    ASSERT_TRUE(tap_shown("button_buy_passvip", shop));
     stepSeconds(298);
     EXPECT_NE(findNode("csb_node_buy_loading"), nullptr) << "still waiting";
     stepSeconds(2);
