@@ -58,11 +58,7 @@ DialogGoldenTicket* DialogGoldenTicket::make(plat::Node* parent_layer, int z_ord
 }
 
 void DialogGoldenTicket::of_init_ui() {
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 60);
-    if (!root) return;
-    close_mode = 0;
-    g->of_set_ui_by_country(root);
+    if (!load_layout_closing_at_once(*this, kLayout, 60)) return;
     root->runAction(plat::Sequence::create(plat::ScaleTo::create(0.05f, g->dialog_scale + 0.01f),
                                            plat::ScaleTo::create(0.05f, g->dialog_scale)));
     g->play_sound("music/sound_vip_main.mp3");

@@ -23,12 +23,8 @@ DialogGoldenTicketPub* DialogGoldenTicketPub::make(plat::Node* parent_layer, int
 void DialogGoldenTicketPub::of_init_ui() {
     notice_mode = g->dialog_argument;
     g->dialog_argument.clear();
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 60);
-    if (!root) return;
-    close_mode = 0;
+    if (!load_layout_closing_at_once(*this, kLayout, 60)) return;
     root->setName("csbnode_golden_ticket_start_and_end");
-    g->of_set_ui_by_country(root);
 
     if (notice_mode == "golden_ticket_end") PUI::of_find_by_name_set_visible(root, "node_golden_ticket_end", true);
     if (notice_mode == "golden_ticket_start") {

@@ -48,11 +48,7 @@ void DialogKeyBoxBuy::of_fit_edges(plat::Node* root) {
 }
 
 void DialogKeyBoxBuy::of_init_ui() {
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 60);
-    if (!root) return;
-    close_mode = 0;
-    g->of_set_ui_by_country(root);
+    if (!load_layout_closing_at_once(*this, kLayout, 60)) return;
     dialog_kit::on_click(root, "button_close_key_box", [this] { on_close(); });
     of_add_key_listener("button_close_key_box", [this](plat::ui::Button*) { on_close(); });
     for (const KeyPack& pack : kPacks) {

@@ -84,11 +84,7 @@ void DialogKeyBoxMain::of_init_list_award() {
 }
 
 void DialogKeyBoxMain::of_init_ui() {
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 60);
-    if (!root) return;
-    close_mode = 0;
-    g->of_set_ui_by_country(root);
+    if (!load_layout_closing_at_once(*this, kLayout, 60)) return;
     root->setName("csb_node_dialoge_key_box_main_current");
     is_auto_open = false;
     of_init_list_award();

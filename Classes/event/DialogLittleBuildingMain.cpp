@@ -32,11 +32,7 @@ void DialogLittleBuildingMain::of_init_ui() {
     const int64_t a = model ? model->level_awarded : 0;
     const int64_t fresh = model && p >= 1 && p <= 12 && model->level_played < p ? 1 : 0;
 
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 40);
-    if (!root) return;
-    close_mode = 0;
-    g->of_set_ui_by_country(root);
+    if (!load_layout_closing_at_once(*this, kLayout, 40)) return;
     dialog_kit::on_click(root, "button_close", [this] { on_close(); });
     dialog_kit::on_click(root, "button_continue", [this] { on_continue(); });
     for (int box = 1; box <= 3; ++box)

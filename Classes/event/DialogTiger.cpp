@@ -54,11 +54,7 @@ void DialogTiger::of_reset_target() {
 void DialogTiger::of_init_ui() {
     price_spin = 300;
     of_init_data();
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 80);
-    if (!root) return;
-    close_mode = 0;
-    g->of_set_ui_by_country(root);
+    if (!load_layout_closing_at_once(*this, kLayout, 80)) return;
     root->setName("DialogTiger_current");
     sprite_pie = PUI::of_find_by_name(root, "sp_pie");
     dialog_kit::on_click(root, "button_close", [this] { on_exit(); });

@@ -27,11 +27,7 @@ DialogTreasureMain* DialogTreasureMain::make(plat::Node* parent_layer, int z_ord
 void DialogTreasureMain::of_init_ui() {
     const std::string argument = g->dialog_argument;
     g->dialog_argument.clear();
-    csb_path = kLayout;
-    root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 40);
-    if (!root) return;
-    close_mode = 0;
-    g->of_set_ui_by_country(root);
+    if (!load_layout_closing_at_once(*this, kLayout, 40)) return;
     dialog_kit::on_click(root, "button_close", [this] { on_close(); });
     dialog_kit::on_click(root, "button_start_treasure", [this] { on_continue(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });

@@ -2,6 +2,15 @@
 #include "common/DialogPub.h"
 #include "engine/Log.h"
 
+// Loads the layout as the dialog's root, localised, its frames 0 to
+// end_frame played; the dialog goes at once when it closes. False when the
+// layout does not load.
+inline bool load_layout_closing_at_once(DialogPub& dialog, const char* path, int end_frame) {
+    if (!dialog.of_init_layout(path, end_frame, 0)) return false;
+    dialog.close_mode = 0;
+    return true;
+}
+
 // The event dialogs' factory: the dialog made, set up and added as every
 // dialog is; null, with a warning naming the layout, when its layout did not
 // load (it was counted open by its set-up and is gone again at once).

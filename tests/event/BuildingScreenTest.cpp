@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < 600; ++i) {
             layer = dynamic_cast<LayerGame*>(findNode("layer_game_current"));
             if (layer && layer->started && layer->running) return true;
-            if (findNode("dialog_select_magic_doing")) {
+            if (layer && findNode("dialog_select_magic_doing", layer)) {
                 stepSeconds(0.5);
                 if (!tap_shown("button_play") && !tap_shown("button_play_two")) return false;
                 return enter_level();
@@ -150,6 +150,18 @@ TEST_F(BuildingScreenTest, ClosedBeforeItsPrizeComesTheBuildingPaysItAtTheNextOp
     EXPECT_EQ(item("beforelineline").count, lines + 1);
     testsupport::pressBack();
     EXPECT_NE(findNode(kMain), nullptr) << "Back waits while the box opens";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuildingScreenTest, AStartDialogWhoseLayoutDoesNotLoadLetsTheLevelStart) {
+    asset("csb/csb_ui_1080/little_building/dialog_start_cake.json", "[]");
+    select_from_map(winnable(51));
+    ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+    ASSERT_TRUE(play_started()) << "the level goes on as after continue";
+    EXPECT_TRUE(building().of_is_in_task()) << "the window opened all the same";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "EventScreenTest.h"
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
+#include "engine/Log.h"
 
 using testsupport::findNode;
 using testsupport::stepSeconds;
@@ -116,6 +117,23 @@ TEST_F(TreasureScreenTest, TheFirstRiseOfTheGradeWalksTheDogOneButtonOn) {
     EXPECT_EQ(dog->getPosition(), button(2)->getPosition());
     ASSERT_TRUE(tap_shown("button_start_treasure", dialog));
     EXPECT_TRUE(wait_for("dialog_succ", 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreasureScreenTest, ADialogWhoseLayoutDoesNotLoadIsPassedOverWithAWarning) {
+    asset("csb/csb_ui_1080/treasure/dialog_treasure_show.json", "{ not a layout");
+    earlier_run(32, 32);
+    ASSERT_TRUE(enter_from_map(winnable(33)));
+    plat::clearLoggedWarnings();
+    ASSERT_TRUE(win("dialog_succ")) << "the result panel comes as after a closed dialog";
+    EXPECT_EQ(treasure().level_succ_continue_count, 2);
+    bool named = false;
+    for (const std::string& w : plat::loggedWarnings())
+        named = named || w.find("treasure/dialog_treasure_show") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace
