@@ -60,6 +60,7 @@ private:
         int refused = 0;            // hint moves in a row that the board did not take
         bool board_shown = false;   // since the last move
         int64_t result_frame = -1;  // when the result panel came
+        bool pass_seen = false;     // the pass was opened from the result
     };
 
     // The first scene, the map scene and the dialogs (Player.cpp).

@@ -1,5 +1,6 @@
 // The player and the live events: on the map it opens the pass when it has
-// something to claim or a season to start, and the key boxes when it has keys; in the pass it
+// something to claim or a season to start (the result panel opens it too,
+// PlayerLevel.cpp), and the key boxes when it has keys; in the pass it
 // claims what it can, in the key boxes it lets them open by themselves until
 // the keys run out. It never buys the VIP track.
 #include <cstdio>

@@ -90,7 +90,8 @@ TEST_P(PackLevel, IsWonByThePlayerUnderOneOfTenSeeds) {
     for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
         const std::string line = attempt(index, seed);
         tries += "\n  seed " + std::to_string(seed) + ": " + line;
-        passed = line.rfind(won, 0) == 0;
+        // The attempt's line, after any the player wrote on its way (the pass, the key boxes).
+        passed = ("\n" + line).find("\n" + won) != std::string::npos;
     }
     std::printf("level %zu:%s\n", index + 1, tries.c_str());
     EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
@@ -149,6 +150,25 @@ TEST_F(PlayerTest, OnTheMapThePlayerStartsAPassSeasonClaimsItsRewardAndOpensTheK
     plat::FileUtils::getInstance()->flushSaves();
     EXPECT_NE(folder.read("pub_data_golden_ticket").find("[current_mode]0[current_mode]"), std::string::npos)
         << "the VIP track is never bought";
+}
+
+TEST_F(PlayerTest, ThePlayerOpensThePassWhenItsTicketsReachARowAndClaimsTheRow) {
+    testsupport::TempDir folder;
+    prepare(folder, 22);
+    {
+        AppRun before;
+        before.start();
+        g->golden_ticket->of_start_golden_ticket();
+        g->golden_ticket->rows[0].state_normal = 2;
+        g->golden_ticket->of_add_ticket(20);
+    }
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    EXPECT_NE(lines.find("pass: 1 reward claimed at "), std::string::npos) << lines;
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_NE(folder.read("pub_data_golden_ticket").find("[award_normal_award_state]2,2,0,"), std::string::npos)
+        << "row 1 claimed";
 }
 
 }  // namespace
