@@ -2,6 +2,7 @@
 
 #include "baby/BabyPub.h"
 #include "baby/BabyTask.h"
+#include "baby/PanelBabyTaskCollect.h"
 #include "baby/PanelBabyTaskIcons.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
@@ -110,11 +111,15 @@ void DialogKeyBoxMain::of_init_ui() {
     if (plat::Node* buttons = PUI::of_find_by_name(root, "node_button_auto"); buttons && buttons->getParent())
         buttons->setPositionY(buttons->getPositionY() + 0.5f * buttons->getParent()->convertToNodeSpace(corner).y);
 
+    // The dressed baby with its wish bubble, whose first wish waits a full period.
     spine_baby = BabyPub::getInstance()->createSpine();
-    if (spine_baby) {
+    if (plat::Node* holder = PUI::of_find_by_name(root, "node_role_position"); spine_baby && holder) {
+        baby_task_collect = BabyPub::getInstance()->of_create_baby_task_collect(spine_baby);
+        if (baby_task_collect) baby_task_collect->of_reset_time_count(0);
         spine_baby->setPosition(0, 0);
-        if (plat::Node* holder = PUI::of_find_by_name(root, "node_role_position")) holder->addChild(spine_baby);
-        else spine_baby = nullptr;
+        holder->addChild(spine_baby);
+    } else {
+        spine_baby = nullptr;
     }
     PanelBabyTaskIcons::create_by_parent_node(PUI::of_find_by_name(root, "node_bay_task_icons_position"), this, true);
     dialog_kit::after(this, 0.2f, [this] { of_reset_boxes(); });
@@ -292,6 +297,7 @@ void DialogKeyBoxMain::of_play_baby_happy() {
         spine_baby->addAnimation(0, "idle_normal", true);
         g->play_sound("music/sound_baby_happyc.mp3");
     }
+    if (baby_task_collect) baby_task_collect->of_reset_time_count(0);
 }
 
 void DialogKeyBoxMain::on_close() {

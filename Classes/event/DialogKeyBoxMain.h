@@ -8,6 +8,7 @@
 namespace plat::spine {
 class SkeletonAnimation;
 }
+class PanelBabyTaskCollect;
 
 // One prize of the key box pool: a normalised award text and its weight.
 struct KeyBoxPrize {
@@ -48,7 +49,7 @@ public:
     std::vector<int> list_box_state;  // per box: 0 closed, 1 opened
     std::vector<KeyBoxPrize> list_award_pool;
     plat::spine::SkeletonAnimation* spine_baby = nullptr;
-    plat::Node* baby_task_collect = nullptr;
+    PanelBabyTaskCollect* baby_task_collect = nullptr;
 
 private:
     void of_timing();
