@@ -21,6 +21,7 @@
 #include "event/GoldenTicketManager.h"
 #include "event/ReduzBuildingLittle.h"
 #include "event/ReduzTreasure.h"
+#include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 
@@ -71,8 +72,12 @@ void fuzz_pass(const std::string& config, const std::string& save) {
     write_save("pub_data_golden_ticket", save);
     GoldenTicketManager m;
     m.of_load_config_golden_ticket();
+    int64_t total = 0;
     for (const GoldenTickectOneInfo& row : m.rows) {
-        check(row.ticket_to >= row.ticket_from - 1);
+        // Each row runs on from the total before it (held at the 64-bit limits).
+        check(row.ticket_from == award_add(total, row.level_ticket > 0 ? 1 : 0));
+        check(row.ticket_to == award_add(total, row.level_ticket));
+        total = row.ticket_to;
         check(row.icon_normal.empty() || row.icon_normal.rfind("baby/task_icon/award/wood_box", 0) == 0);
         row.of_get_award_icon_png_normal();
         row.of_get_award_icon_png_vip();
