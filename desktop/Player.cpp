@@ -99,6 +99,7 @@ void Player::act() {
     if (!scene) return;
     if (scene != scene_) {
         scene_ = scene;
+        pass_seen_ = boxes_seen_ = false;
         progress();
         wait_ = std::max(wait_, kThink);
     }
@@ -163,6 +164,11 @@ bool Player::answer(DialogPub& dialog) {
     }
     // A race on offer is entered.
     if (dynamic_cast<DialogPubRaceStart*>(&dialog) && screen::press("button_continue", &dialog)) return pressed(), true;
+    bool answered = false;
+    if (answer_event(dialog, answered)) {
+        if (answered) pressed();
+        return answered;
+    }
     if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
         if (build_next_part(*tasks)) {
             watch();
@@ -248,6 +254,10 @@ void Player::on_map() {
         return;
     }
     waiting_for_life_ = false;
+    if (on_map_events()) {
+        pressed();
+        return;
+    }
     const PartConfig* part = affordable_part();
     if (part && screen::press("button_story_task_show")) {
         part_to_build_ = part->part_id;
