@@ -1,5 +1,6 @@
 #include "Routes.h"
 
+#include "album/DialogPhoto.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
@@ -49,6 +50,9 @@ void fill_routes() {
 
     SceneRouter::add_screen("PanelCoinPubReduced", reduced_home_bar);
     SceneRouter::add_screen("DialogBuyCoin1", shop);
+    SceneRouter::add_screen("DialogPhoto", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogPub::make_dialog<DialogPhoto>(parent, z_order, listener));
+    });
     SceneRouter::add_screen("DialogPubRaceStart", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogPubRaceStart::make(parent, z_order, listener));
     });
@@ -59,7 +63,6 @@ void fill_routes() {
     stand_in("DialogBigSpinStart", big_spin_start_continue);
     stand_in("DialogKeyBoxMain", key_box_closed);
     stand_in("DialogKeyBoxBuy");
-    stand_in("DialogPhoto");
     stand_in("DialogCompetitionResult", finish_next_level);
     stand_in("DialogGoldenTicket");
     stand_in("DialogGoldenTicketPub");

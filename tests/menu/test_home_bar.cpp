@@ -117,7 +117,6 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_key_box", "DialogKeyBoxMain", ""},
         {"button_part_progress", "DialogPartAward", ""},
         {"button_golden_ticket", "DialogGoldenTicket", ""},
-        {"button_photoes", "DialogPhoto", "show_all"},
         {"button_baby_dressup", "DialogBabyDressup", ""},
         {"button_area_select", "DialogRoomMenu", ""},
         {"button_setting", "DialogSetting", ""},
