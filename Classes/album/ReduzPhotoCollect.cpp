@@ -399,7 +399,8 @@ void ReduzPhotoCollect::of_use_super_piece() {
 
 bool ReduzPhotoCollect::of_place_super_piece(int photo, int piece) {
     StructReduzPhotoCollect* record = find(photo);
-    if (super_piece_count <= 0 || !record || !of_is_valid_piece_id(piece)) return false;
+    // Only photos reached by a drawn piece show their places.
+    if (super_piece_count <= 0 || !record || record->unlock_order <= 0 || !of_is_valid_piece_id(piece)) return false;
     record->pieces.resize(kPieceCount, PIECE_FREE);
     int& status = record->pieces[static_cast<size_t>(piece)];
     if (status != PIECE_FREE) return false;

@@ -94,9 +94,9 @@ public:
     static int of_get_piece_energy_div() { return 200; }
     void of_add_super_piece();
     void of_use_super_piece();
-    // A held super piece fills the free place: the piece placed and the
-    // super piece spent in one save. False (nothing changes) when there is
-    // no super piece or the place is not free.
+    // A held super piece fills the free place of an unlocked photo: the
+    // piece placed and the super piece spent in one save. False (nothing
+    // changes) when there is no super piece or the place is not free.
     bool of_place_super_piece(int photo, int piece);
     int of_get_last_piece_belong_to_which_photo() const { return last_photo; }
 

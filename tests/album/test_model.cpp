@@ -225,6 +225,7 @@ TEST_F(AlbumModelTest, ASuperPieceFillsOnlyAFreePlaceAndIsSpentWithItInOneSave) 
     m.super_piece_count = 2;
     EXPECT_FALSE(m.of_place_super_piece(1, 2)) << "owned place";
     EXPECT_FALSE(m.of_place_super_piece(9, 0)) << "no such photo";
+    EXPECT_FALSE(m.of_place_super_piece(3, 0)) << "a photo not reached yet";
     EXPECT_FALSE(m.of_place_super_piece(1, 16));
     EXPECT_TRUE(m.of_place_super_piece(1, 5));
     EXPECT_FALSE(m.of_place_super_piece(1, 5)) << "filled already";
