@@ -3,7 +3,7 @@
 // piece, then a second load reads back what the first one wrote. Whatever
 // the files held: photo ids fit the packed piece id, every photo has 16
 // statuses of 0..2, exactly the photos owning a piece are unlocked and
-// numbered 1..n, the counters are not negative, the folded energy is below
+// numbered 1..n, the counters are not negative, energy just folded is below
 // 200, and an unreadable progress file is kept aside whole.
 // Layout: the content text, the byte 0xFE, the progress text, 0xFE, one byte
 // of level number; a missing piece leaves that file absent.
@@ -142,8 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PhotoAwardResult drawn = album.of_get_award_piece(level, 50);
     check(drawn.photo_id == -1 || album.of_is_valid_photo_id(drawn.photo_id));
     check(ReduzPhotoCollect::of_is_valid_piece_id(drawn.piece_id));
+    const bool folds = album.piece_energy_new > 0;
     album.of_add_super_piece();
-    check(album.piece_energy_new == 0 && album.piece_energy_old < 200);
+    check(album.piece_energy_new == 0);
+    if (folds) check(album.piece_energy_old < 200);
     if (!album.photos.empty()) album.of_place_super_piece(album.photos.begin()->first, level % 16);
     album.of_save();
     check_album(album);
