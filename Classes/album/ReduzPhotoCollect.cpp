@@ -1,9 +1,5 @@
 #include "album/ReduzPhotoCollect.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -11,6 +7,7 @@
 #include <utility>
 
 #include "common/DamagedSaves.h"
+#include "common/JsonTable.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -23,20 +20,25 @@ void report(const char* operation, int line) {
     plat::log(plat::LogLevel::Error, "photo_collect", "[photo_collect_error] %s %s %d", kSource, operation, line);
 }
 
-const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
+using json_table::member;
 
-void read_int(const rapidjson::Value& row, const char* name, int& out) {
-    const rapidjson::Value* v = member(row, name);
-    if (v && v->IsInt()) out = v->GetInt();
-}
-
-void read_text(const rapidjson::Value& row, const char* name, std::string& out) {
-    const rapidjson::Value* v = member(row, name);
-    if (v && v->IsString()) out.assign(v->GetString(), v->GetStringLength());
+// The columns of both photo lists; a list's rows lack the other's columns.
+const json_table::Columns<StructReduzPhotoCollect>& photo_columns() {
+    using P = StructReduzPhotoCollect;
+    static const json_table::Columns<P> columns = {
+        {"id", &P::id},
+        {"category", &P::category},
+        {"date_begin", &P::date_begin},
+        {"date_end", &P::date_end},
+        {"level_limit", &P::level_limit},
+        {"level_begin", &P::level_begin},
+        {"texture_path_default", &P::texture_path_default},
+        {"texture_path_black", &P::texture_path_black},
+        {"name", &P::name},
+        {"info", &P::info},
+        {"award", &P::award},
+    };
+    return columns;
 }
 
 std::string pieces_key(int id) { return "photo_" + std::to_string(id) + "_pieces"; }
@@ -65,8 +67,7 @@ void ReduzPhotoCollect::of_load_config() {
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!json_table::parse_object(text, doc)) {
         plat::logWarning("photo album: %s does not read; the album has no photos", kConfigFile);
         return;
     }
@@ -76,17 +77,7 @@ void ReduzPhotoCollect::of_load_config() {
         for (const rapidjson::Value& row : rows->GetArray()) {
             if (!row.IsObject()) continue;
             StructReduzPhotoCollect photo;
-            read_int(row, "id", photo.id);
-            read_text(row, "category", photo.category);
-            read_int(row, "date_begin", photo.date_begin);
-            read_int(row, "date_end", photo.date_end);
-            read_int(row, "level_limit", photo.level_limit);
-            read_int(row, "level_begin", photo.level_begin);
-            read_text(row, "texture_path_default", photo.texture_path_default);
-            read_text(row, "texture_path_black", photo.texture_path_black);
-            read_text(row, "name", photo.name);
-            read_text(row, "info", photo.info);
-            read_text(row, "award", photo.award);
+            json_table::read_row(row, photo_columns(), photo);
             // A packed piece id carries four bits of the photo id: a larger
             // id would credit its pieces to another photo.
             if (photo.id < 0 || photo.id > kMaxPhotoId) {
@@ -109,8 +100,7 @@ void ReduzPhotoCollect::of_load_progress() {
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!json_table::parse_object(text, doc)) {
         plat::logWarning("photo album: %s does not read; kept aside, the album starts empty", kProgressFile);
         DamagedSaves::keep_aside(kProgressFile);
         all_free();
