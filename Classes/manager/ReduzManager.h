@@ -152,6 +152,10 @@ public:
     void of_stop_race_result_show();
     void of_reset_race_rank_state();
     void of_race_fail();
+    // The player's name and picture copied into the own entry of every race.
+    void of_sync_race_current_user();
+    // The time-left text of the race of that type; "" for none or ended.
+    std::string of_get_race_time_left_string(const std::string& race_type);
 
     // Level preparation (ReduzManagerStart.cpp).
     // Prepares level index (0-based) of the current pack: 1, or -1 when there

@@ -67,3 +67,18 @@ void ReduzManager::of_reset_race_rank_state() {
 void ReduzManager::of_race_fail() {
     each_race(this, [](UserRaceInfo* r) { r->of_fail(); });
 }
+
+void ReduzManager::of_sync_race_current_user() {
+    for (UserRaceInfo* race : {race_continue_pass, race_cup_rank, race_pass15, race_same_light, race_week_rank,
+                               race_through_ice_river}) {
+        if (race) race->of_sync_current_user();
+    }
+}
+
+std::string ReduzManager::of_get_race_time_left_string(const std::string& race_type) {
+    std::string left;
+    each_race(this, [&](UserRaceInfo* r) {
+        if (r->race_type == race_type) left = r->of_get_time_left_string();
+    });
+    return left;
+}

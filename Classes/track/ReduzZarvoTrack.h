@@ -25,6 +25,8 @@ public:
     void of_track_enter_background() {}
     void of_track_app_pause(double /*seconds_in_front*/) {}
     void of_track_function_event(const std::string& /*name*/) {}
+    // The player's name and picture as the manager holds them.
+    void of_track_set_user_name() {}
     void of_start_level() {}
     // The "level_start" event.
     void of_track_start() {}
