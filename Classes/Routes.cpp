@@ -21,7 +21,13 @@
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
 #include "race/DialogPubRaceStart.h"
+#include "race/DialogRaceContinuePass.h"
+#include "race/DialogRacePass15.h"
+#include "race/DialogRaceThroughIceRiver.h"
+#include "race/DialogRaceThroughIceRiverMatching.h"
 #include "race/RaceDialogs.h"
+#include "settings/DialogHelpSingle.h"
+#include "settings/DialogSettingName.h"
 
 namespace {
 
@@ -59,6 +65,14 @@ DialogPub* baby_dressup(plat::Node* parent, int z_order, DialogListener* listene
 template <class T>
 void screen() {
     SceneRouter::add_screen(T::kName, [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(T::make(parent, z_order, listener));
+    });
+}
+
+// A screen by that name made by T::make(parent, z order, listener).
+template <class T>
+void screen_named(const char* name) {
+    SceneRouter::add_screen(name, [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(T::make(parent, z_order, listener));
     });
 }
@@ -111,13 +125,13 @@ void fill_routes() {
     stand_in("DialogBigSpinPlay", big_spin_play_closed);
     stand_in("DialogBigSpinStart", big_spin_start_continue);
     stand_in("DialogCompetitionResult", finish_next_level);
-    stand_in(race_dialogs::kContinuePass, race_dialog_closed);
-    stand_in(race_dialogs::kPass15, race_dialog_closed);
-    stand_in(race_dialogs::kIceRiver, race_dialog_closed);
-    stand_in(race_dialogs::kIceRiverMatching, race_dialog_closed);
-    stand_in("DialogHelpSingle", help_closed);
+    screen_named<DialogRaceContinuePass>(race_dialogs::kContinuePass);
+    screen_named<DialogRacePass15>(race_dialogs::kPass15);
+    screen_named<DialogRaceThroughIceRiver>(race_dialogs::kIceRiver);
+    screen_named<DialogRaceThroughIceRiverMatching>(race_dialogs::kIceRiverMatching);
+    screen_named<DialogHelpSingle>("DialogHelpSingle");
+    screen_named<DialogSettingName>("DialogSettingName");
     stand_in("DialogPartAward");
     stand_in("DialogRoomMenu");
     stand_in("DialogSetting");
-    stand_in("DialogSettingName");
 }

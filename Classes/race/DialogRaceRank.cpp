@@ -220,8 +220,33 @@ void DialogRaceRank::of_pass_head_touches(plat::Node* row) {
         head->setSwallowTouches(false);
 }
 
-void DialogRaceRank::of_colour_own_name(plat::Node* node, const char* label) {
-    if (plat::Node* name = PUI::of_find_by_name(node, label)) name->setColor(plat::Color3B(31, 105, 174));
+void DialogRaceRank::of_colour_own_name(plat::Node* node, const char* label, const plat::Color3B& colour) {
+    if (plat::Node* name = PUI::of_find_by_name(node, label)) name->setColor(colour);
+}
+
+plat::spine::SkeletonAnimation* DialogRaceRank::of_add_skeleton(plat::Node* holder, const std::string& path,
+                                                                const std::string& name, int z_order) {
+    if (!holder) return nullptr;
+    auto* skeleton = plat::spine::SkeletonAnimation::createWithFile(path + ".skel", path + ".atlas", 1.0f);
+    if (!skeleton) return nullptr;
+    skeleton->setPosition(0, 0);
+    skeleton->setName(name);
+    holder->addChild(skeleton, z_order);
+    return skeleton;
+}
+
+void DialogRaceRank::of_play_then_loop(plat::spine::SkeletonAnimation* skeleton, const char* first, const char* loop) {
+    if (!skeleton) return;
+    skeleton->setAnimation(1, first, false);
+    skeleton->addAnimation(1, loop, true);
+}
+
+void DialogRaceRank::of_add_finish_word(const char* holder_name, const std::string& path, const std::string& name) {
+    auto* word = of_add_skeleton(PUI::of_find_by_name(this, holder_name), path, name, 1);
+    if (!word) return;
+    for (const char* code : {"zh_fq", "zh", "en", "de", "ru", "es", "fr", "ja"})
+        if (g->language == code) word->setSkin(code);
+    of_play_then_loop(word, "enter", "idle");
 }
 
 void DialogRaceRank::of_listen_scroll(plat::ui::ScrollView* view) {

@@ -8,6 +8,9 @@
 namespace plat::ui {
 class ScrollView;
 }
+namespace plat::spine {
+class SkeletonAnimation;
+}
 
 // What the standings dialogs of the week-rank, cup-rank and same-light races
 // share. At set-up the dialog asks the race server for fresh scores and shows
@@ -32,6 +35,14 @@ public:
     void on_close();
     void doDialogAction(DialogPub* sender, DialogAction code) override;
 
+    // A skeleton ("<path>.skel" with its atlas, scale 1) added to the holder
+    // at (0, 0) with the name and z order; null when the holder or the file
+    // is missing.
+    static plat::spine::SkeletonAnimation* of_add_skeleton(plat::Node* holder, const std::string& path,
+                                                           const std::string& name, int z_order);
+    // "first" once on track 1, then "loop" looping; nothing for null.
+    static void of_play_then_loop(plat::spine::SkeletonAnimation* skeleton, const char* first, const char* loop);
+
 protected:
     // What differs between the three dialogs.
     struct Look {
@@ -50,7 +61,7 @@ protected:
     // The podium or list, built once the server answered or failed.
     virtual void of_create_player_info() = 0;
     // Builds row k of the list (entry e) in the view.
-    virtual void of_create_row(int64_t k, const UserInfo& e, int content_height, plat::ui::ScrollView* view) = 0;
+    virtual void of_create_row(int64_t, const UserInfo&, int, plat::ui::ScrollView*) {}
     // The own row or place drawn again after a name change.
     virtual void of_refresh_own(const UserInfo& e) = 0;
     // After the automatic award.
@@ -71,7 +82,11 @@ protected:
     // The row's head button lets touches through to the list.
     static void of_pass_head_touches(plat::Node* row);
     // The own name in the own colour.
-    static void of_colour_own_name(plat::Node* node, const char* label);
+    static void of_colour_own_name(plat::Node* node, const char* label,
+                                   const plat::Color3B& colour = plat::Color3B(31, 105, 174));
+    // The finish word skeleton in the named holder, its skin the language's
+    // where the word has one; "enter" once, then "idle".
+    void of_add_finish_word(const char* holder_name, const std::string& path, const std::string& name);
     // Each move of the list's container runs onScroll.
     void of_listen_scroll(plat::ui::ScrollView* view);
     virtual void onScroll() { of_hide_tip_on_scroll(); }
