@@ -113,8 +113,8 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         const char* node = nullptr;  // a built screen's node name (or its layout's)
     };
     const Case cases[] = {
-        {"button_add_cash_pub", "DialogHelpSingle", "cash"},
-        {"button_help_single_box_task", "DialogHelpSingle", "box_task"},
+        {"button_add_cash_pub", "DialogHelpSingle", "", "dialog_help_cash"},
+        {"button_help_single_box_task", "DialogHelpSingle", "", "dialog_help_box_task"},
         {"button_key_box", "DialogKeyBoxMain", "", "csb_node_dialoge_key_box_main_current"},
         {"button_part_progress", "DialogPartAward", ""},
         {"button_golden_ticket", "DialogGoldenTicket", "", "dialog_golden_ticket"},

@@ -11,6 +11,7 @@
 #include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
+#include "race/DialogRaceThroughIceRiver.h"
 #include "race/UserRaceInfo.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
@@ -58,7 +59,6 @@ protected:
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
-    plat::Node* stand_in_on_map(const std::string& screen) const { return map_->getChildByName(stand_in(screen)); }
 
     LayerStageMap* map_ = nullptr;
 };
@@ -177,12 +177,12 @@ TEST_F(MapSceneTest, PostEntryDialogs) {
         if (c.setup == story_event) StoryManager::getInstance()->of_push_story_event(StoryEvent());
         open();
         testsupport::stepSeconds(2.5);
-        EXPECT_EQ(stand_in_on_map("DialogRaceThroughIceRiver"), nullptr);
+        EXPECT_EQ(child<DialogRaceThroughIceRiver>(), nullptr);
         EXPECT_EQ(child<DialogBuyCoin1>(), nullptr);
         testsupport::stepSeconds(0.2);
         const std::string opens = c.opens;
         if (opens == "DialogRaceThroughIceRiver") {
-            EXPECT_NE(stand_in_on_map(opens), nullptr);
+            EXPECT_NE(child<DialogRaceThroughIceRiver>(), nullptr);
             EXPECT_FALSE(g->race_through_ice_river->just_failed);
         } else if (opens == "buyforestpark") {
             ASSERT_NE(child<DialogBuyCoin1>(), nullptr);
@@ -190,7 +190,7 @@ TEST_F(MapSceneTest, PostEntryDialogs) {
             EXPECT_EQ(child<DialogBuyCoin1>()->listener, map_);
         } else {
             EXPECT_EQ(child<DialogBuyCoin1>(), nullptr);
-            EXPECT_EQ(stand_in_on_map("DialogRaceThroughIceRiver"), nullptr);
+            EXPECT_EQ(child<DialogRaceThroughIceRiver>(), nullptr);
         }
     }
 }

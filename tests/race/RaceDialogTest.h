@@ -5,10 +5,10 @@
 #include "common/DialogPub.h"
 #include "common/SceneRouter.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "support/ScreenQueries.h"
@@ -19,18 +19,24 @@ class RaceDialogTest : public RaceTest {
 protected:
     void SetUp() override {
         RaceTest::SetUp();
+        run_layer();
+        at(2024, 3, 12, 10, 0);
+    }
+    // A running scene with the test's layer.
+    void run_layer() {
         plat::Scene* scene = plat::Scene::create();
         layer = plat::Layer::create();
         layer->setName("layer_test_current");
         scene->addChild(layer);
         plat::Director::getInstance()->runWithScene(scene);
         plat::Director::getInstance()->applyPendingScene();
-        at(2024, 3, 12, 10, 0);
+    }
+    // Killed and started again on the same folder, the layer running anew.
+    void restart() {
+        start();
+        run_layer();
     }
     void TearDown() override {
-        SceneRouter::add_screen("DialogSettingName", [](plat::Node* parent, int z, DialogListener* listener) {
-            return static_cast<DialogPub*>(DialogStandIn::make(parent, z, listener, "DialogSettingName"));
-        });
         layer = nullptr;
         RaceTest::TearDown();
     }
@@ -38,18 +44,14 @@ protected:
     // The race's icon tapped: its dialog opens on the layer.
     void open(const std::string& type) { DialogPub::of_open_race_dialog(layer, type); }
 
-    // The player name dialog: its yes button renames the player, copies the
-    // name into every race and reports the change, as the real one does.
-    static void name_dialog_renames_to(const std::string& name) {
-        SceneRouter::add_screen("DialogSettingName", [name](plat::Node* parent, int z, DialogListener* listener) {
-            DialogStandIn* dialog = DialogStandIn::make(parent, z, listener, "DialogSettingName");
-            dialog->of_set_yes([name, listener] {
-                g->player_name = name;
-                for (UserRaceInfo* r : races()) r->of_sync_current_user();
-                if (listener) listener->doDialogAction(nullptr, player_name_changed);
-            });
-            return static_cast<DialogPub*>(dialog);
-        });
+    // The player name dialog open below the root: the name typed into its
+    // box and OK tapped; false when the dialog or its box is not there.
+    static bool rename_to(const std::string& name, plat::Node* root = nullptr) {
+        plat::Node* dialog = find("csb_node_dialog_setting_name", root);
+        auto* box = dynamic_cast<plat::ui::EditBox*>(find("edit_box_player_name", dialog));
+        if (!box) return false;
+        box->enterText(name);
+        return tap_shown("button_ok", dialog);
     }
 
     static plat::Node* find(const std::string& name, plat::Node* root = nullptr) {

@@ -2,6 +2,8 @@
 // close, and the chain with the race's own dialog.
 #include "RaceDialogTest.h"
 #include "race/DialogPubRaceStart.h"
+#include "race/DialogRaceContinuePass.h"
+#include "race/DialogRaceThroughIceRiverMatching.h"
 #include "race/DialogSameLight.h"
 
 using testsupport::stepFrames;
@@ -56,12 +58,12 @@ TEST_F(StartDialogTest, ContinueEntersAndOpensTheRacesDialogOnTopOnce) {
     ASSERT_TRUE(tap_shown("button_continue", d));
     EXPECT_EQ(race("race_type_continue_pass").race_entry_state, 1);
     EXPECT_EQ(audio(plat::AudioRecord::Op::ResumeMusic), 1);
-    plat::Node* own = find(stand_in("DialogRaceContinuePass"), d);
+    auto* own = child_of<DialogRaceContinuePass>(d);
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->getParent(), d);
+    EXPECT_EQ(own->listener, d);
     d->on_continue();  // a second press while it is up
     int opened = 0;
-    for (plat::Node* c : d->getChildren()) opened += c->getName() == stand_in("DialogRaceContinuePass");
+    for (plat::Node* c : d->getChildren()) opened += dynamic_cast<DialogRaceContinuePass*>(c) != nullptr;
     EXPECT_EQ(opened, 1);
     ASSERT_TRUE(tap_shown("button_close", own));
     stepSeconds(1);
@@ -104,7 +106,7 @@ TEST_F(StartDialogTest, TheIceRiverStatusOpensWithItsWindow) {
               "Win 7 levels in a row to cross the ice river and share 10000 coins!");
     EXPECT_NE(shown("button_continue", d), nullptr);
     ASSERT_TRUE(tap_shown("button_continue", d));
-    EXPECT_NE(find(stand_in("DialogRaceThroughIceRiverMatching"), d), nullptr);
+    EXPECT_NE(child_of<DialogRaceThroughIceRiverMatching>(d), nullptr);
 }
 
 TEST_F(StartDialogTest, CloseAndBackResumeTheMusicOnlyWhenItIsOn) {

@@ -97,7 +97,10 @@ TEST_F(WeekRankTest, ThePlayersPlaceOrRowIsMarked) {
         // The own head opens the name dialog.
         plat::Node* own = rank == 2 ? find("node_rank_2", d) : row7;
         ASSERT_TRUE(tap_shown("button_user_head", own));
-        EXPECT_NE(find(stand_in("DialogSettingName"), d), nullptr);
+        plat::Node* name_dialog = find("csb_node_dialog_setting_name", d);
+        ASSERT_NE(name_dialog, nullptr);
+        ASSERT_TRUE(tap_shown("button_close", name_dialog));
+        stepFrames(1);
         ASSERT_TRUE(tap_shown("button_close", d));
         stepFrames(1);
     }
@@ -180,12 +183,11 @@ TEST_F(WeekRankTest, ClosedBeforeTheAwardStepItGrantsAtTheNextOpeningAlsoAfterAR
 
 TEST_F(WeekRankTest, ANameChangeRedrawsOnlyTheOwnRow) {
     place_player(7);
-    name_dialog_renames_to("Zed");
     DialogWeekRank* d = open_built();
     ASSERT_NE(d, nullptr);
     const std::string other = text_of("label_rank_name", find("node_rank_6", d));
     ASSERT_TRUE(tap_shown("button_user_head", find("node_rank_7", d)));
-    ASSERT_TRUE(tap_shown("button_yes", find(stand_in("DialogSettingName"), d)));
+    ASSERT_TRUE(rename_to("Zed", d));
     EXPECT_EQ(text_of("label_rank_name", find("node_rank_7", d)), "Zed");
     EXPECT_EQ(text_of("label_rank_name", find("node_rank_6", d)), other);
 }
@@ -209,12 +211,10 @@ TEST_F(WeekRankTest, TheCountDownSaysFinishedAtTheEndAndBackCloses) {
     stepSeconds(1.1);
     EXPECT_EQ(text_of("label_time", d), "Finished");
     ASSERT_TRUE(tap_shown("button_help_week_rank", d));
-    EXPECT_NE(find(stand_in("DialogHelpSingle"), d), nullptr);
-    EXPECT_EQ(g->dialog_argument, "race_type_week_rank");
-    g->dialog_argument.clear();
+    EXPECT_NE(find("week_rank_help", d), nullptr);
     testsupport::pressBack();
     stepSeconds(1);
-    EXPECT_EQ(find(stand_in("DialogHelpSingle"), d), nullptr) << "Back closes the page on top first";
+    EXPECT_EQ(find("week_rank_help", d), nullptr) << "Back closes the page on top first";
     testsupport::pressBack();
     stepFrames(1);
     EXPECT_EQ(dialog(), nullptr);

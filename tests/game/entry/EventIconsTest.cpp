@@ -85,7 +85,7 @@ TEST_F(EntryTest, ARaceIconShowsWhetherTheRaceIsOverAndOnTheResultPanelOpensItsD
     ASSERT_TRUE(win());
     on_panel(1.5);
     // The result panel shows the race that is over in its own dialog.
-    ASSERT_TRUE(tap_shown("button_close", findNode(stand_in("DialogRaceContinuePass"))));
+    ASSERT_TRUE(tap_shown("button_close", findNode("csb_dialog_main_continue_pass")));
     stepSeconds(1.5);
     plat::Node* panel = findNode("dialog_succ");
     plat::Node* over = findNode("csb_node_icon_race_continue_pass", panel);
