@@ -72,7 +72,7 @@ TEST_F(EntryTest, TheTreasureIconShowsItsGiftGradeAndHidesAFarCountdown) {
     }
 }
 
-TEST_F(EntryTest, ARaceIconShowsWhetherTheRaceIsOverAndOnTheResultPanelOpensItsDialogUntilNext) {
+TEST_F(EntryTest, AnOverRaceIsShownByTheResultPanelInItsDialogAndTheIconsOpenTheirDialogsUntilNext) {
     // Over: a rival has reached the target first.
     run_race(g->race_continue_pass, 1);
     UserInfo rival;
@@ -84,15 +84,18 @@ TEST_F(EntryTest, ARaceIconShowsWhetherTheRaceIsOverAndOnTheResultPanelOpensItsD
     play_from_map(winnable(12));
     ASSERT_TRUE(win());
     on_panel(1.5);
-    // The result panel shows the race that is over in its own dialog.
-    ASSERT_TRUE(tap_shown("button_close", findNode("csb_dialog_main_continue_pass")));
-    stepSeconds(1.5);
     plat::Node* panel = findNode("dialog_succ");
     plat::Node* over = findNode("csb_node_icon_race_continue_pass", panel);
     plat::Node* open = findNode("csb_node_icon_race_pass15", panel);
     ASSERT_NE(over, nullptr);
     ASSERT_NE(open, nullptr);
-    EXPECT_NE(shown("sp_button_race_green", over), nullptr);
+    // The result panel shows the race that is over in its own dialog, which
+    // takes the loss as shown: the ride is on offer again, its icon no
+    // longer marked as over.
+    ASSERT_TRUE(tap_shown("button_close", findNode("csb_dialog_main_continue_pass")));
+    stepSeconds(1.5);
+    EXPECT_EQ(g->race_continue_pass->of_get_race_state(), race_state_none);
+    EXPECT_EQ(shown("sp_button_race_green", over), nullptr);
     EXPECT_EQ(shown("sp_alert_red_effect", over), nullptr) << "no award waits";
     EXPECT_EQ(shown("sp_button_race_green", open), nullptr);
 
