@@ -16,6 +16,8 @@
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
 #include "race/DialogPubRaceStart.h"
+#include "race/DialogRaceThroughIceRiver.h"
+#include "race/DialogRaceThroughIceRiverMatching.h"
 #include "race/UserRaceInfo.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
@@ -45,6 +47,8 @@ const char kLevelStart[] = "dialog_select_magic_doing";
 const char kBabyTaskBoard[] = "csbnode_dialog_baby_task_current";
 // Frames between two tries to start a level without a life (10 s).
 constexpr int64_t kLifeRetry = 600;
+// Frames the player watches the ice river before it closes it (5 s).
+constexpr int64_t kWatchRiver = 300;
 
 // The map scene's home view and home bar are part of the scene, not dialogs.
 bool part_of_scene(const DialogPub* dialog) {
@@ -133,6 +137,7 @@ bool Player::answer_dialog() {
     DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_) : nullptr;
     if (top != dialog_) {
         dialog_ = top;
+        dialog_since_ = frame_;
         if (top) wait_ = std::max(wait_, kThink);
     }
     if (!top) return false;
@@ -164,6 +169,12 @@ bool Player::answer(DialogPub& dialog) {
     }
     // A race on offer is entered.
     if (dynamic_cast<DialogPubRaceStart*>(&dialog) && screen::press("button_continue", &dialog)) return pressed(), true;
+    // The ice river is watched to its end: its crossing, and after a
+    // seventh win the end dialog that opens on it after 4 s.
+    if (dynamic_cast<DialogRaceThroughIceRiver*>(&dialog) && frame_ - dialog_since_ < kWatchRiver) return false;
+    // The ice river's matching: continue once the count reaches 100.
+    if (dynamic_cast<DialogRaceThroughIceRiverMatching*>(&dialog))
+        return screen::press("button_continue", &dialog) && (pressed(), true);
     bool answered = false;
     if (answer_event(dialog, answered)) {
         if (answered) pressed();

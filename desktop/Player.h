@@ -113,6 +113,7 @@ private:
     int wait_ = 0;
     plat::Scene* scene_ = nullptr;
     DialogPub* dialog_ = nullptr;  // the dialog on top when last seen
+    int64_t dialog_since_ = 0;     // frame it came on top
     Attempt attempt_;
     int played_ = 0;
     int won_ = 0;
