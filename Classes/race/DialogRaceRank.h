@@ -121,3 +121,15 @@ T* make_race_dialog(plat::Node* parent, int z_order, DialogListener* listener) {
     }
     return dialog;
 }
+
+// A race dialog built on the base's root (of_init_layout) made by its
+// factory: null (and closed again) when its layout does not load.
+template <class T>
+T* make_laid_out_dialog(plat::Node* parent, int z_order, DialogListener* listener) {
+    T* dialog = DialogPub::make_dialog<T>(parent, z_order, listener);
+    if (dialog && !dialog->root) {
+        dialog->of_close_dialog();
+        return nullptr;
+    }
+    return dialog;
+}

@@ -51,12 +51,7 @@ void resume_music() {
 }  // namespace
 
 DialogRaceThroughIceRiver* DialogRaceThroughIceRiver::make(plat::Node* parent, int z_order, DialogListener* listener) {
-    DialogRaceThroughIceRiver* dialog = make_dialog<DialogRaceThroughIceRiver>(parent, z_order, listener);
-    if (dialog && !dialog->root) {
-        dialog->of_close_dialog();
-        return nullptr;
-    }
-    return dialog;
+    return make_laid_out_dialog<DialogRaceThroughIceRiver>(parent, z_order, listener);
 }
 
 DialogRaceThroughIceRiver* DialogRaceThroughIceRiver::create() { return make(nullptr, 0, nullptr); }

@@ -28,12 +28,7 @@ std::string head_name(int i) { return "head_icon_" + std::to_string(i); }
 
 DialogRaceThroughIceRiverMatching* DialogRaceThroughIceRiverMatching::make(plat::Node* parent, int z_order,
                                                                            DialogListener* listener) {
-    auto* dialog = make_dialog<DialogRaceThroughIceRiverMatching>(parent, z_order, listener);
-    if (dialog && !dialog->root) {
-        dialog->of_close_dialog();
-        return nullptr;
-    }
-    return dialog;
+    return make_laid_out_dialog<DialogRaceThroughIceRiverMatching>(parent, z_order, listener);
 }
 
 int DialogRaceThroughIceRiverMatching::of_shown_at(int step) {
