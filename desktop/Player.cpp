@@ -94,12 +94,12 @@ void Player::act() {
     ++frame_;
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    if (scene != scene_) {
+    if (scene_ != scene) {
         scene_ = scene;
         progress();
         wait_ = std::max(wait_, kThink);
     }
-    if (played_ >= options_.levels && scene != last_result_scene_) {
+    if (played_ >= options_.levels && last_result_scene_ != scene) {
         // The last result is answered: the player looks at what comes next, and stops.
         if (wait_ > 0) --wait_;
         else done_ = true;
@@ -124,8 +124,8 @@ void Player::act() {
 }
 
 bool Player::answer_dialog() {
-    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_) : nullptr;
-    if (top != dialog_) {
+    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
+    if (dialog_ != top) {
         dialog_ = top;
         if (top) wait_ = std::max(wait_, kThink);
     }

@@ -4,12 +4,9 @@
 #include <set>
 #include <string>
 
+#include "engine/Node.h"
 #include "host/DesktopRunner.h"
 
-namespace plat {
-class Node;
-class Scene;
-}
 class DialogPub;
 class LayerGame;
 struct PartConfig;
@@ -48,7 +45,7 @@ public:
 private:
     // One attempt at a level, as the player saw it.
     struct Attempt {
-        LayerGame* layer = nullptr;
+        plat::RefPtr<plat::Node> layer;  // the level's layer
         int64_t number = 0;
         int64_t moves_used = 0;
         int64_t left = 0;  // moves, or seconds on a timed level
@@ -92,12 +89,14 @@ private:
     int64_t frame_ = 0;
     int64_t last_progress_ = 0;
     int wait_ = 0;
-    plat::Scene* scene_ = nullptr;
-    DialogPub* dialog_ = nullptr;  // the dialog on top when last seen
+    // Screens the player has seen are held, so that a new one made where an
+    // old one was freed is never taken for it.
+    plat::RefPtr<plat::Scene> scene_;
+    plat::RefPtr<plat::Node> dialog_;  // the dialog on top when last seen
     Attempt attempt_;
     int played_ = 0;
     int won_ = 0;
-    plat::Scene* last_result_scene_ = nullptr;
+    plat::RefPtr<plat::Scene> last_result_scene_;
     bool done_ = false;
     std::string stuck_;
     std::string part_to_build_;

@@ -39,7 +39,7 @@ bool takes_a_move(const LayerGame& layer) {
 }  // namespace
 
 void Player::on_level(LayerGame& layer) {
-    if (&layer != attempt_.layer) {
+    if (attempt_.layer != &layer) {
         attempt_ = Attempt{};
         attempt_.layer = &layer;
         attempt_.number = g->level_number;
@@ -65,7 +65,7 @@ bool Player::answer_result(LayerGame& layer) {
     PanelFinish* result = layer.result_panel;
     if (!result) return false;
     // Answered: the next scene is on its way.
-    if (scene_ == last_result_scene_) return true;
+    if (last_result_scene_ == scene_.get()) return true;
     if (wait_ > 0) {
         --wait_;
         return true;

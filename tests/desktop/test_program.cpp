@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <future>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -78,6 +79,23 @@ TEST(DesktopProgram, ThreeLevelsOnAFreshFolderThenTheNextThreeThenTheSameSignatu
     ASSERT_EQ(repeat.status, 0) << repeat.out;
     EXPECT_EQ(repeat.starting("level "), levels);
     EXPECT_EQ(repeat.signature(), fresh.signature());
+}
+
+// The player holds the screens it has seen: a scene or layer made where an
+// answered one was freed is a new one (a freed level scene taken for the
+// answered one left the player waiting, or a level line with the last one's counts).
+TEST(DesktopProgram, TwoLongRunsWithOneSeedAndDatePrintTheSameLinesAndSaves) {
+    testsupport::TempDir first, second;
+    const std::string args = "--levels 60 --seed 5 --date 20240312 --data '";
+    auto a = std::async(std::launch::async, [&] { return program(args + first.path() + "'"); });
+    auto b = std::async(std::launch::async, [&] { return program(args + second.path() + "'"); });
+    const ProgramRun one = a.get(), two = b.get();
+    ASSERT_EQ(one.status, 0) << one.out;
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_EQ(one.starting("level "), two.starting("level "));
+    EXPECT_EQ(one.starting("part built: "), two.starting("part built: "));
+    EXPECT_EQ(one.starting("level ").size(), 60u);
+    EXPECT_EQ(one.signature(), two.signature());
 }
 
 TEST(DesktopProgram, TheBoardIsDrawnAfterEveryMove) {
