@@ -4,6 +4,7 @@
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
@@ -107,6 +108,7 @@ bool DialogAskGoon::of_pay(int64_t price) {
 void DialogAskGoon::on_goon_coin() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_coin_click");
+    plat::SaveGroup purchase;
     if (!of_pay(continue_price)) return;
     if (ReduzZarvoTrack* tracker = g->tracker) {
         tracker->of_track_goon();
@@ -174,6 +176,8 @@ void DialogAskGoon::on_goon_video_waiting() {
 void DialogAskGoon::on_jump() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_jump_click");
+    // The coins and the won level (saved as the jump ends the level) land together.
+    plat::SaveGroup purchase;
     if (!of_pay(jump_price)) return;
     g->of_track_function("n_event_goon_jump_done");
     if (g->tracker) g->tracker->of_track_jump();

@@ -2,6 +2,7 @@
 
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
@@ -53,6 +54,7 @@ void DialogBuyLife::on_buy() {
         game_dialogs::open_shop(this, 999, nullptr);
         return;
     }
+    plat::SaveGroup purchase;
     magic->money1 -= kPrice;
     magic->life = magic->max_life;
     magic->of_cal_life();

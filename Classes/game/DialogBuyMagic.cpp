@@ -3,6 +3,7 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
@@ -48,6 +49,7 @@ void DialogBuyMagic::on_buy_magic() {
         game_dialogs::open_shop(this, 999, nullptr);
         return;
     }
+    plat::SaveGroup purchase;
     ReduzMagicOneCsb& item = magic->of_get_magic(item_name);
     item.count += pack_size;
     magic->money1 -= pack_price;

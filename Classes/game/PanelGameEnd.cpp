@@ -279,6 +279,7 @@ void PanelGame::do_finish_dialog_show() {
     is_finish_dialog_shown = true;
     ReduzTarget* goals = g->target;
     if (goals && goals->is_passed()) {
+        if (layer_game) layer_game->hold_saves_until_awards();
         goals->stars = std::max<int64_t>(goals->stars, 1);
         g->of_open_next();
         if (g->stage && g->level_number >= 1 &&
