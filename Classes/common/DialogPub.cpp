@@ -1,13 +1,13 @@
 #include "common/DialogPub.h"
+#include "common/SceneRouter.h"
 
 #include "common/PUI.h"
-#include "dialog/DialogPubRaceStart.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 
 DialogPub::~DialogPub() = default;
 
@@ -109,5 +109,5 @@ void DialogPub::of_open_race_dialog(plat::Node* layer, const std::string& race_t
     // the state is 0.
     if (race_type == "race_type_week_rank" || race->of_get_race_state() != race_state_none) return;
     g->dialog_argument = race_type;
-    DialogPubRaceStart::make(layer, 999, nullptr);
+    SceneRouter::open_screen("DialogPubRaceStart", layer, 999, nullptr);
 }

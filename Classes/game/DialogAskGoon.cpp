@@ -1,15 +1,15 @@
 #include "game/DialogAskGoon.h"
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void DialogAskGoon::of_init_ui() {
         {"button_goon_video", &DialogAskGoon::on_goon_video},
         {"button_freecoins", &DialogAskGoon::on_freecoins}};
     for (const auto& [name, handler] : buttons)
-        game_dialogs::on_click(this, name, [this, handler = handler] { (this->*handler)(); });
+        dialog_kit::on_click(this, name, [this, handler = handler] { (this->*handler)(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_exit(); });
     PUI::of_find_by_name_set_visible(this, "button_freecoins", g->of_video_can_play(kFreeVideo));
 
@@ -73,9 +73,9 @@ void DialogAskGoon::of_init_ui() {
     for (const char* name : {"sp_title_outtime", "sp_coin_20s"})
         PUI::of_find_by_name_set_visible(this, name, reason == "fail_time_out");
     PUI::of_find_by_name_set_visible(this, "goon_bomb_gift", bonus_tag == "goon_bomb");
-    game_dialogs::turn_sunlight(this);
+    dialog_kit::turn_sunlight(this);
     g->of_track_function("n_event_goon_dialog");
-    game_dialogs::add_coin_bar(this, 10, this);
+    dialog_kit::add_coin_bar(this, 10, this);
     PUI::of_find_by_name_set_visible(this, "node_info_will_lost", false);
 
     if (g->of_video_can_play(kVideo)) {
@@ -97,7 +97,7 @@ bool DialogAskGoon::of_pay(int64_t price) {
     ReduzMagic* magic = g->magic;
     if (magic->money1 < price) {
         // The shop opens on its coin page; nothing is paid.
-        game_dialogs::open_shop(this, 900, nullptr);
+        dialog_kit::open_shop(this, 900, nullptr);
         return false;
     }
     magic->money1 -= price;
@@ -118,7 +118,7 @@ void DialogAskGoon::on_goon_coin() {
     }
     g->of_adjust_event_time("continue_tool");
     g->goon_count += 1;
-    game_dialogs::set_marker("FIRST_GOONCOIN_DONE");
+    dialog_kit::set_marker("FIRST_GOONCOIN_DONE");
     choice_made = true;
     grant_pending = true;
     on_wait();
@@ -135,7 +135,7 @@ void DialogAskGoon::on_wait() {
         if (listener) listener->doDialogAction(this, continue_granted);
         return;
     }
-    game_dialogs::after(this, 0.5f, [this] { on_wait(); });
+    dialog_kit::after(this, 0.5f, [this] { on_wait(); });
     magic->can_goon_times = 1;
 }
 
@@ -148,9 +148,9 @@ void DialogAskGoon::on_goon_video() {
 }
 
 void DialogAskGoon::on_goon_video_waiting() {
-    switch (game_dialogs::video_state()) {
+    switch (dialog_kit::video_state()) {
         case video_state_rewarded: {
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             g->magic->can_goon_times = 0;
             g->magic->of_save();
             g->dialog_argument = bonus_tag;
@@ -162,11 +162,11 @@ void DialogAskGoon::on_goon_video_waiting() {
             return;
         }
         case video_state_playing:
-            game_dialogs::after(this, 0.1f, [this] { on_goon_video_waiting(); });
+            dialog_kit::after(this, 0.1f, [this] { on_goon_video_waiting(); });
             return;
         default:
             // No video came: the jump is offered again.
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             PUI::of_find_by_name_set_visible(this, "button_goon_video", false);
             PUI::of_find_by_name_set_visible(this, "button_jump", true);
             choice_made = false;
@@ -182,7 +182,7 @@ void DialogAskGoon::on_jump() {
     g->of_track_function("n_event_goon_jump_done");
     if (g->tracker) g->tracker->of_track_jump();
     g->of_adjust_event_time("continue_tool");
-    game_dialogs::set_marker("FIRST_JUMP_DONE");
+    dialog_kit::set_marker("FIRST_JUMP_DONE");
     if (g->tracker) {
         g->tracker->of_add_magic_used("goon_jump");
         g->tracker->of_track_money1_use("goon_jump", 1, jump_price);
@@ -202,9 +202,9 @@ void DialogAskGoon::on_freecoins() {
 
 void DialogAskGoon::on_freecoins_waiting() {
     if (choice_made) return;
-    switch (game_dialogs::video_state()) {
+    switch (dialog_kit::video_state()) {
         case video_state_rewarded:
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             g->magic->money1 += kFreeCoins;
             g->magic->of_save();
             g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(kFreeCoins);
@@ -212,10 +212,10 @@ void DialogAskGoon::on_freecoins_waiting() {
             if (g->tracker) g->tracker->of_track_award("coin_little", kFreeCoins, "one", "video", "goon_freecoin");
             return;
         case video_state_playing:
-            game_dialogs::after(this, 0.1f, [this] { on_freecoins_waiting(); });
+            dialog_kit::after(this, 0.1f, [this] { on_freecoins_waiting(); });
             return;
         default:
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             PUI::of_find_by_name_set_visible(this, "button_freecoins", false);
     }
 }

@@ -6,7 +6,7 @@
 #include "common/PFJava.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "manager/GoldenTicketManager.h"
+#include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
@@ -9,8 +10,8 @@
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/Text.h"
+#include "event/GoldenTicketManager.h"
 #include "game/DialogBuyLife.h"
-#include "manager/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -107,12 +108,12 @@ void PanelCoinPub::on_add_life() {
 void PanelCoinPub::on_help(const std::string& subject) {
     click();
     g->dialog_argument = subject;
-    DialogStandIn::make(this, 999, nullptr, "DialogHelpSingle", help_closed);
+    SceneRouter::open_screen("DialogHelpSingle", this, 999, nullptr);
 }
 
 void PanelCoinPub::on_spin() {
     click();
-    DialogStandIn::make(this, 999, this, "DialogTiger", spin_wheel_closed);
+    SceneRouter::open_screen("DialogTiger", this, 999, this);
     g->of_adjust_event_time("n_open_spin");
 }
 
@@ -125,15 +126,15 @@ void PanelCoinPub::on_discont_big() {
 void PanelCoinPub::on_competition() {
     click();
     g->dialog_argument = "from_panelcoinpub";
-    DialogStandIn::make(this, 999, this, "DialogCompetitionResult", finish_next_level);
+    SceneRouter::open_screen("DialogCompetitionResult", this, 999, this);
 }
 
 void PanelCoinPub::on_box_key_buy() {
     click();
-    DialogStandIn::make(this, 999, nullptr, "DialogKeyBoxBuy");
+    SceneRouter::open_screen("DialogKeyBoxBuy", this, 999, nullptr);
 }
 
-void PanelCoinPub::on_box_key_enter() { DialogStandIn::make(this, 999, nullptr, "DialogKeyBoxMain", key_box_closed); }
+void PanelCoinPub::on_box_key_enter() { SceneRouter::open_screen("DialogKeyBoxMain", this, 999, nullptr); }
 
 void PanelCoinPub::on_awardbox() {
     click();
@@ -149,7 +150,7 @@ void PanelCoinPub::on_awardbox() {
 
 void PanelCoinPub::on_part_progress() {
     click();
-    DialogStandIn::make(this, 999, nullptr, "DialogPartAward");
+    SceneRouter::open_screen("DialogPartAward", this, 999, nullptr);
 }
 
 void PanelCoinPub::on_part_box() {
@@ -181,9 +182,9 @@ void PanelCoinPub::on_golden_ticket() {
     click();
     if (g->golden_ticket->of_need_start_golden_ticket()) {
         g->dialog_argument = "golden_ticket_start";
-        DialogStandIn::make(this, 999, this, "DialogGoldenTicketPub");
+        SceneRouter::open_screen("DialogGoldenTicketPub", this, 999, this);
     } else {
-        DialogStandIn::make(this, 999, this, "DialogGoldenTicket");
+        SceneRouter::open_screen("DialogGoldenTicket", this, 999, this);
     }
 }
 
@@ -216,7 +217,7 @@ void PanelCoinPub::on_baby_dressup() {
 
 void PanelCoinPub::on_select_area() {
     click();
-    DialogStandIn::make(this, 999, nullptr, "DialogRoomMenu");
+    SceneRouter::open_screen("DialogRoomMenu", this, 999, nullptr);
 }
 
 void PanelCoinPub::on_story_task() {
@@ -226,7 +227,7 @@ void PanelCoinPub::on_story_task() {
 
 void PanelCoinPub::on_setting() {
     click();
-    DialogStandIn::make(this, 999, this, "DialogSetting");
+    SceneRouter::open_screen("DialogSetting", this, 999, this);
 }
 
 void PanelCoinPub::on_backpack() {

@@ -8,7 +8,7 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/FileUtils.h"
-#include "manager/ForestParkManager.h"
+#include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
