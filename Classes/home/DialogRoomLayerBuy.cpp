@@ -38,7 +38,6 @@ bool built_meanwhile(const PartConfig& part) {
 }  // namespace
 
 void DialogRoomLayer::on_open_part(const std::string& part_id) {
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "on_open_part!!");
     const std::vector<PartConfig>& parts = story()->area_part_list;
     const auto it = std::find_if(parts.begin(), parts.end(), [&](const PartConfig& p) { return p.part_id == part_id; });
     if (it == parts.end()) return;
