@@ -37,6 +37,17 @@ void WatchedDisk::release() {
     released_.notify_all();
 }
 
+bool WatchedDisk::cut() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cut_after >= 0 && made_ >= cut_after;
+}
+
+void WatchedDisk::mend() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cut_after = -1;
+    cut_after_call.clear();
+}
+
 bool WatchedDisk::note(const std::string& call) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (cut_after >= 0 && made_ >= cut_after) {
@@ -45,6 +56,7 @@ bool WatchedDisk::note(const std::string& call) {
     }
     ++made_;
     calls_.push_back(call);
+    if (!cut_after_call.empty() && call == cut_after_call) cut_after = made_;
     return true;
 }
 

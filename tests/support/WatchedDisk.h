@@ -23,9 +23,15 @@ public:
     std::string fail;
     // Calls that reach the disk; every later one fails (negative: no limit).
     int cut_after = -1;
+    // A call ("rename pub.tmp pub") after whose first time every call fails.
+    std::string cut_after_call;
     std::chrono::milliseconds slow{0};
 
     std::vector<std::string> calls() const;
+    // Whether calls are failing for a cut.
+    bool cut() const;
+    // The disk works again, as for the next process.
+    void mend();
     // Forgets the calls written down; cut_after counts from here.
     void forget();
     // Creations wait from hold() until release().
