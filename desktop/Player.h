@@ -54,6 +54,8 @@ private:
         int moves = 0;              // hint moves made
         int refused = 0;            // hint moves in a row that the board did not take
         bool board_shown = false;   // since the last move
+        std::string last_move;      // the last move made, as words
+        int colours = 0;            // the level's colours as it began
         int64_t result_frame = -1;  // when the result panel came
     };
 
@@ -74,7 +76,10 @@ private:
     // The counts as the level ends, before the bonus phase spends what is left.
     void note_counts();
     void note_result(bool won);
-    void draw_board();
+    // The board under a heading: the move made, the moves or seconds left
+    // and the score; `won` for the board of a won level at its result, after
+    // the bonus phase.
+    void draw_board(bool won = false);
 
     // Frames between two presses, and before a new dialog is answered (0.3 s).
     static constexpr int kThink = 18;
@@ -108,8 +113,11 @@ private:
     bool legend_shown_ = false;
 };
 
-// Steps the game in frames of 1/60 s as `run` says, the player acting
-// before each frame and the host's clock moving with game time (one second
+// A count and its noun in plain words: "1 move", "2 moves".
+std::string counted(int64_t n, const std::string& noun);
+
+// Steps the game in frames of 1/60 s as `run` says (its beforeFrame first),
+// the player acting before each frame and the host's clock moving with game time (one second
 // every 60 frames), until the player is done or stuck; returns the frames
 // stepped.
 uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run);

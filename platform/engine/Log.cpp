@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 namespace plat {
 namespace {
@@ -19,6 +21,15 @@ std::mutex& warnings_mutex() {
 }
 std::atomic<bool> g_verbose{false};
 std::atomic<bool> g_quiet{false};
+std::atomic<bool> g_repeats{true};
+
+// Whether the warning was printed before; remembers it.
+bool printed_before(const char* text) {
+    static auto* printed = new std::unordered_set<std::string>();
+    std::lock_guard<std::mutex> lock(warnings_mutex());
+    if (printed->size() > 100000) printed->clear();
+    return !printed->insert(text).second;
+}
 
 void vlog(LogLevel level, const char* tag, const char* fmt, va_list ap) {
     char buf[2048];
@@ -31,6 +42,7 @@ void vlog(LogLevel level, const char* tag, const char* fmt, va_list ap) {
     }
     if (g_quiet) return;
     if (level < LogLevel::Warning && !g_verbose) return;
+    if (level >= LogLevel::Warning && !g_repeats && printed_before(buf)) return;
     static const char* names[] = {"D", "I", "W", "E"};
     fprintf(stderr, "%s/%s: %s\n", names[static_cast<int>(level)], tag ? tag : "", buf);
 }
@@ -60,5 +72,6 @@ void clearLoggedWarnings() {
 }
 void setLogVerbose(bool on) { g_verbose = on; }
 void setLogQuiet(bool on) { g_quiet = on; }
+void setLogRepeats(bool on) { g_repeats = on; }
 
 }  // namespace plat

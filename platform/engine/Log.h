@@ -26,5 +26,8 @@ void clearLoggedWarnings();
 void setLogVerbose(bool on);
 // Silence everything on stderr (tests keep the warning list either way).
 void setLogQuiet(bool on);
+// With this off, a warning is printed only the first time its text comes
+// (a missing file named at every use is said once); the list keeps each.
+void setLogRepeats(bool on);
 
 }  // namespace plat
