@@ -257,8 +257,11 @@ public:
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
         busy_ = true;
         SaveDisk& disk = *disk_;
-        // What the disk holds now is all there is to finish.
+        // What the disk holds now is all there is to finish, and every file
+        // is read afresh by this start.
         outstanding_.clear();
+        unreadable_.clear();
+        dropped_.clear();
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->second.job == kOutstanding) it = pending_.erase(it);
             else ++it;

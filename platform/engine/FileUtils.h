@@ -84,8 +84,9 @@ public:
     // ("saves.group" beside the first), which is removed once every file is
     // in place; finishInterruptedSaves() writes out a record left by a
     // crash, so the disk never holds a part of a group.
-    // A file that is there but could not be read is never written over by
-    // this process: its saves are dropped (and listed as problems).
+    // A file that is there but could not be read is not written over until
+    // the next start (finishInterruptedSaves): its saves are dropped, and
+    // listed as problems.
     void saveFile(const std::string& fullPath, const std::string& text);
     // The file as it stands then is copied to asidePath (whole, as a save)
     // right before the next save of fullPath; while that copy fails, saves
@@ -103,7 +104,8 @@ public:
     // Saves that failed since the last call, in order, each file once.
     std::vector<SaveProblem> takeSaveProblems();
     // At start-up: writes out the group record a crash left in the writable
-    // directory, then removes the temp files of unfinished saves.
+    // directory, then removes the temp files of unfinished saves; files
+    // found unreadable before are read afresh.
     void finishInterruptedSaves();
     // Removes the "*.tmp" files that a process stopped in the middle of a
     // save left in the writable directory.
