@@ -314,6 +314,7 @@ void PanelGame::do_finish_dialog_show_ui() {
     PUI::of_find_by_name_set_visible(layer_game, "node_pos_spine_little_movie", false);
     if (node_board) node_board->runAction(plat::MoveTo::create(0.1f, {5000, node_board->getPosition().y}));
     g->play_sound("music/sound_msg_out.mp3");
+    if (PanelUp* up = top_bar_of(layer_game)) up->of_land_flights();
     delete layer_game->result_panel;
     layer_game->result_panel = new PanelFinish(layer_game);
     if (g->level_kind == "clue") PUI::of_find_by_name_set_visible(layer_game, "node_show_clue_photo", false);
@@ -323,6 +324,8 @@ void PanelGame::do_finish_fail(int32_t reason) {
     if (!can_ask_goon) return;
     can_ask_goon = false;
     if (layer_game) {
+        // Play stops with the loss; a granted continue starts it again.
+        layer_game->running = false;
         switch (reason) {
             case game_fail_reason::moves_out: layer_game->of_play_msg_fail_moves_out(); break;
             case game_fail_reason::time_out: layer_game->of_play_msg_fail_time_out(); break;

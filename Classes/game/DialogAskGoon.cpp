@@ -47,12 +47,9 @@ void DialogAskGoon::of_init_ui() {
     if (rung >= 1) bonus_tag = "goon_bomb";
     reason = g->dialog_argument;
 
-    // No layout root of the base: closing removes the offer at once.
-    plat::Node* layout = PUI::of_create_dialog(this, "csb/csb_ui_1080/dialog_continue.csb", 0, g->dialog_scale, 80);
-    if (layout) {
-        g->of_set_ui_by_country(layout);
+    if (plat::Node* layout = of_init_layout("csb/csb_ui_1080/dialog_continue.csb", 80, 0))
         layout->setName("dialog_continue_csb");
-    }
+    close_mode = 0;  // closing removes the offer at once
     const std::pair<const char*, void (DialogAskGoon::*)()> buttons[] = {
         {"button_close", &DialogAskGoon::on_exit},
         {"button_goon_coin", &DialogAskGoon::on_goon_coin},

@@ -123,6 +123,7 @@ void LayerGame::of_book_loss(bool life) {
 void LayerGame::on_goon_granted() {
     if (!board_view) return;
     board_view->can_ask_goon = true;
+    running = true;  // the loss stopped play, whatever the level's budget
     const std::string argument = g->dialog_argument;
     plat::Node* label = nullptr;
     if (is_move_level()) {

@@ -57,6 +57,7 @@ void DialogStoryTask::of_init_ui() {
         saved_area_id = m->area_id;
         m->area_id.clear();
     }
+    of_add_key_listener("button_task_close", [this](plat::ui::Button*) { on_close(); });
     if (!of_init_layout(kLayout, 60, 60)) return;
     root->setName(kRootName);
     PUI::of_find_by_name_set_visible(root, "panel_dialog_back_top", false);
@@ -70,7 +71,6 @@ void DialogStoryTask::of_init_ui() {
     bind(root, "button_task_close", [this] { on_close(); });
     bind(root, "button_tasks", [this] { on_tasks(); });
     bind(root, "button_inbox", [this] { on_inbox(); });
-    of_add_key_listener("button_task_close", [this](plat::ui::Button*) { on_close(); });
     if (plat::Node* help = PUI::of_find_by_name(root, "sp_help_page")) help->setScale(0);
     of_add_rows();
 }

@@ -158,7 +158,8 @@ void PanelCoinPub::on_part_box() {
     StoryManager* story = StoryManager::getInstance();
     const std::string area_id = story->area_id;
     const AreaConfig area = story->get_area_data(area_id);
-    if (area.award_box_state >= area.award_box_number) return;
+    // Only a box whose parts are built opens, and only once.
+    if (area.award_box_state >= area.award_box_number || !story->of_get_award_open()) return;
     std::string award = area.award_content_1;
     if (area_id != "map" && area.award_box_state == 1) award = area.award_content_2;
     if (area_id != "map" && area.award_box_state == 2) award = area.award_content_3;
@@ -169,6 +170,7 @@ void PanelCoinPub::on_part_box() {
         story->of_area_award_state(area_id, area.award_box_state + 1);
         story->of_area_data_save(true);
     }
+    of_refresh_award_part();
     g->gift_box_skin = "skin_purple";
     g->dialog_argument = std::string(kGiftBehindBox) + award;
     DialogGiftShow::make(this, 999, nullptr);

@@ -85,6 +85,16 @@ TEST_F(MapSceneTest, EntryTakesTheTagCoversTheSceneAndShowsTheBarLater) {
     EXPECT_EQ(find("csb_leaves_loading_gaming"), nullptr) << "the home view played the cover out";
 }
 
+TEST_F(MapSceneTest, ALoadingCoverWithoutItsTimelineGoesOnceTheHomeIsBuilt) {
+    writeAsset("csb/csb_ui_1080/effect_node_loading_new.json",
+               R"({"root":{"type":"Node","name":"effect_node_loading_new",
+                   "children":[{"type":"Node","name":"node_loading_icon"}]}})");
+    enter();
+    EXPECT_NE(find("csb_leaves_loading_gaming"), nullptr);
+    testsupport::stepSeconds(1.6);
+    EXPECT_EQ(find("csb_leaves_loading_gaming"), nullptr);
+}
+
 TEST_F(MapSceneTest, LevelsBelowTenStartAtOnceFromTheBar) {
     save_levels_won(2);
     enter_and_settle();

@@ -250,6 +250,7 @@ protected:
     ReduzMagic& wallet() { return *g->magic; }
     ReduzMagicOneCsb& item(const std::string& name) { return g->magic->of_get_magic(name); }
     void asset(const std::string& name, const std::string& content) { assets_.write(name, content); }
+    void drop_asset(const std::string& name) { assets_.remove(name); }
 
 private:
     testsupport::TempDir assets_;

@@ -185,3 +185,29 @@ TEST_F(VideoBoxTest, BelowLevelFifteenOrWithoutAVideoThePanelComesAtOnce) {
         new_process();
     }
 }
+
+TEST_F(VideoBoxTest, BackAfterALossClosesTheBoxAndOpensNothingUnderThePanel) {
+    testsupport::PlayLevel timer = losable(21, 10);
+    timer.timer = {"0,0,0,0,1", "0,0,0,0,0", "0,0,0,0,0", "0,0,0,0,0", "0,0,0,0,0"};
+    struct Case {
+        const char* loss;
+        testsupport::PlayLevel level;
+    };
+    for (const Case& c : {Case{"moves out", losable(21)}, Case{"bomb timer with moves left", timer}}) {
+        SCOPED_TRACE(c.loss);
+        videos(true);
+        play_from_map(c.level);
+        ASSERT_TRUE(lose());
+        ASSERT_TRUE(tap_shown("button_close"));
+        ASSERT_TRUE(wait_for(kBox, 2));
+        pressBack();
+        stepFrames(2);
+        EXPECT_EQ(findNode(kBox), nullptr);
+        EXPECT_TRUE(wait_for("dialog_fail", 2));
+        pressBack();
+        stepFrames(2);
+        EXPECT_EQ(findNode("dialog_pause_current_gaming"), nullptr);
+        plat::Director::getInstance()->reset();
+        new_process();
+    }
+}

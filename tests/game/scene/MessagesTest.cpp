@@ -31,6 +31,15 @@ BabyTaskOne* add_task(const std::string& type, int64_t need, int64_t collected) 
     return t;
 }
 
+// The level, won by its first swap with a colour bomb and a bomb (weight 2
+// each) on the board.
+testsupport::PlayLevel with_two_specials(testsupport::PlayLevel level) {
+    level.goals = "[target_s0]3[target_s0]";
+    level.symbol[1] = "2,3,0,1,8";
+    level.tool = {"0,0,0,0,4", "0,0,0,0,5", "0,0,0,0,0", "0,0,0,0,0", "0,0,0,0,0"};
+    return level;
+}
+
 }  // namespace
 
 TEST_F(SceneTest, PraiseVoicesAreTenSecondsApartAndTakeTurns) {
@@ -66,11 +75,7 @@ TEST_F(SceneTest, TapToContinueOnAFirstWinPaysWhatTheBonusPhaseWouldHave) {
         BabyTaskOne* line = add_task("collect_line", 10, 4);
         BabyTaskOne* colour = add_task("collect_f2", 100, 0);
         BabyTaskOne* full = add_task("collect_f0", 5, 5);
-        testsupport::PlayLevel level = quiet(8);
-        level.goals = "[target_s0]3[target_s0]";
-        level.symbol[1] = "2,3,0,1,8";  // a colour bomb (weight 2)
-        level.tool = {"0,0,0,0,4", "0,0,0,0,5", "0,0,0,0,0", "0,0,0,0,0", "0,0,0,0,0"};  // and a bomb (weight 2)
-        prepare(level);
+        prepare(with_two_specials(quiet(8)));
         g->level_unscored = first_win;
         open_scene("from_layermenu");
         ASSERT_TRUE(started());
@@ -92,6 +97,26 @@ TEST_F(SceneTest, TapToContinueOnAFirstWinPaysWhatTheBonusPhaseWouldHave) {
         plat::Director::getInstance()->reset();
         reset_models();
     }
+}
+
+TEST_F(SceneTest, TapToContinueWhileCashFliesGrantsTheLevelsCashWhole) {
+    prepare(with_two_specials(quiet(8)));
+    g->level_unscored = true;
+    open_scene("from_layermenu");
+    ASSERT_TRUE(started());
+    const int64_t wallet = g->magic->money3;
+    drag({0, 2}, {1, 2});
+    ASSERT_TRUE(wait_for("effect_win_complete", 10));
+    // The bonus specials fire; the tap comes while their cash is in the air.
+    clear_sounds();
+    for (int i = 0; i < 20 * 60 && !played("music/sound_money_fly_start.mp3"); ++i) stepFrames(1);
+    ASSERT_GT(played("music/sound_money_fly_start.mp3"), 0);
+    ASSERT_TRUE(testsupport::tapNode("button_tap_continue"));
+    stepSeconds(6);
+    ASSERT_NE(layer->result_panel, nullptr);
+    const int64_t shown = layer->top_bar->cash_award;
+    EXPECT_GE(shown, 100 + 2 + 2 + 7) << "the first win, the board's two specials and the seven moves";
+    EXPECT_EQ(g->magic->money3 - wallet, shown);
 }
 
 TEST_F(SceneTest, LossWordsShowOverTheBoardExceptForABombTimer) {

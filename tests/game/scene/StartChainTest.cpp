@@ -14,6 +14,7 @@
 #include "game/PanelFinish.h"
 #include "boardview/SpriteReduz.h"
 #include "manager/ReduzTarget.h"
+#include "support/TempDir.h"
 
 using testsupport::findNode;
 using testsupport::stepFrames;
@@ -26,6 +27,13 @@ int count_cells(const std::function<bool(const ReduzCell&)>& pred) {
     for (int r = 0; r < g->board->row_count; ++r)
         for (int c = 0; c < g->board->column_count; ++c) n += pred(*g->board->cells[r][c]);
     return n;
+}
+
+// A treasure run under way with that many wins in a row.
+void run_treasure_streak(int wins) {
+    g->treasure->time_begin = plat::Clock::now() - 10;
+    g->treasure->time_end = plat::Clock::now() + 1000;
+    g->treasure->level_succ_continue_count = wins;
 }
 
 int bombs() { return count_cells([](const ReduzCell& c) { return c.tool == 4 && c.tool_state == 1; }); }
@@ -155,9 +163,7 @@ TEST_F(SceneTest, AStartSpecialWithoutRoomWaitsForTheFirstMoveThatMakesRoomAndIs
 }
 
 TEST_F(SceneTest, ATreasureStreakShowsItsBoxAndFliesItsSpecialsOntoTheBoard) {
-    g->treasure->time_begin = plat::Clock::now() - 10;
-    g->treasure->time_end = plat::Clock::now() + 1000;
-    g->treasure->level_succ_continue_count = 4;  // grade 3: a bomb and a colour bomb
+    run_treasure_streak(4);  // grade 3: a bomb and a colour bomb
     prepare(quiet());
     open_scene("from_layermenu");
     stepSeconds(0.15);
@@ -179,6 +185,21 @@ TEST_F(SceneTest, ATreasureStreakShowsItsBoxAndFliesItsSpecialsOntoTheBoard) {
     EXPECT_EQ(flying, 2);
     EXPECT_FALSE(layer->started);
     EXPECT_NEAR(0.15 + 1.2 + seconds_to_start(layer), 2.3, 0.05);
+}
+
+TEST_F(SceneTest, WithoutTheTreasureBoxLayoutTheStreaksSpecialsAreStillPlaced) {
+    testsupport::TempDir assets;
+    assets.write("csb/csb_ui_1080/treasure/node_box3.json", "not a layout");
+    plat::FileUtils::getInstance()->addSearchPath(assets.path(), true);
+    run_treasure_streak(4);
+    prepare(quiet());
+    open_scene("from_layermenu");
+    stepSeconds(0.15);
+    EXPECT_EQ(findNode("nodecsb_node_box_treasure"), nullptr);
+    stepSeconds(1.2);
+    EXPECT_EQ(bombs(), 1);
+    EXPECT_EQ(colour_bombs(), 1);
+    EXPECT_NEAR(0.15 + 1.2 + seconds_to_start(layer), 2.3, 0.05) << "the start keeps its time";
 }
 
 TEST_F(SceneTest, TheBabyTaskBoardOpensAtTheFirstLevelStartOnly) {

@@ -256,18 +256,25 @@ TEST_F(GiftShowTest, WithoutAListenerTheDialogClosesItself) {
     EXPECT_EQ(wallet().money1, 105);
 }
 
-TEST_F(GiftShowTest, WithoutItsLayoutAndBoxTheDialogStillGrantsAndCloses) {
+TEST_F(GiftShowTest, WithoutItsLayoutAndBoxTheDialogGrantsAndAnswersAsClosedWithoutOpening) {
     plat::FileUtils::getInstance()->setSearchPaths({});
-    RecordingListener listener;
-    DialogGiftShow* dialog = open("NEED_BOX_TOUCH:coin_big,5", &listener);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->root, nullptr);
-    EXPECT_EQ(wallet().money1, 105);
-    dialog->on_button_close();
-    dialog->on_button_close();
-    testsupport::stepSeconds(1);
-    EXPECT_EQ(listener.codes, std::vector<int>{gift_show_closed});
-    EXPECT_FALSE(is_open(dialog));
+    for (const bool with_listener : {true, false}) {
+        SCOPED_TRACE(with_listener);
+        RecordingListener listener;
+        g->dialog_argument = "NEED_BOX_TOUCH:coin_big,5";
+        const int64_t coins = wallet().money1;
+        DialogGiftShow* dialog = DialogGiftShow::make(layer, 999, with_listener ? &listener : nullptr);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(wallet().money1, coins + 5);
+        testsupport::stepFrames(2);
+        EXPECT_EQ(listener.codes, with_listener ? std::vector<int>{gift_show_closed} : std::vector<int>{});
+        EXPECT_FALSE(is_open(dialog));
+        EXPECT_EQ(g->open_dialog_count, 0);
+        testsupport::stepSeconds(1);
+        EXPECT_EQ(listener.codes.size(), with_listener ? 1u : 0u);
+        EXPECT_EQ(wallet().money1, coins + 5);
+    }
 }
 
 TEST_F(GiftShowTest, CreateLeavesParentAndListenerToTheCaller) {
