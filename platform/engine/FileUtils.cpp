@@ -112,18 +112,17 @@ bool record_name(const std::string& name) {
     }
 }
 
-// The record of the entries, all inside folder (ending with '/'); false when
-// one is not.
-bool make_record(const std::string& folder, const Entries& entries, std::string& out) {
-    out = kGroupHeader;
-    for (const Entry& e : entries) {
-        if (e.path.compare(0, folder.size(), folder) != 0) return false;
-        const std::string name = e.path.substr(folder.size());
-        if (!record_name(name)) return false;
-        out += name + "\n" + std::to_string(e.text->size()) + "\n" + *e.text + "\n";
-    }
-    out += "end\n";
-    return true;
+// Whether a record in folder (ending with '/') can name the path.
+bool inside(const std::string& folder, const std::string& path) {
+    return path.compare(0, folder.size(), folder) == 0 && record_name(path.substr(folder.size()));
+}
+
+// The record of the entries, all inside folder.
+std::string make_record(const std::string& folder, const Entries& entries) {
+    std::string out = kGroupHeader;
+    for (const Entry& e : entries)
+        out += e.path.substr(folder.size()) + "\n" + std::to_string(e.text->size()) + "\n" + *e.text + "\n";
+    return out + "end\n";
 }
 
 bool parse_record(const std::string& folder, const std::string& text, Entries& out) {
@@ -383,13 +382,17 @@ private:
 
     void perform(const Job& job, SaveDisk& disk) {
         Entries entries;
+        Entries elsewhere;  // outside the writable folder: no record names them
         for (const Entry& e : job.entries) {
-            if (take_aside(e.path, disk)) entries.push_back(e);
-            else problem(e.path, "its damaged copy could not be kept aside first");
+            if (!take_aside(e.path, disk)) problem(e.path, "its damaged copy could not be kept aside first");
+            else (inside(job.home, e.path) ? entries : elsewhere).push_back(e);
         }
+        write_files(elsewhere, disk);
         if (!outstanding_.empty()) {
             // A group that did not all land goes first: these join it.
-            Entries joined = outstanding_;
+            Entries joined;
+            for (const Entry& o : outstanding_)
+                if (inside(job.home, o.path)) joined.push_back(o);
             for (Entry& e : entries) put(joined, e.path, e.text);
             entries.swap(joined);
         } else if (entries.size() == 1) {
@@ -398,15 +401,9 @@ private:
             return;
         }
         if (entries.empty()) return;
-        std::string record;
-        if (!make_record(job.home, entries, record)) {
-            // Not all in one folder: one after another, in the order given.
-            write_files(entries, disk);
-            return;
-        }
         const std::string record_path = job.home + kGroupRecord;
         std::string why;
-        if (!write_whole(record_path, record, disk, &why)) {
+        if (!write_whole(record_path, make_record(job.home, entries), disk, &why)) {
             // None of the group is written: the disk keeps the state before it.
             for (const Entry& e : entries) problem(e.path, why);
             if (!outstanding_.empty()) outstanding_ = entries;

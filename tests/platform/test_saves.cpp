@@ -167,6 +167,35 @@ TEST_F(SaveWriterTest, TheSavesOfAGroupLandTogetherWhereverTheProcessStops) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// A group whose record landed but not all its files: reads get its texts,
+// and the next save writes them out with it.
+TEST_F(SaveWriterTest, AGroupThatDidNotAllLandIsWrittenOutWithTheNextSave) {
+    fu->setWritablePath(dir.path());
+    dir.write("wallet", "cash 100");
+    dir.write("home", "part not built");
+    disk.cut_after_call = "rename wallet.tmp wallet";
+    {
+        plat::SaveGroup group;
+        fu->saveFile(path("wallet"), "cash 50");
+        fu->saveFile(path("home"), "part built");
+    }
+    fu->flushSaves();
+    ASSERT_TRUE(disk.cut());
+    disk.mend();
+    EXPECT_EQ(on_disk(path("home")), "part not built");
+    std::string read;
+    ASSERT_TRUE(fu->readFile(path("home"), read));
+    EXPECT_EQ(read, "part built");
+    EXPECT_FALSE(fu->takeSaveProblems().empty());
+
+    fu->saveFile(path("other"), "x");
+    fu->flushSaves();
+    EXPECT_EQ(on_disk(path("wallet")), "cash 50");
+    EXPECT_EQ(on_disk(path("home")), "part built");
+    EXPECT_EQ(on_disk(path("other")), "x");
+    EXPECT_FALSE(dir.exists("saves.group"));
+}
+
 // The group record as a process that stopped would leave it.
 std::string record(const std::vector<std::pair<std::string, std::string>>& files) {
     std::string text = "fernwhistle saves\n";
