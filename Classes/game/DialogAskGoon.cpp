@@ -7,6 +7,7 @@
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
+#include "game/LayerGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "track/ReduzZarvoTrack.h"
@@ -105,7 +106,11 @@ bool DialogAskGoon::of_pay(int64_t price) {
 void DialogAskGoon::on_goon_coin() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_coin_click");
-    plat::SaveGroup purchase;
+    if (g->magic->money1 >= continue_price) {
+        // What the coins buy lives in the level: the payment lands with the
+        // level's end, or after a kill not at all.
+        if (auto* level = dynamic_cast<LayerGame*>(listener)) level->hold_saves_until_awards();
+    }
     if (!of_pay(continue_price)) return;
     if (ReduzZarvoTrack* tracker = g->tracker) {
         tracker->of_track_goon();

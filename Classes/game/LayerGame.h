@@ -116,9 +116,10 @@ public:
     PanelUp* top_bar = nullptr;           // owned
     PanelDown* bottom_bar = nullptr;      // owned
     PanelFinish* result_panel = nullptr;  // owned
-    // From the moment the level is won (or its win bought) until the result
-    // panel has granted its awards, the saves are one group: the win and
-    // its awards land together, or after a kill neither does.
+    // From the moment the level is won (or its win or a continue bought)
+    // until the result panel has granted its awards, or the scene goes, the
+    // saves are one group: the win and its awards, or the coins and the
+    // moves they bought, land together, or after a kill neither does.
     std::unique_ptr<plat::SaveGroup> win_saves;
     void hold_saves_until_awards();
     PanelBabyTaskIcons* task_icons = nullptr;

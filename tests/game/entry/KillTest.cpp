@@ -1,5 +1,5 @@
-// A kill between the writes of a won level's saves, then a fresh start: the
-// win and its awards are both on the disk, or neither.
+// A kill between the writes of a won level's saves, or of a purchase in a
+// level, then a fresh start: both are on the disk, or neither.
 #include "EntryTest.h"
 #include "game/PanelUp.h"
 #include "support/WatchedDisk.h"
@@ -30,6 +30,30 @@ TEST_F(KillTest, AWinAndItsAwardsLandTogetherWhenTheProcessDiesBetweenTheirWrite
     EXPECT_GE(g->stage->points[11].stars, 1);
     EXPECT_EQ(wallet().money3, cash_before + cash);
     EXPECT_EQ(wallet().box_key_count, keys_before + 1);
+}
+
+// What coins buy in a level lives in the level: after a kill in it the
+// next start has the coins back.
+TEST_F(KillTest, CoinsPaidForAContinueAreThereAgainAfterAKillInTheLevel) {
+    wallet().money1 = 5000;
+    wallet().of_save();
+    play_from_map(losable(12));
+    ASSERT_TRUE(lose());
+    plat::FileUtils::getInstance()->setSaveDisk(&disk);
+    ASSERT_TRUE(tap_shown("button_goon_coin"));
+    testsupport::stepSeconds(1);
+    plat::FileUtils::getInstance()->flushSaves();
+    ASSERT_LT(wallet().money1, 5000);
+    // The process dies here, in the level it paid to go on with.
+    disk.forget();
+    disk.cut_after = 0;
+    testsupport::stepSeconds(1);
+    plat::Director::getInstance()->reset();
+    plat::FileUtils::getInstance()->flushSaves();
+
+    disk.mend();
+    new_process();
+    EXPECT_EQ(wallet().money1, 5000);
 }
 
 }  // namespace
