@@ -245,8 +245,11 @@ TEST_F(SaveWriterTest, AFileThatCannotBeReadIsKeptAsItIsAndNotWrittenOver) {
         const bool by_mode = c.by_mode && geteuid() != 0;
         const std::string name = std::string("pub_") + (c.by_mode ? "mode" : "io");
         dir.write(name, "25 levels");
-        if (by_mode) ASSERT_EQ(chmod(path(name).c_str(), 0), 0);
-        else disk.fail = "read";
+        if (by_mode) {
+            ASSERT_EQ(chmod(path(name).c_str(), 0), 0);
+        } else {
+            disk.fail = "read";
+        }
         plat::clearLoggedWarnings();
         EXPECT_EQ(fu->readSave(path(name), read), plat::SaveRead::unreadable);
         EXPECT_EQ(read, "");
