@@ -127,7 +127,7 @@ private:
     bool legend_shown_ = false;
     bool pass_seen_ = false;   // the pass was opened on this visit of the map
     bool boxes_seen_ = false;  // the key boxes were
-    const DialogPub* event_dialog_ = nullptr;
+    plat::RefPtr<plat::Node> event_dialog_;  // the event dialog being answered
     int claims_ = 0;
     int pass_drags_ = 0;
     int64_t box_keys_at_open_ = 0;
