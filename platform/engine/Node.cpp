@@ -51,6 +51,7 @@ Rect AffineTransform::boundsOf(const Size& size) const {
 }
 
 static unsigned s_arrival = 0;
+uint64_t Node::s_tree_version = 0;
 
 Node* Node::create() { return createNode<Node>(); }
 
@@ -60,6 +61,7 @@ Node::Node()
       event_dispatcher_(Director::getInstance()->getEventDispatcher()) {}
 
 Node::~Node() {
+    if (!children_.empty()) treeChanged();
     for (Node* c : children_) {
         c->parent_ = nullptr;
         c->release();
@@ -67,7 +69,7 @@ Node::~Node() {
     children_.clear();
     action_manager_->removeAllActionsFromTarget(this);
     scheduler_->unscheduleAllForTarget(this);
-    event_dispatcher_->removeEventListenersForTarget(this);
+    if (had_listener_) event_dispatcher_->removeEventListenersForTarget(this);
     if (user_object_) user_object_->release();
     if (program_state_) program_state_->release();
 }
@@ -75,6 +77,7 @@ Node::~Node() {
 // --- tree -----------------------------------------------------------------
 
 void Node::insertChild(Node* child, int z) {
+    treeChanged();
     child->local_z_ = z;
     child->order_of_arrival_ = ++s_arrival;
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
@@ -144,6 +147,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end() && child->parent_ == this) {
+        treeChanged();
         child->parent_ = nullptr;
         children_.erase(it);
         child->release();
@@ -183,6 +187,7 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
+    treeChanged();
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->local_z_ != b->local_z_) return a->local_z_ < b->local_z_;
         return a->order_of_arrival_ < b->order_of_arrival_;
