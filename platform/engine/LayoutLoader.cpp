@@ -4,9 +4,12 @@
 #include <rapidjson/error/en.h>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MissingFiles.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/ui/UI.h"
@@ -21,8 +24,12 @@ using Json = rapidjson::Value;
 struct Reader {
     std::string file;
     int nesting = 0;
+    std::vector<std::string>* said = nullptr;  // also keeps the warnings here
 
-    void warn(const std::string& what) const { logWarning("layout %s: %s", file.c_str(), what.c_str()); }
+    void warn(const std::string& what) const {
+        logWarning("layout %s: %s", file.c_str(), what.c_str());
+        if (said) said->push_back("layout " + file + ": " + what);
+    }
     void badValue(const char* key) const { warn(std::string("bad value for \"") + key + "\""); }
 
     const Json* member(const Json& obj, const char* key) const {
@@ -90,24 +97,70 @@ struct Reader {
     }
 };
 
-bool parseFile(const std::string& path, rapidjson::Document& doc, std::string& found) {
-    found = LayoutLoader::findLayoutFile(path);
-    if (found.empty()) {
-        logWarning("layout %s: not found", path.c_str());
-        return false;
+// A layout file as read once: the parsed document the trees are built
+// from, and the timeline, read on first use.
+struct Layout {
+    std::string file;     // the name it was read from
+    std::string failure;  // why it does not load; "" when it does
+    rapidjson::Document doc;
+    bool timeline_read = false;
+    RefPtr<ActionTimeline> timeline;  // null: none or not valid
+    std::vector<std::string> timeline_warnings;
+};
+
+// Layouts by the name they were asked for, each file read and parsed once;
+// missing and malformed files are kept too. A change of the search paths
+// and LayoutLoader::purgeCache() drop them all.
+class LayoutCache {
+public:
+    static LayoutCache& get() {
+        static auto* cache = new LayoutCache();
+        return *cache;
     }
-    const std::string text = FileUtils::getInstance()->getStringFromFile(found);
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        logWarning("layout %s: JSON error at %zu: %s", found.c_str(), doc.GetErrorOffset(),
-                   rapidjson::GetParseError_En(doc.GetParseError()));
-        return false;
+    // Shared: a purge while a tree is being built leaves its file alive.
+    std::shared_ptr<Layout> layout(const std::string& path) {
+        if (watch_.changed()) layouts_.clear();
+        auto it = layouts_.find(path);
+        if (it == layouts_.end()) it = layouts_.emplace(path, read(path)).first;
+        return it->second;
     }
-    if (!doc.IsObject()) {
-        logWarning("layout %s: not a JSON object", found.c_str());
-        return false;
+    void purge() { layouts_.clear(); }
+
+private:
+    static std::shared_ptr<Layout> read(const std::string& path) {
+        auto l = std::make_shared<Layout>();
+        l->file = LayoutLoader::findLayoutFile(path);
+        if (l->file.empty()) {
+            l->failure = "layout " + path + ": not found";
+            return l;
+        }
+        const std::string text = FileUtils::getInstance()->getStringFromFile(l->file);
+        l->doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        if (l->doc.HasParseError()) {
+            l->failure = "layout " + l->file + ": JSON error at " + std::to_string(l->doc.GetErrorOffset()) + ": " +
+                         rapidjson::GetParseError_En(l->doc.GetParseError());
+        } else if (!l->doc.IsObject()) {
+            l->failure = "layout " + l->file + ": not a JSON object";
+        }
+        if (!l->failure.empty()) l->doc.SetNull();
+        return l;
     }
-    return true;
+
+    SearchPathWatch watch_;
+    std::unordered_map<std::string, std::shared_ptr<Layout>> layouts_;
+};
+
+ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r);
+
+// The layout, or nullptr (with a warning, once) when it does not load.
+std::shared_ptr<Layout> parseFile(const std::string& path, std::string& found) {
+    std::shared_ptr<Layout> l = LayoutCache::get().layout(path);
+    found = l->file;
+    if (!l->failure.empty()) {
+        logWarningOnce("%s", l->failure.c_str());
+        return nullptr;
+    }
+    return l;
 }
 
 // ---- Node tree ----
@@ -132,12 +185,12 @@ Node* loadNested(const Json& v, const Reader& r) {
         r.warn("nested layouts too deep at " + file);
         return Node::create();
     }
-    rapidjson::Document doc;
     Reader inner;
     inner.nesting = r.nesting + 1;
     const Json* root = nullptr;
-    if (parseFile(file, doc, inner.file)) {
-        root = inner.member(doc, "root");
+    std::shared_ptr<Layout> l = parseFile(file, inner.file);
+    if (l) {
+        root = inner.member(l->doc, "root");
         if (!root || !root->IsObject()) inner.warn("missing or bad \"root\"");
     }
     Node* n = root && root->IsObject() ? loadTree(*root, inner, 0) : nullptr;
@@ -446,10 +499,10 @@ std::string LayoutLoader::findLayoutFile(const std::string& path) {
 }
 
 Node* LayoutLoader::createNode(const std::string& path) {
-    rapidjson::Document doc;
     Reader r;
-    if (!parseFile(path, doc, r.file)) return nullptr;
-    const Json* root = r.member(doc, "root");
+    std::shared_ptr<Layout> l = parseFile(path, r.file);
+    if (!l) return nullptr;
+    const Json* root = r.member(l->doc, "root");
     if (!root || !root->IsObject()) {
         r.warn("missing or bad \"root\"");
         return nullptr;
@@ -458,9 +511,28 @@ Node* LayoutLoader::createNode(const std::string& path) {
 }
 
 ActionTimeline* LayoutLoader::createTimeline(const std::string& path) {
-    rapidjson::Document doc;
-    Reader r;
-    if (!parseFile(path, doc, r.file)) return nullptr;
+    std::string found;
+    std::shared_ptr<Layout> l = parseFile(path, found);
+    if (!l) return nullptr;
+    if (!l->timeline_read) {
+        Reader r;
+        r.file = l->file;
+        r.said = &l->timeline_warnings;
+        l->timeline = readTimeline(l->doc, r);
+        l->timeline_read = true;
+    } else {
+        // Each reading of a bad timeline says what is wrong with it.
+        for (const auto& w : l->timeline_warnings) logWarning("%s", w.c_str());
+    }
+    return l->timeline ? l->timeline->clone() : nullptr;
+}
+
+void LayoutLoader::purgeCache() { LayoutCache::get().purge(); }
+
+namespace {
+
+// The file's timeline (autoreleased), or nullptr when it has none that is valid.
+ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r) {
     const Json* root = r.member(doc, "root");
     if (!root || !root->IsObject()) {
         r.warn("missing or bad \"root\"");
@@ -497,5 +569,7 @@ ActionTimeline* LayoutLoader::createTimeline(const std::string& path) {
     }
     return tl;
 }
+
+}  // namespace
 
 }  // namespace plat

@@ -185,6 +185,7 @@ TEST_F(LayoutTest, MalformedLayoutGivesNullWithAWarning) {
         SCOPED_TRACE(c.first);
         plat::clearLoggedWarnings();
         temp.write("csb/case.json", c.second);
+        LayoutLoader::purgeCache();  // the file changed on the disk
         EXPECT_EQ(LayoutLoader::createNode("csb/case.csb"), nullptr);
         EXPECT_TRUE(warned("csb/case.json"));
     }
@@ -285,6 +286,7 @@ TEST_F(LayoutTest, BadTimelinesGiveNullAndBadTracksAreSkipped) {
                             R"({"root": {}, "timeline": [1]})", R"({"timeline": {"duration": 5}})"}) {
         SCOPED_TRACE(bad);
         temp.write("csb/tl.json", bad);
+        LayoutLoader::purgeCache();
         EXPECT_EQ(LayoutLoader::createTimeline("csb/tl.csb"), nullptr);
     }
     temp.write("csb/tl.json", R"({"root": {"name": "r", "actionTag": 1, "children": [{"actionTag": 2}]},
@@ -297,6 +299,7 @@ TEST_F(LayoutTest, BadTimelinesGiveNullAndBadTracksAreSkipped) {
             {"node": "a", "property": "wobble", "frames": [{"frame": 0, "value": 1}]},
             {"node": "a", "property": "opacity", "frames": [{"frame": 0, "value": 999}, {"frame": 2, "value": 9}]},
             {"node": "a", "property": "visible"}]}})");
+    LayoutLoader::purgeCache();
     ActionTimeline* t = LayoutLoader::createTimeline("csb/tl.csb");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->IsAnimationInfoExists("ok"));
