@@ -61,6 +61,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : actions_) a->release();
     actions_.clear();
     starts_.clear();
+    actions_.reserve(actions.size());
+    starts_.reserve(actions.size());
     double t = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
@@ -148,6 +150,7 @@ Spawn::~Spawn() {
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : actions_) a->release();
     actions_.clear();
+    actions_.reserve(actions.size());
     float d = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
