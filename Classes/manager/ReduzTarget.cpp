@@ -8,7 +8,7 @@
 #include "board/ReduzScreen.h"
 #include "common/PF.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
