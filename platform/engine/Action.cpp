@@ -64,6 +64,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         target->retain();
         e = new Entry{target, {}, 0, paused, false};
+        e->actions.reserve(4);
         index_.emplace(target, e);
         entries_.push_back(e);
     }

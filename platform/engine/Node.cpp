@@ -424,13 +424,13 @@ void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); 
 void Node::pause() {
     scheduler_->pauseTarget(this);
     action_manager_->pauseTarget(this);
-    event_dispatcher_->pauseEventListenersForTarget(this);
+    if (had_listener_) event_dispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     scheduler_->resumeTarget(this);
     action_manager_->resumeTarget(this);
-    event_dispatcher_->resumeEventListenersForTarget(this);
+    if (had_listener_) event_dispatcher_->resumeEventListenersForTarget(this);
 }
 
 // --- scene and layers -------------------------------------------------------------
