@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -195,9 +196,15 @@ private:
     // Puts every registered listener in hearing order, by type.
     void rebuildOrder();
     void dispatchTouch(EventTouch* e);
+    // Drops the listeners no longer registered (not while dispatching).
     void purge();
+    // The same once they are many: a scene that goes removes them one by one.
+    void purgeSoon();
+    void unregister(EventListener* l, bool forgetNode);
 
     std::vector<EventListener*> listeners_;
+    std::unordered_map<Node*, std::vector<EventListener*>> by_node_;  // registered scene-graph listeners
+    size_t unregistered_ = 0;  // in listeners_ until the next purge
     bool enabled_ = true;
     int dispatching_ = 0;
     uint64_t serial_ = 0;

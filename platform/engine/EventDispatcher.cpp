@@ -49,6 +49,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
         if (l && l->registered_) logWarning("event listener added twice");
         return;
     }
+    purge();  // a listener added again is not listed twice
     l->retain();
     l->registered_ = true;
     l->node_ = node;
@@ -56,6 +57,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     l->paused_ = !node->isRunning();
     l->serial_ = ++serial_;
     listeners_.push_back(l);
+    by_node_[node].push_back(l);
     node->had_listener_ = true;
     order_valid_ = false;
 }
@@ -63,6 +65,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
     if (!l || l->registered_) return;
     if (priority == 0) priority = 1;
+    purge();
     l->retain();
     l->registered_ = true;
     l->node_ = nullptr;
@@ -80,11 +83,25 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return l;
 }
 
+void EventDispatcher::unregister(EventListener* l, bool forgetNode) {
+    if (!l->registered_) return;
+    l->registered_ = false;
+    ++unregistered_;
+    if (l->node_) {
+        auto it = by_node_.find(l->node_);
+        if (it != by_node_.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), l), list.end());
+            if (list.empty()) by_node_.erase(it);
+        }
+    }
+    if (forgetNode) l->node_ = nullptr;
+}
+
 void EventDispatcher::removeEventListener(EventListener* l) {
     if (!l || !l->registered_) return;
-    l->registered_ = false;
-    l->node_ = nullptr;
-    purge();
+    unregister(l, true);
+    purgeSoon();
 }
 
 static bool isInSubtree(Node* n, Node* root) {
@@ -94,40 +111,50 @@ static bool isInSubtree(Node* n, Node* root) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    bool removed = false;
-    for (auto* l : listeners_) {
-        if (!l->registered_ || !l->node_) continue;
-        if (l->node_ == node || (recursive && isInSubtree(l->node_, node))) {
-            l->registered_ = false;
-            l->node_ = nullptr;
-            removed = true;
-        }
+    if (recursive) {
+        for (auto* l : listeners_)
+            if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) unregister(l, true);
+    } else {
+        auto it = by_node_.find(node);
+        if (it == by_node_.end()) return;
+        const std::vector<EventListener*> own = it->second;
+        for (auto* l : own) unregister(l, true);
     }
-    if (removed) purge();
+    purgeSoon();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
     for (auto* l : listeners_)
         if (l->type_ == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->event_name == name)
-            l->registered_ = false;
+            unregister(l, false);
     purge();
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto* l : listeners_) l->registered_ = false;
+    for (auto* l : listeners_) unregister(l, false);
     purge();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    if (!recursive) {
+        auto it = by_node_.find(node);
+        if (it != by_node_.end())
+            for (auto* l : it->second) l->paused_ = true;
+        return;
+    }
     for (auto* l : listeners_)
-        if (l->registered_ && l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node))))
-            l->paused_ = true;
+        if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    if (!recursive) {
+        auto it = by_node_.find(node);
+        if (it != by_node_.end())
+            for (auto* l : it->second) l->paused_ = false;
+        return;
+    }
     for (auto* l : listeners_)
-        if (l->registered_ && l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node))))
-            l->paused_ = false;
+        if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) l->paused_ = false;
 }
 
 size_t EventDispatcher::listenerCount() const {
@@ -135,8 +162,13 @@ size_t EventDispatcher::listenerCount() const {
         std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return l->registered_; }));
 }
 
+void EventDispatcher::purgeSoon() {
+    if (unregistered_ > 32 && unregistered_ * 2 > listeners_.size()) purge();
+}
+
 void EventDispatcher::purge() {
-    if (dispatching_ > 0) return;
+    if (dispatching_ > 0 || unregistered_ == 0) return;
+    unregistered_ = 0;
     auto first_gone = std::find_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return !l->registered_; });
     if (first_gone == listeners_.end()) return;
     std::vector<EventListener*> drop;

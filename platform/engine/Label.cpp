@@ -146,6 +146,9 @@ Size measureText(const std::string& text, float fontSize) { return measureText(t
 
 Size measureText(const std::string& text, float fontSize, float maxWidth) {
     if (text.empty() || fontSize <= 0) return Size::ZERO;
+    // One line, not wrapped: as it stands.
+    if (maxWidth <= 0 && text.find('\n') == std::string::npos)
+        return Size(measureLineWidth(text, fontSize), kLineHeight * fontSize);
     std::vector<std::string> lines = wrapText(text, fontSize, maxWidth);
     float w = 0;
     for (const auto& l : lines) w = std::max(w, measureLineWidth(l, fontSize));

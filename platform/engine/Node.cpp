@@ -78,6 +78,7 @@ Node::~Node() {
 
 void Node::insertChild(Node* child, int z) {
     treeChanged();
+    if (children_.empty()) children_.reserve(4);
     child->local_z_ = z;
     child->order_of_arrival_ = ++s_arrival;
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
