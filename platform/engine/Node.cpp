@@ -346,9 +346,31 @@ void Node::setUserObject(Ref* r) {
 
 // --- life cycle ---------------------------------------------------------------
 
+namespace {
+
+// The children as they are when a pass over them starts: the calls made on
+// them may change the list. Most nodes have few, kept without allocating.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ <= kInline) std::copy(children.begin(), children.end(), inline_);
+        else heap_ = children;
+    }
+    Node* const* begin() const { return size_ <= kInline ? inline_ : heap_.data(); }
+    Node* const* end() const { return begin() + size_; }
+
+private:
+    static constexpr size_t kInline = 16;
+    size_t size_;
+    Node* inline_[kInline];
+    std::vector<Node*> heap_;
+};
+
+}  // namespace
+
 void Node::onEnter() {
     running_ = true;
-    std::vector<Node*> kids = children_;
+    ChildrenSnapshot kids(children_);
     for (Node* c : kids) {
         c->retain();
         if (c->parent_ == this && !c->running_) {
@@ -363,7 +385,7 @@ void Node::onEnter() {
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<Node*> kids = children_;
+    ChildrenSnapshot kids(children_);
     for (Node* c : kids) {
         c->retain();
         if (c->running_) c->onExit();
@@ -374,7 +396,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> kids = children_;
+    ChildrenSnapshot kids(children_);
     for (Node* c : kids) c->cleanup();
 }
 
