@@ -14,7 +14,10 @@ TextureCache* TextureCache::getInstance() {
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 const std::string& TextureCache::fullPath(const std::string& name) const {
-    if (watch_.changed()) full_paths_.clear();
+    if (watch_.changed()) {
+        full_paths_.clear();
+        undecodable_.clear();
+    }
     auto it = full_paths_.find(name);
     if (it == full_paths_.end())
         it = full_paths_.emplace(name, FileUtils::getInstance()->fullPathForFilename(name)).first;

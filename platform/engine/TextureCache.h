@@ -53,7 +53,7 @@ private:
     std::map<std::string, Texture2D*> textures_;
     mutable SearchPathWatch watch_;
     mutable std::unordered_map<std::string, std::string> full_paths_;
-    std::set<std::string> undecodable_;  // full paths
+    mutable std::set<std::string> undecodable_;  // full paths
 };
 
 }  // namespace plat
