@@ -130,8 +130,6 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-const std::vector<Node*>& Node::getChildren() const { return children_; }
-
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }

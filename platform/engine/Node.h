@@ -49,7 +49,7 @@ public:
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     void removeFromParent() { removeFromParentAndCleanup(true); }
