@@ -18,6 +18,7 @@
 #include "host/DesktopRunner.h"
 #include "host/HostBridge.h"
 #include "host/Inbound.h"
+#include "skeleton/SkeletonData.h"
 
 namespace testsupport {
 namespace {
@@ -40,6 +41,7 @@ void clearCaches() {
     plat::ParticleCache::getInstance()->clear();
     plat::LayoutLoader::purgeCache();
     plat::AudioEngine::getInstance()->reset();
+    plat::spine::SkeletonLog::clear();
     plat::UserDefault::destroyInstance();
 }
 
