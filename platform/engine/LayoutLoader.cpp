@@ -24,13 +24,11 @@ using Json = rapidjson::Value;
 struct Reader {
     std::string file;
     int nesting = 0;
-    std::vector<std::string>* said = nullptr;   // also keeps the warnings here
-    std::vector<std::string>* notes = nullptr;  // keeps what is wrong instead, to say when a tree is built
+    std::vector<std::string>* notes = nullptr;  // keeps what is wrong instead, to say when it is used
 
     void warn(const std::string& what) const {
         if (notes) return notes->push_back(what);
         logWarning("layout %s: %s", file.c_str(), what.c_str());
-        if (said) said->push_back("layout " + file + ": " + what);
     }
     void badValue(const char* key) const { warn(std::string("bad value for \"") + key + "\""); }
 
@@ -101,18 +99,18 @@ struct Reader {
 
 struct NodeSpec;
 
-// A layout file as read once: the parsed document, and the node tree and
-// the timeline read from it on first use.
+// A layout file as read once: its node tree and its timeline, both read
+// from one parse of it.
 struct Layout {
     std::string file;     // the name it was read from
     std::string failure;  // why it does not load; "" when it does
-    rapidjson::Document doc;
-    bool tree_read = false;
     std::shared_ptr<NodeSpec> tree;  // null: no "root" object
-    bool timeline_read = false;
     RefPtr<ActionTimeline> timeline;  // null: none or not valid
-    std::vector<std::string> timeline_warnings;
+    std::vector<std::string> timeline_notes;  // what is wrong with it, said when it is asked for
 };
+
+// Reads the tree and the timeline of a parsed file into the layout.
+void readLayout(const rapidjson::Document& doc, Layout& l);
 
 // Layouts by the name they were asked for, each file read and parsed once;
 // missing and malformed files are kept too. A change of the search paths
@@ -141,14 +139,16 @@ private:
             return l;
         }
         const std::string text = FileUtils::getInstance()->getStringFromFile(l->file);
-        l->doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-        if (l->doc.HasParseError()) {
-            l->failure = "layout " + l->file + ": JSON error at " + std::to_string(l->doc.GetErrorOffset()) + ": " +
-                         rapidjson::GetParseError_En(l->doc.GetParseError());
-        } else if (!l->doc.IsObject()) {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        if (doc.HasParseError()) {
+            l->failure = "layout " + l->file + ": JSON error at " + std::to_string(doc.GetErrorOffset()) + ": " +
+                         rapidjson::GetParseError_En(doc.GetParseError());
+        } else if (!doc.IsObject()) {
             l->failure = "layout " + l->file + ": not a JSON object";
+        } else {
+            readLayout(doc, *l);
         }
-        if (!l->failure.empty()) l->doc.SetNull();
         return l;
     }
 
@@ -425,19 +425,7 @@ NodeSpec readSpec(const Json& v, const Reader& file, int depth) {
     return s;
 }
 
-// The file's tree as specs, read on first use.
-const NodeSpec* treeOf(Layout& l) {
-    if (!l.tree_read) {
-        l.tree_read = true;
-        auto it = l.doc.FindMember("root");
-        if (it != l.doc.MemberEnd() && it->value.IsObject()) {
-            Reader r;
-            r.file = l.file;
-            l.tree = std::make_shared<NodeSpec>(readSpec(it->value, r, 0));
-        }
-    }
-    return l.tree.get();
-}
+const NodeSpec* treeOf(const Layout& l) { return l.tree.get(); }
 
 // What a built node is, for the values only some kinds take.
 struct Traits {
@@ -775,25 +763,26 @@ Node* LayoutLoader::createNode(const std::string& path) {
 }
 
 ActionTimeline* LayoutLoader::createTimeline(const std::string& path) {
-    std::string found;
-    std::shared_ptr<Layout> l = parseFile(path, found);
+    Reader r;
+    std::shared_ptr<Layout> l = parseFile(path, r.file);
     if (!l) return nullptr;
-    if (!l->timeline_read) {
-        Reader r;
-        r.file = l->file;
-        r.said = &l->timeline_warnings;
-        l->timeline = readTimeline(l->doc, r);
-        l->timeline_read = true;
-    } else {
-        // Each reading of a bad timeline says what is wrong with it.
-        for (const auto& w : l->timeline_warnings) logWarning("%s", w.c_str());
-    }
+    // Each asking for a bad timeline says what is wrong with it.
+    for (const auto& note : l->timeline_notes) r.warn(note);
     return l->timeline ? l->timeline->clone() : nullptr;
 }
 
 void LayoutLoader::purgeCache() { LayoutCache::get().purge(); }
 
 namespace {
+
+void readLayout(const rapidjson::Document& doc, Layout& l) {
+    Reader r;
+    r.file = l.file;
+    auto it = doc.FindMember("root");
+    if (it != doc.MemberEnd() && it->value.IsObject()) l.tree = std::make_shared<NodeSpec>(readSpec(it->value, r, 0));
+    r.notes = &l.timeline_notes;
+    l.timeline = readTimeline(doc, r);
+}
 
 // The file's timeline (autoreleased), or nullptr when it has none that is valid.
 ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r) {
