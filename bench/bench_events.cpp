@@ -1,8 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include "BenchAssets.h"
+#include "BenchClock.h"
 #include "BenchLevel.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -10,12 +9,6 @@
 #include "game/LayerGame.h"
 
 namespace {
-
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 size_t count_nodes(plat::Node* n) {
     size_t c = 1;

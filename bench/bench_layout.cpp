@@ -1,23 +1,16 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchAssets.h"
+#include "BenchClock.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Ref.h"
 
 namespace {
-
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Every layout we ship, by the name the game asks for.
 std::vector<std::string> shippedLayouts() {

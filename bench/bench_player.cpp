@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "BenchAssets.h"
+#include "BenchClock.h"
 #include "Player.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -19,14 +18,6 @@
 #include "story/StoryManager.h"
 
 namespace {
-
-// CPU time of this thread: a frame's cost without the time other
-// processes of a busy machine take from it.
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct PlayerRun {
     uint64_t frames = 0;
