@@ -19,6 +19,11 @@ std::mutex& warnings_mutex() {
     static auto* m = new std::mutex();
     return *m;
 }
+// The lines logWarningOnce() has said since the last clear.
+std::unordered_set<std::string>& said_once() {
+    static auto* s = new std::unordered_set<std::string>();
+    return *s;
+}
 std::atomic<bool> g_verbose{false};
 std::atomic<bool> g_quiet{false};
 std::atomic<bool> g_repeats{true};
@@ -62,6 +67,19 @@ void logWarning(const char* fmt, ...) {
     va_end(ap);
 }
 
+void logWarningOnce(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    {
+        std::lock_guard<std::mutex> lock(warnings_mutex());
+        if (!said_once().insert(buf).second) return;
+    }
+    logWarning("%s", buf);
+}
+
 std::vector<std::string> loggedWarnings() {
     std::lock_guard<std::mutex> lock(warnings_mutex());
     return warnings();
@@ -69,6 +87,7 @@ std::vector<std::string> loggedWarnings() {
 void clearLoggedWarnings() {
     std::lock_guard<std::mutex> lock(warnings_mutex());
     warnings().clear();
+    said_once().clear();
 }
 void setLogVerbose(bool on) { g_verbose = on; }
 void setLogQuiet(bool on) { g_quiet = on; }

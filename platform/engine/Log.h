@@ -18,6 +18,14 @@ void logWarning(const char* fmt, ...)
 #endif
     ;
 
+// A warning said once: the same line is not logged again until the next
+// clearLoggedWarnings(). For what is missing and looked up again and again.
+void logWarningOnce(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 // Lines of level Warning and above since the last clear (a copy: any thread
 // may log).
 std::vector<std::string> loggedWarnings();
