@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../tests/support/NoDisk.h"
 #include "BenchAssets.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
@@ -16,21 +17,9 @@ constexpr int64_t kEntered = 1710239400;  // 2024-03-12 10:30 UTC
 constexpr int64_t kWeek = 7 * 86400;
 const char* const kTypes[] = {"race_type_week_rank", "race_type_cup_rank", "race_type_through_ice_river"};
 
-// The save writer's disk, for the timed loops: the writes stay off the
+// The disk of the saves is NoDisk while it lives: the writes stay off the
 // frame in the game too, and thousands of synced files would only slow the
 // run down.
-class NoDisk : public plat::SaveDisk {
-public:
-    int create(const std::string&) override { return 3; }
-    int openFolder(const std::string&) override { return 3; }
-    bool write(int, const char*, size_t) override { return true; }
-    bool sync(int) override { return true; }
-    bool close(int) override { return true; }
-    bool rename(const std::string&, const std::string&) override { return true; }
-    bool remove(const std::string&) override { return true; }
-};
-
-// The disk of the saves is NoDisk while it lives.
 struct DisklessSaves {
     DisklessSaves() {
         plat::FileUtils::getInstance()->flushSaves();
@@ -40,7 +29,7 @@ struct DisklessSaves {
         plat::FileUtils::getInstance()->flushSaves();
         plat::FileUtils::getInstance()->setSaveDisk(nullptr);
     }
-    NoDisk disk;
+    testsupport::NoDisk disk;
 };
 
 // A race entered a week ago whose opponents have not moved since, with its

@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
+#include "race/UserRaceInfo.h"
 #include "support/AppRun.h"
 #include "support/PackLevels.h"
 #include "support/TempDir.h"
@@ -67,9 +68,10 @@ protected:
         testsupport::TempDir folder;
         prepare(folder, index);
         std::string note;
-        const std::string lines = without_race_lines(play(1, seed, note));
+        std::string line = play(1, seed, note);
         if (!note.empty()) return note;
-        return lines.substr(0, lines.find('\n'));
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        return line;
     }
     // The player's lines but those of the races it enters on its way.
     static std::string without_race_lines(const std::string& lines) {
@@ -147,6 +149,9 @@ TEST_F(PlayerTest, OnTheMapThePlayerStartsAPassSeasonClaimsItsRewardAndOpensTheK
         before.start();
         g->magic->box_key_count = 3;
         g->magic->of_save();
+        // Entered before: the continue pass does not take the map's first dialog from the pass.
+        g->race_continue_pass->of_reset_race_base_state();
+        ASSERT_TRUE(g->race_continue_pass->of_entry_race());
     }
     std::string note;
     const std::string lines = play(1, 1, note);

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/NoDisk.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -37,18 +38,6 @@ std::string g_dir;
             std::abort();                                                      \
         }                                                                      \
     } while (0)
-
-// Saves go nowhere: the target reads texts, not files.
-class NoDisk : public plat::SaveDisk {
-public:
-    int create(const std::string&) override { return 3; }
-    int openFolder(const std::string&) override { return 3; }
-    bool write(int, const char*, size_t) override { return true; }
-    bool sync(int) override { return true; }
-    bool close(int) override { return true; }
-    bool rename(const std::string&, const std::string&) override { return true; }
-    bool remove(const std::string&) override { return true; }
-};
 
 void remove_dir() {
     std::error_code ec;
@@ -118,7 +107,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(remove_dir);
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
-    static NoDisk disk;
+    // Saves go nowhere: the target reads texts, not files.
+    static testsupport::NoDisk disk;
     files->setSaveDisk(&disk);
     files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
     plat::Clock::set(kNow);
