@@ -1,6 +1,7 @@
 #include "race/DialogRaceThroughIceRiver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/DialogKit.h"

@@ -207,7 +207,9 @@ TEST_F(IceRiverTest, PointHintsTellTheCountAheadAndNothingBehind) {
         d->of_set_scroll_veiw_enabled(true);
         ASSERT_TRUE(tap_shown("button_click_" + std::to_string(c.point), d));
         EXPECT_EQ(shown("node_hint", d) != nullptr, !c.hint.empty());
-        if (!c.hint.empty()) EXPECT_EQ(text_of("label_hint_content", d), c.hint);
+        if (!c.hint.empty()) {
+            EXPECT_EQ(text_of("label_hint_content", d), c.hint);
+        }
     }
     stepSeconds(2.1);
     EXPECT_EQ(shown("node_hint", d), nullptr) << "the hint hides after 2 s";
