@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/FileUtils.h"
@@ -80,9 +81,9 @@ void ReduzMagic::of_send_message(const std::string& text) {
     if (starts_with(message, "offerwall")) {
         std::string amount = message;
         PF::replaceall(amount, "offerwall", "");
-        const int64_t coins = award_read_number(amount);
-        if (coins < 1) {
-            plat::logWarning("ReduzMagic: offer wall message without a coin amount ignored");
+        const int64_t coins = leading_number(amount);
+        if (coins < 1 || coins > kCountMax) {
+            plat::logWarning("ReduzMagic: offer wall message without a coin amount in range ignored");
             return;
         }
         money1 = award_add(money1, coins);

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Director.h"
@@ -49,20 +49,6 @@ const char* const kContinueFail = "pub_key_count_continue_fail";
 const char* const kLanguageFile = "is_country";
 const char* const kDefaultName = "your_name";
 const char* const kDefaultPicture = "user_icon_05";
-
-// A whole decimal number from low to high, blanks around it allowed.
-bool read_whole(const std::string& text, int64_t low, int64_t high, int64_t& out) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = strtoll(s, &end, 10);
-    if (end == s || errno == ERANGE) return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end || end != s + text.size()) return false;
-    if (v < low || v > high) return false;
-    out = v;
-    return true;
-}
 
 // A picture name that may become part of a path.
 bool is_picture_name(const std::string& name) {
@@ -122,7 +108,7 @@ void ReduzManager::of_init_app_data() {
         wide_margin = std::min(v.width - 1920 * dialog_scale, 30 * dialog_scale);
     }
 
-    const long long bomb = strtoll(PF::key(config, "app_same_bomb_type").c_str(), nullptr, 10);
+    const int64_t bomb = leading_number(PF::key(config, "app_same_bomb_type"));
     same_bomb_type = (bomb == 2 || bomb == 3) ? static_cast<int>(bomb) : 1;
     doclear_first = PF::key_format(config, "pub_layergame_doclear_first") != "false";
     auto_match = PF::key_format(config, "pub_auto_match") != "false";
@@ -148,7 +134,7 @@ void ReduzManager::of_init_app_data() {
             last_level = static_cast<int>(n);
             const std::string fails = PF::read_string(kFailCountFile);
             if (!fails.empty()) {
-                if (read_whole(fails, 0, INT_MAX, n)) {
+                if (read_whole(fails, 0, kIntCountMax, n)) {
                     level_fail_count = static_cast<int>(n);
                 } else {
                     keep_damaged(kFailCountFile);
@@ -177,9 +163,9 @@ void ReduzManager::of_init_app_data() {
     if (!counts.empty()) {
         int64_t n = 0;
         bool whole = true;
-        if (read_whole(PF::key(counts, kContinueSucc), 0, INT64_MAX, n)) continue_succ_count = n;
+        if (read_whole(PF::key(counts, kContinueSucc), 0, kCountMax, n)) continue_succ_count = n;
         else whole = false;
-        if (read_whole(PF::key(counts, kContinueFail), 0, INT64_MAX, n)) continue_fail_count = n;
+        if (read_whole(PF::key(counts, kContinueFail), 0, kCountMax, n)) continue_fail_count = n;
         else whole = false;
         if (!whole) keep_damaged(kContinueFile);
     }

@@ -4,6 +4,7 @@
 
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
@@ -182,9 +183,9 @@ int ReduzManager::of_start(int64_t index) {
     PF::save_string("pub_key_ii_last_level", std::to_string(last_level));
     PF::save_string("pub_key_current_level_fail_count", std::to_string(level_fail_count));
 
-    moves_total = PF::keylong(level_text, "moves_total");
+    moves_total = read_number(PF::key(level_text, "moves_total"), -kCountMax, kCountMax, 0, "level moves_total");
     moves_reduced = 0;
-    time_total = PF::keylong(level_text, "time_total");
+    time_total = read_number(PF::key(level_text, "time_total"), -kCountMax, kCountMax, 0, "level time_total");
     if (moves_total > 0) time_total = 0;
     moves_left_mark = moves_total;
     moves_left = moves_total;
@@ -282,7 +283,7 @@ int ReduzManager::of_open_next() {
 }
 
 void ReduzManager::of_start_set_dynamic_difficult() {
-    const int64_t last = std::atoll(PF::read_string("pub_key_last_time_for_start").c_str());
+    const int64_t last = read_time(PF::read_string("pub_key_last_time_for_start"), "ReduzManager: last start");
     const int64_t gap = engine_seconds() - last;
     const int fails = level_fail_count;
     std::string mode;

@@ -44,7 +44,8 @@ TEST_F(HostMessageTest, OfferWallAddsCoinsAndSaves) {
 }
 
 TEST_F(HostMessageTest, OfferWallWithoutAnAmountChangesNothing) {
-    for (const char* message : {"offerwall", "offerwallabc", "offerwall0", "offerwall-50"}) {
+    for (const char* message : {"offerwall", "offerwallabc", "offerwall0", "offerwall-50", "offerwall1000000000001",
+                                "offerwall99999999999999999999"}) {
         const size_t before = warnings();
         sendHostMessage(message);
         EXPECT_EQ(wallet().money1, 100) << message;

@@ -160,6 +160,11 @@ TEST_F(StartTest, MoveOrTimeBudget) {
         EXPECT_FALSE(g->goals_met);
         EXPECT_EQ(g->tracker->level_moves_total_ori, c.moves) << where;
     }
+    // A budget beyond any count reads as none.
+    stage_of(1, board_text(6, 5, 6, "[moves_total]9223372036854775807[moves_total]" + key("time_total", 60)));
+    ASSERT_EQ(g->of_start(0), 1);
+    EXPECT_EQ(g->moves_total, 0);
+    EXPECT_EQ(g->time_total, 60);
 }
 
 TEST_F(StartTest, HardnessByLevelNumber) {
