@@ -4,6 +4,7 @@
 
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
+#include "board/ReduzScreenLoader.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -26,6 +27,20 @@ namespace {
 int64_t engine_seconds() { return static_cast<int64_t>(plat::Director::getInstance()->getTotalTime()); }
 
 bool in_range(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// What of a level's texts cannot be read (junk where a number or a piece
+// code stands, an unknown piece, a goal below 0): such a level could never
+// end, or would be won at once. "" when it reads.
+std::string level_fault(const std::string& level_text, const std::string& hidden_text) {
+    for (const char* key : {"moves_total", "time_total"}) {
+        const std::string value = PF::key(level_text, key);
+        if (!value.empty() && !is_whole_number(value)) return std::string(key) + " is no number";
+    }
+    std::string fault = ReduzScreenLoader::of_find_fault(level_text);
+    if (fault.empty()) fault = ReduzTarget::of_find_fault(level_text);
+    if (fault.empty() && hidden_text.size() > 10) fault = ReduzScreenLoader::of_find_fault(hidden_text);
+    return fault;
+}
 
 // A queued piece code decoded into a new cell; null for a code that names no piece.
 ReduzCell* decode_spawn_code(int32_t code) {
@@ -129,6 +144,12 @@ int ReduzManager::of_start(int64_t index) {
     if (level_text.size() < 20) {
         plat::logWarning("ReduzManager: level file %s is missing or unreadable; the level does not start",
                          point.path.c_str());
+        return -1;
+    }
+    const std::string fault = level_fault(level_text, hidden_text);
+    if (!fault.empty()) {
+        plat::logWarning("ReduzManager: level file %s does not read (%s); the level does not start",
+                         point.path.c_str(), fault.c_str());
         return -1;
     }
     if (visible_size.height < 321 && visible_size.width < 241) PF::replaceall(level_text, "[help]", "[--help]");

@@ -290,6 +290,18 @@ void ReduzTarget::of_init(const std::string& level_text) {
     }
 }
 
+std::string ReduzTarget::of_find_fault(const std::string& level_text) {
+    const std::string kind = PF::key(level_text, "level_target_type");
+    if (!kind.empty() && !is_whole_number(kind)) return "level_target_type is no number";
+    for (const auto& key : kKeys) {
+        const std::string value = PF::key(level_text, key.first);
+        if (value.empty()) continue;
+        if (!is_whole_number(value)) return std::string(key.first) + " is no number";
+        if (leading_number(value) < 0) return std::string(key.first) + " is below 0";
+    }
+    return "";
+}
+
 void ReduzTarget::of_set_target_auto_system() {
     const ReduzScreen* board = g ? g->board : nullptr;
     if (board) {
