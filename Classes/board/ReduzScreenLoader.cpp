@@ -942,7 +942,9 @@ void ReduzScreenLoader::of_load_data_new(const std::string& text, SpawnGrid& que
 
 void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
     auto load = [&](std::vector<SpawnGrid>& sets, const std::string& prefix) {
-        if (sets.empty()) return;
+        sets.clear();
+        if (screen_text.find("[" + prefix) == std::string::npos) return;
+        sets.assign(50, PF::create_matrix(row_count, column_count, std::vector<int32_t>()));
         bool any = false;
         for (size_t n = 0; n < sets.size(); ++n) {
             const std::string v = PF::key_format(screen_text, prefix + std::to_string(n));
