@@ -93,7 +93,8 @@ public:
     void of_language_init_ui();
     std::string of_get_string_by_language(const std::string& id);
     std::string of_get_string_by_language(const std::string& id, const std::string& language_code);
-    // Sets the text and lowers the font size one step at a time until it fits (never below 15).
+    // Sets the text and lowers the font size one step at a time until it fits
+    // (never below 15; a size above 4096 first comes down to 4096).
     void of_set_text_font_size(plat::ui::Text* text, const std::string& content);
     std::string of_get_sprite_by_language(const std::string& name);
     // Localises the node and everything below it.
