@@ -1,11 +1,13 @@
 # make run   build an optimised build and let the player play the game headless (ARGS="..." for flags)
 # make test  build with ASan + UBSan and run the whole suite
 # make bench build and run the benchmarks
-# make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each);
-#            seeds come from tests/fuzz/corpus/, new units go to build/fuzz/corpus/
+# make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each; an input
+#            taking FUZZ_TIMEOUT seconds counts as a hang); seeds come from tests/fuzz/corpus/,
+#            new units go to build/fuzz/corpus/
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 10
 
 .PHONY: deps run test bench fuzz clean
 
@@ -35,7 +37,7 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
 	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	    build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
 	done
 

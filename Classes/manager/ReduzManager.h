@@ -79,6 +79,8 @@ public:
     // Loads the app configuration, the screen measures, every save of the
     // manager and of its sub-managers, the language and the blur shader.
     void of_init_app_data();
+    // The switches of the app configuration text ("config/pub_app_config").
+    void of_read_app_config(const std::string& config);
     // Selects level pack model: its level list with the saved progress.
     void of_init_model(const std::string& model);
 

@@ -85,6 +85,17 @@ std::string device_language() {
 
 }  // namespace
 
+void ReduzManager::of_read_app_config(const std::string& config) {
+    const int64_t bomb = leading_number(PF::key(config, "app_same_bomb_type"));
+    same_bomb_type = (bomb == 2 || bomb == 3) ? static_cast<int>(bomb) : 1;
+    doclear_first = PF::key_format(config, "pub_layergame_doclear_first") != "false";
+    auto_match = PF::key_format(config, "pub_auto_match") != "false";
+    auto_clear = PF::key_format(config, "pub_auto_clear") != "false";
+    story_line_dialog = PF::key_format(config, "pub_story_line_dialog") == "true";
+    without_word_effect = PF::key_format(config, "pub_without_word_effect") == "true";
+    developer_tools = PF::key_format(config, "pub_developer_tools") == "true";
+}
+
 void ReduzManager::of_init_app_data() {
     // Temp files of saves that a killed process did not finish.
     plat::FileUtils::getInstance()->removeStaleTempFiles();
@@ -108,14 +119,7 @@ void ReduzManager::of_init_app_data() {
         wide_margin = std::min(v.width - 1920 * dialog_scale, 30 * dialog_scale);
     }
 
-    const int64_t bomb = leading_number(PF::key(config, "app_same_bomb_type"));
-    same_bomb_type = (bomb == 2 || bomb == 3) ? static_cast<int>(bomb) : 1;
-    doclear_first = PF::key_format(config, "pub_layergame_doclear_first") != "false";
-    auto_match = PF::key_format(config, "pub_auto_match") != "false";
-    auto_clear = PF::key_format(config, "pub_auto_clear") != "false";
-    story_line_dialog = PF::key_format(config, "pub_story_line_dialog") == "true";
-    without_word_effect = PF::key_format(config, "pub_without_word_effect") == "true";
-    developer_tools = PF::key_format(config, "pub_developer_tools") == "true";
+    of_read_app_config(config);
 
     player_name = PF::read_string(kNameFile);
     player_icon = PF::read_string(kPictureFile);
