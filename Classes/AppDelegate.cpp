@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "Routes.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -13,8 +16,7 @@
 #include "host/Inbound.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "menu/LayerMenu.h"
+#include "track/ReduzZarvoTrack.h"
 
 double id_application_on_front_time = 0;
 
@@ -35,6 +37,7 @@ void sendMessage(const std::string& text) {
 
 ReduzManager* create_manager() {
     ReduzManager* manager = new ReduzManager();
+    fill_routes();
     plat::host::Inbound::setHandlers({buyItemOk, buyItemFail, sendMessage});
     return manager;
 }
@@ -78,7 +81,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setProjection(plat::Director::Projection::_2D);
     director->setAnimationInterval(1.0f / 60);
     director->getScheduler()->setTimeScale(1.0f);
-    director->runWithScene(LayerMenu::createScene());
+    director->runWithScene(SceneRouter::make_scene("LayerMenu"));
     return true;
 }
 
@@ -100,12 +103,8 @@ void AppDelegate::applicationWillEnterForeground() {
 
     auto* layer = dynamic_cast<LayerGame*>(PUI::of_find_by_name(director->getRunningScene(), "layer_game_current"));
     if (layer && g && g->magic) {
-        ReduzMagic* magic = g->magic;
-        if (magic->video_state == video_state_playing) {
-            if (engine_clock() - magic->video_second > 30) magic->video_state = video_state_rewarded;
-        } else if (magic->video_state == video_state_none) {
-            if (!layer->is_video_gift_granting()) layer->do_pause();
-        }
+        // A video still playing after its 30 s counts as watched; none playing pauses the level.
+        if (dialog_kit::video_state() == video_state_none && !layer->is_video_gift_granting()) layer->do_pause();
     }
     id_application_on_front_time = engine_clock();
 }

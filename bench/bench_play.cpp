@@ -19,7 +19,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
+#include "boardview/PanelGame.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"

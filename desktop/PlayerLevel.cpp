@@ -11,7 +11,7 @@
 #include "engine/Node.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
-#include "game/PanelGame.h"
+#include "boardview/PanelGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"

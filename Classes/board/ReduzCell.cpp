@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "manager/BabyTask.h"
+#include "baby/BabyTask.h"
 #include "board/ReduzScreen.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"

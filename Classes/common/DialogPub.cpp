@@ -1,13 +1,15 @@
 #include "common/DialogPub.h"
+#include "common/SceneRouter.h"
 
 #include "common/PUI.h"
-#include "dialog/DialogPubRaceStart.h"
 #include "engine/ActionTimeline.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
+#include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 
 DialogPub::~DialogPub() = default;
 
@@ -18,6 +20,7 @@ bool DialogPub::is_small_screen() {
 bool DialogPub::init() {
     if (!plat::Layer::init()) return false;
     back_handler = nullptr;
+    cancel_answer = nullptr;
     back_button.clear();
     listener = nullptr;
     root = nullptr;
@@ -29,6 +32,7 @@ bool DialogPub::init() {
         g->open_dialog_count += 1;
     }
     of_init_ui();
+    if (!csb_path.empty() && !root) of_cancel_unopened();
     if (is_small_screen()) {
         if (plat::Node* back = PUI::of_find_by_name(this, "sprite_dialog_back")) back->removeFromParent();
     }
@@ -69,10 +73,23 @@ void DialogPub::of_close_dialog() {
     if (!removed_later) of_remove_ui_and_texture();
 }
 
+void DialogPub::of_cancel_unopened() {
+    plat::logWarning("dialog layout %s does not load; the dialog does not open", csb_path.c_str());
+    setVisible(false);
+    runAction(plat::CallFunc::create([this]() {
+        if (cancel_answer) cancel_answer();
+        else if (back_handler) back_handler(nullptr);
+        // Closed by the answer's listener, or else here.
+        if (getParent()) of_close_dialog();
+    }));
+}
+
 void DialogPub::of_remove_ui_and_texture() {
     // Kept alive to the end of the frame: the caller may still be running.
     retain();
     autorelease();
+    // One closed before it was added to a parent keeps no waiting action either.
+    if (!getParent()) stopAllActions();
     removeFromParentAndCleanup(true);
 }
 
@@ -109,5 +126,5 @@ void DialogPub::of_open_race_dialog(plat::Node* layer, const std::string& race_t
     // the state is 0.
     if (race_type == "race_type_week_rank" || race->of_get_race_state() != race_state_none) return;
     g->dialog_argument = race_type;
-    DialogPubRaceStart::make(layer, 999, nullptr);
+    SceneRouter::open_screen("DialogPubRaceStart", layer, 999, nullptr);
 }

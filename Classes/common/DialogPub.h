@@ -101,6 +101,9 @@ public:
     int64_t close_mode = -1;  // -1: closing animation, then removal; else removal at once
     std::string back_button;
     BackHandler back_handler;
+    // The answer of the dialog closed without a choice, for a dialog that
+    // Back does not close; for the others Back's handler answers.
+    std::function<void()> cancel_answer;
 
     ~DialogPub() override;
     bool init() override;
@@ -113,6 +116,9 @@ public:
     void onKeyDialogPub(plat::KeyCode key, plat::Event* event);
     void of_close_dialog();
     void of_remove_ui_and_texture();
+    // A dialog whose layout did not load does not open: hidden, it gives its
+    // cancel answer a frame later, as if it had been closed at once.
+    void of_cancel_unopened();
 
     // Builds the layout inside the dialog as its root (opening frames 0 to
     // end_frame, localised), closing from closing_frame. Null when the layout

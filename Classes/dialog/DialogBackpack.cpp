@@ -15,7 +15,7 @@
 #include "manager/BackpackManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/DialogPub.h"
 #include "engine/Types.h"
-#include "manager/ForestParkManager.h"
+#include "event/ForestParkManager.h"
 
 namespace plat {
 namespace spine {

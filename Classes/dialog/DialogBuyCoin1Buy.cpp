@@ -6,7 +6,7 @@
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
-#include "manager/ForestParkManager.h"
+#include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 

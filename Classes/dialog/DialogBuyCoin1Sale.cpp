@@ -4,7 +4,7 @@
 
 #include "common/PFJava.h"
 #include "dialog/DialogBuyCoin1.h"
-#include "manager/GoldenTicketManager.h"
+#include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"

@@ -43,6 +43,7 @@ void DialogGiftShow::of_init_ui() {
     if (take_mark(award_text, kNeedBoxTouch)) box_opened = false;
     if (!take_mark(award_text, kHaveAward)) g->magic->of_award_by_string(award_text, "dialog_gift_show", "");
     closing = false;
+    cancel_answer = [this]() { on_button_close_do(); };
 
     csb_path = kLayout;
     root = PUI::of_create_dialog(this, csb_path, 0, g->dialog_scale, 50);

@@ -1,14 +1,14 @@
 #include "game/DialogAskGoon.h"
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -46,12 +46,9 @@ void DialogAskGoon::of_init_ui() {
     if (rung >= 1) bonus_tag = "goon_bomb";
     reason = g->dialog_argument;
 
-    // No layout root of the base: closing removes the offer at once.
-    plat::Node* layout = PUI::of_create_dialog(this, "csb/csb_ui_1080/dialog_continue.csb", 0, g->dialog_scale, 80);
-    if (layout) {
-        g->of_set_ui_by_country(layout);
+    if (plat::Node* layout = of_init_layout("csb/csb_ui_1080/dialog_continue.csb", 80, 0))
         layout->setName("dialog_continue_csb");
-    }
+    close_mode = 0;  // closing removes the offer at once
     const std::pair<const char*, void (DialogAskGoon::*)()> buttons[] = {
         {"button_close", &DialogAskGoon::on_exit},
         {"button_goon_coin", &DialogAskGoon::on_goon_coin},
@@ -59,7 +56,7 @@ void DialogAskGoon::of_init_ui() {
         {"button_goon_video", &DialogAskGoon::on_goon_video},
         {"button_freecoins", &DialogAskGoon::on_freecoins}};
     for (const auto& [name, handler] : buttons)
-        game_dialogs::on_click(this, name, [this, handler = handler] { (this->*handler)(); });
+        dialog_kit::on_click(this, name, [this, handler = handler] { (this->*handler)(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_exit(); });
     PUI::of_find_by_name_set_visible(this, "button_freecoins", g->of_video_can_play(kFreeVideo));
 
@@ -72,9 +69,9 @@ void DialogAskGoon::of_init_ui() {
     for (const char* name : {"sp_title_outtime", "sp_coin_20s"})
         PUI::of_find_by_name_set_visible(this, name, reason == "fail_time_out");
     PUI::of_find_by_name_set_visible(this, "goon_bomb_gift", bonus_tag == "goon_bomb");
-    game_dialogs::turn_sunlight(this);
+    dialog_kit::turn_sunlight(this);
     g->of_track_function("n_event_goon_dialog");
-    game_dialogs::add_coin_bar(this, 10, this);
+    dialog_kit::add_coin_bar(this, 10, this);
     PUI::of_find_by_name_set_visible(this, "node_info_will_lost", false);
 
     if (g->of_video_can_play(kVideo)) {
@@ -96,7 +93,7 @@ bool DialogAskGoon::of_pay(int64_t price) {
     ReduzMagic* magic = g->magic;
     if (magic->money1 < price) {
         // The shop opens on its coin page; nothing is paid.
-        game_dialogs::open_shop(this, 900, nullptr);
+        dialog_kit::open_shop(this, 900, nullptr);
         return false;
     }
     magic->money1 -= price;
@@ -116,7 +113,7 @@ void DialogAskGoon::on_goon_coin() {
     }
     g->of_adjust_event_time("continue_tool");
     g->goon_count += 1;
-    game_dialogs::set_marker("FIRST_GOONCOIN_DONE");
+    dialog_kit::set_marker("FIRST_GOONCOIN_DONE");
     choice_made = true;
     grant_pending = true;
     on_wait();
@@ -133,7 +130,7 @@ void DialogAskGoon::on_wait() {
         if (listener) listener->doDialogAction(this, continue_granted);
         return;
     }
-    game_dialogs::after(this, 0.5f, [this] { on_wait(); });
+    dialog_kit::after(this, 0.5f, [this] { on_wait(); });
     magic->can_goon_times = 1;
 }
 
@@ -146,9 +143,9 @@ void DialogAskGoon::on_goon_video() {
 }
 
 void DialogAskGoon::on_goon_video_waiting() {
-    switch (game_dialogs::video_state()) {
+    switch (dialog_kit::video_state()) {
         case video_state_rewarded: {
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             g->magic->can_goon_times = 0;
             g->magic->of_save();
             g->dialog_argument = bonus_tag;
@@ -160,11 +157,11 @@ void DialogAskGoon::on_goon_video_waiting() {
             return;
         }
         case video_state_playing:
-            game_dialogs::after(this, 0.1f, [this] { on_goon_video_waiting(); });
+            dialog_kit::after(this, 0.1f, [this] { on_goon_video_waiting(); });
             return;
         default:
             // No video came: the jump is offered again.
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             PUI::of_find_by_name_set_visible(this, "button_goon_video", false);
             PUI::of_find_by_name_set_visible(this, "button_jump", true);
             choice_made = false;
@@ -178,7 +175,7 @@ void DialogAskGoon::on_jump() {
     g->of_track_function("n_event_goon_jump_done");
     if (g->tracker) g->tracker->of_track_jump();
     g->of_adjust_event_time("continue_tool");
-    game_dialogs::set_marker("FIRST_JUMP_DONE");
+    dialog_kit::set_marker("FIRST_JUMP_DONE");
     if (g->tracker) {
         g->tracker->of_add_magic_used("goon_jump");
         g->tracker->of_track_money1_use("goon_jump", 1, jump_price);
@@ -198,9 +195,9 @@ void DialogAskGoon::on_freecoins() {
 
 void DialogAskGoon::on_freecoins_waiting() {
     if (choice_made) return;
-    switch (game_dialogs::video_state()) {
+    switch (dialog_kit::video_state()) {
         case video_state_rewarded:
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             g->magic->money1 += kFreeCoins;
             g->magic->of_save();
             g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(kFreeCoins);
@@ -208,10 +205,10 @@ void DialogAskGoon::on_freecoins_waiting() {
             if (g->tracker) g->tracker->of_track_award("coin_little", kFreeCoins, "one", "video", "goon_freecoin");
             return;
         case video_state_playing:
-            game_dialogs::after(this, 0.1f, [this] { on_freecoins_waiting(); });
+            dialog_kit::after(this, 0.1f, [this] { on_freecoins_waiting(); });
             return;
         default:
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             PUI::of_find_by_name_set_visible(this, "button_freecoins", false);
     }
 }

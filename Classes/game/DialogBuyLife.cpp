@@ -1,12 +1,12 @@
 #include "game/DialogBuyLife.h"
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 DialogBuyLife* DialogBuyLife::make(plat::Node* parent_layer, int z_order, DialogListener* listener) {
     return make_dialog<DialogBuyLife>(parent_layer, z_order, listener);
@@ -16,15 +16,15 @@ void DialogBuyLife::of_init_ui() {
     closed_ = false;
     of_init_layout("csb/csb_ui_1080/dialog_buy_life.csb", 80, 100);
     for (const char* name : {"button_close", "button_close_unneed"})
-        game_dialogs::on_click(this, name, [this] { on_close(); });
+        dialog_kit::on_click(this, name, [this] { on_close(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
-    game_dialogs::on_click(this, "button_buy", [this] { on_buy(); });
-    game_dialogs::turn_sunlight(this);
+    dialog_kit::on_click(this, "button_buy", [this] { on_buy(); });
+    dialog_kit::turn_sunlight(this);
     of_timing();
 }
 
 void DialogBuyLife::of_timing() {
-    game_dialogs::after(this, 0.2f, [this] { of_timing(); });
+    dialog_kit::after(this, 0.2f, [this] { of_timing(); });
     ReduzMagic* magic = g->magic;
     magic->of_cal_life();
     const bool unlimited = magic->is_life_free_time();
@@ -50,7 +50,7 @@ void DialogBuyLife::on_buy() {
     if (closed_) return;
     ReduzMagic* magic = g->magic;
     if (magic->money1 < kPrice) {
-        game_dialogs::open_shop(this, 999, nullptr);
+        dialog_kit::open_shop(this, 999, nullptr);
         return;
     }
     magic->money1 -= kPrice;

@@ -1,13 +1,13 @@
 #include "game/DialogBuyMagic.h"
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ void DialogBuyMagic::of_init_ui() {
     pack_size = item.pack_count;
 
     of_init_layout("csb/csb_ui_1080/dialog_buy_magic.csb", 80, 100);
-    game_dialogs::on_click(this, "button_close", [this] { on_close(); });
+    dialog_kit::on_click(this, "button_close", [this] { on_close(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
-    game_dialogs::on_click(this, "button_buy", [this] { on_buy_magic(); });
+    dialog_kit::on_click(this, "button_buy", [this] { on_buy_magic(); });
     for (const auto& entry : g->magic->items)
         PUI::of_find_by_name_set_visible(this, "icon_" + entry.first, entry.first == item_name);
     PUI::of_find_by_name_textbmfont_set_text(this, "label_price", PF::tostring(pack_price));
-    game_dialogs::turn_sunlight(this);
-    game_dialogs::add_coin_bar(this, 99, nullptr);
+    dialog_kit::turn_sunlight(this);
+    dialog_kit::add_coin_bar(this, 99, nullptr);
 }
 
 void DialogBuyMagic::on_close() {
@@ -45,7 +45,7 @@ void DialogBuyMagic::on_buy_magic() {
     ReduzMagic* magic = g->magic;
     if (magic->money1 < pack_price) {
         g->dialog_argument = "buy_coins";
-        game_dialogs::open_shop(this, 999, nullptr);
+        dialog_kit::open_shop(this, 999, nullptr);
         return;
     }
     ReduzMagicOneCsb& item = magic->of_get_magic(item_name);

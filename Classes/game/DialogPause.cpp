@@ -1,15 +1,15 @@
 #include "game/DialogPause.h"
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -25,19 +25,19 @@ void DialogPause::of_init_ui() {
     answered_ = false;
     setName("dialog_pause_current_gaming");
     of_init_layout("csb/csb_ui_1080/dialog_pause.csb", 30, 40);
-    game_dialogs::on_click(this, "button_close", [this] { on_resume(); });
-    game_dialogs::on_click(this, "button_close_full", [this] { on_resume(); });
+    dialog_kit::on_click(this, "button_close", [this] { on_resume(); });
+    dialog_kit::on_click(this, "button_close_full", [this] { on_resume(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_resume(); });
-    game_dialogs::on_click(this, "button_retry", [this] { on_ask(); });
-    button_sound_on = game_dialogs::on_click(this, "button_sound", [this] { on_sound(); });
-    button_sound_off = game_dialogs::on_click(this, "button_sound2", [this] { on_sound(); });
-    button_music_on = game_dialogs::on_click(this, "button_music", [this] { on_music(); });
-    button_music_off = game_dialogs::on_click(this, "button_music2", [this] { on_music(); });
+    dialog_kit::on_click(this, "button_retry", [this] { on_ask(); });
+    button_sound_on = dialog_kit::on_click(this, "button_sound", [this] { on_sound(); });
+    button_sound_off = dialog_kit::on_click(this, "button_sound2", [this] { on_sound(); });
+    button_music_on = dialog_kit::on_click(this, "button_music", [this] { on_music(); });
+    button_music_off = dialog_kit::on_click(this, "button_music2", [this] { on_music(); });
     of_refresh_switches();
 
     // The buttons stand over the bottom bar's pause button.
     plat::Node* group = PUI::of_find_by_name(this, "node_pause_buttons");
-    plat::Node* pause = game_dialogs::in_running_scene("button_pause");
+    plat::Node* pause = dialog_kit::in_running_scene("button_pause");
     if (!group || !pause || !group->getParent() || !pause->getParent()) return;
     const plat::Vec2 world = pause->getParent()->convertToWorldSpace(pause->getPosition());
     plat::Vec2 at = group->getParent()->convertToNodeSpace(world);
@@ -79,8 +79,8 @@ void DialogPause::on_ask() {
         return;
     }
     if (menu) menu->setVisible(false);
-    game_dialogs::on_click(root, "button_no", [this] { on_resume(); });
-    game_dialogs::on_click(root, "button_yes", [this] { on_retry(); });
+    dialog_kit::on_click(root, "button_no", [this] { on_resume(); });
+    dialog_kit::on_click(root, "button_yes", [this] { on_retry(); });
     plat::Node* collected = PUI::of_find_by_name_set_visible(root, "node_pause_lost_collected", false);
     if (g->of_get_exit_confirm_reason(collected)) {
         collected->setVisible(true);
@@ -92,7 +92,7 @@ void DialogPause::on_ask() {
         PUI::of_find_by_name_set_visible(root, "trans_language_lose_exit", false);
     }
     PUI::of_find_by_name_textbmfont_set_text(root, "label_life_count_number", life);
-    game_dialogs::turn_sunlight(root);
+    dialog_kit::turn_sunlight(root);
 }
 
 void DialogPause::on_retry() {

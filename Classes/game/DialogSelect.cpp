@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "boardview/SpriteReduz.h"
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -11,21 +14,19 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "event/ReduzBigSpin.h"
+#include "event/ReduzTreasure.h"
 #include "game/DialogBuyLife.h"
-#include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelUp.h"
-#include "game/SpriteReduz.h"
-#include "manager/ReduzBigSpin.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void DialogSelect::of_init_ui() {
     if (UserRaceInfo* river = g->race_through_ice_river; river && river->fail_notice_pending) {
         river->fail_notice_pending = false;
         g->dialog_argument = "fail";
-        game_dialogs::open_screen(this, 1999, nullptr, "DialogRaceThroughIceRiver", game_dialogs::kNoReport);
+        SceneRouter::open_screen("DialogRaceThroughIceRiver", this, 1999, nullptr);
     }
     if (g->dialog_argument == "need_show_less_money_help") {
         g->dialog_argument.clear();
@@ -145,26 +146,26 @@ void DialogSelect::of_init_ui() {
     for (const char* name : {"sp_level_info_super_hard", "sp_level_info_frame_super_hard"})
         PUI::of_find_by_name_set_visible(this, name, grade == 3);
 
-    game_dialogs::on_click(this, "button_close", [this] { on_close(); });
+    dialog_kit::on_click(this, "button_close", [this] { on_close(); });
     PUI::of_find_by_name_set_visible(this, "button_close", g->level_number > 9);
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
     for (const char* name : {"button_play", "button_play_two", "button_retry"})
-        game_dialogs::on_click(this, name, [this] { on_play(); });
-    game_dialogs::on_click(this, "button_play_video", [this] { on_play_video(); });
+        dialog_kit::on_click(this, name, [this] { on_play(); });
+    dialog_kit::on_click(this, "button_play_video", [this] { on_play_video(); });
     PUI::of_find_by_name_set_visible(this, "button_play", true);
     PUI::of_find_by_name_set_visible(this, "button_retry", false);
     PUI::of_find_by_name_textbmfont_set_text(this, "label_level", PF::tostring(g->level_number));
 
     of_init_magic();
     of_init_targets();
-    game_dialogs::add_coin_bar(this, 990, this);
+    dialog_kit::add_coin_bar(this, 990, this);
     if (!is_little_story()) of_show_magic_hint();
 
     const bool video = g->of_video_can_play(kVideoPlacement);
     if (video) g->of_track_function("n_video_select_button");
     PUI::of_find_by_name_set_visible(this, "node_button_two_pos", video);
     PUI::of_find_by_name_set_visible(this, "node_button_one_pos", !video);
-    game_dialogs::after(this, 0.1f, [this] { of_treasure_start_show(); });
+    dialog_kit::after(this, 0.1f, [this] { of_treasure_start_show(); });
     of_init_ui_active_icons();
 
     PUI::of_find_by_name_set_visible(this, "node_target_info_little_story", false);
@@ -184,7 +185,7 @@ void DialogSelect::of_init_ui() {
     if (g->tester_mode && g->developer_tools) {
         PUI::of_find_by_name_set_visible(this, "node_test_input_level", true);
         for (int key = 0; key <= 12; ++key)
-            game_dialogs::on_click(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
+            dialog_kit::on_click(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
         if (plat::ui::Button* display = find_button(this, "button_num12"))
             display->setTitleText(PF::tostring(g->level_number));
     }
@@ -201,8 +202,8 @@ void DialogSelect::of_init_ui_less_money() {
     }
     g->of_set_ui_by_country(panel);
     panel->setName(kLessMoneyName);
-    game_dialogs::on_click(panel, "button_continue_less_money", [this] { on_less_money_close(); });
-    game_dialogs::on_click(panel, "button_close_less_money", [this] { on_less_money_close(); });
+    dialog_kit::on_click(panel, "button_continue_less_money", [this] { on_less_money_close(); });
+    dialog_kit::on_click(panel, "button_close_less_money", [this] { on_less_money_close(); });
     PUI::of_find_by_name_set_visible(panel, "button_close_less_money", false);
     of_add_key_listener("button_continue_less_money", [this](plat::ui::Button*) { on_less_money_close(); });
     if (hint == "node_money2") {
@@ -222,7 +223,7 @@ void DialogSelect::on_less_money_close() {
     }
     const bool direct =
         g->level_number <= 9 && g->model == "001" && g->magic && g->magic->life > 0 && !is_little_story();
-    game_dialogs::after(this, 0.3f, [this, direct] {
+    dialog_kit::after(this, 0.3f, [this, direct] {
         if (direct) on_play();
         else of_init_ui();
     });
@@ -266,7 +267,7 @@ void DialogSelect::on_play() {
 }
 
 void DialogSelect::on_close() {
-    if (is_little_story() && game_dialogs::in_running_scene("layer_long_map_current"))
+    if (is_little_story() && dialog_kit::in_running_scene("layer_long_map_current"))
         g->play_music(StoryManager::getInstance()->of_get_room_music());
     g->of_stop_race_result_show();
     if (listener) listener->doDialogAction(this, select_close);
@@ -288,17 +289,17 @@ void DialogSelect::on_play_video() {
 }
 
 void DialogSelect::on_play_video_waiting() {
-    switch (game_dialogs::video_state()) {
+    switch (dialog_kit::video_state()) {
         case video_state_rewarded:
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             g->start_gift = "start_gift_one";
             on_play();
             break;
         case video_state_playing:
-            game_dialogs::after(this, 0.1f, [this] { on_play_video_waiting(); });
+            dialog_kit::after(this, 0.1f, [this] { on_play_video_waiting(); });
             break;
         case video_state_failed:
-            game_dialogs::video_consumed();
+            dialog_kit::video_consumed();
             break;
         default:
             break;
@@ -310,10 +311,10 @@ void DialogSelect::of_treasure_start_show() {
     if (treasure && treasure->of_need_start()) {
         treasure->of_start_treasure();
         if (treasure->of_is_doing())
-            game_dialogs::open_screen(this, 5000, nullptr, "DialogTreasureMain", game_dialogs::kNoReport);
+            SceneRouter::open_screen("DialogTreasureMain", this, 5000, nullptr);
     } else if (g->big_spin && g->big_spin->of_need_start_bigspin()) {
         g->big_spin->of_start_bigspin();
-        game_dialogs::open_screen(this, 999, this, "DialogBigSpinStart", big_spin_start_continue);
+        SceneRouter::open_screen("DialogBigSpinStart", this, 999, this);
     }
 }
 
@@ -331,7 +332,7 @@ void DialogSelect::on_test_button(int key) {
         const int64_t levels = g->stage ? static_cast<int64_t>(g->stage->points.size()) : 0;
         // A level that cannot be prepared is not entered.
         if (number > 0 && number - 1 < levels && g->of_start(number - 1) == 1) {
-            if (auto* level = dynamic_cast<LayerGame*>(game_dialogs::in_running_scene("layer_game_current"))) {
+            if (auto* level = dynamic_cast<LayerGame*>(dialog_kit::in_running_scene("layer_game_current"))) {
                 g->dialog_argument = "LayerStageMap_open_LayerGame";
                 level->do_close(true);
             } else {

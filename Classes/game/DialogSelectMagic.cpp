@@ -2,12 +2,12 @@
 // after repeated failures.
 #include <cstdlib>
 
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/ui/Button.h"
 #include "game/DialogBuyMagic.h"
 #include "game/DialogSelect.h"
-#include "game/GameDialogs.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 
@@ -34,11 +34,11 @@ void DialogSelect::of_init_magic() {
     for (const char* name : kBoosters) {
         plat::Node* button_node = g->magic->of_get_magic(name).button_node;
         const std::string booster = name;
-        game_dialogs::on_click(button_node, "button_magic_for_touch", [this, booster] { on_magic(booster); });
+        dialog_kit::on_click(button_node, "button_magic_for_touch", [this, booster] { on_magic(booster); });
         g->of_set_button_touch_effect(button_node, "button_magic_for_touch", "magic_gaming_" + booster, "");
     }
     of_refresh_magic();
-    game_dialogs::after(this, 1.0f, [this] { of_refresh_magic_timing(); });
+    dialog_kit::after(this, 1.0f, [this] { of_refresh_magic_timing(); });
 }
 
 void DialogSelect::on_magic(const std::string& name) {
@@ -65,14 +65,14 @@ void DialogSelect::of_refresh_magic() {
 }
 
 void DialogSelect::of_refresh_magic_timing() {
-    plat::Node* dialog = game_dialogs::in_running_scene("dialog_select_magic_doing");
+    plat::Node* dialog = dialog_kit::in_running_scene("dialog_select_magic_doing");
     if (!dialog || !g->magic) {
         g->of_track_function("error_dialog_select_node_null");
         return;
     }
     set_button_nodes(dialog);
     of_refresh_magic();
-    game_dialogs::after(this, 1.0f, [this] { of_refresh_magic_timing(); });
+    dialog_kit::after(this, 1.0f, [this] { of_refresh_magic_timing(); });
 }
 
 void DialogSelect::of_show_magic_hint() {

@@ -4,20 +4,21 @@
 #include <functional>
 #include <string>
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/ui/Button.h"
+#include "event/GoldenTicketManager.h"
+#include "event/ReduzBuildingLittle.h"
+#include "event/ReduzTreasure.h"
 #include "game/DialogSelect.h"
-#include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
-#include "manager/GoldenTicketManager.h"
-#include "manager/ReduzBuildingLittle.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace {
@@ -88,7 +89,7 @@ plat::Node* make_treasure(const IconScreen& screen, plat::Node* slot) {
     const int grade = g->treasure->of_get_gift();
     for (int i = 1; i <= 5; ++i)
         PUI::of_find_by_name_set_visible(icon, "sp_treasure_gift" + PF::tostring(i), i == grade);
-    game_dialogs::on_click(icon, "button_treasure_show", screen.on_treasure);
+    dialog_kit::on_click(icon, "button_treasure_show", screen.on_treasure);
     g->of_set_button_touch_effect(icon, "button_treasure_show", slot->getName(), "");
     return icon;
 }
@@ -118,7 +119,7 @@ plat::Node* make_little_building(const IconScreen& screen, plat::Node* slot) {
         }
     }
     g->of_play_button_alert_effect(icon, building->of_need_award(), "", 0);
-    game_dialogs::on_click(icon, "button_little_building_show", screen.on_little_building);
+    dialog_kit::on_click(icon, "button_little_building_show", screen.on_little_building);
     set_label(icon, "label_little_building_progress", building->of_get_ui_level_progress_string());
     g->of_set_button_touch_effect(icon, "button_little_building_show", slot->getName(), "");
     return icon;
@@ -130,7 +131,7 @@ plat::Node* make_race(const IconScreen& screen, plat::Node* slot, const RaceIcon
     if (!icon || !race) return icon;
     icon->setName(kind.node_name);
     const std::string type = kind.type;
-    game_dialogs::on_click(icon, "button_race", [on_race = screen.on_race, type] { on_race(type); });
+    dialog_kit::on_click(icon, "button_race", [on_race = screen.on_race, type] { on_race(type); });
     set_label(icon, "label_timeleft_race", race->of_get_time_left_string());
     add_race_skeleton(icon, kind);
     if (type == "race_type_through_ice_river") return icon;
@@ -269,16 +270,16 @@ void DialogSelect::of_init_ui_active_icons() {
 
 void DialogSelect::of_refresh_time_left_icons() {
     refresh(select_screen(this));
-    game_dialogs::after(this, 1.0f, [this] { of_refresh_time_left_icons(); });
+    dialog_kit::after(this, 1.0f, [this] { of_refresh_time_left_icons(); });
 }
 
 void DialogSelect::of_treasure_map_show() {
     if (g->treasure && g->treasure->of_is_doing())
-        game_dialogs::open_screen(this, 5000, nullptr, "DialogTreasureMain", game_dialogs::kNoReport);
+        SceneRouter::open_screen("DialogTreasureMain", this, 5000, nullptr);
 }
 
 void DialogSelect::of_little_building_show() {
-    game_dialogs::open_screen(this, 999, this, "DialogLittleBuildingMain", little_building_closed);
+    SceneRouter::open_screen("DialogLittleBuildingMain", this, 999, this);
 }
 
 void DialogSelect::on_race_show(const std::string& race_type) { DialogPub::of_open_race_dialog(parent, race_type); }
@@ -293,18 +294,18 @@ void PanelFinish::of_init_ui_activie_icons() {
 
 void PanelFinish::of_refresh_time_left_icons() {
     refresh(finish_screen(this));
-    game_dialogs::after(panel_node, 1.0f, [this] { of_refresh_time_left_icons(); });
+    dialog_kit::after(panel_node, 1.0f, [this] { of_refresh_time_left_icons(); });
 }
 
 void PanelFinish::of_treasure_get_show() {
     const bool won = g->target && g->target->is_passed();
     g->dialog_argument = "NEED_PLAY_MOVE";
-    of_wait_for(game_dialogs::open_screen(layer_game, 5000, this, "DialogTreasureMain", treasure_closed),
+    of_wait_for(SceneRouter::open_screen("DialogTreasureMain", layer_game, 5000, this),
                 won ? "show_treasure_before_succ" : "show_treasure_before_fail");
 }
 
 void PanelFinish::of_little_building_show() {
-    game_dialogs::open_screen(layer_game, 999, this, "DialogLittleBuildingMain", little_building_closed);
+    SceneRouter::open_screen("DialogLittleBuildingMain", layer_game, 999, this);
 }
 
 void PanelFinish::on_race_show_succ(const std::string& race_type) {
@@ -317,9 +318,9 @@ void PanelFinish::on_golden_ticket() {
     GoldenTicketManager* tickets = g->golden_ticket;
     if (tickets && tickets->of_need_start_golden_ticket()) {
         g->dialog_argument = "golden_ticket_start";
-        if (!game_dialogs::open_screen(layer_game, 999, this, "DialogGoldenTicketPub", game_dialogs::kNoReport))
+        if (!SceneRouter::open_screen("DialogGoldenTicketPub", layer_game, 999, this))
             g->dialog_argument.clear();
     } else {
-        game_dialogs::open_screen(layer_game, 999, this, "DialogGoldenTicket", game_dialogs::kNoReport);
+        SceneRouter::open_screen("DialogGoldenTicket", layer_game, 999, this);
     }
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "baby/BabyTask.h"
 #include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzScreen.h"
+#include "boardview/PanelGame.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -15,12 +17,10 @@
 #include "engine/ui/Layout.h"
 #include "game/PanelDown.h"
 #include "game/PanelFinish.h"
-#include "game/PanelGame.h"
 #include "game/PanelUp.h"
-#include "manager/BabyTask.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::Vec2;
 

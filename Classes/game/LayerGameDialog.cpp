@@ -3,34 +3,27 @@
 #include <algorithm>
 
 #include "board/ReduzScreen.h"
+#include "boardview/EffectGame.h"
+#include "boardview/PanelGame.h"
 #include "common/PUI.h"
-#include "dialog/DialogRate.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "event/ReduzBuildingLittle.h"
+#include "event/ReduzCompetition.h"
+#include "event/ReduzMainLevelRush.h"
+#include "event/ReduzTreasure.h"
 #include "game/DialogPause.h"
-#include "game/EffectGame.h"
 #include "game/LayerGame.h"
 #include "game/PanelDown.h"
 #include "game/PanelFinish.h"
-#include "game/PanelGame.h"
 #include "game/PanelUp.h"
-#include "manager/ReduzBuildingLittle.h"
-#include "manager/ReduzCompetition.h"
 #include "manager/ReduzMagic.h"
-#include "manager/ReduzMainLevelRush.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "menu/LayerStageMap.h"
-
-namespace {
-
-// Until the map scene exists the first scene stands in for it.
-plat::Scene* map_scene() { return LayerStageMap::createScene(); }
-
-}  // namespace
+#include "settings/DialogRate.h"
+#include "track/ReduzZarvoTrack.h"
 
 void LayerGame::doDialogAction(DialogPub* sender, DialogAction code) {
     if (sender) sender->of_close_dialog();
@@ -130,6 +123,7 @@ void LayerGame::of_book_loss(bool life) {
 void LayerGame::on_goon_granted() {
     if (!board_view) return;
     board_view->can_ask_goon = true;
+    running = true;  // the loss stopped play, whatever the level's budget
     const std::string argument = g->dialog_argument;
     plat::Node* label = nullptr;
     if (is_move_level()) {
@@ -217,13 +211,13 @@ void LayerGame::do_close(bool replace) {
 void LayerGame::do_close_post_replace() {
     do_close_deal();
     g->dialog_argument = "";
-    plat::Director::getInstance()->replaceScene(LayerGame::createScene());
+    SceneRouter::replace_scene("LayerGame");
 }
 
 void LayerGame::do_close_post_home() {
     do_close_deal();
     g->dialog_argument = "open_group_from_gaming";
-    plat::Director::getInstance()->replaceScene(map_scene());
+    SceneRouter::replace_scene("LayerStageMap");
 }
 
 void LayerGame::do_close_deal() {

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "baby/BabyTask.h"
 #include "board/ReduzScreen.h"
+#include "boardview/PanelGame.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
 #include "game/PanelUp.h"
-#include "manager/BabyTask.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
 #include "skeleton/SkeletonAnimation.h"

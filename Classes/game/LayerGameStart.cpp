@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "baby/BabyTask.h"
 #include "baby/DialogBabySelect.h"
 #include "baby/DialogBabyTask.h"
 #include "board/ReduzScreen.h"
+#include "boardview/EffectGame.h"
+#include "boardview/PanelGame.h"
+#include "boardview/SpriteReduz.h"
 #include "common/PF.h"
 #include "common/PUI.h"
-#include "dialog/DialogBuildingLittleStart.h"
-#include "dialog/DialogPubRaceStart.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -19,23 +21,21 @@
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
+#include "event/DialogBuildingLittleStart.h"
+#include "event/ReduzBuildingLittle.h"
+#include "event/ReduzMainLevelRush.h"
+#include "event/ReduzTreasure.h"
 #include "game/DialogSelect.h"
-#include "game/EffectGame.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
 #include "game/PanelUp.h"
-#include "game/SpriteReduz.h"
-#include "manager/BabyTask.h"
 #include "manager/ReduzAchievement.h"
-#include "manager/ReduzBuildingLittle.h"
 #include "manager/ReduzMagic.h"
-#include "manager/ReduzMainLevelRush.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/DialogPubRaceStart.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::Vec2;
 
@@ -365,9 +365,10 @@ void LayerGame::of_start_treasure_pre() {
 void LayerGame::of_start_treasure() {
     runAction(plat::Sequence::create(plat::DelayTime::create(1.0f),
                                      plat::CallFunc::create([this] { of_create_tool_when_have_pos_end(); })));
+    // Without the box the specials are still placed, only without their flight.
     plat::Node* box = PUI::of_find_by_name(this, kBoxName);
     ReduzScreen* board = g->board;
-    if (!box || !board || !board_view) return;
+    if (!board || !board_view) return;
     const int grade = g->treasure ? g->treasure->of_get_gift() : 0;
     const std::vector<int> tools = g->treasure ? g->treasure->of_get_current_award_tools() : std::vector<int>();
     const std::vector<std::string> icons = treasure_icons(grade);
@@ -383,7 +384,7 @@ void LayerGame::of_start_treasure() {
             view->of_init_symbol_single(p.row, p.col);
             if (view->effect_game) view->effect_game->of_play_movie_tool_create(p.row, p.col);
         };
-        plat::Node* icon = i < icons.size() ? PUI::of_find_by_name(box, icons[i]) : nullptr;
+        plat::Node* icon = box && i < icons.size() ? PUI::of_find_by_name(box, icons[i]) : nullptr;
         plat::Node* layer = view->node_effect_parent;
         if (!icon || !layer) {
             land();
@@ -396,5 +397,5 @@ void LayerGame::of_start_treasure() {
                                 plat::ScaleTo::create(0.5f, view->symbol_scale_x)),
             plat::CallFunc::create(land), plat::RemoveSelf::create()));
     }
-    box->removeFromParentAndCleanup(true);
+    if (box) box->removeFromParentAndCleanup(true);
 }

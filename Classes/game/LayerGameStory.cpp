@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "boardview/PanelGame.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
 #include "skeleton/SkeletonAnimation.h"

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "board/ReduzScreen.h"
+#include "boardview/PanelGame.h"
+#include "boardview/SpriteReduz.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/ActionTimeline.h"
@@ -12,12 +15,10 @@
 #include "engine/ui/Button.h"
 #include "game/DialogBuyMagic.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
-#include "game/SpriteReduz.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -189,10 +190,7 @@ void PanelDown::on_video_box_ad_waiting() {
     ReduzMagic* magic = g->magic;
     PanelGame* view = level_scene ? level_scene->board_view : nullptr;
     if (!magic || !view) return;
-    if (magic->video_state == video_state_playing && PanelGame::of_now() - magic->video_second > 30)
-        magic->video_state = video_state_rewarded;
-
-    if (magic->video_state == video_state_rewarded) {
+    if (dialog_kit::video_state() == video_state_rewarded) {
         magic->video_state = video_state_none;
         video_waiting = false;
         if (view->is_succ) {

@@ -3,43 +3,44 @@
 // closing, and the answers of the dialogs it opens.
 #include "game/PanelFinish.h"
 
+#include "album/ReduzPhotoCollect.h"
 #include "baby/BabyPub.h"
+#include "baby/BabyTask.h"
 #include "baby/DialogBabyTask.h"
 #include "baby/PanelBabyTaskIcons.h"
+#include "boardview/PanelGame.h"
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogRate.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
+#include "event/GoldenTicketManager.h"
+#include "event/ReduzBigSpin.h"
+#include "event/ReduzBuildingLittle.h"
+#include "event/ReduzCompetition.h"
+#include "event/ReduzTreasure.h"
 #include "game/LayerGame.h"
 #include "game/PanelDown.h"
-#include "game/PanelGame.h"
 #include "game/PanelUp.h"
 #include "home/DialogStoryTask.h"
-#include "manager/BabyTask.h"
-#include "manager/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
-#include "manager/ReduzBigSpin.h"
-#include "manager/ReduzBuildingLittle.h"
-#include "manager/ReduzCompetition.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzPhotoCollect.h"
 #include "manager/ReduzTarget.h"
 #include "manager/ReduzTask.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
+#include "settings/DialogRate.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::Vec2;
 
@@ -163,11 +164,11 @@ void PanelFinish::of_init_succ() {
         ReduzTreasure* treasure = g->treasure;
         if (treasure && treasure->of_is_doing() && g->level_unscored) {
             const bool rose = treasure->of_pass_level(static_cast<int>(n));
-            if (rose && n < 40 && !game_dialogs::marker_set("pub_key_succ_show_treasure")) {
-                game_dialogs::set_marker("pub_key_succ_show_treasure");
+            if (rose && n < 40 && !dialog_kit::marker_set("pub_key_succ_show_treasure")) {
+                dialog_kit::set_marker("pub_key_succ_show_treasure");
                 g->dialog_argument = "NEED_PLAY_MOVE";
                 if (of_wait_for(
-                        game_dialogs::open_screen(layer_game, 5000, this, "DialogTreasureMain", treasure_closed),
+                        SceneRouter::open_screen("DialogTreasureMain", layer_game, 5000, this),
                         "show_treasure_before_succ"))
                     return;
             }
@@ -179,8 +180,7 @@ void PanelFinish::of_init_succ() {
         if (ReduzBuildingLittle* building = g->building_little) {
             if (building->of_is_in_task() && g->level_unscored) building->of_add_level_passed();
             if (building->of_need_award() &&
-                of_wait_for(game_dialogs::open_screen(layer_game, 999, this, "DialogLittleBuildingMain",
-                                                      little_building_closed),
+                of_wait_for(SceneRouter::open_screen("DialogLittleBuildingMain", layer_game, 999, this),
                             "little_build_award_succ"))
                 return;
         }
@@ -190,7 +190,7 @@ void PanelFinish::of_init_succ() {
         big_spin_checked = true;
         ReduzBigSpin* spin = g->big_spin;
         if (g->level_unscored && spin && spin->of_is_doing() && spin->of_pass_level(n) &&
-            of_wait_for(game_dialogs::open_screen(layer_game, 2999, this, "DialogBigSpinPlay", big_spin_play_closed),
+            of_wait_for(SceneRouter::open_screen("DialogBigSpinPlay", layer_game, 2999, this),
                         "show_bigspin_before_succ"))
             return;
     }
@@ -245,7 +245,7 @@ void PanelFinish::of_init_succ_race() {
 
 void PanelFinish::of_init_succ_panel() {
     LayerGame* scene = layer_game;
-    game_dialogs::after(scene, 0.5f, [scene] { scene->of_play_yuanhua(4); });
+    dialog_kit::after(scene, 0.5f, [scene] { scene->of_play_yuanhua(4); });
     panel_node = PUI::of_create_dialog(layer_game, kSuccLayout, 900, g->dialog_scale, 170);
     if (!panel_node) {
         // Without its panel the level goes straight on.
@@ -278,14 +278,13 @@ void PanelFinish::of_init_succ_panel() {
     const int river_state = river ? river->of_get_race_state() : race_state_none;
     if (river_state == race_state_running || river_state == race_state_won) {
         g->dialog_argument = "succ";
-        if (DialogPub* dialog = game_dialogs::open_screen(layer_game, 1999, nullptr, "DialogRaceThroughIceRiver",
-                                                          game_dialogs::kNoReport))
+        if (DialogPub* dialog = SceneRouter::open_screen("DialogRaceThroughIceRiver", layer_game, 1999, nullptr))
             dialog->setName("csb_dialog_main_through_ice_river");
         else g->dialog_argument.clear();
     } else {
         g->play_sound("music/music_succ.mp3");
     }
-    game_dialogs::after(panel_node, 1.0f, [this] { of_race_post_show_dialog(); });
+    dialog_kit::after(panel_node, 1.0f, [this] { of_race_post_show_dialog(); });
 
     const std::pair<const char*, void (PanelFinish::*)()> buttons[] = {
         {"button_add_coin_pub", &PanelFinish::on_coin_add},
@@ -296,8 +295,8 @@ void PanelFinish::of_init_succ_panel() {
         {"button_facebook_homepage", &PanelFinish::on_facebook_homepage},
         {"button_story_task", &PanelFinish::on_story_task}};
     for (const auto& [name, handler] : buttons)
-        game_dialogs::on_click(panel_node, name, [this, handler = handler] { (this->*handler)(); });
-    game_dialogs::on_click(panel_node, "button_rank_cup", [this] { on_race_show_succ("race_type_cup_rank"); });
+        dialog_kit::on_click(panel_node, name, [this, handler = handler] { (this->*handler)(); });
+    dialog_kit::on_click(panel_node, "button_rank_cup", [this] { on_race_show_succ("race_type_cup_rank"); });
     if (g->level_number <= 9) {
         PUI::of_find_by_name_set_visible(panel_node, "button_key_box", false);
         PUI::of_find_by_name_set_visible(panel_node, "button_open_album", false);
@@ -309,7 +308,7 @@ void PanelFinish::of_init_succ_panel() {
     g->of_play_button_alert_effect(story_button, task_can_be_done, "", 0);
     if (main_pack() && g->level_number <= 1) PUI::of_node_set_visible(story_button, false);
     if (story_button && task_can_be_done && main_pack() && g->level_number > 5 &&
-        !game_dialogs::marker_set(kStoryTaskClicked)) {
+        !dialog_kit::marker_set(kStoryTaskClicked)) {
         const plat::Size s = story_button->getContentSize();
         if (plat::Node* hand = PUI::of_create_movie_by_csb_repeatforever(
                 story_button, "csb/csb_symbol/help_hand/hand_click.csb", s.width / 2, s.height / 2, 100, 1))
@@ -317,13 +316,13 @@ void PanelFinish::of_init_succ_panel() {
     }
     set_opacity(layer_game, kBabyStrip, 255);
 
-    if (is_success && g->level_number == 30 && !game_dialogs::marker_set("rate_5star"))
-        game_dialogs::after(panel_node, 1.0f, [this] { of_rate(); });
+    if (is_success && g->level_number == 30 && !dialog_kit::marker_set("rate_5star"))
+        dialog_kit::after(panel_node, 1.0f, [this] { of_rate(); });
 
     if (plat::Node* win = PUI::of_find_by_name(panel_node, "node_win_effect")) {
         if (plat::Node* movie = PUI::of_create_movie_by_csb_retain(win, "csb/csb_effect1/effect_win.csb", 0, 0, 2, 1))
             g->of_set_ui_by_country(movie);
-        game_dialogs::after(win, 0.5f, [this, win] { of_play_effect_star(win, 1); });
+        dialog_kit::after(win, 0.5f, [this, win] { of_play_effect_star(win, 1); });
     }
 
     if (plat::spine::SkeletonAnimation* baby = BabyPub::getInstance()->createSpine()) {
@@ -338,7 +337,7 @@ void PanelFinish::of_init_succ_panel() {
     PUI::of_find_by_name_set_visible(panel_node, "node_pub_money2", false);
 
     if (plat::Node* box = PUI::of_find_by_name(panel_node, "node_award_box")) {
-        game_dialogs::on_click(box, "button_open_box", [this] { on_award_box_open(); });
+        dialog_kit::on_click(box, "button_open_box", [this] { on_award_box_open(); });
         g->of_set_button_touch_effect(box, "button_open_box", "", "");
         if (plat::ActionTimeline* timeline =
                 plat::LayoutLoader::createTimeline("csb/csb_ui_1080/awardbox/node_box_button.csb")) {
@@ -349,7 +348,7 @@ void PanelFinish::of_init_succ_panel() {
     const bool collecting = of_refresh_award_box();
     if (g->level_unscored && g->achievement) {
         g->achievement->of_add_key("pub_save_key_achieve_count_stars_new");
-        if (collecting) game_dialogs::after(panel_node, 1.2f, [this] { of_play_award_box_star_begin(); });
+        if (collecting) dialog_kit::after(panel_node, 1.2f, [this] { of_play_award_box_star_begin(); });
     }
     for (const char* name : {"button_key_box", "button_open_album", "button_rank_cup", "button_golden_ticket"})
         g->of_set_button_touch_effect(panel_node, name, "", "");
@@ -361,7 +360,7 @@ void PanelFinish::of_init_succ_panel() {
 // --- buttons --------------------------------------------------------------------------
 
 void PanelFinish::on_coin_add() {
-    game_dialogs::open_shop(layer_game, 999, this);
+    dialog_kit::open_shop(layer_game, 999, this);
     g->of_adjust_event_time("n_open_shop");
 }
 
@@ -369,7 +368,7 @@ void PanelFinish::on_button_key_box() {
     of_play_add_box_key();
     of_refresh_coin_count();
     PUI::of_find_by_name_textbmfont_set_text(panel_node, "label_box_key_award", "x" + PF::tostring(box_key_award));
-    if (DialogPub* dialog = game_dialogs::open_screen(layer_game, 2000, this, "DialogKeyBoxMain", key_box_closed)) {
+    if (DialogPub* dialog = SceneRouter::open_screen("DialogKeyBoxMain", layer_game, 2000, this)) {
         if (plat::Node* content = PUI::of_find_by_name(dialog, "csb_node_dialoge_key_box_main_current")) {
             content->setOpacity(0);
             content->runAction(plat::Sequence::create(plat::DelayTime::create(0.5f), plat::FadeIn::create(0.1f)));
@@ -380,7 +379,7 @@ void PanelFinish::on_button_key_box() {
 
 void PanelFinish::on_photo_album() {
     g->dialog_argument = "show_all";
-    if (!game_dialogs::open_screen(layer_game, 2000, nullptr, "DialogPhoto", game_dialogs::kNoReport))
+    if (!SceneRouter::open_screen("DialogPhoto", layer_game, 2000, nullptr))
         g->dialog_argument.clear();
     g->of_track_function("n_photo_open_from_succ");
 }
@@ -406,7 +405,7 @@ void PanelFinish::on_story_task() {
         layer_game->addChild(tasks, 999);
     }
     g->of_track_function("finish_open_story_task");
-    game_dialogs::set_marker(kStoryTaskClicked);
+    dialog_kit::set_marker(kStoryTaskClicked);
 }
 
 void PanelFinish::of_rate() { DialogRate::make(layer_game, 999, nullptr); }
@@ -416,7 +415,7 @@ void PanelFinish::of_rate() { DialogRate::make(layer_game, 999, nullptr); }
 void PanelFinish::of_race_post_show_dialog() {
     if (next_pressed || retry_pressed) return;
     if (PUI::of_find_by_name(layer_game, "csb_dialog_main_through_ice_river")) {
-        game_dialogs::after(panel_node, 0.1f, [this] { of_race_post_show_dialog(); });
+        dialog_kit::after(panel_node, 0.1f, [this] { of_race_post_show_dialog(); });
         return;
     }
     of_refresh_coin_count();
@@ -475,7 +474,7 @@ void PanelFinish::on_next_do() {
         if (plat::Node* node = PUI::of_find_by_name(panel_node, name)) node->runAction(plat::FadeOut::create(0.3f));
     if (plat::Node* win = PUI::of_find_by_name(panel_node, "node_win_effect"))
         win->runAction(plat::Sequence::create(plat::DelayTime::create(0.3f), plat::Hide::create()));
-    game_dialogs::after(layer_game, 0.5f, [this] { on_next_do_post(); });
+    dialog_kit::after(layer_game, 0.5f, [this] { on_next_do_post(); });
     g->of_stop_race_result_show();
     g->of_reset_race_rank_state();
 }
@@ -491,11 +490,11 @@ void PanelFinish::on_finish_show_competition() {
     DialogPub* result = nullptr;
     if (competition && competition->competition_state == 1 && competition->score_pending > 0) {
         g->dialog_argument = "from_panel_finish";
-        result = game_dialogs::open_screen(scene, 999, scene, "DialogCompetitionResult", finish_next_level);
-        if (result) game_dialogs::after(scene, 0.8f, [scene] { scene->of_play_yuanhua(4); });
+        result = SceneRouter::open_screen("DialogCompetitionResult", scene, 999, scene);
+        if (result) dialog_kit::after(scene, 0.8f, [scene] { scene->of_play_yuanhua(4); });
         else g->dialog_argument.clear();
     } else if (competition && competition->is_need_award()) {
-        result = game_dialogs::open_screen(scene, 999, scene, "DialogCompetitionResult", finish_next_level);
+        result = SceneRouter::open_screen("DialogCompetitionResult", scene, 999, scene);
     }
     if (!result) scene->doDialogAction(nullptr, finish_next_level);
 }

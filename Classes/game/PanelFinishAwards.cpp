@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "common/DialogKit.h"
+#include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/ParticleSystem.h"
-#include "game/EffectGame.h"
-#include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "manager/ReduzMagic.h"
@@ -127,7 +127,7 @@ void PanelFinish::of_play_photo_repeat_effect() {
     for (auto [name, amplitude] : {std::pair{"sp_piece_energy", 6.0f}, std::pair{"label_piece_award_energy", 3.0f}})
         if (plat::Node* node = PUI::of_find_by_name(piece, name))
             node->runAction(plat::Sequence::create(plat::DelayTime::create(2.5f), plat::Show::create(),
-                                                   EffectGame::create_shake(1.0f, amplitude, 2)));
+                                                   EffectFlight::create_shake(1.0f, amplitude, 2)));
 }
 
 void PanelFinish::of_play_add_box_key() {

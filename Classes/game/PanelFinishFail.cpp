@@ -2,18 +2,19 @@
 // then the fail panel with the lost life and one button that plays again.
 #include "baby/BabyPub.h"
 #include "baby/PanelBabyTaskIcons.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
+#include "event/ReduzTreasure.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
 
 void PanelFinish::of_init_fail() {
@@ -23,7 +24,7 @@ void PanelFinish::of_init_fail() {
         if (treasure && treasure->of_is_doing() && treasure->level_succ_continue_count_last >= 1) {
             g->dialog_argument = "NEED_PLAY_MOVE";
             const bool won = g->target && g->target->is_passed();
-            if (of_wait_for(game_dialogs::open_screen(layer_game, 5000, this, "DialogTreasureMain", treasure_closed),
+            if (of_wait_for(SceneRouter::open_screen("DialogTreasureMain", layer_game, 5000, this),
                             won ? "show_treasure_before_succ" : "show_treasure_before_fail"))
                 return;
         }
@@ -54,7 +55,7 @@ void PanelFinish::of_init_fail() {
             spot->addChild(baby, 0);
         }
     }
-    game_dialogs::on_click(panel_node, "button_retry", [this] { on_fail_continue(); });
+    dialog_kit::on_click(panel_node, "button_retry", [this] { on_fail_continue(); });
     g->play_sound("music/sound_baby_fail.mp3");
 
     if (plat::Node* effect = PUI::of_find_by_name(panel_node, "node_win_effect")) {
@@ -72,13 +73,12 @@ void PanelFinish::of_init_fail() {
     if (UserRaceInfo* river = g->race_through_ice_river; river && river->fail_notice_pending) {
         river->fail_notice_pending = false;
         g->dialog_argument = "fail";
-        if (DialogPub* dialog = game_dialogs::open_screen(layer_game, 1999, nullptr, "DialogRaceThroughIceRiver",
-                                                          game_dialogs::kNoReport))
+        if (DialogPub* dialog = SceneRouter::open_screen("DialogRaceThroughIceRiver", layer_game, 1999, nullptr))
             dialog->setName("csb_dialog_main_through_ice_river");
         else g->dialog_argument.clear();
     }
     if (g->race_continue_pass && g->race_continue_pass->of_get_race_state() >= race_state_running)
-        game_dialogs::after(panel_node, 1.0f, [this] { of_race_post_show_dialog(); });
+        dialog_kit::after(panel_node, 1.0f, [this] { of_race_post_show_dialog(); });
 }
 
 void PanelFinish::on_fail_continue() {
@@ -94,7 +94,7 @@ void PanelFinish::on_fail_continue() {
         effect->runAction(plat::Sequence::create(plat::DelayTime::create(0.3f), plat::Hide::create()));
     for (const char* name : {"sp_text_continue", "sprite_dialog_back"})
         if (plat::Node* node = PUI::of_find_by_name(panel_node, name)) node->runAction(plat::FadeOut::create(0.3f));
-    game_dialogs::after(layer_game, 0.5f, [this] { on_fail_continue_do(); });
+    dialog_kit::after(layer_game, 0.5f, [this] { on_fail_continue_do(); });
     g->play_sound("music/sound_button_clicked.mp3");
 }
 

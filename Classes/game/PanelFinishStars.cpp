@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/DialogKit.h"
+#include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
@@ -10,8 +12,6 @@
 #include "engine/Actions.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "game/EffectGame.h"
-#include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "manager/ReduzAchievement.h"
@@ -31,7 +31,7 @@ struct Flight {
     const char* label;    // its "x" + count label
     const char* target;   // the point at the counter
     const char* counter;  // the level scene's counter
-    int kind;             // EffectGame flight kind
+    int kind;             // currency flight kind
 };
 const Flight kCoinFlight = {"sp_coin", "label_coin_award", "node_coin_effect_up", "label_coin_count_pub", 4};
 const Flight kCashFlight = {"sp_cash", "label_cash_award", "node_cash_effect_up", "label_cash_count_pub", 2};
@@ -49,7 +49,7 @@ std::vector<int64_t> packets(int64_t amount, int64_t divisor) {
 void schedule(LayerGame* scene, const std::vector<int64_t>& sizes, const std::function<void(int64_t)>& begin) {
     for (size_t k = 0; k < sizes.size(); ++k) {
         const int64_t n = sizes[k];
-        game_dialogs::after(scene, static_cast<float>(k + 1) * 0.1f, [begin, n] { begin(n); });
+        dialog_kit::after(scene, static_cast<float>(k + 1) * 0.1f, [begin, n] { begin(n); });
     }
 }
 
@@ -62,7 +62,7 @@ void fly(plat::Node* panel, const Flight& flight, int64_t n, const std::function
     Vec2 to(0, 0);
     if (awards && target && target->getParent())
         to = awards->convertToNodeSpace(target->getParent()->convertToWorldSpace(target->getPosition()));
-    EffectGame::of_play_coin_add_one(awards, from, to, plat::CallFunc::create(arrived), flight.kind);
+    EffectFlight::of_play_coin_add_one(awards, from, to, plat::CallFunc::create(arrived), flight.kind);
     auto* label = dynamic_cast<plat::ui::TextBMFont*>(PUI::of_find_by_name(panel, flight.label));
     std::string text = label ? label->getString() : "";
     if (!text.empty() && text[0] == 'x') text.erase(0, 1);
@@ -91,7 +91,7 @@ void PanelFinish::of_play_effect_star(plat::Node* node, int kind) {
 
 void PanelFinish::of_play_effect_star_particle(plat::Node* node, int) {
     PUI::of_create_movie_by_csb_once(node, "csb/csb_effect1/effect_win_particle.csb", 0, 0, 0, 1);
-    game_dialogs::after(node, 3.0f, [this, node] { of_play_effect_star_particle(node, 0); });
+    dialog_kit::after(node, 3.0f, [this, node] { of_play_effect_star_particle(node, 0); });
 }
 
 bool PanelFinish::of_refresh_award_box() {
@@ -208,5 +208,5 @@ void PanelFinish::of_play_add_cash_begin(int64_t packet) {
 void PanelFinish::of_play_add_cash_end(int64_t packet) {
     cash_award = std::max<int64_t>(cash_award - packet, 0);
     collected(panel_node, layer_game, kCashFlight, g->magic->money3 - cash_award);
-    if (cash_award < 1) game_dialogs::after(layer_game, 0.68f, [this] { on_next_do(); });
+    if (cash_award < 1) dialog_kit::after(layer_game, 0.68f, [this] { on_next_do(); });
 }

@@ -2,18 +2,18 @@
 // video opens the gift box for 60 to 110 coins.
 #include <cstdlib>
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/ui/Button.h"
-#include "game/GameDialogs.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ void PanelFinish::of_init_ui_show_gaming_video_box() {
     box->setName(kBox);
     g->of_set_ui_by_country(box);
     for (const char* name : {"button_video_ad_show", "button_video_box_gaming"})
-        game_dialogs::on_click(box, name, [this] { of_init_ui_show_gaming_video_box_video(); });
-    game_dialogs::on_click(box, "button_close", [this] { of_init_ui_show_gaming_video_box_close(); });
+        dialog_kit::on_click(box, name, [this] { of_init_ui_show_gaming_video_box_video(); });
+    dialog_kit::on_click(box, "button_close", [this] { of_init_ui_show_gaming_video_box_close(); });
     plat::Node* spot = PUI::of_find_by_name(PUI::of_find_by_name(box, "button_video_box_gaming"), "node_spine_parent");
     if (spot) {
         if (auto* gift = plat::spine::SkeletonAnimation::createWithBinaryFile("spine/box/spine_box_ad.skel",
@@ -61,12 +61,12 @@ void PanelFinish::of_init_ui_show_gaming_video_box_video() {
 }
 
 void PanelFinish::of_init_ui_show_gaming_video_box_video_waiting() {
-    const VideoState state = game_dialogs::video_state();
+    const VideoState state = dialog_kit::video_state();
     if (state == video_state_playing) {
-        game_dialogs::after(layer_game, 0.1f, [this] { of_init_ui_show_gaming_video_box_video_waiting(); });
+        dialog_kit::after(layer_game, 0.1f, [this] { of_init_ui_show_gaming_video_box_video_waiting(); });
         return;
     }
-    game_dialogs::video_consumed();
+    dialog_kit::video_consumed();
     plat::Node* box = PUI::of_find_by_name(layer_game, kBox);
     // Closed meanwhile: the result panel is open already.
     if (!box || ui_done) return;
@@ -98,8 +98,8 @@ void PanelFinish::of_init_ui_show_gaming_video_box_video_waiting() {
     g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(coins);
     DialogGiftShow* shown = DialogGiftShow::make(layer_game, 999, nullptr);
     if (g->tracker) g->tracker->of_track_award("coin_little", coins, "one", "video", "finish_ad_box");
-    game_dialogs::after(layer_game, 2.0f, [this] { of_init_ui(); });
-    if (shown) game_dialogs::after(shown, 1.1f, [shown] { shown->on_button_close(); });
+    dialog_kit::after(layer_game, 2.0f, [this] { of_init_ui(); });
+    if (shown) dialog_kit::after(shown, 1.1f, [shown] { shown->on_button_close(); });
 }
 
 void PanelFinish::of_init_ui_show_gaming_video_box_close() {

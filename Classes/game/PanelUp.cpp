@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "board/ReduzScreen.h"
+#include "boardview/PanelGame.h"
+#include "boardview/SpriteReduz.h"
+#include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionEase.h"
@@ -13,11 +16,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "game/EffectGame.h"
+#include "event/ReduzCompetition.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
-#include "game/SpriteReduz.h"
-#include "manager/ReduzCompetition.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -508,13 +508,17 @@ void PanelUp::of_play_cash_add_one(int32_t row, int32_t col, int64_t index) {
     if (!view) return;
     const Vec2 from((static_cast<float>(col) + 0.5f) * view->cell_width + static_cast<float>(index) * 0.5f * view->cell_height,
                     (static_cast<float>(row) + 0.5f) * view->cell_height);
-    EffectGame::of_play_coin_add_one(effect_layer(), from, cash_fly_to,
+    cash_flying += 1;
+    EffectFlight::of_play_coin_add_one(effect_layer(), from, cash_fly_to,
                                      plat::CallFunc::create([this] { of_succ_cash_add_one(); }), 1);
     g->play_sound("music/sound_money_fly_start.mp3");
 }
 
 void PanelUp::of_succ_cash_add_one() {
-    cash_award += 1;
+    if (cash_flying > 0) {
+        cash_flying -= 1;
+        cash_award += 1;
+    }
     set_label(label_cash_award, PF::tostring(cash_award));
     g->play_sound("music/sound_money_fly_end.mp3");
 }
@@ -522,15 +526,28 @@ void PanelUp::of_succ_cash_add_one() {
 void PanelUp::of_play_coin_collect_one(int32_t row, int32_t col) {
     PanelGame* view = layer_game ? layer_game->board_view : nullptr;
     if (!view) return;
-    EffectGame::of_play_coin_add_one(effect_layer(), view->of_get_cell_center(row, col), coin_fly_to,
+    coin_flying += 1;
+    EffectFlight::of_play_coin_add_one(effect_layer(), view->of_get_cell_center(row, col), coin_fly_to,
                                      plat::CallFunc::create([this] { of_play_coin_collect_one_end(); }), 3);
     g->play_sound("music/sound_money_fly_start.mp3");
 }
 
 void PanelUp::of_play_coin_collect_one_end() {
-    if (g->target) g->target->coin_collect += 1;
+    if (coin_flying > 0) {
+        coin_flying -= 1;
+        if (g->target) g->target->coin_collect += 1;
+    }
     set_label(label_coin_collect, "x" + PF::tostring(g->target ? g->target->coin_collect : 0));
     g->play_sound("music/sound_coin_add.mp3");
+}
+
+void PanelUp::of_land_flights() {
+    cash_award += cash_flying;
+    if (g->target) g->target->coin_collect += coin_flying;
+    cash_flying = 0;
+    coin_flying = 0;
+    set_label(label_cash_award, PF::tostring(cash_award));
+    set_label(label_coin_collect, "x" + PF::tostring(g->target ? g->target->coin_collect : 0));
 }
 
 void PanelUp::onPause() {

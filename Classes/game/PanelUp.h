@@ -60,6 +60,9 @@ public:
     void of_succ_cash_add_one();
     void of_play_coin_collect_one(int32_t row, int32_t col);
     void of_play_coin_collect_one_end();
+    // Counts the cash and coins still flying as landed: the result panel
+    // takes the level's awards whole. Flights that land later add nothing.
+    void of_land_flights();
     void onPause();
 
     // Shows the goal group for that many goals ("node_one_targets" to
@@ -98,6 +101,8 @@ public:
     bool is_succ_played = false;
     double last_role_time = 0;
     int64_t cash_award = 0;
+    int64_t cash_flying = 0;  // cash flights on their way to the counter
+    int64_t coin_flying = 0;  // coin flights on their way to the counter
     plat::Node* label_cash_award = nullptr;
     plat::Node* label_coin_collect = nullptr;
     plat::Node* label_story_progress = nullptr;

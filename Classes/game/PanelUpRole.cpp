@@ -2,9 +2,9 @@
 // its reactions to the level, throttled, ending in an act that says how the
 // level stands.
 #include "board/ReduzScreen.h"
+#include "boardview/PanelGame.h"
 #include "common/PUI.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
 #include "game/PanelUp.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"

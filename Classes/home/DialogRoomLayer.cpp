@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -15,9 +16,8 @@
 #include "home/HomeNodes.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "menu/LayerStageMap.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::string layout_for(const std::string& area_id) {
 
 void DialogRoomLayer::of_open_map_scene() {
     g->dialog_argument = "open_room_task";
-    plat::Director::getInstance()->replaceScene(LayerStageMap::createScene());
+    SceneRouter::replace_scene("LayerStageMap");
 }
 
 DialogRoomLayer::DialogRoomLayer() = default;

@@ -11,7 +11,6 @@
 #include "home/DialogRoomLayer.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "menu/LayerStageMap.h"
 #include "story/StoryManager.h"
 
 namespace {
@@ -20,7 +19,7 @@ namespace {
 // when no map scene runs (a late callback while a level plays).
 void report_to_map_scene(DialogAction code, const char* error) {
     plat::Node* scene = plat::Director::getInstance()->getRunningScene();
-    auto* map = dynamic_cast<LayerStageMap*>(PUI::of_find_by_name(scene, DialogRoomLayer::kMapSceneLayerName));
+    auto* map = dynamic_cast<DialogListener*>(PUI::of_find_by_name(scene, DialogRoomLayer::kMapSceneLayerName));
     if (map) {
         map->doDialogAction(nullptr, code);
         return;

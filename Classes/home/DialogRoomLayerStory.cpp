@@ -1,15 +1,15 @@
 #include <algorithm>
 
 #include "common/PUI.h"
-#include "dialog/DialogStandIn.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "home/DialogRoomLayer.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryLayer.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void DialogRoomLayer::of_story_event(float /*dt*/) {
             tell(paragraph_event("baby_bedroom_p103"));
             break;
         case STORY_EVENT_NAME_INPUT:
-            DialogStandIn::make(this, 999, nullptr, "DialogSettingName");
+            SceneRouter::open_screen("DialogSettingName", this, 999, nullptr);
             m->of_area_unlock_room_save();
             break;
         default:
@@ -97,7 +97,7 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
             // The dress-up is not built yet; its stand-in would not take the
             // argument "BABY_CARE" (the care page) that the first of these
             // hands it, so none is left behind for another screen.
-            DialogStandIn::make(this, 999, nullptr, "DialogBabyDressup");
+            SceneRouter::open_screen("DialogBabyDressup", this, 999, nullptr);
             break;
         case ACTION_PARAGRAPH:
             plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "do_paragrpah!!");

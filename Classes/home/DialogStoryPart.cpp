@@ -8,8 +8,8 @@
 #include "home/HomeNodes.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/EffectFlight.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "game/EffectGame.h"
 #include "home/DialogRoomLayer.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -57,6 +57,7 @@ void DialogStoryTask::of_init_ui() {
         saved_area_id = m->area_id;
         m->area_id.clear();
     }
+    of_add_key_listener("button_task_close", [this](plat::ui::Button*) { on_close(); });
     if (!of_init_layout(kLayout, 60, 60)) return;
     root->setName(kRootName);
     PUI::of_find_by_name_set_visible(root, "panel_dialog_back_top", false);
@@ -70,7 +71,6 @@ void DialogStoryTask::of_init_ui() {
     bind(root, "button_task_close", [this] { on_close(); });
     bind(root, "button_tasks", [this] { on_tasks(); });
     bind(root, "button_inbox", [this] { on_inbox(); });
-    of_add_key_listener("button_task_close", [this](plat::ui::Button*) { on_close(); });
     if (plat::Node* help = PUI::of_find_by_name(root, "sp_help_page")) help->setScale(0);
     of_add_rows();
 }
@@ -191,7 +191,7 @@ void DialogStoryTask::of_play_use_cash_begin(int64_t chunk) {
     plat::Node* spot = PUI::of_find_by_name(row, "node_money_effect");
     if (frame && icon && spot) {
         const plat::Vec2 to = frame->convertToNodeSpace(spot->convertToWorldSpace(plat::Vec2(0, 0)));
-        EffectGame::of_play_coin_add_one(frame, icon->getPosition(), to,
+        EffectFlight::of_play_coin_add_one(frame, icon->getPosition(), to,
                                          plat::CallFunc::create([this] { of_play_use_cash_end(); }), 5);
     }
     if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(PUI::of_find_by_name(root, "label_cash_count_pub_effect"))) {

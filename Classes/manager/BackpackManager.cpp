@@ -4,10 +4,10 @@
 
 #include <limits>
 
+#include "baby/BabyTask.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "manager/AwardString.h"
-#include "manager/BabyTask.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 

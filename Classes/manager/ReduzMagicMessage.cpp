@@ -14,8 +14,8 @@
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Log.h"
-#include "manager/GoldenTicketManager.h"
+#include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 

@@ -2,10 +2,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "baby/BabyDressup.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
-#include "manager/BabyDressup.h"
-#include "manager/GoldenTicketManager.h"
+#include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"

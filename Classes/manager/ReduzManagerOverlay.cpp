@@ -40,13 +40,15 @@ constexpr float kPressScale = 0.93f;
 plat::Vec2 s_pressed_scale_first(1, 1);
 plat::Vec2 s_pressed_scale_second(1, 1);
 
-// Removes the node at the timeline's last frame; it lives to the end of the frame.
+// Removes the node; it lives to the end of the frame.
+void remove_from_scene(Node* node) {
+    node->retain();
+    node->autorelease();
+    node->removeFromParentAndCleanup(true);
+}
+
 void remove_at_last_frame(plat::ActionTimeline* timeline, Node* node) {
-    timeline->setLastFrameCallFunc([node]() {
-        node->retain();
-        node->autorelease();
-        node->removeFromParentAndCleanup(true);
-    });
+    timeline->setLastFrameCallFunc([node]() { remove_from_scene(node); });
 }
 
 Node* find_or_null(Node* root, const std::string& name) {
@@ -106,7 +108,11 @@ void ReduzManager::of_play_loading_disappear() {
     Node* overlay = PUI::of_find_by_name(scene, kLoadingName);
     if (!overlay) return;
     auto* timeline = dynamic_cast<plat::ActionTimeline*>(overlay->getActionByTag(kLoadingTimelineTag));
-    if (!timeline) return;
+    if (!timeline) {
+        // Without its timeline the overlay cannot open: it goes at once.
+        remove_from_scene(overlay);
+        return;
+    }
     timeline->gotoFrameAndPlay(kLoadingCoveredFrame, false);
     remove_at_last_frame(timeline, overlay);
 }

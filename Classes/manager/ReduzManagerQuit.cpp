@@ -3,20 +3,20 @@
 #include <ctime>
 #include <deque>
 
+#include "baby/BabyTask.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
-#include "manager/BabyTask.h"
+#include "event/ReduzBuildingLittle.h"
+#include "event/ReduzTreasure.h"
 #include "manager/ReduzAchievement.h"
-#include "manager/ReduzBuildingLittle.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzTreasure.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonAnimation.h"
 
 using plat::Node;

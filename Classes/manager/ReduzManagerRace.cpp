@@ -5,8 +5,8 @@
 #include "host/HostBridge.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "manager/ReduzCompetition.h"
+#include "event/ReduzCompetition.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzRadio.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "skeleton/SkeletonData.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

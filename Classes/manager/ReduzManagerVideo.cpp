@@ -10,7 +10,7 @@
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::host::HostBridge;
 namespace sig = plat::host::sig;

@@ -9,7 +9,7 @@
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

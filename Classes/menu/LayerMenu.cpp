@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "baby/BabyDressup.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
-#include "dialog/DialogStandIn.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -16,16 +17,14 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
-#include "game/LayerGame.h"
-#include "manager/BabyDressup.h"
 #include "manager/BackpackManager.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "menu/LayerStageMap.h"
 #include "menu/MenuCommon.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::Node;
 
@@ -312,7 +311,7 @@ void LayerMenu::on_play_do() {
     // A level that cannot be prepared is not entered: the map scene follows.
     if ((next == 0 || story_played) && g->of_start(next) == 1) {
         g->dialog_argument = "from_layermenu";
-        director->replaceScene(LayerGame::createScene());
+        SceneRouter::replace_scene("LayerGame");
         return;
     }
     // The layer leaves its scene here; it lives to the end of the frame.
@@ -321,8 +320,8 @@ void LayerMenu::on_play_do() {
     g->of_remove_all_unsed_texture2d(this);
     removeFromParentAndCleanup(true);
     g->dialog_argument = "from_layermenu";
-    map_scene = LayerStageMap::createScene();
-    director->replaceScene(map_scene);
+    map_scene = SceneRouter::make_scene("LayerStageMap");
+    if (map_scene) director->replaceScene(map_scene);
 }
 
 void LayerMenu::onKey(plat::KeyCode key, plat::Event* /*event*/) {

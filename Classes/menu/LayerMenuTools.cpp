@@ -7,10 +7,10 @@
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
 #include "common/PF.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "game/LayerGame.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
@@ -296,7 +296,7 @@ std::vector<std::string> LayerMenu::of_get_data() {
 void LayerMenu::of_capture_screen(int index) {
     if (!tools_on() || !g->stage || index < 0 || index >= static_cast<int>(g->stage->points.size())) return;
     if (g->of_start(index) != 1) return;
-    plat::Scene* scene = LayerGame::createScene();
+    plat::Scene* scene = SceneRouter::make_scene("LayerGame");
     if (!scene) return;
     plat::Director::getInstance()->pushScene(scene);
     // The scenes below the pushed one stand still, so the next step waits on

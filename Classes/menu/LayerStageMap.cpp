@@ -4,25 +4,25 @@
 
 #include "baby/DialogBabySelect.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "event/ForestParkManager.h"
+#include "event/GoldenTicketManager.h"
 #include "game/DialogSelect.h"
-#include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
 #include "home/DialogStoryTask.h"
-#include "manager/ForestParkManager.h"
-#include "manager/GoldenTicketManager.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
-#include "manager/ReduzZarvoTrack.h"
-#include "manager/UserRaceInfo.h"
 #include "menu/MenuCommon.h"
 #include "menu/PanelCoinPub.h"
+#include "race/UserRaceInfo.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
+#include "track/ReduzZarvoTrack.h"
 
 using plat::Node;
 
@@ -109,7 +109,7 @@ void LayerStageMap::of_init_post_dialog() {
     if (ice_river && ice_river->fail_notice_pending) {
         ice_river->fail_notice_pending = false;
         g->dialog_argument = "fail";
-        DialogStandIn::make(this, 1999, nullptr, "DialogRaceThroughIceRiver", race_dialog_closed);
+        SceneRouter::open_screen("DialogRaceThroughIceRiver", this, 1999, nullptr);
     } else if (can_enter(g->race_continue_pass)) {
         DialogPub::of_open_race_dialog(this, "race_type_continue_pass");
         offer_sale = false;
@@ -121,7 +121,7 @@ void LayerStageMap::of_init_post_dialog() {
         offer_sale = false;
     } else if (g->golden_ticket->of_need_start_golden_ticket()) {
         g->dialog_argument = "golden_ticket_start";
-        DialogStandIn::make(this, 999, this, "DialogGoldenTicketPub");
+        SceneRouter::open_screen("DialogGoldenTicketPub", this, 999, this);
         offer_sale = false;
     } else if (g->forest_park->count_id <= 0 && g->forest_park->forest_park_time_end >= 101) {
         g->dialog_argument = "buyforestpark";
@@ -169,7 +169,7 @@ void LayerStageMap::of_start_game_do() {
 
 void LayerStageMap::of_start_game_do_post() {
     g->dialog_argument = "LayerStageMap_open_LayerGame";
-    plat::Director::getInstance()->replaceScene(LayerGame::createScene());
+    SceneRouter::replace_scene("LayerGame");
 }
 
 void LayerStageMap::of_set_visible_ui(bool show, int kind) {
@@ -252,7 +252,7 @@ void LayerStageMap::doDialogAction(DialogPub* sender, DialogAction code) {
             DialogBabySelect::make(this, 999, nullptr);
             break;
         case open_golden_ticket:
-            DialogStandIn::make(this, 999, this, "DialogGoldenTicket");
+            SceneRouter::open_screen("DialogGoldenTicket", this, 999, this);
             break;
         default:
             break;

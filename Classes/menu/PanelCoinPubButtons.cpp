@@ -2,14 +2,15 @@
 #include <string>
 
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/ui/Text.h"
+#include "event/GoldenTicketManager.h"
 #include "game/DialogBuyLife.h"
-#include "manager/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -106,12 +107,12 @@ void PanelCoinPub::on_add_life() {
 void PanelCoinPub::on_help(const std::string& subject) {
     click();
     g->dialog_argument = subject;
-    DialogStandIn::make(this, 999, nullptr, "DialogHelpSingle", help_closed);
+    SceneRouter::open_screen("DialogHelpSingle", this, 999, nullptr);
 }
 
 void PanelCoinPub::on_spin() {
     click();
-    DialogStandIn::make(this, 999, this, "DialogTiger", spin_wheel_closed);
+    SceneRouter::open_screen("DialogTiger", this, 999, this);
     g->of_adjust_event_time("n_open_spin");
 }
 
@@ -124,15 +125,15 @@ void PanelCoinPub::on_discont_big() {
 void PanelCoinPub::on_competition() {
     click();
     g->dialog_argument = "from_panelcoinpub";
-    DialogStandIn::make(this, 999, this, "DialogCompetitionResult", finish_next_level);
+    SceneRouter::open_screen("DialogCompetitionResult", this, 999, this);
 }
 
 void PanelCoinPub::on_box_key_buy() {
     click();
-    DialogStandIn::make(this, 999, nullptr, "DialogKeyBoxBuy");
+    SceneRouter::open_screen("DialogKeyBoxBuy", this, 999, nullptr);
 }
 
-void PanelCoinPub::on_box_key_enter() { DialogStandIn::make(this, 999, nullptr, "DialogKeyBoxMain", key_box_closed); }
+void PanelCoinPub::on_box_key_enter() { SceneRouter::open_screen("DialogKeyBoxMain", this, 999, nullptr); }
 
 void PanelCoinPub::on_awardbox() {
     click();
@@ -148,7 +149,7 @@ void PanelCoinPub::on_awardbox() {
 
 void PanelCoinPub::on_part_progress() {
     click();
-    DialogStandIn::make(this, 999, nullptr, "DialogPartAward");
+    SceneRouter::open_screen("DialogPartAward", this, 999, nullptr);
 }
 
 void PanelCoinPub::on_part_box() {
@@ -156,13 +157,15 @@ void PanelCoinPub::on_part_box() {
     StoryManager* story = StoryManager::getInstance();
     const std::string area_id = story->area_id;
     const AreaConfig area = story->get_area_data(area_id);
-    if (area.award_box_state >= area.award_box_number) return;
+    // Only a box whose parts are built opens, and only once.
+    if (area.award_box_state >= area.award_box_number || !story->of_get_award_open()) return;
     std::string award = area.award_content_1;
     if (area_id != "map" && area.award_box_state == 1) award = area.award_content_2;
     if (area_id != "map" && area.award_box_state == 2) award = area.award_content_3;
     g->magic->of_award_by_string(award, "on_part_box", area_id);
     story->of_area_award_state(area_id, area.award_box_state + 1);
     story->of_area_data_save(true);
+    of_refresh_award_part();
     g->gift_box_skin = "skin_purple";
     g->dialog_argument = std::string(kGiftBehindBox) + award;
     DialogGiftShow::make(this, 999, nullptr);
@@ -176,9 +179,9 @@ void PanelCoinPub::on_golden_ticket() {
     click();
     if (g->golden_ticket->of_need_start_golden_ticket()) {
         g->dialog_argument = "golden_ticket_start";
-        DialogStandIn::make(this, 999, this, "DialogGoldenTicketPub");
+        SceneRouter::open_screen("DialogGoldenTicketPub", this, 999, this);
     } else {
-        DialogStandIn::make(this, 999, this, "DialogGoldenTicket");
+        SceneRouter::open_screen("DialogGoldenTicket", this, 999, this);
     }
 }
 
@@ -211,7 +214,7 @@ void PanelCoinPub::on_baby_dressup() {
 
 void PanelCoinPub::on_select_area() {
     click();
-    DialogStandIn::make(this, 999, nullptr, "DialogRoomMenu");
+    SceneRouter::open_screen("DialogRoomMenu", this, 999, nullptr);
 }
 
 void PanelCoinPub::on_story_task() {
@@ -221,7 +224,7 @@ void PanelCoinPub::on_story_task() {
 
 void PanelCoinPub::on_setting() {
     click();
-    DialogStandIn::make(this, 999, this, "DialogSetting");
+    SceneRouter::open_screen("DialogSetting", this, 999, this);
 }
 
 void PanelCoinPub::on_backpack() {

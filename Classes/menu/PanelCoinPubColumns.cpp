@@ -7,7 +7,7 @@
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
-#include "manager/ForestParkManager.h"
+#include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"

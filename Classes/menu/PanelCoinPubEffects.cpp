@@ -2,18 +2,18 @@
 #include <algorithm>
 #include <string>
 
+#include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
-#include "dialog/DialogStandIn.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "game/EffectGame.h"
+#include "event/ReduzTreasure.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzTreasure.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
 #include "story/StoryManager.h"
@@ -178,7 +178,7 @@ void PanelCoinPub::of_play_use_cash_begin(int64_t chunk) {
     Node* light = find("node_effect_light");
     if (frame && start && light) {
         const plat::Vec2 to = frame->convertToNodeSpace(light->convertToWorldSpace(plat::Vec2(0, 0)));
-        EffectGame::of_play_coin_add_one(frame, start->getPosition(), to,
+        EffectFlight::of_play_coin_add_one(frame, start->getPosition(), to,
                                          plat::CallFunc::create([this, chunk]() { of_play_use_cash_end(chunk); }), 5);
     }
     if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(find("label_cash_count_pub_effect"))) {
@@ -199,7 +199,7 @@ void PanelCoinPub::doDialogAction(DialogPub* sender, DialogAction code) {
         on_to_map();
         return;
     }
-    if (code == open_golden_ticket) DialogStandIn::make(this, 999, this, "DialogGoldenTicket");
+    if (code == open_golden_ticket) SceneRouter::open_screen("DialogGoldenTicket", this, 999, this);
     coin_shown = g->magic->money1;
     of_refresh();
 }
@@ -208,7 +208,7 @@ void PanelCoinPub::on_to_map_post() {
     g->of_init_model("001");
     StoryManager::getInstance()->area_id = "map";
     g->dialog_argument = "open_room_task";
-    plat::Director::getInstance()->replaceScene(LayerStageMap::createScene());
+    SceneRouter::replace_scene("LayerStageMap");
 }
 
 void PanelCoinPub::on_start_max_level(int64_t level_index) {
@@ -224,5 +224,5 @@ void PanelCoinPub::of_add_coin_show(int64_t n) {
 }
 
 void PanelCoinPub::of_treasure_map_show() {
-    if (g->treasure && g->treasure->of_is_doing()) DialogStandIn::make(this, 5000, nullptr, "DialogTreasureMain");
+    if (g->treasure && g->treasure->of_is_doing()) SceneRouter::open_screen("DialogTreasureMain", this, 5000, nullptr);
 }

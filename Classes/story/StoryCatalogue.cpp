@@ -179,6 +179,7 @@ void StoryManager::of_area_data_load() {
         return;
     }
     of_load_area_unlock_data();
+    open_areas_after_built();
     area_id = of_unlock_max_area_id();
 }
 

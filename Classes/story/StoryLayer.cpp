@@ -13,9 +13,9 @@
 #include "engine/ui/Text.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
-#include "manager/ReduzZarvoTrack.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 

@@ -199,6 +199,8 @@ private:
     AreaConfig* first_area(const std::string& id);
     const AreaConfig* first_area(const std::string& id) const;
     const PartConfig* first_task_part(const std::string& part_id) const;
+    // Opens the next area of every area whose parts are all built.
+    void open_areas_after_built();
     void part_unlock_walk(const std::string& part_id, std::vector<std::string>& visited);
 
     bool progress_applied_ = false;

@@ -73,6 +73,20 @@ void StoryManager::of_load_area_unlock_data() {
     }
 }
 
+// The last part of an area is saved when it is bought, the next area's
+// unlock a moment later: a restart in between finds it done here.
+void StoryManager::open_areas_after_built() {
+    for (const AreaConfig& built : area_list) {
+        if (!built.is_unlock_room || built.area_part_all_number < 1 ||
+            built.area_part_count < built.area_part_all_number || built.next_unlock_area_id.empty()) {
+            continue;
+        }
+        for (AreaConfig& next : area_list) {
+            if (next.area_id == built.next_unlock_area_id) next.is_unlock_room = true;
+        }
+    }
+}
+
 std::string StoryManager::of_save_area_unlock_data() {
     const std::string text = story_table::progress_document(
         "area_data", area_list,
@@ -145,7 +159,9 @@ std::string StoryManager::of_replace_part_id() {
                 if (part.part_area_id == "map_mainhouse") main_house = true;
             }
             for (PartConfig& part : area.parts) {
-                if (part.part_area_id == current) task_part_list.push_back(part);
+                if (part.part_area_id != current) continue;
+                // The copy keeps the state from before the completion below.
+                task_part_list.push_back(part);
                 if (main_house && !part.part_is_buyed && is_auto_built_main_house_part(part.part_id)) {
                     part.part_is_buyed = true;
                     part.part_skin_index = 1;

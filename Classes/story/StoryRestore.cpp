@@ -97,6 +97,7 @@ void StoryManager::of_load_server_area_unlock_data(const std::string& text) {
         area.area_part_count = built;
         area.award_box_state = recounted_boxes(area, built);
     }
+    open_areas_after_built();
     of_save_area_unlock_data();
     area_id = of_unlock_max_area_id();
 }

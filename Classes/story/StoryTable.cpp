@@ -7,6 +7,7 @@
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace story_table {
 
@@ -38,6 +39,13 @@ int leading_int(const std::string& text) {
 
 bool read_array(const std::string& asset, rapidjson::Document& doc) {
     const std::string text = plat::FileUtils::getInstance()->getStringFromFile(asset);
+    // The tables are plain UTF-8: the JSON reader would pass over a
+    // byte-order mark, so it is refused here.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        plat::logWarning("story table %s starts with a byte-order mark; it is not read", asset.c_str());
+        doc.SetNull();
+        return false;
+    }
     doc.Parse(text.c_str(), text.size());
     return !doc.HasParseError() && doc.IsArray();
 }

@@ -20,7 +20,8 @@
 namespace story_table {
 
 // The asset read whole through the search paths and parsed; false (and
-// nothing to read) when it is missing, not JSON or its root is not an array.
+// nothing to read) when it is missing, starts with a byte-order mark, is not
+// JSON or its root is not an array.
 bool read_array(const std::string& asset, rapidjson::Document& doc);
 // Parses a text that must hold a JSON object; false otherwise.
 bool parse_object(const std::string& text, rapidjson::Document& doc);

@@ -1,7 +1,7 @@
 #include <set>
 
 #include "BoardFixture.h"
-#include "manager/BabyTask.h"
+#include "baby/BabyTask.h"
 #include "manager/ReduzManager.h"
 
 class CellRulesTest : public BoardTest {};

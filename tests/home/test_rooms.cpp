@@ -48,6 +48,16 @@ protected:
         return true;
     }
     static void tap_ok() { tapNode(findNode("button_ok")); }
+    // The living room's last part, chosen and paid for.
+    void buy_the_living_rooms_last_part() {
+        prepare(110);
+        built("living_room", {"livingroom_001", "livingroom_002", "livingroom_003", "livingroom_004"});
+        open_room("living_room");
+        tapNode(price_button("livingroom_005"));
+        stepSeconds(2.9);
+        ASSERT_NE(part_dialog(), nullptr);
+        tap_ok();
+    }
 };
 
 TEST_F(RoomTest, TheDoorOpensTheLivingRoomWhereALookIsChosenPaidAndItsStoryFollows) {
@@ -128,13 +138,7 @@ TEST_F(RoomTest, ALongPressOnABuiltPartReopensItsLooksAndAChangeIsSavedForNothin
 }
 
 TEST_F(RoomTest, TheLastPartFinishesTheRoomCelebratesAndUnlocksTheKitchen) {
-    prepare(110);
-    built("living_room", {"livingroom_001", "livingroom_002", "livingroom_003", "livingroom_004"});
-    open_room("living_room");
-    tapNode(price_button("livingroom_005"));
-    stepSeconds(2.9);
-    ASSERT_NE(part_dialog(), nullptr);
-    tap_ok();
+    ASSERT_NO_FATAL_FAILURE(buy_the_living_rooms_last_part());
     stepSeconds(2.3);
     EXPECT_EQ(g->magic->money3, 0);
     EXPECT_EQ(playing_paragraph(), "livingroom_p003");
@@ -145,6 +149,24 @@ TEST_F(RoomTest, TheLastPartFinishesTheRoomCelebratesAndUnlocksTheKitchen) {
     EXPECT_NE(findNode("effect_coloured_ribbon"), nullptr);
     stepSeconds(2.6);
     EXPECT_EQ(playing_paragraph(), "living_room_finished");
+}
+
+TEST_F(RoomTest, ARestartRightAfterTheLastPartFindsTheNextRoomOpenAndOnTheTaskList) {
+    ASSERT_NO_FATAL_FAILURE(buy_the_living_rooms_last_part());
+    stepFrames(2);
+    ASSERT_TRUE(saved_bought("livingroom_005"));
+
+    // Killed before the room's end ran: the next run shows the same home.
+    restart();
+    EXPECT_TRUE(story().of_if_area_unlock("kitchen"));
+    stepSeconds(1.5);
+    ASSERT_TRUE(tapNode("button_story_task_show"));
+    stepFrames(1);
+    EXPECT_NE(findNode("task_kitchen_001"), nullptr);
+    // The finished room still has its end when the player walks in.
+    EXPECT_FALSE(saved_area_flag("living_room", "is_finished"));
+    restart("living_room");
+    EXPECT_TRUE(saved_area_flag("living_room", "is_finished"));
 }
 
 TEST_F(RoomTest, TheTaskListNamesTheNextPartsAndTakesThePlayerToThem) {

@@ -335,6 +335,42 @@ TEST_F(HomeBarTest, PartBoxGrantsTheAreasNextAward) {
     }
 }
 
+TEST_F(HomeBarTest, APartBoxTappedTwiceOpensOnlyTheBoxesWhosePartsAreBuilt) {
+    struct Case {
+        int built;
+        int boxes_granted;
+        const char* shows;  // the progress toward the next box after the taps
+    };
+    // Two boxes: the first after 2 parts, the second after 3 more.
+    for (const Case& c : {Case{2, 1, "0/3"}, Case{5, 2, ""}}) {
+        SCOPED_TRACE(c.built);
+        AreaConfig& a = area("living_room");
+        a.award_box_number = 2;
+        a.part_number_1 = 2;
+        a.part_number_2 = 3;
+        a.area_part_all_number = 5;
+        a.award_box_state = 0;
+        a.area_part_count = c.built;
+        open_bar();
+        testsupport::stepSeconds(1.1);
+        tap("button_part_box");
+        testsupport::stepFrames(1);
+        testsupport::tapNode("button_part_box");
+        testsupport::stepFrames(1);
+        EXPECT_EQ(StoryManager::getInstance()->get_area_data("living_room").award_box_state, c.boxes_granted);
+        int gifts = 0;
+        for (plat::Node* child : bar_->getChildren()) gifts += dynamic_cast<DialogGiftShow*>(child) != nullptr;
+        EXPECT_EQ(gifts, c.boxes_granted);
+        plat::Node* box = find("node_part_progress");
+        if (*c.shows) {
+            EXPECT_EQ(text_of(box, "label_current") + "/" + text_of(box, "label_needed"), c.shows);
+            EXPECT_FALSE(find_in(box, "button_part_box")->isVisible());
+        } else {
+            EXPECT_FALSE(box->isVisible()) << "every box is taken";
+        }
+    }
+}
+
 TEST_F(HomeBarTest, LockedBabyDressupPopsItsNoticeOnly) {
     open_bar();  // no level won: the dress-up is locked
     tap("button_baby_dressup");

@@ -8,10 +8,10 @@
 #include "game/DialogSelect.h"
 #include "home/DialogRoomLayer.h"
 #include "home/DialogStoryTask.h"
-#include "manager/ForestParkManager.h"
+#include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
-#include "manager/UserRaceInfo.h"
+#include "race/UserRaceInfo.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
 #include "story/StoryTeachDialog.h"
@@ -83,6 +83,16 @@ TEST_F(MapSceneTest, EntryTakesTheTagCoversTheSceneAndShowsTheBarLater) {
     testsupport::stepSeconds(1.5);
     EXPECT_TRUE(map_->coin_panel->isVisible());
     EXPECT_EQ(find("csb_leaves_loading_gaming"), nullptr) << "the home view played the cover out";
+}
+
+TEST_F(MapSceneTest, ALoadingCoverWithoutItsTimelineGoesOnceTheHomeIsBuilt) {
+    writeAsset("csb/csb_ui_1080/effect_node_loading_new.json",
+               R"({"root":{"type":"Node","name":"effect_node_loading_new",
+                   "children":[{"type":"Node","name":"node_loading_icon"}]}})");
+    enter();
+    EXPECT_NE(find("csb_leaves_loading_gaming"), nullptr);
+    testsupport::stepSeconds(1.6);
+    EXPECT_EQ(find("csb_leaves_loading_gaming"), nullptr);
 }
 
 TEST_F(MapSceneTest, LevelsBelowTenStartAtOnceFromTheBar) {

@@ -9,7 +9,8 @@
 //   mainhouse_001  map_mainhouse  price 100
 //   mainhouse_002  map_mainhouse  price 80, after mainhouse_001
 //   mainhouse_004  map_mainhouse  price 150, gate to "map_playground", after mainhouse_002
-//   mainhouse_005  map_mainhouse  price 0 (built with the main house gate)
+//   mainhouse_005  map_mainhouse  price 0 (one of the parts the main house gate builds,
+//                                 when they stand in the sub-area it opens)
 //   playground_001 map_playground price 150
 //   playground_002 map_playground price 150, gate to "map_field"
 //   field_001      map_field      price 200

@@ -168,14 +168,19 @@ TEST_F(CatalogueTest, AFailedTableAddsNoAreaOfItsSetAndNeverSavesOverTheProgress
         R"({"area_data":[{"area_id":"kitchen","is_unlock_room":true,"part_data":[{"part_id":"kitchen_001","part_is_buyed":true}]}]})";
     struct Case {
         const char* broken;
+        std::string text;
         size_t areas;
     };
-    for (const Case& c : {Case{"story_config/part_config.txt", 1}, Case{"story_config/skin_config.txt", 1},
-                          Case{"map_config/map_part_config.txt", 2}}) {
+    const std::string not_a_list = "{\"not\":\"an array\"}";
+    for (const Case& c : {Case{"story_config/part_config.txt", not_a_list, 1},
+                          Case{"story_config/skin_config.txt", not_a_list, 1},
+                          Case{"map_config/map_part_config.txt", not_a_list, 2},
+                          // A byte-order mark before the table is not the table's format.
+                          Case{"map_config/map_part_config.txt", "\xEF\xBB\xBF" + story_fixture::map_part_table(), 2}}) {
         SCOPED_TRACE(c.broken);
         story() = StoryManager();
         story_fixture::write_catalogue(content());
-        content().write(c.broken, "{\"not\":\"an array\"}");
+        content().write(c.broken, c.text);
         save(players_file);
         story().area_id = "before";
         story().of_load_part_config1();

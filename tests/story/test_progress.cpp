@@ -49,20 +49,42 @@ TEST_F(ProgressTest, TheTaskListOpensSubAreaBySubArea) {
     story().of_replace_part_id();
     EXPECT_EQ(story().task_id_list, Ids{"mainhouse_004"});
 
-    // The gate opens the playground; the main house's own part comes with it.
+    // The gate opens the playground.
     buy("map", "mainhouse_004");
     EXPECT_EQ(story().of_replace_part_id(), "map_playground");
     EXPECT_EQ(candidates(), (Ids{"playground_001", "playground_002"}));
     EXPECT_EQ(story().task_id_list, Ids{"playground_001"});
     EXPECT_EQ(cleared_zones(), Ids{"map_playground"});
-    EXPECT_TRUE(part("map", "mainhouse_005").part_is_buyed);
-    EXPECT_EQ(part("map", "mainhouse_005").part_skin_index, 1);
-    EXPECT_EQ(area("map").area_part_count, 4);
     // The opened gate was written at once.
     EXPECT_NE(saved_progress().find("\"part_is_area_nulock\": true"), std::string::npos);
     story() = StoryManager();
     story().of_load_part_config1();
     EXPECT_TRUE(part("map", "mainhouse_004").part_is_area_nulock);
+}
+
+TEST_F(ProgressTest, TheMainHouseGateBuildsItsOwnPartOnlyInTheSubAreaItOpens) {
+    struct Case {
+        const char* sub_area;  // of mainhouse_005
+        bool built;
+    };
+    for (const Case& c : {Case{"map_mainhouse", false}, Case{"map_playground", true}}) {
+        SCOPED_TRACE(c.sub_area);
+        writableDir().remove(StoryManager::kAreaProgressFile);
+        story() = StoryManager();
+        story().of_load_part_config1();
+        part("map", "mainhouse_005").part_area_id = c.sub_area;
+        story().of_unlock_area("map");
+        for (const char* id : {"mainhouse_001", "mainhouse_002", "mainhouse_004"}) buy("map", id);
+        story().of_replace_part_id();
+        EXPECT_EQ(part("map", "mainhouse_005").part_is_buyed, c.built);
+        EXPECT_EQ(part("map", "mainhouse_005").part_skin_index, c.built ? 1 : 0);
+        EXPECT_EQ(area("map").area_part_count, c.built ? 4 : 3);
+        // The task list's copy was taken before the part was built.
+        for (const PartConfig& p : story().task_part_list) {
+            if (p.part_id == "mainhouse_005") { EXPECT_FALSE(p.part_is_buyed); }
+        }
+        EXPECT_EQ(story().task_id_list, Ids{"playground_001"});
+    }
 }
 
 TEST_F(ProgressTest, AnOpenedGateKeepsItsSubAreaWithoutWritingAgain) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "StoryTest.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -82,6 +83,34 @@ TEST_F(TablesTest, ParagraphsGatherTheirSentencesInRowOrder) {
     content().write("story_config/story_content.txt", "{}");
     story().of_load_part_config2();
     EXPECT_EQ(story().story_list.size(), 2u);
+}
+
+TEST_F(TablesTest, AScriptTableThatStartsWithAByteOrderMarkStopsItsSetWithAWarning) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"map_config/map_story_paragraph.txt", R"([{"paragraph_id":"on_the_map"}])"},
+        {"map_config/map_story_content.txt", R"([{"paragraph_id":"on_the_map","en_story_content":"a"}])"},
+        {"story_config/story_paragraph.txt", R"([{"paragraph_id":"in_the_house"}])"},
+        {"story_config/story_content.txt", R"([{"paragraph_id":"in_the_house","en_story_content":"b"}])"},
+    };
+    struct Case {
+        size_t marked;  // index in tables
+        const char* left;
+    };
+    for (const Case& c : {Case{0, "in_the_house"}, Case{1, "in_the_house"}, Case{3, "on_the_map"}}) {
+        const std::string& file = tables[c.marked].first;
+        SCOPED_TRACE(file);
+        story() = StoryManager();
+        for (size_t i = 0; i < tables.size(); ++i)
+            content().write(tables[i].first, (i == c.marked ? mark : "") + tables[i].second);
+        plat::clearLoggedWarnings();
+        story().of_load_part_config2();
+        ASSERT_EQ(story().story_list.size(), 1u);
+        EXPECT_EQ(story().story_list[0].paragraph_id, c.left);
+        bool named = false;
+        for (const std::string& w : plat::loggedWarnings()) named = named || w.find(file) != std::string::npos;
+        EXPECT_TRUE(named);
+    }
 }
 
 TEST_F(TablesTest, TutorialStepsRoutesAndSpeechLinesLoadInFileOrder) {

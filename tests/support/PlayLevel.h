@@ -6,7 +6,7 @@
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
 #include "game/LayerGame.h"
-#include "game/PanelGame.h"
+#include "boardview/PanelGame.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
 #include "support/GameTest.h"

@@ -1,0 +1,74 @@
+#include "Routes.h"
+
+#include "common/PUI.h"
+#include "common/SceneRouter.h"
+#include "dialog/DialogBuyCoin1.h"
+#include "dialog/DialogStandIn.h"
+#include "game/LayerGame.h"
+#include "menu/LayerMenu.h"
+#include "menu/LayerStageMap.h"
+#include "menu/PanelCoinPub.h"
+#include "race/DialogPubRaceStart.h"
+
+namespace {
+
+// The home bar as level dialogs embed it: counters and lives only.
+DialogPub* reduced_home_bar(plat::Node* parent, int z_order, DialogListener* listener) {
+    PanelCoinPub* bar = PanelCoinPub::make(parent, z_order, listener);
+    if (!bar) return nullptr;
+    bar->of_close_other();
+    bar->of_close_test();
+    PUI::of_find_by_name_set_visible(bar, "node_part_progress", false);
+    bar->setName("panel_pub_coin");
+    return bar;
+}
+
+// The shop; dialog_argument names its page.
+DialogPub* shop(plat::Node* parent, int z_order, DialogListener* listener) {
+    DialogBuyCoin1* dialog = DialogBuyCoin1::create();
+    if (!dialog) return nullptr;
+    dialog->parent = parent;
+    dialog->listener = listener;
+    parent->addChild(dialog, z_order);
+    return dialog;
+}
+
+// A screen not built yet: the stand-in reports the screen's closing code.
+void stand_in(const std::string& screen, int close_code = DialogStandIn::kNoReport) {
+    SceneRouter::add_screen(screen, [screen, close_code](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogStandIn::make(parent, z_order, listener, screen, close_code));
+    });
+}
+
+}  // namespace
+
+void fill_routes() {
+    SceneRouter::add_scene("LayerMenu", [] { return LayerMenu::createScene(); });
+    SceneRouter::add_scene("LayerStageMap", [] { return LayerStageMap::createScene(); });
+    SceneRouter::add_scene("LayerGame", [] { return LayerGame::createScene(); });
+
+    SceneRouter::add_screen("PanelCoinPubReduced", reduced_home_bar);
+    SceneRouter::add_screen("DialogBuyCoin1", shop);
+    SceneRouter::add_screen("DialogPubRaceStart", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogPubRaceStart::make(parent, z_order, listener));
+    });
+
+    stand_in("DialogTreasureMain", treasure_closed);
+    stand_in("DialogLittleBuildingMain", little_building_closed);
+    stand_in("DialogBigSpinPlay", big_spin_play_closed);
+    stand_in("DialogBigSpinStart", big_spin_start_continue);
+    stand_in("DialogKeyBoxMain", key_box_closed);
+    stand_in("DialogKeyBoxBuy");
+    stand_in("DialogPhoto");
+    stand_in("DialogCompetitionResult", finish_next_level);
+    stand_in("DialogGoldenTicket");
+    stand_in("DialogGoldenTicketPub");
+    stand_in("DialogTiger", spin_wheel_closed);
+    stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
+    stand_in("DialogHelpSingle", help_closed);
+    stand_in("DialogPartAward");
+    stand_in("DialogRoomMenu");
+    stand_in("DialogSetting");
+    stand_in("DialogSettingName");
+    stand_in("DialogBabyDressup");
+}

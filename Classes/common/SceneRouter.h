@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace plat {
+class Node;
+class Scene;
+}  // namespace plat
+class DialogPub;
+class DialogListener;
+
+// One way to change scene, and to open a screen that lives in a folder above
+// the caller. The top of the program fills both tables by name (`Routes.cpp`);
+// everyone else asks for a scene or a screen by its class name.
+class SceneRouter {
+public:
+    using SceneMaker = std::function<plat::Scene*()>;
+    using ScreenMaker = std::function<DialogPub*(plat::Node* parent, int z_order, DialogListener* listener)>;
+
+    static void add_scene(const std::string& name, SceneMaker make);
+    static void add_screen(const std::string& name, ScreenMaker make);
+
+    // A new scene of that name; null (with a warning) when none is known.
+    static plat::Scene* make_scene(const std::string& name);
+    // Replaces the running scene with a new one of that name; false when it
+    // could not be made (the running scene stays).
+    static bool replace_scene(const std::string& name);
+    // Opens the named screen on the parent; null when the name is unknown,
+    // the parent is null or the screen does not open.
+    static DialogPub* open_screen(const std::string& name, plat::Node* parent, int z_order,
+                                  DialogListener* listener);
+    static bool has_screen(const std::string& name);
+};
