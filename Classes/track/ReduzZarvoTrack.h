@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+class BabyTaskOne;
+
 // The analytics tracker. Default state; loads nothing by itself. The event
 // senders are shells until the tracker is built.
 class ReduzZarvoTrack {
@@ -49,6 +51,11 @@ public:
     // A story sentence read, or a story skipped ("<paragraph>_<sentence from 1>").
     void of_track_story_read(double /*seconds*/, const std::string& /*text*/) {}
     void of_track_story_skip(const std::string& /*text*/) {}
+    // A baby task opened, finished, postponed or failed ("baby_task_open",
+    // "baby_task_succ", "baby_task_post", "baby_task_fail"); nothing for null.
+    void of_track_baby_task(const std::string& /*event*/, const BabyTaskOne* /*task*/) {}
+    // Cash spent on a baby clothes item.
+    void of_track_baby_dress_buy(int64_t /*price*/, const std::string& /*dress_id*/) {}
     // A home area opened for the first time, and one completed.
     void of_track_area_open() {}
     void of_track_area_finish() {}

@@ -1,4 +1,4 @@
-#include "story/StoryTable.h"
+#include "common/JsonTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
-namespace story_table {
+namespace json_table {
 
 float leading_float(const std::string& text) {
     size_t at = 0;
@@ -42,7 +42,7 @@ bool read_array(const std::string& asset, rapidjson::Document& doc) {
     // The tables are plain UTF-8: the JSON reader would pass over a
     // byte-order mark, so it is refused here.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        plat::logWarning("story table %s starts with a byte-order mark; it is not read", asset.c_str());
+        plat::logWarning("content table %s starts with a byte-order mark; it is not read", asset.c_str());
         doc.SetNull();
         return false;
     }
@@ -74,6 +74,17 @@ bool grouped_under(const rapidjson::Value& row, const char* column, const std::s
            key.compare(0, key.size(), v->GetString(), v->GetStringLength()) == 0;
 }
 
+void read_languages(const rapidjson::Value& row, const std::string& suffix, TextUiContent& out) {
+    const std::pair<const char*, std::string TextUiContent::*> languages[] = {
+        {"zh_", &TextUiContent::zh_text_content}, {"tc_", &TextUiContent::tc_text_content},
+        {"en_", &TextUiContent::en_text_content}, {"jp_", &TextUiContent::jp_text_content},
+        {"de_", &TextUiContent::de_text_content}, {"es_", &TextUiContent::es_text_content},
+        {"fr_", &TextUiContent::fr_text_content}, {"ru_", &TextUiContent::ru_text_content},
+        {"ko_", &TextUiContent::ko_text_content},
+    };
+    for (const auto& [prefix, field] : languages) out.*field = text(row, (prefix + suffix).c_str());
+}
+
 const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(name);
@@ -88,4 +99,4 @@ std::string pretty(const rapidjson::Document& doc) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-}  // namespace story_table
+}  // namespace json_table
