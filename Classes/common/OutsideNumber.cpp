@@ -89,3 +89,10 @@ int64_t read_count(const std::string& text, const std::string& what) { return re
 int64_t read_time(const std::string& text, const std::string& what) {
     return read_number(text, -kTimeMax, kTimeMax, 0, what);
 }
+
+int64_t checked_time(double seconds, const std::string& what) {
+    if (seconds >= -static_cast<double>(kTimeMax) && seconds <= static_cast<double>(kTimeMax))
+        return static_cast<int64_t>(seconds);
+    plat::logWarning("%s: a time out of range; read as 0", head(what).c_str());
+    return 0;
+}

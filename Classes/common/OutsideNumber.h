@@ -42,3 +42,7 @@ int64_t read_number(const std::string& text, int64_t low, int64_t high, int64_t 
 int64_t read_count(const std::string& text, const std::string& what);
 // A second of the wall clock: read_number(text, -kTimeMax, kTimeMax, 0, what).
 int64_t read_time(const std::string& text, const std::string& what);
+// A second of the wall clock kept as a double: its whole seconds when it
+// lies within [-kTimeMax, kTimeMax]; otherwise 0 (also for no number), with
+// a warning naming what was read.
+int64_t checked_time(double seconds, const std::string& what);
