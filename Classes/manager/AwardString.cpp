@@ -50,6 +50,8 @@ bool is_award_name(const std::string& name) {
     return false;
 }
 
+int64_t award_read_number(const std::string& text) { return leading_number(text); }
+
 int64_t award_add(int64_t a, int64_t b) {
     if (b > 0 && a > kMax - b) return kMax;
     if (b < 0 && a < kMin - b) return kMin;

@@ -33,5 +33,10 @@ struct struct_award_info {
 // The names an award text may hold.
 bool is_award_name(const std::string& name);
 
+// The leading decimal number of a text as atol reads it (blanks, a sign,
+// digits up to the first non-digit; none gives 0), held at the 64-bit limits
+// (leading_number).
+int64_t award_read_number(const std::string& text);
+
 // a + b held at the 64-bit limits.
 int64_t award_add(int64_t a, int64_t b);
