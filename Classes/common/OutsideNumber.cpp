@@ -38,11 +38,13 @@ int64_t scan(const std::string& text, size_t& at, bool& digits, bool& beyond) {
     return value;
 }
 
-// What a warning shows of a text: its first characters.
+// What a warning shows of what was read: its first characters, enough for a
+// reader's name and its key, controls shown as '?'.
 std::string head(const std::string& text) {
+    constexpr size_t kShown = 80;
     std::string out;
-    for (char c : text.substr(0, 24)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    return text.size() > 24 ? out + "..." : out;
+    for (char c : text.substr(0, kShown)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    return text.size() > kShown ? out + "..." : out;
 }
 
 }  // namespace
