@@ -17,10 +17,12 @@ namespace {
 
 using Json = rapidjson::Value;
 
-// One file being read: its name for warnings and how deep it is nested.
+// One file being read: its name for warnings, how deep it is nested, and the
+// count of nested layouts the whole load has read so far.
 struct Reader {
     std::string file;
     int nesting = 0;
+    int* nested_loads = nullptr;
 
     void warn(const std::string& what) const { logWarning("layout %s: %s", file.c_str(), what.c_str()); }
     void badValue(const char* key) const { warn(std::string("bad value for \"") + key + "\""); }
@@ -132,9 +134,14 @@ Node* loadNested(const Json& v, const Reader& r) {
         r.warn("nested layouts too deep at " + file);
         return Node::create();
     }
+    if (r.nested_loads && ++*r.nested_loads > LayoutLoader::kMaxNestedLayouts) {
+        r.warn("too many nested layouts at " + file);
+        return Node::create();
+    }
     rapidjson::Document doc;
     Reader inner;
     inner.nesting = r.nesting + 1;
+    inner.nested_loads = r.nested_loads;
     const Json* root = nullptr;
     if (parseFile(file, doc, inner.file)) {
         root = inner.member(doc, "root");
@@ -447,7 +454,9 @@ std::string LayoutLoader::findLayoutFile(const std::string& path) {
 
 Node* LayoutLoader::createNode(const std::string& path) {
     rapidjson::Document doc;
+    int nested_loads = 0;
     Reader r;
+    r.nested_loads = &nested_loads;
     if (!parseFile(path, doc, r.file)) return nullptr;
     const Json* root = r.member(doc, "root");
     if (!root || !root->IsObject()) {
