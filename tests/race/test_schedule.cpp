@@ -1,6 +1,7 @@
 // Race periods over a simulated week: which days each race type opens on,
 // when a period ends, and what keeps one from opening.
 #include <functional>
+#include <ostream>
 
 #include "RaceTest.h"
 
@@ -24,6 +25,8 @@ const Schedule kSchedules[] = {
     {"race_type_same_light", {1, 1, 1, 1, 1, 1, 1}, {11, 12, 13, 14, 15, 16, 17}, false},
     {"race_type_through_ice_river", {1, 1, 1, 1, 1, 1, 1}, {11, 12, 13, 14, 15, 16, 17}, false},
 };
+
+void PrintTo(const Schedule& s, std::ostream* os) { *os << s.type; }
 
 class ScheduleTest : public RaceTest, public ::testing::WithParamInterface<Schedule> {};
 
