@@ -46,7 +46,8 @@ void HomeTest::load_story() {
 
 void HomeTest::open_home() {
     plat::Director::getInstance()->runWithScene(LayerStageMap::createScene());
-    testsupport::stepSeconds(0.05);
+    // The map builds its decoration over a few frames.
+    testsupport::stepSeconds(0.1);
 }
 
 void HomeTest::restart(const std::string& area_id) {
