@@ -8,6 +8,8 @@
 #include "dialog/DialogStandIn.h"
 #include "game/DialogSelect.h"
 #include "game/LayerGame.h"
+#include "home/DialogPartAward.h"
+#include "home/DialogRoomMenu.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
@@ -85,8 +87,12 @@ void fill_routes() {
     stand_in("DialogTiger", spin_wheel_closed);
     stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
-    stand_in("DialogPartAward");
-    stand_in("DialogRoomMenu");
+    SceneRouter::add_screen("DialogPartAward", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return DialogPartAward::make(parent, z_order, listener);
+    });
+    SceneRouter::add_screen("DialogRoomMenu", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return DialogRoomMenu::make(parent, z_order, listener);
+    });
     stand_in("DialogSetting");
     stand_in("DialogSettingName");
 }
