@@ -164,7 +164,8 @@ void DialogRoomLayer::update_map_smog_without_check_region() {
     if (any_left(queues)) after(kBuildDelay, [this] { update_map_smog_without_check_region(); });
 }
 
-void DialogRoomLayer::of_area_smog_fade_away(const std::string& zone) {
+void DialogRoomLayer::of_area_smog_fade_away(const std::string& zone_name) {
+    const std::string zone = zone_name;  // the caller may pass the pending zone itself
     story()->unlocked_map_area.clear();
     plat::ui::ScrollView* scroll = of_scroll_view();
     plat::Node* markers = scroll ? PUI::of_find_by_name(scroll, "node_area") : nullptr;

@@ -204,7 +204,10 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
                 of_part_point();
                 report(part_play_effect);
                 if (story()->area_id == "map" && !story()->unlocked_map_area.empty()) {
-                    after(0.5f, [this] { of_area_smog_fade_away(story()->unlocked_map_area); });
+                    after(0.5f, [this] {
+                        const std::string zone = story()->unlocked_map_area;
+                        of_area_smog_fade_away(zone);
+                    });
                 }
             });
             break;

@@ -6,6 +6,13 @@
 #include "common/PUI.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "support/Skeletons.h"
+#include "support/TestDays.h"
+#include "host/Host.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "menu/PanelCoinPub.h"
@@ -42,6 +49,8 @@ void HomeTest::load_story() {
     g->level_buffers_loaded = true;
     story().of_load_part_config1();
     story().of_load_part_config2();
+    if (g->magic->of_christmas_get_current().first != 0) story().of_load_activity_config();
+    story().of_set_activity_part();
 }
 
 void HomeTest::open_home() {
@@ -66,6 +75,39 @@ void HomeTest::save_levels_won(int n) {
         p.best_score = static_cast<int>(i) < n ? 5000 : 0;
     }
     g->stage->of_save_stage();
+}
+
+void HomeTest::festival_day() {
+    testsupport::setDay(2024, 12, 10);
+    host().answer("of_get_today_number", plat::host::sig::kLong,
+                  [](const plat::host::HostCall&) { return plat::host::HostValue{testsupport::today(), {}}; });
+}
+
+void HomeTest::frames(const std::vector<std::string>& names) {
+    plat::Texture2D* texture =
+        plat::TextureCache::getInstance()->addImage(std::string(FW_SOURCE_DIR) + "/tests/data/platform/rgba_4x2.png");
+    for (const std::string& name : names) {
+        plat::SpriteFrameCache::getInstance()->addSpriteFrame(
+            plat::SpriteFrame::createWithTexture(texture, plat::Rect(0, 0, 4, 2)), name);
+    }
+}
+
+void HomeTest::skeleton(const std::string& path, const std::vector<std::string>& acts, double seconds) {
+    auto* fu = plat::FileUtils::getInstance();
+    const std::string data = std::string(FW_SOURCE_DIR) + "/tests/data/";
+    const std::string picture = fu->getStringFromFile(data + "spine/spine_test.png");
+    content().write(path + ".skel", testsupport::skeletonJson(acts, seconds));
+    content().write(path + ".atlas", fu->getStringFromFile(data + "spine/spine_test.atlas"));
+    content().write(path + ".png", picture);
+    content().write(path.substr(0, path.rfind('/') + 1) + "spine_test.png", picture);
+}
+
+std::vector<std::string> HomeTest::acts_of(const plat::Node* skeleton) {
+    std::vector<std::string> acts;
+    for (const plat::spine::SkeletonRecord& r : plat::spine::SkeletonLog::get()) {
+        if (r.skeleton == skeleton && r.op != plat::spine::SkeletonRecord::Op::ChangeAttachment) acts.push_back(r.name);
+    }
+    return acts;
 }
 
 AreaConfig& HomeTest::area(const std::string& id) {

@@ -34,6 +34,18 @@ protected:
     void restart(const std::string& area_id = "");
     // Levels 1 .. n won in the saved stage list.
     static void save_levels_won(int n);
+    // The host's today follows the test clock, set to a day of the winter
+    // festival's window.
+    void festival_day();
+    // Sprite frames of these names in the frame cache (the map's sheets are
+    // not shipped).
+    static void frames(const std::vector<std::string>& names);
+    // A skeleton the game can load from the path (".skel", ".atlas" and the
+    // ".png" it looks for) knowing these animations, each `seconds` long.
+    void skeleton(const std::string& path, const std::vector<std::string>& acts, double seconds = 1);
+    // The animations set or queued on the skeleton since the log was
+    // cleared, in order.
+    static std::vector<std::string> acts_of(const plat::Node* skeleton);
 
     static StoryManager& story() { return *StoryManager::getInstance(); }
     // The first area or part of that id in the catalogue (an empty record when none).
