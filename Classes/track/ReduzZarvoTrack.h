@@ -48,6 +48,8 @@ public:
     void of_track_function_time(const std::string& /*name*/, double /*seconds*/, const std::string& /*note*/) {}
     // Coins spent on a good.
     void of_track_money1_use(const std::string& /*name*/, long /*count*/, long /*coins*/) {}
+    // A key box opened: its first good and how ("auto" or "handle").
+    void of_track_key_box_open(const std::string& /*name*/, int64_t /*count*/, const std::string& /*open_type*/) {}
     // A story sentence read, or a story skipped ("<paragraph>_<sentence from 1>").
     void of_track_story_read(double /*seconds*/, const std::string& /*text*/) {}
     void of_track_story_skip(const std::string& /*text*/) {}
