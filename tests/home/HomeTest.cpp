@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "baby/BabyPub.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
@@ -9,6 +10,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "support/Skeletons.h"
 #include "support/TestDays.h"
@@ -51,6 +53,8 @@ void HomeTest::load_story() {
     story().of_load_part_config2();
     if (g->magic->of_christmas_get_current().first != 0) story().of_load_activity_config();
     story().of_set_activity_part();
+    BabyPub::getInstance()->of_use_skeleton_data(
+        BabyPub::of_atlas_for_look(plat::UserDefault::getInstance()->getStringForKey("spine_baby_skin_name")));
 }
 
 void HomeTest::open_home() {
@@ -100,6 +104,19 @@ void HomeTest::skeleton(const std::string& path, const std::vector<std::string>&
     content().write(path + ".atlas", fu->getStringFromFile(data + "spine/spine_test.atlas"));
     content().write(path + ".png", picture);
     content().write(path.substr(0, path.rfind('/') + 1) + "spine_test.png", picture);
+}
+
+void HomeTest::baby_files() {
+    auto* fu = plat::FileUtils::getInstance();
+    const std::string data = std::string(FW_SOURCE_DIR) + "/tests/data/";
+    content().write("spine/role_baby.skel", testsupport::babySkeletonJson());
+    const std::string atlas = fu->getStringFromFile(data + "spine/spine_test.atlas");
+    content().write(BabyPub::kBoyAtlas, atlas);
+    content().write(BabyPub::kGirlAtlas, atlas);
+    content().write("spine/spine_test.png", fu->getStringFromFile(data + "spine/spine_test.png"));
+    for (const char* id : {"baby_cap_1", "baby_shirt_6", "baby_romper_1", "baby_shorts_6", "baby_glasses_1"}) {
+        content().write(std::string("baby/dressup/") + id + ".png", fu->getStringFromFile(data + "platform/rgb_3x1.png"));
+    }
 }
 
 std::vector<std::string> HomeTest::acts_of(const plat::Node* skeleton) {

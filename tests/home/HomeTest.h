@@ -25,7 +25,8 @@ protected:
     void TearDown() override;
 
     // What the first scene loads: the saves, the level pack, the texts, the
-    // home catalogue with the saved progress and the story data.
+    // home catalogue with the saved progress, the story data, the festival
+    // while its window is open and the baby's skeleton.
     void load_story();
     // Enters the map and home scene showing the story manager's area.
     void open_home();
@@ -43,6 +44,9 @@ protected:
     // A skeleton the game can load from the path (".skel", ".atlas" and the
     // ".png" it looks for) knowing these animations, each `seconds` long.
     void skeleton(const std::string& path, const std::vector<std::string>& acts, double seconds = 1);
+    // The baby skeleton with the pictures of its first outfit, written for
+    // the first scene to load (call before load_story).
+    void baby_files();
     // The animations set or queued on the skeleton since the log was
     // cleared, in order.
     static std::vector<std::string> acts_of(const plat::Node* skeleton);
