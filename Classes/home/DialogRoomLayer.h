@@ -125,6 +125,8 @@ public:
     // Story actions 17 and 18.
     void of_festival_progress();
     void of_activity_award();
+    // The panel's check, then the price buttons of what is on offer now.
+    void of_festival_checked();
 
     // The part preview tool, with the developer tools only
     // (DialogRoomLayerPreview.cpp).

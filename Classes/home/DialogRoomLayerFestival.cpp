@@ -99,14 +99,21 @@ void DialogRoomLayer::of_festival_progress() {
     plat::Node* panel = getChildByName(kPanelName);
     if (!panel) {
         // Without the panel the boxes are still checked.
-        after(0.6f, [this] { of_christmas_call_back(); });
+        after(0.6f, [this] { of_festival_checked(); });
         return;
     }
     const float x = g->dialog_scale * 960;
     panel->runAction(plat::Sequence::create(
         plat::MoveTo::create(0.5f, plat::Vec2(x, static_cast<float>(screen_top_y - 350))), plat::DelayTime::create(0.1f),
-        plat::CallFunc::create([this] { of_christmas_call_back(); }), plat::DelayTime::create(1.0f),
+        plat::CallFunc::create([this] { of_festival_checked(); }), plat::DelayTime::create(1.0f),
         plat::MoveTo::create(0.5f, plat::Vec2(x, static_cast<float>(screen_top_y + 300)))));
+}
+
+// A festival build has no follow-up of its own that puts the price buttons
+// back, so the next festival part is offered here, with the boxes checked.
+void DialogRoomLayer::of_festival_checked() {
+    of_christmas_call_back();
+    of_part_point();
 }
 
 void DialogRoomLayer::of_activity_award() {
