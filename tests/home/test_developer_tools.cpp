@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,77 @@ TEST_F(PreviewToolTest, TheLayoutPlaysTheNewPartsStepByStep) {
     EXPECT_NEAR(room()->of_area_layout()->getScale() / s, 2.9f, 1e-4);
     for (int i = 0; i < 40; ++i) press(KeyCode::KEY_DOWN_ARROW);
     EXPECT_NEAR(room()->of_area_layout()->getScale() / s, 0.6f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::findNode;
+using testsupport::stepFrames;
+
+// The region build and the layout dump: developer operations nothing of
+// the game calls, run here on the opened map.
+class RegionBuildTest : public HomeTest {
+protected:
+    void quiet_map(bool tools) {
+        load_story();
+        g->developer_tools = tools;
+        area("map").is_first = true;
+        area("map").is_unlock_room = true;
+        g->magic->money3 = 0;
+        story().area_id = "map";
+        open_home();
+        testsupport::stepSeconds(1.5);
+    }
+    static struct_map_sprite lawn_at(const plat::Vec2& p) {
+        struct_map_sprite s;
+        s.path = "region_lawn.png";
+        s.x = p.x;
+        s.y = p.y;
+        return s;
+    }
+};
+
+// Pass 0 makes what lies within 500 of the screen; each later pass that
+// makes nothing widens the rectangle by 500, until the far entries come.
+TEST_F(RegionBuildTest, TheRegionGrowsUntilEveryEntryIsMade) {
+    quiet_map(true);
+    frames({"region_lawn.png"});
+    DialogRoomLayer* home = room();
+    plat::Node* lawn = findNode("node_lawn");
+    ASSERT_NE(lawn, nullptr);
+    const size_t before = lawn->getChildrenCount();
+    const plat::Rect screen = home->of_check_screen_node(0);
+    home->lawn_queue = {lawn_at(screen.origin - plat::Vec2(1400, 0)), lawn_at(screen.origin - plat::Vec2(400, 0)),
+                        lawn_at(screen.origin + plat::Vec2(10, 10))};
+    home->tree1_queue.clear();
+    home->tree2_queue.clear();
+    home->part_build_queue.clear();
+    home->build_pass = 0;
+    home->update_map_all();
+    EXPECT_EQ(lawn->getChildrenCount(), before + 2);
+    ASSERT_EQ(home->lawn_queue.size(), 1u);
+    EXPECT_EQ(home->build_pass, 1);
+    for (int i = 0; i < 6 && !home->lawn_queue.empty(); ++i) stepFrames(1);
+    EXPECT_TRUE(home->lawn_queue.empty());
+    EXPECT_EQ(lawn->getChildrenCount(), before + 3);
+    EXPECT_EQ(home->build_pass, 2);  // the pass that made it stays
+}
+
+// The dump lists a layout's sprites with their visit numbers, deepest last
+// child first; a layout that does not load gives its error line; without
+// the developer tools it gives nothing.
+TEST_F(RegionBuildTest, TheLayoutDumpListsTheSprites) {
+    quiet_map(true);
+    const std::string dump = room()->of_get_picture_info("csb/csb_room/livingroom_001/livingroom_001_s1.csb");
+    EXPECT_NE(dump.find(",sp_livingroom_001_s1,4,"), std::string::npos) << dump;
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1);
+    const size_t children = room()->getChildrenCount();
+    EXPECT_EQ(room()->of_get_picture_info("csb/none.csb"), "error,csb/none.csb\n");
+    EXPECT_EQ(room()->getChildrenCount(), children);
+    g->developer_tools = false;
+    EXPECT_EQ(room()->of_get_picture_info("csb/csb_room/livingroom_001/livingroom_001_s1.csb"), "");
 }
 
 }  // namespace
