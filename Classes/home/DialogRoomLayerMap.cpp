@@ -133,7 +133,6 @@ void DialogRoomLayer::update_map_all_without_check_region() {
         // A part without a skin to show (none chosen, or an index past its
         // skins) leaves the queue without counting.
         if (!of_show_built_part(part)) continue;
-        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s", part.part_node_name.c_str());
         ++shown;
     }
     if (any_left(queues) || !part_build_queue.empty()) {
@@ -271,8 +270,6 @@ int DialogRoomLayer::update_map_part_ui(const plat::Rect& rect, bool force) {
                            shown_part.skins[static_cast<size_t>(shown_part.part_skin_index)].skin_id, false);
             if (!force && shown >= 4) return shown + 1;
             ++shown;
-            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s",
-                      shown_part.part_node_name.c_str());
             break;
         }
     }
