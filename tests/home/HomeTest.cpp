@@ -145,6 +145,14 @@ PartConfig& HomeTest::part(const std::string& area_id, const std::string& id) {
     return none;
 }
 
+void HomeTest::visited(const std::vector<std::string>& area_ids) {
+    for (const std::string& id : area_ids) {
+        area(id).is_first = true;
+        area(id).is_unlock_room = true;
+        area(id).is_unlock_action = true;
+    }
+}
+
 void HomeTest::built(const std::string& area_id, const std::vector<std::string>& part_ids) {
     for (const std::string& id : part_ids) {
         PartConfig& p = part(area_id, id);

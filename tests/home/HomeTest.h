@@ -55,6 +55,8 @@ protected:
     // The first area or part of that id in the catalogue (an empty record when none).
     static AreaConfig& area(const std::string& id);
     static PartConfig& part(const std::string& area_id, const std::string& id);
+    // Areas visited before: open, their first visit and unlock show played.
+    static void visited(const std::vector<std::string>& area_ids);
     // Marks parts of the catalogue built in their skin 1, as earlier visits did.
     static void built(const std::string& area_id, const std::vector<std::string>& part_ids);
     testsupport::TempDir& content() { return content_; }

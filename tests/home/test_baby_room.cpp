@@ -24,10 +24,7 @@ protected:
     void living_room_with_baby(bool skeleton = true) {
         if (skeleton) baby_files();
         load_story();
-        for (const char* id : {"map", "living_room"}) {
-            area(id).is_first = true;
-            area(id).is_unlock_room = true;
-        }
+        visited({"map", "living_room"});
         built("living_room", {"livingroom_001", "livingroom_002"});
         story().of_save_area_unlock_data();
         story().area_id = "living_room";
@@ -87,10 +84,7 @@ TEST_F(BabyRoomTest, TheDressedBabyShowsInItsRoomWithItsTasksAndWish) {
 TEST_F(BabyRoomTest, NoBabyBeforeItsPartIsBuiltAndNoneOnTheMap) {
     baby_files();
     load_story();
-    for (const char* id : {"map", "living_room"}) {
-        area(id).is_first = true;
-        area(id).is_unlock_room = true;
-    }
+    visited({"map", "living_room"});
     built("living_room", {"livingroom_001"});
     story().area_id = "living_room";
     open_home();

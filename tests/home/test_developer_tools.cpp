@@ -28,11 +28,7 @@ protected:
     void living_room(bool tools) {
         load_story();
         g->developer_tools = tools;
-        for (const char* id : {"map", "living_room"}) {
-            area(id).is_first = true;
-            area(id).is_unlock_room = true;
-            area(id).is_unlock_action = true;
-        }
+        visited({"map", "living_room"});
         story().area_id = "living_room";
         open_home();
         stepSeconds(1.5);

@@ -229,11 +229,7 @@ class SkinShopTest : public HomeTest {
 protected:
     DialogStoryShop* open_shop() {
         load_story();
-        for (const char* id : {"map", "living_room"}) {
-            area(id).is_first = true;
-            area(id).is_unlock_room = true;
-            area(id).is_unlock_action = true;
-        }
+        visited({"map", "living_room"});
         built("living_room", {"livingroom_001"});
         g->magic->money3 = 500;
         story().area_id = "living_room";

@@ -26,11 +26,7 @@ protected:
     void festival_living_room() {
         festival_day();
         load_story();
-        for (const char* id : {"map", "living_room"}) {
-            area(id).is_first = true;
-            area(id).is_unlock_room = true;
-            area(id).is_unlock_action = true;
-        }
+        visited({"map", "living_room"});
         built("living_room", {"livingroom_001"});
         story().of_save_area_unlock_data();
         story().area_id = "living_room";
@@ -142,10 +138,7 @@ TEST_F(FestivalTest, TheBarFillsAsFestivalPartsAreBuiltAndEachBoxGrantsOnce) {
 // Outside the festival the panel waits with an empty bar and no box opens.
 TEST_F(FestivalTest, WithoutAFestivalTheBarIsEmptyAndNothingIsGranted) {
     load_story();
-    for (const char* id : {"map", "living_room"}) {
-        area(id).is_first = true;
-        area(id).is_unlock_room = true;
-    }
+    visited({"map", "living_room"});
     built("living_room", {"livingroom_001"});
     story().area_id = "living_room";
     ASSERT_TRUE(story().activity_list.empty());

@@ -21,11 +21,7 @@ protected:
     // The living room visited, these of its parts built; the home opens there.
     void living_room(const std::vector<std::string>& parts) {
         load_story();
-        for (const char* id : {"map", "living_room"}) {
-            area(id).is_first = true;
-            area(id).is_unlock_room = true;
-            area(id).is_unlock_action = true;
-        }
+        visited({"map", "living_room"});
         built("living_room", parts);
         story().of_save_area_unlock_data();
         story().area_id = "living_room";

@@ -30,11 +30,7 @@ protected:
     // `built` of the living room's parts built; the home opens on `area_id`.
     void prepare(size_t built_parts, const std::string& area_id = "map") {
         load_story();
-        for (const char* id : {"map", "living_room"}) {
-            area(id).is_first = true;
-            area(id).is_unlock_room = true;
-            area(id).is_unlock_action = true;
-        }
+        visited({"map", "living_room"});
         built("living_room", std::vector<std::string>(kLivingRoom.begin(), kLivingRoom.begin() + built_parts));
         story().of_save_area_unlock_data();
         story().area_id = area_id;
