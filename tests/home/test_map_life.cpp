@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ struct BatchCase {
     bool frames;
     std::vector<std::vector<size_t>> steps;  // lawn, tree 1, tree 2 sprites made after each step
 };
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
 class DecorationBatchTest : public MapLifeTest, public ::testing::WithParamInterface<BatchCase> {};
 
@@ -378,6 +381,8 @@ struct LineCase {
     plat::Size frame;
     std::string shown;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class BubbleSizeTest : public MapLifeTest, public ::testing::WithParamInterface<LineCase> {};
 
