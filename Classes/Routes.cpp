@@ -23,6 +23,7 @@
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
 #include "race/DialogPubRaceStart.h"
+#include "race/RaceDialogs.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ void fill_routes() {
     SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
     });
+    // The dialog a race icon opens (DialogPub::of_open_race_dialog): the race
+    // type comes in dialog_argument; always at z 999 without listener.
+    SceneRouter::add_screen("RaceDialogFor", [](plat::Node* parent, int, DialogListener*) {
+        return race_dialogs::open_for_icon(parent);
+    });
     SceneRouter::add_screen("DialogPhoto", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return attach(DialogPhoto::create(), parent, z_order, listener);
     });
@@ -107,7 +113,10 @@ void fill_routes() {
     stand_in("DialogBigSpinPlay", big_spin_play_closed);
     stand_in("DialogBigSpinStart", big_spin_start_continue);
     stand_in("DialogCompetitionResult", finish_next_level);
-    stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
+    stand_in(race_dialogs::kContinuePass, race_dialog_closed);
+    stand_in(race_dialogs::kPass15, race_dialog_closed);
+    stand_in(race_dialogs::kIceRiver, race_dialog_closed);
+    stand_in(race_dialogs::kIceRiverMatching, race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
     SceneRouter::add_screen("DialogPartAward", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return DialogPartAward::make(parent, z_order, listener);

@@ -106,8 +106,8 @@ void LayerStageMap::of_init_post_dialog() {
 
     bool offer_sale = true;
     UserRaceInfo* ice_river = g->race_through_ice_river;
-    if (ice_river && ice_river->fail_notice_pending) {
-        ice_river->fail_notice_pending = false;
+    if (ice_river && ice_river->just_failed) {
+        ice_river->just_failed = false;
         g->dialog_argument = "fail";
         SceneRouter::open_screen("DialogRaceThroughIceRiver", this, 1999, nullptr);
     } else if (can_enter(g->race_continue_pass)) {
