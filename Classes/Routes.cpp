@@ -7,6 +7,9 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
+#include "event/DialogBigSpinPlay.h"
+#include "event/DialogBigSpinStart.h"
+#include "event/DialogCompetitionResult.h"
 #include "event/DialogGoldenTicket.h"
 #include "event/DialogGoldenTicketPub.h"
 #include "event/DialogKeyBoxBuy.h"
@@ -98,10 +101,10 @@ void fill_routes() {
     screen<DialogGoldenTicket>();
     screen<DialogGoldenTicketPub>();
     screen<DialogTiger>();
-    stand_in("DialogBigSpinPlay", big_spin_play_closed);
-    stand_in("DialogBigSpinStart", big_spin_start_continue);
+    screen<DialogBigSpinPlay>();
+    screen<DialogBigSpinStart>();
     stand_in("DialogPhoto");
-    stand_in("DialogCompetitionResult", finish_next_level);
+    screen<DialogCompetitionResult>();
     stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
     stand_in("DialogPartAward");
