@@ -1,5 +1,6 @@
 #include "Routes.h"
 
+#include "album/DialogPhoto.h"
 #include "baby/DialogBabyDressup.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
@@ -83,6 +84,9 @@ void fill_routes() {
     SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
     });
+    SceneRouter::add_screen("DialogPhoto", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return attach(DialogPhoto::create(), parent, z_order, listener);
+    });
     SceneRouter::add_screen("DialogBabyDressup", baby_dressup);
     SceneRouter::add_screen("DialogSelect", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogSelect::make(parent, z_order, listener));
@@ -103,7 +107,6 @@ void fill_routes() {
     screen<DialogTiger>();
     screen<DialogBigSpinPlay>();
     screen<DialogBigSpinStart>();
-    stand_in("DialogPhoto");
     screen<DialogCompetitionResult>();
     stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
