@@ -118,6 +118,10 @@ TEST_F(RushModelTest, TheValentineWindowIsThirtyDaysAndOnlyItsStartWritesIt) {
         new_process();
         EXPECT_EQ(valentine().time_end, 0) << text;
     }
+    valentine().of_start_valentine();
+    flush();
+    EXPECT_TRUE(std::filesystem::exists(writablePath() + "/" + std::string(kValentine) + ".corrupt"))
+        << "the save that did not read is kept aside";
 }
 
 }  // namespace
