@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "EventFuzzFolder.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -27,34 +28,12 @@
 
 namespace {
 
-std::string g_dir;
+using event_fuzz::write_file;
 
-// Saves without waiting for the disk: a fuzzer's folder outlives no crash.
-struct NoSyncDisk : plat::SaveDisk {
-    bool sync(int) override { return true; }
-};
-NoSyncDisk g_disk;
-
-#define check(condition)                                                         \
-    do {                                                                         \
-        if (!(condition)) {                                                      \
-            std::fprintf(stderr, "fuzz_events: %s does not hold\n", #condition); \
-            std::abort();                                                        \
-        }                                                                        \
-    } while (0)
-
-void remove_dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
-}
+#define check(condition) EVENT_FUZZ_CHECK("fuzz_events", condition)
 
 // An asset of the search path.
-void write_asset(const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen((g_dir + "/" + name).c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
+void write_asset(const std::string& name, const std::string& text) { write_file(name, text); }
 
 // A save as an earlier run left it on the disk.
 void write_save(const std::string& name, const std::string& text) { write_asset(name, text); }
@@ -164,19 +143,7 @@ void fuzz_weights(const std::string& text, int64_t max_level) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     // A folder in memory where there is one: saves are many and small.
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "fuzz_events_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    g_dir = buffer.data();
-    std::atexit(remove_dir);
-    std::filesystem::create_directories(g_dir + "/config");
-    plat::FileUtils::getInstance()->setWritablePath(g_dir);
-    plat::FileUtils::getInstance()->setSearchPaths({g_dir + "/"});
-    plat::FileUtils::getInstance()->setSaveDisk(&g_disk);
+    event_fuzz::make_folder("fuzz_events");
     return 0;
 }
 
