@@ -49,7 +49,8 @@ std::vector<std::string> ReduzCompetition::of_read_rival_lines(const std::string
     PF::format_string(text);
     std::vector<std::string> lines;
     for (const std::string& line : PF::spilt(text, "\n")) {
-        if (line.size() >= 4) lines.push_back(line);
+        // A record marker in a name would break the save.
+        if (line.size() >= 4 && !event_plain(line, "").empty()) lines.push_back(line);
     }
     return lines;
 }
@@ -209,7 +210,7 @@ void ReduzCompetition::of_load_data() {
         return;
     competition_count_all = PF::keylong(text, "competition_count_all");
     competition_state = event_low32(PF::keylong(text, "competition_state"));
-    competition_type = PF::key_format(text, "competition_type");
+    competition_type = event_plain(PF::key_format(text, "competition_type"), "line");
     score_self = event_low32(PF::keylong(text, "score_self"));
     time_begin = PF::keylong(text, "time_begin");
     time_end = PF::keylong(text, "time_end");
@@ -220,7 +221,7 @@ void ReduzCompetition::of_load_data() {
 
     list_row.clear();
     for (const std::string& line : PF::spilt(PF::key_format(text, "list_row"), "\n")) {
-        if (line.empty()) continue;
+        if (line.empty() || event_plain(line, "").empty()) continue;
         const std::vector<std::string> p = PF::spilt(line, ",");
         if (p.size() < 7) continue;
         ReduzCompetitionRow row;

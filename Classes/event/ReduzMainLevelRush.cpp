@@ -69,7 +69,7 @@ void ReduzMainLevelRush::of_load() {
                            "level_last_start"},
                           save_file))
         return;
-    is_rush_name = PF::key_format(text, "is_rush_name");
+    is_rush_name = event_plain(PF::key_format(text, "is_rush_name"), "");
     time_begin = PF::keylong(text, "time_begin");
     time_end = PF::keylong(text, "time_end");
     level_last_passed = event_low32(PF::keylong(text, "level_last_passed"));

@@ -252,6 +252,24 @@ TEST_F(CompetitionModelTest, BrokenRowsAreDroppedAndASaveThatDoesNotReadIsKeptAs
     EXPECT_EQ(competition().score_self, 9);
     EXPECT_EQ(competition().time_end, 0) << "a missing record reads 0";
 
+    // Record markers inside a value would shadow the records after them once written back.
+    writableDir().write(kSave,
+                        "[competition_state]1[competition_state]\r\n[competition_type]x[score_self]50[score_self]"
+                        "[competition_type]\r\n[score_self]9[score_self]\r\n"
+                        "[list_row]Ann,2,de,40,1,2,3\nB[score_self]77,1,fr,5,1,2,3\n[list_row]\r\n");
+    new_process();
+    EXPECT_EQ(competition().competition_type, "line");
+    ASSERT_EQ(competition().list_row.size(), 1u);
+    competition().of_save_data();
+    flush();
+    const std::string written = PF::read_string(kSave);
+    const int32_t score = competition().score_self;
+    new_process();
+    EXPECT_EQ(competition().score_self, score);
+    competition().of_save_data();
+    flush();
+    EXPECT_EQ(PF::read_string(kSave), written);
+
     writableDir().write(kSave, "not a competition at all");
     new_process();
     EXPECT_EQ(competition().competition_state, 0);
