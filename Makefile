@@ -1,13 +1,19 @@
-# make run   build an optimised build and let the player play the game headless (ARGS="..." for flags)
-# make test  build with ASan + UBSan and run the whole suite
-# make bench build and run the benchmarks
-# make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each);
-#            seeds come from tests/fuzz/corpus/, new units go to build/fuzz/corpus/
+# Plain `make` lists the targets.
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run test bench fuzz clean
+.PHONY: help deps run test bench fuzz clean
+
+help:
+	@echo "make run    optimised build, then the game plays itself headless in your game folder"
+	@echo "            (\$$XDG_DATA_HOME/fernwhistle, else ~/.local/share/fernwhistle; a second run"
+	@echo "            goes on from there); flags with ARGS=\"...\", e.g. ARGS=\"--fresh --levels 3\""
+	@echo "make test   AddressSanitizer + UndefinedBehaviorSanitizer build, then the whole suite"
+	@echo "            (the first run builds everything: about 4 minutes on 15 cores)"
+	@echo "make bench  the benchmarks (bench/)"
+	@echo "make fuzz   the libFuzzer targets with clang, FUZZ_SECONDS=$(FUZZ_SECONDS) each"
+	@echo "make clean  removes build/"
 
 deps:
 	@scripts/deps.sh

@@ -3,6 +3,7 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "event/ForestParkManager.h"
@@ -137,6 +138,8 @@ void DialogBuyCoin1::on_buy_award(int64_t id) {
 void DialogBuyCoin1::of_refresh_forest_ui(std::string award, bool free) {
     ForestParkManager* park = ladder();
     if (!park) return;
+    // A free step's goods and the step land together.
+    plat::SaveGroup claim;
     if (free) {
         g->magic->of_award_by_string(award, "forest_park_award",
                                      "forest_park_award_" + PF::tostring(static_cast<long long>(park->count_id)));

@@ -4,6 +4,7 @@
 
 #include "common/PF.h"
 #include "common/PFJava.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
@@ -168,6 +169,8 @@ void ReduzMagic::of_buy_succ(std::string store_id) {
         return;
     }
     const BuyPoint row = store_products[index];
+    // The goods, the product's marks and its purchase count land together.
+    plat::SaveGroup purchase;
 
     money_buyed_total += row.price;
     if (static_cast<double>(money_buyed_total) >= 0.1) PFJava::of_static_call_pubfun_void("of_noad_set");

@@ -100,8 +100,9 @@ std::string device_language() {
 }  // namespace
 
 void ReduzManager::of_init_app_data() {
-    // Temp files of saves that a killed process did not finish.
-    plat::FileUtils::getInstance()->removeStaleTempFiles();
+    // Saves that a killed process did not finish: a group of saves it had
+    // recorded is written out, temp files go.
+    plat::FileUtils::getInstance()->finishInterruptedSaves();
     const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kAppConfig);
     open_dialog_count = 0;
 

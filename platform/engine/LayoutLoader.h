@@ -17,14 +17,19 @@ public:
     // Node trees deeper than this within one file are malformed.
     static constexpr int kMaxTreeDepth = 64;
 
-    // The node tree, autoreleased; nullptr (with a warning) when the file is
-    // missing or malformed.
+    // The node tree, autoreleased; nullptr (with a warning, said once) when
+    // the file is missing or malformed.
     static Node* createNode(const std::string& path);
     // The file's timeline, autoreleased and not yet played; nullptr when the
     // file is missing, does not parse or has no valid timeline.
     static ActionTimeline* createTimeline(const std::string& path);
     // The name that holds the layout, "" when neither name exists.
     static std::string findLayoutFile(const std::string& path);
+
+    // Each file is read and parsed once and kept, as is a name that does
+    // not load; they are read again after a change of the asset search paths
+    // or a purge (for files changed on the disk).
+    static void purgeCache();
 };
 
 }  // namespace plat

@@ -140,7 +140,7 @@ std::string SpriteFrameCache::listKey(const std::string& plist) const {
 bool SpriteFrameCache::readNewList(const std::string& plist, std::string& key, Value& root) const {
     key = listKey(plist);
     if (key.empty()) {
-        logWarning("SpriteFrameCache: frame list '%s' not found", plist.c_str());
+        logWarningOnce("SpriteFrameCache: frame list '%s' not found", plist.c_str());
         return false;
     }
     if (loaded_.count(key)) return false;
@@ -170,8 +170,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 
     Texture2D* texture = TextureCache::getInstance()->addImage(texPath);
     if (!texture) {
-        logWarning("SpriteFrameCache: texture '%s' of '%s' does not load", texPath.c_str(),
-                   plist.c_str());
+        logWarningOnce("SpriteFrameCache: texture '%s' of '%s' does not load", texPath.c_str(),
+                       plist.c_str());
         return;
     }
     addFrames(key, root, texture);

@@ -30,7 +30,7 @@ std::vector<float> numbers(const std::string& value) {
 Atlas* Atlas::createFromFile(const std::string& path) {
     auto* fu = FileUtils::getInstance();
     if (path.empty() || !fu->isFileExist(path)) {
-        logWarning("Atlas: '%s' not found", path.c_str());
+        logWarningOnce("Atlas: '%s' not found", path.c_str());
         return nullptr;
     }
     size_t slash = path.find_last_of('/');

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/FileUtils.h"
@@ -333,8 +334,12 @@ TEST_F(PlistTest, BrokenListsAddNothing) {
         EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
         EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(name));
     }
-    // Once the picture exists, the list loads.
+    // The missing picture is remembered; once it exists and the textures
+    // are purged, the list loads.
     dir.write("gone.png", png);
+    cache->addSpriteFramesWithFile("no_texture.plist");
+    EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+    TextureCache::getInstance()->removeAllTextures();
     cache->addSpriteFramesWithFile("no_texture.plist");
     EXPECT_EQ(cache->getSpriteFrameCount(), 2u);
 }
@@ -488,10 +493,28 @@ TEST_F(PlistTest, BadParticleFilesFail) {
     }
 }
 
-TEST_F(PlistTest, ParticleCacheKeepsLoadsButNotFailures) {
+// A file that does not load is not read again until the search paths
+// change or the cache is cleared.
+TEST_F(PlistTest, ParticleCacheKeepsLoadsAndFailures) {
     auto* cache = ParticleCache::getInstance();
+    const std::pair<const char*, std::function<void()>> forgets[] = {
+        {"a search path change", [&] { FileUtils::getInstance()->setSearchPaths({dir.path(), dir.path() + "p/"}); }},
+        {"a clear", [&] { cache->clear(); }},
+    };
+    for (const auto& forget : forgets) {
+        SCOPED_TRACE(forget.first);
+        EXPECT_EQ(cache->get("p/later.plist"), nullptr);
+        dir.write("p/later.plist", plist(kParticle));
+        EXPECT_EQ(cache->get("p/later.plist"), nullptr);
+        forget.second();
+        EXPECT_NE(cache->get("p/later.plist"), nullptr);
+        dir.remove("p/later.plist");
+        cache->clear();
+    }
+
     EXPECT_EQ(cache->get("p/late.plist"), nullptr);
     dir.write("p/late.plist", plist(kParticle));
+    cache->clear();
     const ParticleConfig* c = cache->get("p/late.plist");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->maxParticles, 120);

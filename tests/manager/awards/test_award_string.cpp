@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -25,6 +26,16 @@ struct ParseCase {
     const char* text;
     const char* expected;  // describe() of the result
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
+// The award text as a test name: letters and digits kept, the rest "_".
+std::string case_name(const ::testing::TestParamInfo<ParseCase>& info) {
+    std::string name = "Case" + std::to_string(info.index) + "_";
+    for (const char* p = info.param.text; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 class AwardParse : public AwardsTest, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -62,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Coin_big,100", ""},
         ParseCase{"unknown,0;coin_big,5", ""},
         ParseCase{"", ""},
-        ParseCase{"garbage\x01\xff;;,,,", ""}));
+        ParseCase{"garbage\x01\xff;;,,,", ""}),
+    case_name);
 
 // One field of the wallet.
 using Field = std::function<int64_t(ReduzMagic&)>;
