@@ -1,5 +1,7 @@
 // The seven-day gift, opened directly on the map (no screen of the game
 // opens it), over the host's dates.
+#include <ostream>
+
 #include "EventScreenTest.h"
 #include "common/PF.h"
 #include "event/DialogSevenDayGift.h"
@@ -18,6 +20,7 @@ struct Streak {
     const char* save;  // nullptr: none
     int day;           // 0: taken today, the dialog does not open
 };
+void PrintTo(const Streak& s, std::ostream* os) { *os << s.name; }
 
 class SevenDayScreenTest : public EventScreenTest {
 protected:
