@@ -8,6 +8,9 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
+#include "event/DialogBigSpinPlay.h"
+#include "event/DialogBigSpinStart.h"
+#include "event/DialogCompetitionResult.h"
 #include "event/DialogGoldenTicket.h"
 #include "event/DialogGoldenTicketPub.h"
 #include "event/DialogKeyBoxBuy.h"
@@ -17,6 +20,8 @@
 #include "event/DialogTreasureMain.h"
 #include "game/DialogSelect.h"
 #include "game/LayerGame.h"
+#include "home/DialogPartAward.h"
+#include "home/DialogRoomMenu.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
@@ -122,16 +127,20 @@ void fill_routes() {
     screen<DialogGoldenTicket>();
     screen<DialogGoldenTicketPub>();
     screen<DialogTiger>();
-    stand_in("DialogBigSpinPlay", big_spin_play_closed);
-    stand_in("DialogBigSpinStart", big_spin_start_continue);
-    stand_in("DialogCompetitionResult", finish_next_level);
+    screen<DialogBigSpinPlay>();
+    screen<DialogBigSpinStart>();
+    screen<DialogCompetitionResult>();
     screen_named<DialogRaceContinuePass>(race_dialogs::kContinuePass);
     screen_named<DialogRacePass15>(race_dialogs::kPass15);
     screen_named<DialogRaceThroughIceRiver>(race_dialogs::kIceRiver);
     screen_named<DialogRaceThroughIceRiverMatching>(race_dialogs::kIceRiverMatching);
     screen_named<DialogHelpSingle>("DialogHelpSingle");
     screen_named<DialogSettingName>("DialogSettingName");
-    stand_in("DialogPartAward");
-    stand_in("DialogRoomMenu");
+    SceneRouter::add_screen("DialogPartAward", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return DialogPartAward::make(parent, z_order, listener);
+    });
+    SceneRouter::add_screen("DialogRoomMenu", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return DialogRoomMenu::make(parent, z_order, listener);
+    });
     stand_in("DialogSetting");
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MenuTest.h"
+#include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "game/DialogSelect.h"
@@ -247,7 +248,7 @@ TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {
     EXPECT_LT(teach->getLocalZOrder(), bar->getLocalZOrder());
 
     map_->doDialogAction(nullptr, open_room_menu);
-    EXPECT_NE(bar->getChildByName(stand_in("DialogRoomMenu")), nullptr);
+    EXPECT_NE(PUI::of_find_by_name(bar, "layer_room_menu"), nullptr);
     g->dialog_argument = "coin_big,10";
     map_->doDialogAction(nullptr, open_gift_show);
     EXPECT_NE(child<DialogGiftShow>(), nullptr);
