@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 10
 
 .PHONY: help deps run test bench fuzz clean
 
@@ -12,7 +13,8 @@ help:
 	@echo "make test   AddressSanitizer + UndefinedBehaviorSanitizer build, then the whole suite"
 	@echo "            (the first run builds everything: about 4 minutes on 15 cores)"
 	@echo "make bench  the benchmarks (bench/)"
-	@echo "make fuzz   the libFuzzer targets with clang, FUZZ_SECONDS=$(FUZZ_SECONDS) each"
+	@echo "make fuzz   the libFuzzer targets with clang, FUZZ_SECONDS=$(FUZZ_SECONDS) each; an input"
+	@echo "            taking FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) seconds counts as a hang"
 	@echo "make clean  removes build/"
 
 deps:
@@ -41,7 +43,7 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
 	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	    build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
 	done
 

@@ -1,3 +1,4 @@
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
@@ -37,7 +38,7 @@ void play_slot_skeletons(plat::Node* slot, const std::string& animation) {
 
 // A goods holder: the icon and the count ("2h" for unlimited lives, else "x3").
 void fill_goods(plat::Node* holder, const std::string& name, const std::string& count_text, float icon_scale) {
-    const int64_t count = award_read_number(count_text);
+    const int64_t count = leading_number(count_text);
     if (auto* icon = dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(holder, "sp_goods_icon"))) {
         PUI::of_sprite_set_texture(icon, "baby/task_icon/award/" + name + ".png");
         icon->setScale(icon_scale);

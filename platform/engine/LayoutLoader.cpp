@@ -20,10 +20,12 @@ namespace {
 
 using Json = rapidjson::Value;
 
-// One file being read: its name for warnings and how deep it is nested.
+// One file being read: its name for warnings, how deep it is nested, and the
+// count of nested layouts the whole load has read so far.
 struct Reader {
     std::string file;
     int nesting = 0;
+    int* nested_loads = nullptr;
     std::vector<std::string>* notes = nullptr;  // keeps what is wrong instead, to say when it is used
 
     void warn(const std::string& what) const {
@@ -477,8 +479,13 @@ Node* buildNested(const NodeSpec& s, const Reader& r) {
         r.warn("nested layouts too deep at " + s.file);
         return Node::create();
     }
+    if (r.nested_loads && ++*r.nested_loads > LayoutLoader::kMaxNestedLayouts) {
+        r.warn("too many nested layouts at " + s.file);
+        return Node::create();
+    }
     Reader inner;
     inner.nesting = r.nesting + 1;
+    inner.nested_loads = r.nested_loads;
     Node* n = nullptr;
     if (std::shared_ptr<Layout> l = parseFile(s.file, inner.file)) {
         const NodeSpec* root = treeOf(*l);
@@ -751,7 +758,9 @@ std::string LayoutLoader::findLayoutFile(const std::string& path) {
 }
 
 Node* LayoutLoader::createNode(const std::string& path) {
+    int nested_loads = 0;
     Reader r;
+    r.nested_loads = &nested_loads;
     std::shared_ptr<Layout> l = parseFile(path, r.file);
     if (!l) return nullptr;
     const NodeSpec* root = treeOf(*l);

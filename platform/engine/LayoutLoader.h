@@ -14,6 +14,10 @@ class LayoutLoader {
 public:
     // Nested layout files deeper than this are not loaded (cycles end here).
     static constexpr int kMaxNesting = 8;
+    // Nested layouts one load reads, at all depths together, beyond which the
+    // rest are not loaded (a file that includes itself twice would otherwise
+    // double at every depth).
+    static constexpr int kMaxNestedLayouts = 64;
     // Node trees deeper than this within one file are malformed.
     static constexpr int kMaxTreeDepth = 64;
 

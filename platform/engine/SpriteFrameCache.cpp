@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -32,7 +33,8 @@ bool parseNumbers(const std::string& text, float* out, int count) {
         } else {
             char* end = nullptr;
             double v = std::strtod(p, &end);
-            if (end == p || n >= count || !std::isfinite(v)) return false;
+            // Beyond float range it would read as infinite.
+            if (end == p || n >= count || !(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
             out[n++] = static_cast<float>(v);
             p = end;
         }

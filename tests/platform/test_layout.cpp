@@ -140,6 +140,23 @@ TEST_F(LayoutTest, NestedLayoutsStopAtTheDepthLimit) {
     EXPECT_TRUE(warned("too deep"));
 }
 
+TEST_F(LayoutTest, ALayoutThatIncludesItselfTwiceStopsAtTheNestedLayoutBudget) {
+    temp.write("csb/twice.json", R"({"root": {"name": "copy", "children": [
+        {"type": "ProjectNode", "name": "left", "file": "csb/twice.csb"},
+        {"type": "ProjectNode", "name": "right", "file": "csb/twice.csb"}]}})");
+    useTemp();
+    Node* root = LayoutLoader::createNode("csb/twice.csb");
+    ASSERT_NE(root, nullptr);
+    std::function<int(Node*)> loaded = [&](Node* n) {
+        int copies = n->getChildrenCount() > 0 ? 1 : 0;
+        for (Node* c : n->getChildren()) copies += loaded(c);
+        return copies;
+    };
+    // Without the budget: 2 + 4 + ... + 256 copies below the root.
+    EXPECT_EQ(loaded(root) - 1, LayoutLoader::kMaxNestedLayouts);
+    EXPECT_TRUE(warned("too many nested layouts"));
+}
+
 TEST_F(LayoutTest, NestedLayoutThatDoesNotLoadLeavesAnEmptyNode) {
     temp.write("csb/outer.json", R"({"root": {"children": [
         {"type": "ProjectNode", "name": "gone", "file": "csb/nothing.csb", "tag": 3},

@@ -349,6 +349,7 @@ TEST_F(PlistTest, MalformedFramesAreSkippedOthersKept) {
                          "<key>bad_rect.png</key><dict><key>frame</key><string>{{1,2},{3}}</string></dict>"
                          "<key>junk.png</key><dict><key>frame</key><string>{{a,b},{c,d}}</string></dict>"
                          "<key>negative.png</key><dict><key>frame</key><string>{{0,0},{-2,2}}</string></dict>"
+                         "<key>beyond_float.png</key><dict><key>frame</key><string>{{0,0},{1e39,2}}</string></dict>"
                          "<key>no_rect.png</key><dict><key>rotated</key><true/></dict>"
                          "<key>not_dict.png</key><string>{{0,0},{1,1}}</string>"
                          "<key>bad_offset.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
@@ -360,7 +361,8 @@ TEST_F(PlistTest, MalformedFramesAreSkippedOthersKept) {
     EXPECT_EQ(cache->getSpriteFrameCount(), 2u);
     EXPECT_NE(cache->getSpriteFrameByName("a.png"), nullptr);
     EXPECT_EQ(cache->getSpriteFrameByName("bad_offset.png"), nullptr);
-    EXPECT_GE(loggedWarnings().size(), 6u);
+    EXPECT_EQ(cache->getSpriteFrameByName("beyond_float.png"), nullptr);
+    EXPECT_GE(loggedWarnings().size(), 7u);
 }
 
 TEST_F(PlistTest, FirstFrameOfANameWinsAndRemovalIsPerList) {
