@@ -15,6 +15,8 @@
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
+#include "race/DialogPubRaceStart.h"
+#include "race/UserRaceInfo.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
 
@@ -112,8 +114,10 @@ void Player::act() {
     for (plat::Node* child : scene->getChildren())
         if (child->getName().rfind("layer_", 0) == 0) main = child;
     const bool map = main && main->getName() == "layer_long_map_current";
-    // Parts are noted as they are built, whatever the dialogs.
+    // Parts are noted as they are built, and races as they start and end,
+    // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
+    if (frame_ % kGlance == 0) note_races();
     if (auto* layer = dynamic_cast<LayerGame*>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
@@ -158,6 +162,8 @@ bool Player::answer(DialogPub& dialog) {
         if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
         last_life_try_ = frame_;
     }
+    // A race on offer is entered.
+    if (dynamic_cast<DialogPubRaceStart*>(&dialog) && screen::press("button_continue", &dialog)) return pressed(), true;
     bool answered = false;
     if (answer_event(dialog, answered)) {
         if (answered) pressed();
@@ -201,6 +207,29 @@ void Player::note_built_parts() {
         }
     }
     parts_known_ = true;
+}
+
+void Player::note_races() {
+    for (UserRaceInfo* race : {g->race_week_rank, g->race_cup_rank, g->race_continue_pass, g->race_pass15,
+                               g->race_same_light, g->race_through_ice_river}) {
+        if (!race) continue;
+        const int state = race->of_get_race_state();
+        int& seen = race_states_[race->race_type];
+        const std::string name = race->race_type.substr(std::string("race_type_").size());
+        if (state == race_state_running && seen != race_state_running) {
+            std::fprintf(out_, "race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
+            progress();
+        } else if (seen == race_state_running && (state == race_state_won || state == race_state_lost)) {
+            std::fprintf(out_, "race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
+                         state == race_state_won ? "won" : "lost", race->rank_self, race->list_user.size(),
+                         race->race_score_self, race->race_score_self == 1 ? "" : "s");
+            progress();
+        } else if (seen == race_state_running && state == race_state_none) {
+            std::fprintf(out_, "race %s: lost, out of the race\n", name.c_str());
+            progress();
+        }
+        seen = state;
+    }
 }
 
 void Player::on_menu() {

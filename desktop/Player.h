@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -19,14 +20,15 @@ struct PartConfig;
 // the home with the task list whenever the cash allows (and where the
 // home's tutorial points), waits for a life when it has none, and answers
 // every dialog as a person who never pays would (start, next, continue
-// declined, the baby's look confirmed, a full baby task claimed, close). In
-// a level it makes the board's own hint move with a finger at the cells'
-// screen positions whenever the board takes one.
+// declined, the baby's look confirmed, a full baby task claimed, close),
+// entering every race the game offers. In a level it makes the board's own
+// hint move with a finger at the cells' screen positions whenever the board
+// takes one.
 //
 // It only reads the game (nodes, the board's hint, the counters it prints)
 // and acts through taps, drags and the Back key. act() runs before each
-// frame. It writes one line per level and per part built, and with
-// `show_board` the board after every move.
+// frame. It writes one line per level, per part built and per race entered
+// and ended, and with `show_board` the board after every move.
 class Player {
 public:
     struct Options {
@@ -69,6 +71,9 @@ private:
     bool answer_dialog();
     bool answer(DialogPub& dialog);
     bool build_next_part(plat::Node& task_list);
+    // A line for each race entered and each race that ends (won or lost,
+    // with the rank).
+    void note_races();
     // The next part of the task list when it is not built and the cash covers it.
     static const PartConfig* affordable_part();
     void note_built_parts();
@@ -125,6 +130,7 @@ private:
     int64_t watch_end_ = 0;       // till then the player on the map watches a part being built
     int64_t last_life_try_ = -1;  // frame of the last try to start without a life
     bool legend_shown_ = false;
+    std::map<std::string, int> race_states_;  // race type: state when last seen
     bool pass_seen_ = false;   // the pass was opened on this visit of the map
     bool boxes_seen_ = false;  // the key boxes were
     plat::RefPtr<plat::Node> event_dialog_;  // the event dialog being answered

@@ -193,8 +193,7 @@ void ReduzMagic::of_send_message(const std::string& text) {
             plat::logWarning("ReduzMagic: race room id with delimiters ignored");
             return;
         }
-        race->server_room_id = pieces[2];
-        race->of_save_race_info();
+        race->of_set_server_room(pieces[2]);
     } else {
         plat::logWarning("ReduzMagic: unknown host message '%s' ignored", log_head(message).c_str());
     }

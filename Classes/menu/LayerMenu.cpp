@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "manager/BackpackManager.h"
+#include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "menu/LayerStageMap.h"
@@ -215,6 +216,10 @@ bool LayerMenu::of_load_step() {
     } else if (config_step == 1) {
         config_step = 2;
         StoryManager::getInstance()->of_load_part_config2();
+        // The festival's own parts and boxes come only while its window is open.
+        if (g->magic && g->magic->of_christmas_get_current().first != 0) {
+            StoryManager::getInstance()->of_load_activity_config();
+        }
         StoryManager::getInstance()->of_set_activity_part();
         BackpackManager::getInstance()->load_backpack_data();
     } else if (!menu_pictures.empty()) {

@@ -67,4 +67,7 @@ public:
     void of_track_area_task_fail(int64_t /*price*/, const std::string& /*part_id*/, const std::string& /*skin_id*/) {}
     void of_track_area_skin_change(int64_t /*price*/, const std::string& /*part_id*/,
                                    const std::string& /*skin_id*/) {}
+    // A race entered ("entry"), won ("win") or lost ("fail").
+    void of_track_race_event(const std::string& /*race_type*/, const std::string& /*action*/, long /*rank*/,
+                             long /*score*/) {}
 };

@@ -130,6 +130,25 @@ TEST(DesktopProgram, ThreeLevelsOnANewFolderThenTheNextThreeThenTheSameSignature
     EXPECT_EQ(repeat.signature(), fresh.signature());
 }
 
+TEST(DesktopProgram, ThePlayerEntersTheRacesOnOfferAndSaysHowTheyEnd) {
+    testsupport::TempDir first, second;
+    const std::string args = "--levels 26 --seed 3 --date 20240312 --data ";
+    const ProgramRun run = program(args + quoted(first.path()));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> races = run.starting("race ");
+    EXPECT_NE(std::find(races.begin(), races.end(), "race cup_rank: entered, 30 players"), races.end()) << run.out;
+    EXPECT_NE(std::find(races.begin(), races.end(), "race continue_pass: entered, 5 players"), races.end()) << run.out;
+    bool ended = false;
+    for (const std::string& line : run.starting("race continue_pass: "))
+        ended = ended || ((line.find(": won, rank ") != std::string::npos || line.find(": lost, rank ") != std::string::npos) &&
+                          line.find(" of 5, ") != std::string::npos);
+    EXPECT_TRUE(ended) << run.out;
+    const ProgramRun repeat = program(args + quoted(second.path()));
+    EXPECT_EQ(repeat.starting("race "), races);
+    EXPECT_EQ(repeat.starting("level "), run.starting("level "));
+    EXPECT_EQ(repeat.signature(), run.signature());
+}
+
 // The player holds the screens it has seen: a scene or layer made where an
 // answered one was freed is a new one (a freed level scene taken for the
 // answered one left the player waiting, or a level line with the last one's counts).

@@ -245,7 +245,10 @@ TEST_F(HostMessageTest, JoinAnswerStoresTheRoomInItsRace) {
         {"race_type_continue_pass5", g->race_continue_pass}, {"race_type_continue_pass7", g->race_continue_pass},
     };
     for (const Case& c : cases) {
-        for (UserRaceInfo* race : races()) race->server_room_id.clear();
+        for (UserRaceInfo* race : races()) {
+            race->server_room_id.clear();
+            race->race_entry_state = 1;  // entered: the answer is the one it waits for
+        }
         wallet().race_server_state = race_server_state_sent;
         sendHostMessage(std::string("RACE_SERVER_JOIN_SUCC:") + c.type + ":room42");
         for (UserRaceInfo* race : races()) {
