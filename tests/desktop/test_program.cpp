@@ -152,17 +152,22 @@ TEST(DesktopProgram, ThePlayerEntersTheRacesOnOfferAndSaysHowTheyEnd) {
 // The player holds the screens it has seen: a scene or layer made where an
 // answered one was freed is a new one (a freed level scene taken for the
 // answered one left the player waiting, or a level line with the last one's counts).
+// Freed memory is handed out again at once, as in a build without the address
+// sanitizer, where the save writer's thread decides which addresses come back.
 TEST(DesktopProgram, TwoLongRunsWithOneSeedAndDatePrintTheSameLinesAndSaves) {
     testsupport::TempDir first, second;
-    const std::string args = "--levels 60 --seed 5 --date 20240312 --data ";
-    auto a = std::async(std::launch::async, [&] { return program(args + quoted(first.path())); });
-    auto b = std::async(std::launch::async, [&] { return program(args + quoted(second.path())); });
+    // With this seed, runs that took a new screen for a freed one came apart
+    // or gave up after 70 to 110 levels.
+    const std::string args = "--levels 120 --seed 4 --date 20240312 --data ";
+    const std::string reuse = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:quarantine_size_mb=0:thread_local_quarantine_size_kb=0\"";
+    auto a = std::async(std::launch::async, [&] { return program(args + quoted(first.path()), reuse); });
+    auto b = std::async(std::launch::async, [&] { return program(args + quoted(second.path()), reuse); });
     const ProgramRun one = a.get(), two = b.get();
     ASSERT_EQ(one.status, 0) << one.out;
     ASSERT_EQ(two.status, 0) << two.out;
     EXPECT_EQ(one.starting("level "), two.starting("level "));
     EXPECT_EQ(one.starting("part built: "), two.starting("part built: "));
-    EXPECT_EQ(one.starting("level ").size(), 60u);
+    EXPECT_EQ(one.starting("level ").size(), 120u);
     EXPECT_EQ(one.signature(), two.signature());
 
     // In plain words; a part that comes with its area is not bought.
