@@ -102,18 +102,38 @@ public:
         work_.notify_one();
     }
 
+    void remove(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Pending& p = pending_[path];
+        p.text = nullptr;
+        ++p.count;
+        queue_.push_back({Job::Remove, path, nullptr});
+        work_.notify_one();
+    }
+
     void keep_aside(const std::string& path, const std::string& aside) {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back({Job::KeepAside, path, std::make_shared<const std::string>(aside)});
         work_.notify_one();
     }
 
-    bool pending(const std::string& path, std::string& out) {
+    enum class Waiting { Nothing, Text, Removal };
+    // What is on its way to the path: nothing, a text (in `out`) or its removal.
+    Waiting pending(const std::string& path, std::string& out) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = pending_.find(path);
-        if (it == pending_.end()) return false;
+        if (it == pending_.end()) return Waiting::Nothing;
+        if (!it->second.text) return Waiting::Removal;
         out = *it->second.text;
-        return true;
+        return Waiting::Text;
+    }
+
+    // The paths on their way, each with whether it is being removed.
+    std::vector<std::pair<std::string, bool>> pending_paths() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& entry : pending_) out.emplace_back(entry.first, !entry.second.text);
+        return out;
     }
 
     // Whether a copy kept aside may still be made to this path.
@@ -142,13 +162,13 @@ public:
 
 private:
     struct Job {
-        enum Kind { Save, KeepAside } kind;
+        enum Kind { Save, KeepAside, Remove } kind;
         std::string path;
-        std::shared_ptr<const std::string> text;  // the save, or the aside path
+        std::shared_ptr<const std::string> text;  // the save, the aside path, or none
     };
     struct Pending {
-        std::shared_ptr<const std::string> text;  // the newest save of the path
-        int count = 0;                            // its saves not yet done
+        std::shared_ptr<const std::string> text;  // the newest save of the path; none: removed
+        int count = 0;                            // its saves and removals not yet done
     };
 
     SaveWriter() : thread_([this] { run(); }) {}
@@ -164,7 +184,7 @@ private:
             lock.unlock();
             perform(job, *disk);
             lock.lock();
-            if (job.kind == Job::Save) {
+            if (job.kind != Job::KeepAside) {
                 auto it = pending_.find(job.path);
                 if (it != pending_.end() && --it->second.count <= 0) pending_.erase(it);
             }
@@ -177,6 +197,14 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         if (job.kind == Job::KeepAside) {
             aside_[job.path] = *job.text;
+            return;
+        }
+        if (job.kind == Job::Remove) {
+            lock.unlock();
+            errno = 0;
+            if (!disk.remove(job.path) && errno != ENOENT) {
+                logWarning("FileUtils: cannot remove %s (%s)", job.path.c_str(), error_text(errno).c_str());
+            }
             return;
         }
         auto found = aside_.find(job.path);
@@ -359,9 +387,40 @@ void FileUtils::keepBeforeNextSave(const std::string& fullPath, const std::strin
     SaveWriter::get().keep_aside(fullPath, asidePath);
 }
 
+void FileUtils::removeSave(const std::string& fullPath) { SaveWriter::get().remove(fullPath); }
+
+std::vector<std::string> FileUtils::listWritableFiles() const {
+    std::map<std::string, bool> names;  // name -> present
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(writable_path_, ec)) {
+        std::error_code type_ec;
+        if (entry.is_regular_file(type_ec)) names[entry.path().filename().string()] = true;
+    }
+    for (const auto& waiting : SaveWriter::get().pending_paths()) {
+        if (waiting.first.size() <= writable_path_.size() ||
+            waiting.first.compare(0, writable_path_.size(), writable_path_) != 0)
+            continue;
+        const std::string name = waiting.first.substr(writable_path_.size());
+        if (name.find('/') != std::string::npos) continue;
+        names[name] = !waiting.second;
+    }
+    std::vector<std::string> out;
+    for (const auto& entry : names)
+        if (entry.second) out.push_back(entry.first);
+    return out;
+}
+
 bool FileUtils::readFile(const std::string& fullPath, std::string& out) const {
     SaveWriter& writer = SaveWriter::get();
-    if (writer.pending(fullPath, out)) return true;
+    switch (writer.pending(fullPath, out)) {
+        case SaveWriter::Waiting::Text:
+            return true;
+        case SaveWriter::Waiting::Removal:
+            out.clear();
+            return false;
+        case SaveWriter::Waiting::Nothing:
+            break;
+    }
     if (writer.aside_on_its_way(fullPath)) writer.flush();
     bool missing = false;
     return read_disk(fullPath, out, missing);

@@ -61,6 +61,12 @@ public:
     // A saved file's content: the newest text handed over and not yet on the
     // disk, else the file's; false when there is neither.
     bool readFile(const std::string& fullPath, std::string& out) const;
+    // Removes the file in its turn among the saves handed over; from now on
+    // reads find it missing. A file that is not there is no failure.
+    void removeSave(const std::string& fullPath);
+    // The names of the files in the writable directory, sorted: the saves on
+    // their way count as there, the files being removed as gone.
+    std::vector<std::string> listWritableFiles() const;
     // Waits until every save handed over is on the disk (or has failed).
     // The program's exit does it too.
     void flushSaves();

@@ -112,6 +112,30 @@ TEST_F(SaveWriterTest, AReadBeforeTheDiskHasTheSaveGetsTheNewestText) {
     EXPECT_EQ(read, "newer");
 }
 
+// A removal takes its turn after the saves handed over before it; reads and
+// listings see it at once.
+TEST_F(SaveWriterTest, ARemovalWaitsItsTurnAndReadsSeeTheFileGone) {
+    fu->setWritablePath(dir.path());
+    dir.write("kept", "k");
+    dir.write("gone_on_disk", "old");
+    disk.hold();
+    fu->saveFile(path("fresh"), "f1");
+    fu->removeSave(path("fresh"));
+    fu->removeSave(path("gone_on_disk"));
+    fu->removeSave(path("never_there"));
+    fu->saveFile(path("late"), "l");
+    std::string read;
+    EXPECT_FALSE(fu->readFile(path("fresh"), read));
+    EXPECT_FALSE(fu->readFile(path("gone_on_disk"), read));
+    EXPECT_EQ(fu->listWritableFiles(), (Calls{"kept", "late"}));
+    disk.release();
+    fu->flushSaves();
+    EXPECT_FALSE(std::filesystem::exists(path("fresh")));
+    EXPECT_FALSE(std::filesystem::exists(path("gone_on_disk")));
+    EXPECT_EQ(on_disk(path("late")), "l");
+    EXPECT_EQ(fu->listWritableFiles(), (Calls{"kept", "late"}));
+}
+
 TEST_F(SaveWriterTest, AFileIsKeptAsideRightBeforeItsNextSaveOnlyOnce) {
     dir.write("pub", "broken");
     fu->keepBeforeNextSave(path("pub"), path("pub.corrupt"));

@@ -621,6 +621,16 @@ TEST_F(WidgetTest, VideoPlayerReportsPlayAndCompletion) {
     frames(90);
     EXPECT_EQ(got, (std::vector<E>{E::PLAYING, E::STOPPED}));
     EXPECT_EQ(v->getPlayCount(), 3);
+    EXPECT_EQ(v->getStopCount(), 1);
+
+    // An error ends the play; nothing completes after it.
+    got.clear();
+    v->play();
+    v->fail();
+    frames(90);
+    v->stop();
+    EXPECT_EQ(got, (std::vector<E>{E::PLAYING, E::ERROR}));
+    EXPECT_FALSE(v->isPlaying());
 }
 
 // --- render stand-ins ---------------------------------------------------------------------

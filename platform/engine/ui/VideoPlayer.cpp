@@ -54,8 +54,16 @@ void VideoPlayer::resume() {
 void VideoPlayer::stop() {
     if (state_ != State::PLAYING && state_ != State::PAUSED) return;
     state_ = State::STOPPED;
+    ++stop_count_;
     unscheduleUpdate();
     report(EventType::STOPPED);
+}
+
+void VideoPlayer::fail() {
+    if (state_ != State::PLAYING && state_ != State::PAUSED) return;
+    state_ = State::FAILED;
+    unscheduleUpdate();
+    report(EventType::ERROR);
 }
 
 void VideoPlayer::complete() {
