@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "common/TextUiContent.h"
+
 // One baby task.
 class BabyTaskOne {
 public:
+    std::string task_id;
+    TextUiContent task_name;    // in the nine languages
+    std::string everyday_type;  // the everyday target it counts for
     std::string collect_type;  // also the base name of its collect icon
     int64_t need_count = 0;       // pieces needed
     int64_t collected_count = 0;  // pieces collected and kept
@@ -40,6 +45,11 @@ public:
     std::vector<BabyTaskOne*> of_open_new_baby_task() { return {}; }
     // Forgets what the running level gathered.
     void of_clear_collected_gaming_temp();
+
+    int64_t progress_total = 0;    // progress points earned
+    int64_t progress_awarded = 0;  // progress points paid out as boxes
+    int64_t baby_health = 700;
+    int64_t baby_happiness = 700;
 
     std::vector<BabyTaskOne*> all_tasks;   // owned
     std::vector<BabyTaskOne*> open_tasks;  // into all_tasks
