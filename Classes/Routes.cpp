@@ -9,6 +9,7 @@
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
 #include "race/DialogPubRaceStart.h"
+#include "settings/DialogSetting.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ void fill_routes() {
 
     SceneRouter::add_screen("PanelCoinPubReduced", reduced_home_bar);
     SceneRouter::add_screen("DialogBuyCoin1", shop);
+    SceneRouter::add_screen("DialogSetting", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogSetting::make(parent, z_order, listener));
+    });
     SceneRouter::add_screen("DialogPubRaceStart", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogPubRaceStart::make(parent, z_order, listener));
     });
@@ -68,7 +72,6 @@ void fill_routes() {
     stand_in("DialogHelpSingle", help_closed);
     stand_in("DialogPartAward");
     stand_in("DialogRoomMenu");
-    stand_in("DialogSetting");
     stand_in("DialogSettingName");
     stand_in("DialogBabyDressup");
 }

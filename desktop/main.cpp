@@ -43,7 +43,9 @@ struct Args {
     bool realtime = false;
     bool verbose = false;
     bool level_report = false;
+    std::string analytics;  // file in the data folder for what the host was sent
 };
+
 
 void usage(FILE* out) {
     std::fprintf(out,
@@ -67,6 +69,8 @@ void usage(FILE* out) {
                  "  --verbose        print debug and info lines\n"
                  "  --level-report   write the level-data reports of pack 001 into the data\n"
                  "                   folder and print where each went, then stop\n"
+                 "  --analytics NAME at the end, write the analytics the game sent to the host\n"
+                 "                   into the file NAME of the data folder\n"
                  "  --help           this text\n");
 }
 
@@ -149,6 +153,11 @@ int parse(int argc, char** argv, Args& a) {
         } else if (flag == "--data") {
             if (!value || !*value) return bad("a directory");
             a.data = value, ++i;
+        } else if (flag == "--analytics") {
+            const std::string name = value ? value : "";
+            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+                return bad("a file name without a folder");
+            a.analytics = name, ++i;
         } else if (flag == "--resources") {
             if (!value || !*value) return bad("a directory");
             a.resources = value, ++i;
@@ -327,6 +336,7 @@ int main(int argc, char** argv) {
                 player.levels_played() == 1 ? "" : "s", player.levels_won(), static_cast<double>(frames) / 60);
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
+    if (!args.analytics.empty()) host.writeAnalytics(args.analytics);
     // The saves still on their way are written before they are signed.
     fu->flushSaves();
     print_saves(fu->getWritablePath());

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/PF.h"
+
 // The 30-day pass. Default state; loads nothing by itself.
 class GoldenTicketManager {
 public:
@@ -11,6 +13,19 @@ public:
 
     // Loads the pass save and configuration; a shell until the pass is built.
     void of_load_config_golden_ticket() {}
+    // Reads the pass save; a shell until the pass is built.
+    void of_load_golden_ticket() {}
+    // A save text the pass's loader reads: 20 characters or more with a
+    // record of the pass that holds a value.
+    static bool of_save_readable(const std::string& text) {
+        if (text.size() < 20) return false;
+        for (const char* key : {"current_mode", "golden_time_begin", "golden_time_end", "ticket_count",
+                                "ticket_count_shown", "safe_box_coin_count", "safe_box_award_state",
+                                "award_normal_award_state", "award_vip_award_state"}) {
+            if (!PF::key(text, key).empty()) return true;
+        }
+        return false;
+    }
 
     // Switches the pass to VIP mode. A shell until the pass is built.
     void of_set_vip_mode() {}

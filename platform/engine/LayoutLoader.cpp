@@ -290,6 +290,7 @@ void applyCommon(Node* n, const Json& v, const Reader& r) {
 
     auto* w = dynamic_cast<ui::Widget*>(n);
     if (w && r.getBool(v, "touchEnabled", b)) w->setTouchEnabled(b);
+    if (w && r.getBool(v, "enabled", b)) w->setEnabled(b);
     auto* box = dynamic_cast<ui::Layout*>(n);
     if (box && r.getBool(v, "clipping", b)) box->setClippingEnabled(b);
     if (auto* sv = dynamic_cast<ui::ScrollView*>(n)) {

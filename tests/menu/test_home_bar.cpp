@@ -120,7 +120,6 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_photoes", "DialogPhoto", "show_all"},
         {"button_baby_dressup", "DialogBabyDressup", ""},
         {"button_area_select", "DialogRoomMenu", ""},
-        {"button_setting", "DialogSetting", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -623,6 +623,14 @@ TEST_F(WidgetTest, VideoPlayerReportsPlayAndCompletion) {
     EXPECT_EQ(v->getPlayCount(), 3);
     EXPECT_EQ(v->getStopCount(), 1);
 
+    // A player made and started before it enters the scene plays once it is there.
+    ui::VideoPlayer* early = ui::VideoPlayer::create();
+    early->setDuration(0.5f);
+    early->play();
+    scene->addChild(early);
+    frames(31);
+    EXPECT_FALSE(early->isPlaying());
+
     // An error ends the play; nothing completes after it.
     got.clear();
     v->play();

@@ -40,12 +40,14 @@ void VideoPlayer::play() {
 }
 
 void VideoPlayer::pause() {
+    Node::pause();
     if (state_ != State::PLAYING) return;
     state_ = State::PAUSED;
     report(EventType::PAUSED);
 }
 
 void VideoPlayer::resume() {
+    Node::resume();
     if (state_ != State::PAUSED) return;
     state_ = State::PLAYING;
     report(EventType::PLAYING);

@@ -26,10 +26,12 @@ public:
 
     // PLAYING; restarts from the beginning unless paused.
     void play();
-    // PAUSED while playing.
-    void pause();
-    // PLAYING again after a pause.
-    void resume();
+    // PAUSED while playing. Also the node's own pause (as when it leaves the
+    // scene): its clock holds.
+    void pause() override;
+    // PLAYING again after a pause; also the node's own resume (as when it
+    // enters the scene).
+    void resume() override;
     // STOPPED while playing or paused.
     void stop();
     void seekTo(float seconds);
@@ -54,6 +56,9 @@ public:
     void setKeepAspectRatioEnabled(bool e) { keep_aspect_ = e; }
     bool isKeepAspectRatioEnabled() const { return keep_aspect_; }
     void setFullScreenEnabled(bool e) { full_screen_ = e; }
+    // The platform's own playback controls.
+    void setUserInputEnabled(bool e) { user_input_ = e; }
+    bool isUserInputEnabled() const { return user_input_; }
     bool isFullScreenEnabled() const { return full_screen_; }
 
     void addEventListener(const ccVideoPlayerCallback& cb) { video_cb_ = cb; }
@@ -71,7 +76,7 @@ private:
     float duration_ = 0;
     int play_count_ = 0;
     int stop_count_ = 0;
-    bool keep_aspect_ = false, full_screen_ = false;
+    bool keep_aspect_ = false, full_screen_ = false, user_input_ = true;
     ccVideoPlayerCallback video_cb_;
 };
 
