@@ -72,8 +72,6 @@ bool restore(const std::string& record) {
     if (!wallet.empty()) {
         PF::save_string(magic.save_file_name, wallet);
         magic.of_load();
-    } else {
-        magic.of_save();  // the highest level reached lasts
     }
     if (!pass.empty()) {
         PF::save_string(g->golden_ticket->save_file_name, pass);
