@@ -35,15 +35,7 @@ std::string typed_id(std::string text) {
 
 }  // namespace
 
-DialogGameAccount* DialogGameAccount::create() {
-    auto* dialog = new DialogGameAccount();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
-}
+DialogGameAccount* DialogGameAccount::create() { return make_dialog<DialogGameAccount>(nullptr, 0, nullptr); }
 
 DialogGameAccount* DialogGameAccount::make(plat::Node* parent_layer, int z_order, DialogListener* listener) {
     return make_dialog<DialogGameAccount>(parent_layer, z_order, listener);

@@ -23,15 +23,7 @@ std::string choice_button(const std::string& code) { return "button_language_" +
 
 }  // namespace
 
-DialogSettingLanguage* DialogSettingLanguage::create() {
-    auto* dialog = new DialogSettingLanguage();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
-}
+DialogSettingLanguage* DialogSettingLanguage::create() { return make_dialog<DialogSettingLanguage>(nullptr, 0, nullptr); }
 
 void DialogSettingLanguage::of_init_ui() {
     cancel_answer = [] {};

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -64,11 +65,6 @@ std::string g_dir;
             std::abort();                                                       \
         }                                                                       \
     } while (0)
-
-void remove_dir() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -167,19 +163,7 @@ Seen start_and_save(bool write) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    // Saves are synced: a folder in memory keeps that quick.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "fuzz_saves_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) abort();
-    g_dir = std::string(buffer.data()) + "/";
-    std::atexit(remove_dir);
-    auto* files = plat::FileUtils::getInstance();
-    files->setWritablePath(g_dir);
-    files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
-    if (!plat::Director::getInstance()->getOpenGLView())
-        plat::Director::getInstance()->setOpenGLView(plat::GLView::create("fuzz"));
+    g_dir = fuzz_game_folder("fuzz_saves");
     return 0;
 }
 

@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "baby/BabyDressup.h"
 #include "common/PF.h"
 #include "engine/Director.h"
@@ -28,11 +27,7 @@
 #include "story/StoryManager.h"
 #include "track/ReduzZarvoTrack.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string g_dir;
 
 #define check(condition)                                                                \
     do {                                                                                \
@@ -41,11 +36,6 @@ std::string g_dir;
             std::abort();                                                               \
         }                                                                               \
     } while (0)
-
-void remove_dir() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-}
 
 std::vector<std::string> pieces(const uint8_t* data, size_t size, size_t count) {
     std::vector<std::string> out(count);
@@ -148,18 +138,7 @@ void restore_round(const std::string& record) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "fuzz_track_account_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) abort();
-    g_dir = std::string(buffer.data()) + "/";
-    std::atexit(remove_dir);
-    auto* files = plat::FileUtils::getInstance();
-    files->setWritablePath(g_dir);
-    files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
-    if (!plat::Director::getInstance()->getOpenGLView())
-        plat::Director::getInstance()->setOpenGLView(plat::GLView::create("fuzz"));
+    fuzz_game_folder("fuzz_track_account");
     // One start for the process: the models a restore writes into.
     g->of_init_app_data();
     g->of_init_model("001");

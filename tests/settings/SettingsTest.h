@@ -22,6 +22,7 @@
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
 #include "support/GameTest.h"
+#include "support/LevelState.h"
 #include "support/TempDir.h"
 #include "support/TestDays.h"
 
@@ -33,12 +34,8 @@ class SettingsTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        auto* fu = plat::FileUtils::getInstance();
-        std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
-        fu->setSearchPaths(paths);
-        host().answer("of_get_today_number", plat::host::sig::kLong,
-                      [](const plat::host::HostCall&) { return plat::host::HostValue{testsupport::today(), {}}; });
+        testsupport::searchFirst(assets_.path());
+        testsupport::answerToday(host());
         new_process();
     }
     void TearDown() override {
@@ -123,12 +120,7 @@ protected:
         if (auto* l = dynamic_cast<plat::ui::TextBMFont*>(n)) return l->getString();
         return "<none>";
     }
-    static int played(const std::string& file) {
-        int n = 0;
-        for (const plat::AudioRecord& r : plat::AudioEngine::getInstance()->getLog())
-            n += r.op == plat::AudioRecord::Op::PlayEffect && r.file == file;
-        return n;
-    }
+    static int played(const std::string& file) { return testsupport::playedEffects(file); }
     // Pack "001" of that many levels (the shipped one has fewer), read again.
     void pack_of(int levels) {
         assets_.write("level/level_config/levels_001", "[level_count]" + std::to_string(levels) + "[level_count]\n");
@@ -136,16 +128,7 @@ protected:
     }
     void asset(const std::string& name, const std::string& content) { assets_.write(name, content); }
     void drop_asset(const std::string& name) { assets_.remove(name); }
-    // Levels 1 .. n won (3 stars) and n + 1 open, saved.
-    static void levels_won(int n) {
-        for (size_t i = 0; i < g->stage->points.size(); ++i) {
-            ReduzStagePoint& p = g->stage->points[i];
-            p.opened = static_cast<int>(i) <= n;
-            p.stars = static_cast<int>(i) < n ? 3 : 0;
-            p.best_score = static_cast<int>(i) < n ? 5000 : 0;
-        }
-        g->stage->of_save_stage();
-    }
+    static void levels_won(int n) { testsupport::saveLevelsWon(n); }
 
     static constexpr const char* kClick = "music/sound_button_clicked.mp3";
     testsupport::RecordingListener heard;
