@@ -1,9 +1,12 @@
 #include "Routes.h"
 
+#include "baby/DialogBabyDressup.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
+#include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogStandIn.h"
+#include "game/DialogSelect.h"
 #include "game/LayerGame.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
@@ -24,14 +27,23 @@ DialogPub* reduced_home_bar(plat::Node* parent, int z_order, DialogListener* lis
     return bar;
 }
 
-// The shop; dialog_argument names its page.
-DialogPub* shop(plat::Node* parent, int z_order, DialogListener* listener) {
-    DialogBuyCoin1* dialog = DialogBuyCoin1::create();
+// A screen made without parent, given its parent and listener and added.
+DialogPub* attach(DialogPub* dialog, plat::Node* parent, int z_order, DialogListener* listener) {
     if (!dialog) return nullptr;
     dialog->parent = parent;
     dialog->listener = listener;
     parent->addChild(dialog, z_order);
     return dialog;
+}
+
+// The shop; dialog_argument names its page.
+DialogPub* shop(plat::Node* parent, int z_order, DialogListener* listener) {
+    return attach(DialogBuyCoin1::create(), parent, z_order, listener);
+}
+
+// The baby's dress-up; "BABY_CARE" in dialog_argument opens its care page.
+DialogPub* baby_dressup(plat::Node* parent, int z_order, DialogListener* listener) {
+    return attach(DialogBabyDressup::create(), parent, z_order, listener);
 }
 
 // A screen not built yet: the stand-in reports the screen's closing code.
@@ -53,6 +65,13 @@ void fill_routes() {
     SceneRouter::add_screen("DialogSetting", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogSetting::make(parent, z_order, listener));
     });
+    SceneRouter::add_screen("DialogBabyDressup", baby_dressup);
+    SceneRouter::add_screen("DialogSelect", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogSelect::make(parent, z_order, listener));
+    });
+    SceneRouter::add_screen("DialogBackpack", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogBackpack::make(parent, z_order, listener));
+    });
     SceneRouter::add_screen("DialogPubRaceStart", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogPubRaceStart::make(parent, z_order, listener));
     });
@@ -73,5 +92,4 @@ void fill_routes() {
     stand_in("DialogPartAward");
     stand_in("DialogRoomMenu");
     stand_in("DialogSettingName");
-    stand_in("DialogBabyDressup");
 }

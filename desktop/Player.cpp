@@ -40,6 +40,7 @@ const char* const kAnswers[] = {"button_continue_less_money", "button_play", "bu
 
 const char kTaskList[] = "dialog_node_story_task_current";
 const char kLevelStart[] = "dialog_select_magic_doing";
+const char kBabyTaskBoard[] = "csbnode_dialog_baby_task_current";
 // Frames between two tries to start a level without a life (10 s).
 constexpr int64_t kLifeRetry = 600;
 
@@ -162,6 +163,9 @@ bool Player::answer(DialogPub& dialog) {
             return true;
         }
     }
+    // The baby task board: a full task is claimed (that costs nothing) before
+    // the board is closed; an hour more for coins is never bought.
+    if (dialog.getName() == kBabyTaskBoard && screen::press("button_get_it", &dialog)) return pressed(), true;
     for (const char* name : kAnswers)
         if (screen::press(name, &dialog)) return pressed(), true;
     if (!dialog.back_button.empty() && screen::press(dialog.back_button, &dialog)) return pressed(), true;

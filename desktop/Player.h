@@ -20,8 +20,9 @@ struct PartConfig;
 // the home with the task list whenever the cash allows (and where the
 // home's tutorial points), waits for a life when it has none, and answers
 // every dialog as a person who never pays would (start, next, continue
-// declined, close). In a level it makes the board's own hint move with a
-// finger at the cells' screen positions whenever the board takes one.
+// declined, the baby's look confirmed, a full baby task claimed, close). In
+// a level it makes the board's own hint move with a finger at the cells'
+// screen positions whenever the board takes one.
 //
 // It only reads the game (nodes, the board's hint, the counters it prints)
 // and acts through taps, drags and the Back key. act() runs before each

@@ -1,15 +1,45 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "common/DialogPub.h"
 
-// The boy-or-girl choice. A stand-in until the baby screens are built: the
-// two select buttons pick a look, ok stores it under "spine_baby_skin_name"
-// in the user defaults, and ok and close (and Back) report baby_chosen.
-class DialogBabySelect : public DialogPub {
-public:
-    static DialogBabySelect* make(plat::Node* parent_layer, int z_order, DialogListener* listener);
-    void of_init_ui() override;
+namespace plat::spine {
+class SkeletonAnimation;
+}
 
-    std::string skin_name = "role_boy_white";
+// The baby's look: the white boy ("role_boy_white") or the black girl
+// ("role_girl_black"), side by side in the saved outfit, playing little acts.
+// Ok stores the look under "spine_baby_skin_name" and makes the baby
+// skeleton data follow it; close keeps the stored look (writing
+// "role_girl_white" over any other than the girl's). Both report
+// baby_chosen (no sender) to the listener, then close.
+class DialogBabySelect : public DialogPub, public DialogListener {
+public:
+    static constexpr const char* kLayout = "csb/csb_ui_baby_dressup/layer_baby_select.csb";
+
+    // Null when the layout does not load: the dialog then closes as its
+    // close button would.
+    static DialogBabySelect* make(plat::Node* parent_layer, int z_order, DialogListener* listener);
+    ~DialogBabySelect() override;
+
+    void of_init_ui() override;
+    void doDialogAction(DialogPub* sender, DialogAction code) override;
+
+    void on_baby_ok();
+    void on_baby_select_1();
+    void on_baby_select_2();
+    void on_close();
+    void of_create_baby_spine();
+    void baby_update(float dt);
+
+    std::string selected_skin;
+    int32_t baby_ticks_1 = 9;
+    int32_t baby_ticks_2 = 6;
+    plat::Node* layout = nullptr;  // kept here, not in the base: closing removes the dialog at once
+
+private:
+    void select(const std::string& look);
+    void tell_and_close();
+    plat::spine::SkeletonAnimation* preview(const char* name) const;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzCell.h"
 #include "board/ReduzCellClear.h"
 #include "board/ReduzScreen.h"
@@ -234,6 +235,9 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
             int64_t score = goals->of_cal(before, *cell);
             goals->of_cal_score_by_config(before, *cell, score);
             const std::vector<std::string> pictures = goals->of_get_target_play_imgs_symbol(before, *cell);
+            if (PanelBabyTaskIcons* icons = layer_game ? layer_game->task_icons : nullptr)
+                icons->of_collect_play_and_do_normal(node_effect_parent, of_get_cell_center(r, c), pictures, before,
+                                                     record.effect_delay, symbol_scale_x);
             if (up) up->of_play_target_add(pictures, r, c, &before);
 
             do_clear_symbol_add_charge(before, *cell, r, c);
@@ -297,6 +301,9 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
             const int64_t score = goals->of_cal(before, *cell);
             goals->of_add_score(score);
             goals->move_score += score;
+            if (PanelBabyTaskIcons* icons = layer_game ? layer_game->task_icons : nullptr)
+                icons->of_collect_play_and_do(node_effect_parent, of_get_cell_center(r, c), {"target_bear.png"}, 0,
+                                              symbol_scale_x);
             if (up) {
                 up->of_play_target_add({"target_bear.png"}, r, c, &before);
                 up->of_refresh_base();

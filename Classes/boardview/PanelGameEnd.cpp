@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
@@ -280,6 +281,7 @@ void PanelGame::do_finish_dialog_show() {
     ReduzTarget* goals = g->target;
     if (goals && goals->is_passed()) {
         goals->stars = std::max<int64_t>(goals->stars, 1);
+        if (layer_game && layer_game->task_icons) layer_game->task_icons->of_collect_play_level(g->level_number);
         g->of_open_next();
         if (g->stage && g->level_number >= 1 &&
             g->level_number <= static_cast<int64_t>(g->stage->points.size())) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
@@ -227,6 +228,9 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
         goals->of_cal_big(static_cast<ClearAction>(action));
         const std::vector<std::string> pictures = goals->of_get_target_play_imgs_big(static_cast<ClearAction>(action));
         if (layer_game && layer_game->top_bar) layer_game->top_bar->of_play_target_add(pictures, p2.row, p2.col, nullptr);
+        if (layer_game && layer_game->task_icons)
+            layer_game->task_icons->of_collect_play_and_do(node_effect_parent, of_get_cell_center(p2.row, p2.col),
+                                                           pictures, 0, symbol_scale_x);
     }
     board->of_lotus_set_do_touch();
     if (action == clear_action::same_bomb) {

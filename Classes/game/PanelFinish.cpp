@@ -7,6 +7,7 @@
 #include "baby/BabyPub.h"
 #include "baby/BabyTask.h"
 #include "baby/DialogBabyTask.h"
+#include "baby/PanelBabyTaskCollect.h"
 #include "baby/PanelBabyTaskIcons.h"
 #include "boardview/PanelGame.h"
 #include "common/DialogKit.h"
@@ -326,6 +327,8 @@ void PanelFinish::of_init_succ_panel() {
     }
 
     if (plat::spine::SkeletonAnimation* baby = BabyPub::getInstance()->createSpine()) {
+        if (PanelBabyTaskCollect* bubble = BabyPub::getInstance()->of_create_baby_task_collect(baby))
+            bubble->of_reset_time_count(0);
         if (plat::Node* spot = PUI::of_find_by_name(panel_node, "node_role_position")) {
             baby->setPosition(0, 0);
             spot->addChild(baby, 0);

@@ -1,6 +1,8 @@
 // The role of the top bar: the baby's skeleton at "node_role_position" and
 // its reactions to the level, throttled, ending in an act that says how the
 // level stands.
+#include "baby/BabyPub.h"
+#include "baby/PanelBabyTaskCollect.h"
 #include "board/ReduzScreen.h"
 #include "boardview/PanelGame.h"
 #include "common/PUI.h"
@@ -30,6 +32,13 @@ void PanelUp::of_init_role_spine() {
     if (!spot || !g->baby_skeleton) return;
     role_spine = plat::spine::SkeletonAnimation::createWithData(g->baby_skeleton);
     if (!role_spine) return;
+    BabyPub* baby = BabyPub::getInstance();
+    baby->of_dressup_current_clothes(role_spine);
+    if (PanelBabyTaskCollect* bubble = baby->of_create_baby_task_collect(role_spine)) {
+        bubble->setName("task_spine_node_gaming_main");
+        bubble->of_reset_time_count(0);
+        if (is_little_story() || g->level_kind != "baby") bubble->of_stop_refresh_spine_act();
+    }
     role_spine->setPosition(0, 0);
     role_spine->setAnimation(0, "idle_normal", true);
     spot->addChild(role_spine, 100);
@@ -55,6 +64,8 @@ void PanelUp::of_play_role_spine(std::vector<std::string> acts) {
     if (is_succ_played || (view && view->is_succ)) return;
     of_play_role_spine_add_state_action(acts);
     play_acts(role_spine, acts);
+    if (auto* bubble = dynamic_cast<PanelBabyTaskCollect*>(PUI::of_find_by_name(layer_game, "task_spine_node_gaming_main")))
+        bubble->of_reset_time_count(0);
 }
 
 void PanelUp::of_play_role_spine_collect() { of_play_role_spine({"idle_look"}); }

@@ -94,9 +94,8 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
         }
         case ACTION_BABY_CARE_START:
         case ACTION_BABY_DRESSUP_START:
-            // The dress-up is not built yet; its stand-in would not take the
-            // argument "BABY_CARE" (the care page) that the first of these
-            // hands it, so none is left behind for another screen.
+            // The care page first, or the dress-up alone.
+            if (event.action_type == ACTION_BABY_CARE_START) g->dialog_argument = "BABY_CARE";
             SceneRouter::open_screen("DialogBabyDressup", this, 999, nullptr);
             break;
         case ACTION_PARAGRAPH:

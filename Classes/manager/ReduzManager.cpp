@@ -78,6 +78,7 @@ ReduzManager::~ReduzManager() {
         if (data) data->release();
     }
     for (auto& entry : exp_skeletons) entry.second->release();
+    for (auto& entry : baby_skeletons) entry.second->release();
     if (blur_program) blur_program->release();
 }
 

@@ -93,6 +93,8 @@ public:
     void of_language_init_ui();
     std::string of_get_string_by_language(const std::string& id);
     std::string of_get_string_by_language(const std::string& id, const std::string& language_code);
+    // The text in the current language; the English one when that is empty.
+    std::string of_get_language_text(const TextUiContent& text) const;
     // Sets the text and lowers the font size one step at a time until it fits (never below 15).
     void of_set_text_font_size(plat::ui::Text* text, const std::string& content);
     std::string of_get_sprite_by_language(const std::string& name);
@@ -309,6 +311,8 @@ public:
     plat::spine::SkeletonData* gingerbread_skeleton = nullptr;
     plat::spine::SkeletonData* rabbit_skeleton = nullptr;
     plat::spine::SkeletonData* baby_skeleton = nullptr;
+    // Baby skeleton data by atlas, each read once and kept (BabyPub).
+    std::map<std::string, plat::spine::SkeletonData*> baby_skeletons;
     plat::spine::SkeletonData* cake_skeleton_data = nullptr;
     plat::spine::SkeletonData* symbol_skeleton = nullptr;  // the board's symbol effects
     plat::spine::SkeletonData* snowman_skeleton_data = nullptr;

@@ -62,10 +62,9 @@ std::string ReduzManager::of_get_string_by_language(const std::string& id) {
     return of_get_string_by_language(id, language);
 }
 
-std::string ReduzManager::of_get_string_by_language(const std::string& id, const std::string& language_code) {
-    auto it = ui_texts.find(id);
-    if (it == ui_texts.end()) return "";
-    const TextUiContent& t = it->second;
+namespace {
+
+const std::string& text_of_language(const TextUiContent& t, const std::string& language_code) {
     const std::string* picked = &t.en_text_content;
     if (language_code == "zh") picked = &t.zh_text_content;
     else if (language_code == "zh_fq") picked = &t.tc_text_content;
@@ -76,6 +75,18 @@ std::string ReduzManager::of_get_string_by_language(const std::string& id, const
     else if (language_code == "ru") picked = &t.ru_text_content;
     else if (language_code == "ko") picked = &t.ko_text_content;
     return picked->empty() ? t.en_text_content : *picked;
+}
+
+}  // namespace
+
+std::string ReduzManager::of_get_string_by_language(const std::string& id, const std::string& language_code) {
+    auto it = ui_texts.find(id);
+    if (it == ui_texts.end()) return "";
+    return text_of_language(it->second, language_code);
+}
+
+std::string ReduzManager::of_get_language_text(const TextUiContent& text) const {
+    return text_of_language(text, language);
 }
 
 void ReduzManager::of_set_text_font_size(plat::ui::Text* text, const std::string& content) {

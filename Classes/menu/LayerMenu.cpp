@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "baby/BabyDressup.h"
+#include "baby/BabyPub.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
@@ -237,9 +238,7 @@ void LayerMenu::of_load_spine_step(int32_t step) {
         case 2: {
             const std::string skin = plat::UserDefault::getInstance()->getStringForKey("spine_baby_skin_name", "");
             if (g->baby_dressup) g->baby_dressup->skin_name = skin;
-            load_skeleton({&ReduzManager::baby_skeleton, "spine/role_baby.skel",
-                           skin == "role_girl_black" ? "spine/role_baby_girl_black.atlas"
-                                                     : "spine/role_baby_boy_white.atlas"});
+            if (!g->baby_skeleton) BabyPub::getInstance()->of_use_skeleton_data(BabyPub::of_atlas_for_look(skin));
             break;
         }
         case 3:

@@ -1,6 +1,7 @@
 // The home bar's buttons: what each opens, grants and reports.
 #include <string>
 
+#include "baby/DialogBabyDressup.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "dialog/DialogBackpack.h"
@@ -200,7 +201,7 @@ void PanelCoinPub::on_baby_dressup() {
     click();
     if (StoryManager::getInstance()->is_open_baby_dress()) {
         g->of_play_button_alert_effect(find("button_baby_dressup"), false, "baby_dressup", 7200);
-        of_add_dialog(DialogStandIn::create("DialogBabyDressup"), this, true);
+        of_add_dialog(DialogBabyDressup::create(), this, true);
         return;
     }
     auto* notice = dynamic_cast<plat::ui::Text*>(find("trans_language_level6"));

@@ -32,7 +32,7 @@ std::string readable(const std::string& record, const char* key, bool (*reads)(c
 bool wallet_reads(const std::string& v) { return v.size() > kShortestSave && g->magic->of_save_readable(v); }
 bool pass_reads(const std::string& v) { return v.size() > kShortestSave && GoldenTicketManager::of_save_readable(v); }
 bool home_reads(const std::string& v) { return StoryManager::of_server_progress_readable(v, "area_data"); }
-bool wardrobe_reads(const std::string& v) { return BabyDressup::of_lock_save_readable(v); }
+bool wardrobe_reads(const std::string& v) { return g->baby_dressup->of_lock_save_readable(v); }
 bool activity_reads(const std::string& v) { return StoryManager::of_server_progress_readable(v, "activity_data"); }
 
 int64_t highest_won() { return g->stage ? g->stage->of_get_passed_index_max() + 1 : 0; }

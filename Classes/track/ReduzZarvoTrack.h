@@ -94,7 +94,7 @@ public:
     // A race entered ("entry"), won ("win") or lost ("fail").
     void of_track_race_event(const std::string& race_type, const std::string& action, long rank, long score);
     // "baby_task_open", "baby_task_succ", "baby_task_post" or "baby_task_fail"; nothing for no task.
-    void of_track_baby_task(const std::string& event, BabyTaskOne* task);
+    void of_track_baby_task(const std::string& event, const BabyTaskOne* task);
     // A key box opened: its first good and how ("auto" or "handle").
     void of_track_key_box_open(const std::string& tool_name, long count, const std::string& open_type);
 

@@ -275,7 +275,7 @@ void ReduzZarvoTrack::of_track_race_event(const std::string& race_type, const st
     send(text);
 }
 
-void ReduzZarvoTrack::of_track_baby_task(const std::string& event, BabyTaskOne* task) {
+void ReduzZarvoTrack::of_track_baby_task(const std::string& event, const BabyTaskOne* task) {
     if (!task) return;
     std::string text = of_get_pub_string(event);
     text += PF::create_track_line("baby_task_collect", task->collect_type);

@@ -394,7 +394,10 @@ std::vector<std::string> FileUtils::listWritableFiles() const {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(writable_path_, ec)) {
         std::error_code type_ec;
-        if (entry.is_regular_file(type_ec)) names[entry.path().filename().string()] = true;
+        const std::string name = entry.path().filename().string();
+        // A save on its way passes through "<name>.tmp": that is no file of its own.
+        const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        if (!temp && entry.is_regular_file(type_ec)) names[name] = true;
     }
     for (const auto& waiting : SaveWriter::get().pending_paths()) {
         if (waiting.first.size() <= writable_path_.size() ||

@@ -65,7 +65,8 @@ public:
     // reads find it missing. A file that is not there is no failure.
     void removeSave(const std::string& fullPath);
     // The names of the files in the writable directory, sorted: the saves on
-    // their way count as there, the files being removed as gone.
+    // their way count as there, the files being removed as gone, the temp
+    // files of saves not at all.
     std::vector<std::string> listWritableFiles() const;
     // Waits until every save handed over is on the disk (or has failed).
     // The program's exit does it too.

@@ -121,8 +121,23 @@ void SkeletonAnimation::endCurrent(Track& t) {
 
 void SkeletonAnimation::dispose(TrackEntry* e) { e->disposed_ = true; }
 
+void SkeletonAnimation::record(SkeletonRecord::Op op, int track, const std::string& name, bool loop, float delay,
+                               bool missing) const {
+    SkeletonRecord r;
+    r.op = op;
+    r.skeleton = this;
+    r.data = data_.get();
+    r.track = track;
+    r.name = name;
+    r.loop = loop;
+    r.delay = delay;
+    r.missing = missing;
+    SkeletonLog::add(std::move(r));
+}
+
 TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     const AnimationData* anim = data_->findAnimation(name);
+    record(SkeletonRecord::Op::SetAnimation, track, name, loop, 0, !anim);
     if (!anim) {
         logWarning("SkeletonAnimation: no animation '%s'", name.c_str());
         return nullptr;
@@ -142,6 +157,7 @@ TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, 
 
 TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
     const AnimationData* anim = data_->findAnimation(name);
+    record(SkeletonRecord::Op::AddAnimation, track, name, loop, delay, !anim);
     if (!anim) {
         logWarning("SkeletonAnimation: no animation '%s'", name.c_str());
         return nullptr;

@@ -80,7 +80,8 @@ public:
 
     SkeletonData* getSkeletonData() const { return data_.get(); }
 
-    // nullptr and a warning for an unknown animation.
+    // nullptr and a warning for an unknown animation. Both requests go to
+    // the SkeletonLog, known or not.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     // delay <= 0: start when the last entry of the track ends, earlier by
     // -delay and by the mix time; delay > 0: that many seconds after the last
@@ -134,6 +135,8 @@ private:
     void advance(Track& t, double dt);
     void drain();
     void computeBones(float scale);
+    void record(SkeletonRecord::Op op, int track, const std::string& name, bool loop, float delay,
+                bool missing) const;
 
     RefPtr<SkeletonData> data_;
     std::vector<Bone> bones_;

@@ -266,8 +266,17 @@ const Attachment* SkeletonData::findAttachment(const Skin* skin, int slot, const
 }
 
 bool SkeletonData::changeAttachment(const std::string& slot, const std::string& attachment, Texture2D* picture) {
-    int index = findSlotIndex(slot);
+    const int index = findSlotIndex(slot);
+    SkeletonRecord record;
+    record.op = SkeletonRecord::Op::ChangeAttachment;
+    record.data = this;
+    record.name = slot;
+    record.attachment = attachment;
+    record.picture = picture ? picture->getPath() : std::string();
+    record.missing = index < 0;
+    SkeletonLog::add(record);
     if (index < 0) return false;
+    if (!picture) return true;
     for (auto& skin : skins_) {
         auto it = skin.attachments.find({index, attachment});
         if (it == skin.attachments.end() || !it->second.showsPicture()) continue;

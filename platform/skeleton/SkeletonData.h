@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,6 +48,44 @@ struct AnimationData {
     float duration = 0;  // the last key time of any timeline
 };
 
+class SkeletonAnimation;
+class SkeletonData;
+
+// One request made of the skeletons: an animation set or queued on a track,
+// or a picture swap on shared data.
+struct SkeletonRecord {
+    enum class Op { SetAnimation, AddAnimation, ChangeAttachment };
+    Op op = Op::SetAnimation;
+    const SkeletonAnimation* skeleton = nullptr;  // who asked (null for a swap asked of the data); compare only
+    const SkeletonData* data = nullptr;
+    int track = 0;
+    std::string name;        // the animation, or the slot of a swap
+    std::string attachment;  // a swap's attachment
+    std::string picture;     // a swap's picture (its cache key)
+    bool loop = false;
+    float delay = 0;
+    bool missing = false;  // no such animation, or no such slot: nothing changed
+};
+
+// The latest requests of every skeleton, oldest first, at most kMax of them.
+class SkeletonLog {
+public:
+    static constexpr size_t kMax = 4096;
+    static const std::deque<SkeletonRecord>& get() { return log(); }
+    static void clear() { log().clear(); }
+    static void add(SkeletonRecord r) {
+        std::deque<SkeletonRecord>& l = log();
+        if (l.size() >= kMax) l.pop_front();
+        l.push_back(std::move(r));
+    }
+
+private:
+    static std::deque<SkeletonRecord>& log() {
+        static std::deque<SkeletonRecord> records;
+        return records;
+    }
+};
+
 // Parsed skeleton with its atlas, shared by every skeleton made from it.
 // The files are JSON documents (the "binary" reader accepts the same form):
 // "bones", "slots", "skins" (array or object form), "animations" whose
@@ -74,8 +113,11 @@ public:
     const Attachment* findAttachment(const Skin* skin, int slot, const std::string& name) const;
 
     // Makes every attachment of that slot and name, in every skin, show the
-    // whole of the picture (held while shown). Other attachment kinds keep
-    // their look. False when there is no such slot.
+    // whole of the picture, unrotated. Each attachment holds the picture it
+    // shows, and gives up the one it showed before (its loader keeps what it
+    // loaded). Other attachment kinds keep their look; a null picture changes
+    // nothing. False when there is no such slot. Every skeleton made from
+    // this data shows the change.
     bool changeAttachment(const std::string& slot, const std::string& attachment, Texture2D* picture);
 
 private:

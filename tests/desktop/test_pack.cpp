@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Player.h"
-#include "engine/Application.h"
+#include "DesktopGameTest.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "host/DesktopHost.h"
-#include "host/DesktopRunner.h"
-#include "host/HostBridge.h"
-#include "manager/BackpackManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
-#include "story/StoryManager.h"
 #include "support/AppRun.h"
-#include "support/GameTest.h"
+#include "support/PackLevels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,23 +24,8 @@ constexpr uint64_t kFrameLimit = 60 * 60 * 20;
 
 // The desktop player on the whole game, as the program runs it: the
 // desktop host, the application's launch, a data folder of its own.
-class PlayerTest : public testsupport::GameTest {
+class PlayerTest : public DesktopGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        plat::host::HostBridge::setHost(&desktop_);
-    }
-    void TearDown() override {
-        plat::Director::getInstance()->reset();
-        clear_singletons();
-        GameTest::TearDown();
-    }
-
-    static void clear_singletons() {
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
-    }
-
     // A fresh data folder whose saves have the levels before `index` won, the
     // cash and the lives (the last one spent now).
     static void prepare(const testsupport::TempDir& folder, size_t index, int64_t cash = 0, int64_t lives = 5) {
@@ -73,28 +52,12 @@ protected:
         plat::Director::getInstance()->reset();
         clear_singletons();
         AppRun app;
-        plat::host::DesktopRunner runner;
-        if (!runner.launch(&application_entry_hook)) {
-            note = "no launch";
-            return "";
-        }
-        std::srand(seed);
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        Player::Options options;
-        options.levels = levels;
-        Player player(out, options);
-        plat::host::DesktopRunner::RunOptions run;
-        run.frames = kFrameLimit * static_cast<uint64_t>(levels);
-        run_player(player, run);
-        std::fclose(out);
-        std::string lines(text, size);
-        std::free(text);
+        const PlayerRun run = play_from_launch(seed, levels, kFrameLimit * static_cast<uint64_t>(levels));
         plat::Director::getInstance()->reset();
-        if (!player.stuck().empty()) note = "stuck: " + player.stuck();
-        else if (!player.done()) note = "no result in time";
-        return lines;
+        if (!run.launched) note = "no launch";
+        else if (!run.stuck.empty()) note = "stuck: " + run.stuck;
+        else if (!run.done) note = "no result in time";
+        return run.lines;
     }
 
     // The player's line of one attempt at the level after `index` won levels, or why there is none.
@@ -107,32 +70,34 @@ protected:
         while (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
-
-private:
-    plat::host::DesktopHost desktop_;
 };
 
-TEST_F(PlayerTest, EveryLevelOfPack001IsWonByThePlayerUnderOneOfTenSeeds) {
+// Each level of the pack, as the game lists it, after the levels before it won.
+class PackLevel : public PlayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PackLevel, IsWonByThePlayerUnderOneOfTenSeeds) {
     size_t levels = 0;
     {
         AppRun count;
         g->of_init_model("001");
         levels = g->stage->points.size();
     }
-    ASSERT_EQ(levels, 30u);
-    for (size_t index = 0; index < levels; ++index) {
-        const std::string won = "level " + std::to_string(index + 1) + ": won, ";
-        std::string tries;
-        bool passed = false;
-        for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
-            const std::string line = attempt(index, seed);
-            tries += "\n  seed " + std::to_string(seed) + ": " + line;
-            passed = line.rfind(won, 0) == 0;
-        }
-        std::printf("level %zu:%s\n", index + 1, tries.c_str());
-        EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
+    const size_t index = static_cast<size_t>(GetParam()) - 1;
+    ASSERT_LT(index, levels);
+    const std::string won = "level " + std::to_string(index + 1) + ": won, ";
+    std::string tries;
+    bool passed = false;
+    for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
+        const std::string line = attempt(index, seed);
+        tries += "\n  seed " + std::to_string(seed) + ": " + line;
+        passed = line.rfind(won, 0) == 0;
     }
+    std::printf("level %zu:%s\n", index + 1, tries.c_str());
+    EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
 }
+
+INSTANTIATE_TEST_SUITE_P(Pack001, PackLevel, ::testing::ValuesIn(testsupport::shippedLevelNumbers("001")),
+                         [](const ::testing::TestParamInfo<int>& info) { return testsupport::levelCaseName(info.param); });
 
 TEST_F(PlayerTest, TheNextPartIsBuiltWithTheTaskListWhenTheCashAllows) {
     testsupport::TempDir folder;

@@ -110,6 +110,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         const char* button;
         const char* screen;    // node name of the screen opened
         const char* argument;  // dialog_argument left for the screen ("" for none)
+        const char* node = nullptr;  // a built screen's own node name
     };
     const Case cases[] = {
         {"button_add_cash_pub", "DialogHelpSingle", "cash"},
@@ -118,7 +119,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_part_progress", "DialogPartAward", ""},
         {"button_golden_ticket", "DialogGoldenTicket", ""},
         {"button_photoes", "DialogPhoto", "show_all"},
-        {"button_baby_dressup", "DialogBabyDressup", ""},
+        {"button_baby_dressup", "DialogBabyDressup", "", "dialog_baby_dressup"},
         {"button_area_select", "DialogRoomMenu", ""},
     };
     for (const Case& c : cases) {
@@ -129,7 +130,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         button->setVisible(true);  // some are shown only by their event
         g->dialog_argument.clear();
         testsupport::tapNode(button);
-        plat::Node* screen = bar_->getChildByName(stand_in(c.screen));
+        plat::Node* screen = bar_->getChildByName(c.node ? c.node : stand_in(c.screen));
         EXPECT_NE(screen, nullptr);
         EXPECT_EQ(g->dialog_argument, c.argument);
     }

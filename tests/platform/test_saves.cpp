@@ -118,6 +118,7 @@ TEST_F(SaveWriterTest, ARemovalWaitsItsTurnAndReadsSeeTheFileGone) {
     fu->setWritablePath(dir.path());
     dir.write("kept", "k");
     dir.write("gone_on_disk", "old");
+    dir.write("half.tmp", "a save cut short");
     disk.hold();
     fu->saveFile(path("fresh"), "f1");
     fu->removeSave(path("fresh"));

@@ -274,6 +274,79 @@ TEST_F(SkeletonTest, SkeletonsShareTheirData) {
     EXPECT_FALSE(a->changeAttachment("no_slot", "skin", picture));
 }
 
+// Two skins over one slot, holding a region and a mesh of one name, and a
+// point attachment in a second slot.
+const char kSwapJson[] = R"({
+  "bones": [{"name": "root"}],
+  "slots": [{"name": "cloth", "bone": "root", "attachment": "cloth"},
+            {"name": "mark", "bone": "root", "attachment": "mark"}],
+  "skins": [
+    {"name": "default", "attachments": {"cloth": {"cloth": {"path": "body", "width": 2, "height": 2}},
+                                        "mark": {"mark": {"type": "point"}}}},
+    {"name": "other", "attachments": {"cloth": {"cloth": {"type": "mesh", "path": "skin_red"}}}}
+  ]})";
+
+TEST_F(SkeletonTest, ASwapShowsTheWholePictureOnEverySkinAndHoldsOnlyWhatItShows) {
+    RefPtr<plat::spine::Atlas> atlas = plat::spine::Atlas::createFromFile(kAtlas);
+    ASSERT_TRUE(atlas);
+    RefPtr<SkeletonData> data = SkeletonData::createFromJson(kSwapJson, atlas.get(), "swap");
+    ASSERT_TRUE(data);
+    auto* cache = plat::TextureCache::getInstance();
+    plat::Texture2D* page = atlas->getPages()[0].texture.get();
+    plat::Texture2D* shirt = cache->addImage("platform/baby/dressup/shirt_test.png");
+    plat::Texture2D* plain = cache->addImage("platform/rgba_4x2.png");
+    ASSERT_TRUE(page && shirt && plain);
+    const plat::spine::Skin* other = data->findSkin("other");
+    const plat::spine::Attachment* region = data->findAttachment(data->getDefaultSkin(), 0, "cloth");
+    const plat::spine::Attachment* mesh = data->findAttachment(other, 0, "cloth");
+    const plat::spine::Attachment* point = data->findAttachment(data->getDefaultSkin(), 1, "mark");
+    ASSERT_TRUE(region && mesh && point);
+
+    EXPECT_TRUE(data->changeAttachment("cloth", "cloth", shirt));
+    for (const plat::spine::Attachment* a : {region, mesh}) {
+        EXPECT_EQ(a->texture.get(), shirt);
+        EXPECT_EQ(std::vector<float>({a->u, a->v, a->u2, a->v2}), std::vector<float>({0, 0, 1, 1}));
+        EXPECT_FALSE(a->rotated);
+    }
+    EXPECT_TRUE(data->changeAttachment("mark", "mark", shirt));
+    EXPECT_EQ(point->texture.get(), nullptr);  // a point shows no picture
+
+    // The next swap gives the shirt up: the cache alone holds it and may drop it.
+    EXPECT_TRUE(data->changeAttachment("cloth", "cloth", plain));
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("platform/baby/dressup/shirt_test.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("platform/rgba_4x2.png"), nullptr);  // shown: kept
+    // The atlas page that was swapped out stays with the atlas that loaded it.
+    EXPECT_EQ(atlas->getPages()[0].texture.get(), page);
+    EXPECT_GE(page->getReferenceCount(), 1u);
+}
+
+TEST_F(SkeletonTest, TheLogKeepsTheLatestRequestsKnownOrNot) {
+    auto* s = addSkeleton();
+    plat::spine::SkeletonLog::clear();
+    s->setAnimation(0, "idle", true);
+    s->addAnimation(1, "no_such", false, 0.5f);
+    s->changeAttachment("no_slot", "skin", nullptr);
+    const auto& log = plat::spine::SkeletonLog::get();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].op, plat::spine::SkeletonRecord::Op::SetAnimation);
+    EXPECT_EQ(log[0].skeleton, s);
+    EXPECT_TRUE(log[0].loop);
+    EXPECT_FALSE(log[0].missing);
+    EXPECT_EQ(log[1].op, plat::spine::SkeletonRecord::Op::AddAnimation);
+    EXPECT_EQ(log[1].name, "no_such");
+    EXPECT_EQ(log[1].track, 1);
+    EXPECT_FLOAT_EQ(log[1].delay, 0.5f);
+    EXPECT_TRUE(log[1].missing);
+    EXPECT_EQ(log[2].op, plat::spine::SkeletonRecord::Op::ChangeAttachment);
+    EXPECT_EQ(log[2].data, s->getSkeletonData());
+    EXPECT_TRUE(log[2].missing);
+
+    for (size_t i = 0; i < plat::spine::SkeletonLog::kMax + 5; ++i) s->addAnimation(0, "jump", false);
+    EXPECT_EQ(log.size(), plat::spine::SkeletonLog::kMax);
+    EXPECT_EQ(log.front().name, "jump");
+}
+
 TEST_F(SkeletonTest, AListenerMayRemoveTheSkeleton) {
     RefPtr<SkeletonAnimation> watch;
     {

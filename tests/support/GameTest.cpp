@@ -17,6 +17,7 @@
 #include "host/DesktopRunner.h"
 #include "host/HostBridge.h"
 #include "host/Inbound.h"
+#include "skeleton/SkeletonData.h"
 
 namespace testsupport {
 namespace {
@@ -38,6 +39,7 @@ void clearCaches() {
     plat::TextureCache::getInstance()->removeAllTextures();
     plat::ParticleCache::getInstance()->clear();
     plat::AudioEngine::getInstance()->reset();
+    plat::spine::SkeletonLog::clear();
     plat::UserDefault::destroyInstance();
 }
 

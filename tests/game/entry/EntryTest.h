@@ -46,8 +46,10 @@ protected:
         paths.insert(paths.begin(), assets_.path());
         fu->setSearchPaths(paths);
         host().answerLong("of_get_today_number", 20240312);
-        // The baby was chosen before: baby levels open no choice.
+        // The baby was chosen before: baby levels open no choice; and no baby
+        // task comes between a level and its result.
         plat::UserDefault::getInstance()->setStringForKey("spine_baby_skin_name", "role_boy_white");
+        assets_.write("baby/config_baby_task.txt", "[]");
         new_process();
     }
     void TearDown() override {

@@ -203,6 +203,8 @@ TEST_F(EntryTest, TheBabyTaskBoardComesFirstOnTheLevelsItIsDueOn) {
         SCOPED_TRACE(c.number);
         play_from_map(winnable(c.number));
         auto* task = new BabyTaskOne();
+        task->task_kind = "short1";
+        task->task_state = task_open;
         task->collect_type = "collect_piece_milk";
         task->need_count = 2;
         task->collected_count = 2;

@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
+#include "event/DialogBuildingLittleStart.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "boardview/PanelGame.h"
@@ -20,11 +21,12 @@
 #include "manager/ReduzTarget.h"
 #include "support/GameTest.h"
 #include "support/LevelState.h"
+#include "support/PackLevels.h"
 
 namespace {
 
 // Each level is played under the seeds 1..kSeeds.
-constexpr unsigned kSeeds = 5;
+constexpr unsigned kSeeds = 10;
 // A game still running after this many simulated frames counts as stuck.
 constexpr int kFrameLimit = 60 * 60 * 30;
 // Hints in a row that start no move before the player gives up.
@@ -51,7 +53,7 @@ std::string goals_left() {
 
 // A player who makes the board's hint move whenever the board takes one,
 // through the level scene's touch handling, 1/60 s a frame.
-class LevelsWinnable : public testsupport::GameTest {
+class LevelsWinnable : public testsupport::GameTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -61,7 +63,10 @@ protected:
         g->last_level = -1;
         g->sound_times.clear();
         g->playing_sounds.clear();
+        // The screen as start-up sees it: the layouts of 1920 x 1080 scaled to its width,
+        // so that the side panels stand beside the board, not over it.
         g->visible_size = plat::Size(1080, 1920);
+        g->dialog_scale = 1080.0f / 1920.0f;
     }
     void TearDown() override {
         plat::Director::getInstance()->reset();
@@ -70,6 +75,7 @@ protected:
         g->time_total = g->time_left = 0;
         g->goals_met = false;
         g->dialog_argument.clear();
+        g->dialog_scale = 1;
         GameTest::TearDown();
     }
 
@@ -111,6 +117,11 @@ protected:
             // The baby choice of a baby level waits for the player.
             if (plat::Node* choice = PUI::of_find_by_name(layer, "layer_baby_select"))
                 if (plat::Node* ok = PUI::of_find_by_name(choice, "button_ok")) testsupport::tapNode(ok);
+            // The little building's start note, from level 51 on, waits for its button.
+            if (frame % 30 == 29)
+                for (plat::Node* child : layer->getChildren())
+                    if (auto* note = dynamic_cast<DialogBuildingLittleStart*>(child))
+                        if (plat::Node* go = PUI::of_find_by_name(note, "button_continue")) testsupport::tapNode(go);
             // A little story's ending waits for the tap.
             if (plat::Node* tap = PUI::of_find_by_name(layer, "button_tap_continue"); tap && tap->isVisible() && view->is_succ)
                 testsupport::tapNode(tap);
@@ -137,26 +148,33 @@ protected:
     }
 };
 
-TEST_F(LevelsWinnable, EveryListedLevelIsWonByHintMovesUnderSomeSeed) {
+TEST_P(LevelsWinnable, IsWonByHintMovesUnderSomeSeed) {
     const std::vector<ReduzStagePoint> points = listed_levels();
-    ASSERT_FALSE(points.empty());
-    for (size_t i = 0; i < points.size(); ++i) {
-        std::string line = points[i].path + ":";
-        int wins = 0;
-        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-            const Game game = play(points, i, seed);
-            TearDown();
-            SetUp();
-            wins += game.end == End::won;
-            char buf[64];
-            std::snprintf(buf, sizeof buf, " s%u %s %dm %.0fs", seed, end_name(game.end), game.moves, game.seconds);
-            line += buf;
-            if (!game.note.empty()) line += " " + game.note;
-            EXPECT_NE(game.end, End::stuck) << points[i].path << " seed " << seed << ": " << game.note;
-        }
-        std::printf("%s\n", line.c_str());
-        EXPECT_GE(wins, 1) << points[i].path << " is won under no seed";
+    const size_t i = static_cast<size_t>(GetParam()) - 1;
+    ASSERT_LT(i, points.size());
+    std::string line = points[i].path + ":";
+    int wins = 0;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        const Game game = play(points, i, seed);
+        TearDown();
+        SetUp();
+        wins += game.end == End::won;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " s%u %s %dm %.0fs", seed, end_name(game.end), game.moves, game.seconds);
+        line += buf;
+        if (!game.note.empty()) line += " " + game.note;
+        EXPECT_NE(game.end, End::stuck) << points[i].path << " seed " << seed << ": " << game.note;
     }
+    std::printf("%s (won %d of %u)\n", line.c_str(), wins, kSeeds);
+    EXPECT_GE(wins, 1) << points[i].path << " is won under no seed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack001, LevelsWinnable, ::testing::ValuesIn(testsupport::shippedLevelNumbers("001")),
+                         [](const ::testing::TestParamInfo<int>& info) { return testsupport::levelCaseName(info.param); });
+
+// The cases above come from the list the game reads.
+TEST(LevelList, NamesTheLevelsThatArePlayed) {
+    EXPECT_FALSE(testsupport::shippedLevelNumbers("001").empty());
 }
 
 }  // namespace

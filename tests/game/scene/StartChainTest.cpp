@@ -224,6 +224,7 @@ TEST_F(SceneTest, TheBabyChosenAtABabyLevelIsKeptAcrossARestart) {
     play(level, "from_layermenu", false);
     ASSERT_TRUE(shown("layer_baby_select"));
     ASSERT_TRUE(testsupport::tapNode("button_select_2"));
+    testsupport::stepSeconds(2.1);  // before the first win, ok shows after 2 s
     ASSERT_TRUE(testsupport::tapNode("button_ok"));
     plat::UserDefault::destroyInstance();  // what a new process reads
     EXPECT_EQ(plat::UserDefault::getInstance()->getStringForKey("spine_baby_skin_name"), "role_girl_black");

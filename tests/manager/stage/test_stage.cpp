@@ -288,7 +288,7 @@ TEST_F(StageTest, ProgressFileFollowsThePack) {
     EXPECT_FALSE(dir.exists("pub_data_stage_001"));
 }
 
-TEST_F(StageTest, ShippedMainListHoldsThirtyLevels) {
+TEST_F(StageTest, ShippedMainListHoldsSixtyLevels) {
     auto* files = plat::FileUtils::getInstance();
     const std::vector<std::string> old_paths = files->getSearchPaths();
     files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources"});
@@ -297,8 +297,8 @@ TEST_F(StageTest, ShippedMainListHoldsThirtyLevels) {
 
     ReduzStage s;
     s.of_init(text);
-    ASSERT_EQ(s.points.size(), 30u);
-    EXPECT_EQ(s.points[29].path, "level/level_001/grade_001_0030.txt");
+    ASSERT_EQ(s.points.size(), 60u);
+    EXPECT_EQ(s.points[59].path, "level/level_001/grade_001_0060.txt");
     for (const ReduzStagePoint& p : s.points) EXPECT_NE(text.find(p.path), std::string::npos) << p.path;
     EXPECT_TRUE(s.of_is_boss_stage(10));
     EXPECT_FALSE(s.of_is_boss_stage(1));

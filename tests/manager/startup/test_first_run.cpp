@@ -40,7 +40,7 @@ TEST_F(FirstRunTest, EmptyWritableDirectoryStartsWithEveryDefault) {
     // Level pack "001" with only its first level open, and nothing passed.
     EXPECT_EQ(m.model, "001");
     ASSERT_NE(m.stage, nullptr);
-    ASSERT_EQ(m.stage->points.size(), 30u);
+    ASSERT_EQ(m.stage->points.size(), 60u);
     EXPECT_TRUE(m.stage->points[0].opened);
     EXPECT_FALSE(m.stage->points[1].opened);
     EXPECT_EQ(m.level_number, 1);

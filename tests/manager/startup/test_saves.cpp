@@ -212,7 +212,7 @@ TEST_F(SavesTest, EveryManagerSaveDamagedAtOnceStillStarts) {
     EXPECT_TRUE(m.sound_on);
     EXPECT_TRUE(m.music_on);
     ASSERT_NE(m.stage, nullptr);
-    EXPECT_EQ(m.stage->points.size(), 30u);
+    EXPECT_EQ(m.stage->points.size(), 60u);
     EXPECT_EQ(m.level_number, 1);
 }
 

@@ -1,0 +1,411 @@
+#include "baby/BabyDressup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/DamagedSaves.h"
+#include "common/PF.h"
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/TextureCache.h"
+#include "manager/ReduzManager.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "common/JsonTable.h"
+#include "track/ReduzZarvoTrack.h"
+
+namespace {
+
+const char kConfigFile[] = "baby/baby_dressup_config.txt";
+const char kClothesFile[] = "baby/baby_clothes.txt";
+const char kChoicesFile[] = "baby/baby_choices.txt";
+// More slots, or prompt lines, than any row needs are a broken row.
+constexpr int32_t kMaxSlots = 64;
+constexpr int32_t kMaxPrompts = 64;
+
+const char* const kFirstOwned[] = {"baby_hair_1", "baby_hair_7", "baby_shirt_6", "baby_shorts_6", "baby_shoes_6"};
+
+const json_table::Columns<BabyClothes>& clothes_columns() {
+    static const json_table::Columns<BabyClothes> columns = {
+        {"clothes_type", &BabyClothes::clothes_type},
+        {"clothes_id", &BabyClothes::clothes_id},
+        {"clothes_icon_name", &BabyClothes::clothes_icon_name},
+        {"clothes_festival", &BabyClothes::clothes_festival},
+        {"clothes_price", &BabyClothes::clothes_price},
+        {"clothes_level", &BabyClothes::clothes_level},
+        {"clothes_slot_number", &BabyClothes::clothes_slot_number},
+    };
+    return columns;
+}
+
+const json_table::Columns<BabyChoices>& choices_columns() {
+    static const json_table::Columns<BabyChoices> columns = {
+        {"choices_type", &BabyChoices::choices_type},
+        {"choices_id", &BabyChoices::choices_id},
+        {"choices_name", &BabyChoices::choices_name},
+        {"choices_icon", &BabyChoices::choices_icon},
+        {"choices_price", &BabyChoices::choices_price},
+        {"choices_time", &BabyChoices::choices_time},
+        {"choices_prompt_number", &BabyChoices::choices_prompt_number},
+    };
+    return columns;
+}
+
+int32_t bounded(int32_t n, int32_t most, const char* what) {
+    if (n < 0) return 0;
+    if (n > most) {
+        plat::logWarning("BabyDressup: a row names %d %s; %d are read", n, what, most);
+        return most;
+    }
+    return n;
+}
+
+std::string numbered(const char* format, int n) {
+    char key[48];
+    std::snprintf(key, sizeof key, format, n);
+    return key;
+}
+
+int32_t decimal(const std::string& text) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+BabyClothes entry(const std::string& type, const std::string& id) {
+    BabyClothes e;
+    e.clothes_type = type;
+    e.clothes_id = id;
+    return e;
+}
+
+void cloud_save() {
+    if (g) g->of_server_save_level();
+}
+
+ReduzZarvoTrack* tracker() { return g ? g->tracker : nullptr; }
+
+}  // namespace
+
+// --- start-up ------------------------------------------------------------------------------
+
+void BabyDressup::of_baby_clothes_load() {
+    auto* files = plat::FileUtils::getInstance();
+    dressup_types.clear();
+    displaced_by_type_.clear();
+    for (const std::string& line : PF::spilt(PF::key_format(files->getStringFromFile(kConfigFile), "dressup_name"), "\n")) {
+        const std::vector<std::string> parts = PF::spilt(line, ":");
+        if (parts[0].empty()) continue;
+        std::vector<std::string> displaced;
+        if (parts.size() >= 2)
+            for (const std::string& type : PF::spilt(parts[1], ","))
+                if (!type.empty()) displaced.push_back(type);
+        dressup_types.push_back(parts[0]);
+        displaced_by_type_.push_back(displaced);
+    }
+
+    rapidjson::Document clothes;
+    if (!json_table::read_array(kClothesFile, clothes)) {
+        plat::logWarning("BabyDressup: %s is not a list; no clothes, no saves read", kClothesFile);
+        return;
+    }
+    for (const rapidjson::Value& row : clothes.GetArray()) {
+        BabyClothes item;
+        if (row.IsObject()) {
+            json_table::read_row(row, clothes_columns(), item);
+            json_table::read_languages(row, "clothes_name", item.clothes_names);
+            const int32_t slots = bounded(item.clothes_slot_number, kMaxSlots, "slots");
+            for (int n = 1; n <= slots; ++n) {
+                item.clothes_slots.push_back({json_table::text(row, numbered("spine_slot_%d", n).c_str()),
+                                              json_table::text(row, numbered("spine_picture_%d", n).c_str()),
+                                              json_table::text(row, numbered("picture_path_%d", n).c_str())});
+            }
+        }
+        for (size_t i = 0; i < dressup_types.size(); ++i) {
+            if (dressup_types[i] != item.clothes_type) continue;
+            item.displaced_types = displaced_by_type_[i];
+            break;
+        }
+        clothes_list.push_back(item);
+    }
+
+    rapidjson::Document choices;
+    if (!json_table::read_array(kChoicesFile, choices)) {
+        plat::logWarning("BabyDressup: %s is not a list; no care choices, no saves read", kChoicesFile);
+        return;
+    }
+    for (const rapidjson::Value& row : choices.GetArray()) {
+        BabyChoices choice;
+        if (row.IsObject()) {
+            json_table::read_row(row, choices_columns(), choice);
+            if (const rapidjson::Value* prompt = json_table::member(row, "choices_prompt_vec"); prompt && prompt->IsString()) {
+                const int32_t n = bounded(choice.choices_prompt_number, kMaxPrompts, "prompts");
+                for (int32_t i = 0; i < n; ++i) choice.prompt_texts.emplace_back(prompt->GetString(), prompt->GetStringLength());
+            }
+        }
+        choices_list.push_back(choice);
+    }
+
+    const std::string wardrobe = PF::read_string(kWardrobeSaveFile);
+    if (!wardrobe.empty() && wardrobe.find("[unlock_") == std::string::npos) {
+        plat::logWarning("BabyDressup: %s does not read; kept aside, the first clothes are owned", kWardrobeSaveFile);
+        DamagedSaves::keep_aside(kWardrobeSaveFile);
+        of_baby_dressup_lock_load("");
+    } else {
+        of_baby_dressup_lock_load(wardrobe);
+    }
+    of_baby_now_clothes_load();
+    of_baby_choices_time_load();
+}
+
+// --- the wardrobe ------------------------------------------------------------------------
+
+void BabyDressup::of_baby_dressup_lock_load(const std::string& text) {
+    if (text.empty()) {
+        for (BabyClothes& item : clothes_list)
+            for (const char* id : kFirstOwned)
+                if (item.clothes_id == id) item.is_owned = true;
+        of_baby_dressup_lock_save();
+        return;
+    }
+    for (BabyClothes& item : clothes_list)
+        if (PF::key_format(text, "unlock_" + item.clothes_id) == "true") item.is_owned = true;
+}
+
+bool BabyDressup::of_lock_save_readable(const std::string& text) const {
+    for (const BabyClothes& item : clothes_list)
+        if (!PF::key(text, "unlock_" + item.clothes_id).empty()) return true;
+    return false;
+}
+
+std::string BabyDressup::of_baby_dressup_lock_save() {
+    std::string text;
+    for (const BabyClothes& item : clothes_list)
+        text += PF::create_key("unlock_" + item.clothes_id, item.is_owned ? "true" : "false") + "\n";
+    PF::save_string(kWardrobeSaveFile, text);
+    return text;
+}
+
+void BabyDressup::of_baby_now_clothes_load() {
+    const std::string text = PF::read_string(kOutfitSaveFile);
+    outfit.clear();
+    bool first_run = text.empty();
+    if (!first_run && text.find("[now_clothes_") == std::string::npos) {
+        plat::logWarning("BabyDressup: %s does not read; kept aside, the first outfit is worn", kOutfitSaveFile);
+        DamagedSaves::keep_aside(kOutfitSaveFile);
+        first_run = true;
+    }
+    if (first_run) {
+        for (const std::string& type : dressup_types) {
+            const char* id = type == "baby_hair"     ? "baby_hair_1"
+                             : type == "baby_shirt"  ? "baby_shirt_6"
+                             : type == "baby_shorts" ? "baby_shorts_6"
+                             : type == "baby_shoes"  ? "baby_shoes_6"
+                                                     : "";
+            outfit.push_back(entry(type, id));
+        }
+        of_baby_now_clothes_save();
+    } else {
+        for (size_t i = 0; i < dressup_types.size(); ++i) {
+            const std::string n = PF::tostring(static_cast<long long>(i));
+            outfit.push_back(entry(PF::key_format(text, "now_clothes_type_" + n), PF::key_format(text, "now_clothes_name_" + n)));
+        }
+    }
+    try_on_outfit = outfit;
+}
+
+void BabyDressup::of_baby_now_clothes_save() {
+    std::string text;
+    for (size_t i = 0; i < outfit.size(); ++i) {
+        const std::string n = PF::tostring(static_cast<long long>(i));
+        text += PF::create_key("now_clothes_type_" + n, outfit[i].clothes_type) + "\n";
+        text += PF::create_key("now_clothes_name_" + n, outfit[i].clothes_id) + "\n";
+    }
+    PF::save_string(kOutfitSaveFile, text);
+}
+
+void BabyDressup::of_temporary_baby_clothes_update(const std::string& type, const std::string& id) {
+    for (BabyClothes& e : try_on_outfit)
+        if (e.clothes_type == type) e.clothes_id = id;
+}
+
+void BabyDressup::of_baby_clothes_vec_update(bool buy) {
+    if (buy) {
+        for (const BabyClothes& worn : try_on_outfit) {
+            if (worn.clothes_id.empty()) continue;
+            for (BabyClothes& item : clothes_list) {
+                if (item.clothes_id != worn.clothes_id || item.is_owned) continue;
+                item.is_owned = true;
+                if (ReduzZarvoTrack* t = tracker()) t->of_track_baby_dress_buy(item.clothes_price, item.clothes_id);
+            }
+        }
+        of_baby_dressup_lock_save();
+        cloud_save();
+    }
+    outfit = try_on_outfit;
+    of_baby_now_clothes_save();
+}
+
+void BabyDressup::of_unlock_dressup(const std::string& id) {
+    // A task's clothes are a gift: reported as an award, not as cash spent,
+    // and an item owned already changes nothing.
+    bool unlocked = false;
+    for (BabyClothes& item : clothes_list) {
+        if (item.clothes_id != id || item.is_owned) continue;
+        item.is_owned = true;
+        unlocked = true;
+    }
+    if (!unlocked) return;
+    if (ReduzZarvoTrack* t = tracker()) t->of_track_award(id, 1, "one", "baby_task", id);
+    of_baby_dressup_lock_save();
+    cloud_save();
+}
+
+const BabyClothes* BabyDressup::of_find_clothes(const std::string& id) const {
+    for (const BabyClothes& item : clothes_list)
+        if (item.clothes_id == id) return &item;
+    return nullptr;
+}
+
+const BabyClothes* BabyDressup::of_find_clothes_of_type(const std::string& type) const {
+    for (const BabyClothes& item : clothes_list)
+        if (item.clothes_type == type) return &item;
+    return nullptr;
+}
+
+// --- on the skeleton ---------------------------------------------------------------------
+
+void BabyDressup::of_put_picture(plat::spine::SkeletonAnimation* skeleton, const BabyClothesSlot& slot) {
+    if (!skeleton) return;
+    const std::string& path = slot.picture_path.empty() ? std::string(kTransparentPicture) : slot.picture_path;
+    if (plat::Texture2D* picture = plat::TextureCache::getInstance()->addImage(path))
+        skeleton->changeAttachment(slot.spine_slot, slot.spine_picture, picture);
+}
+
+void BabyDressup::of_baby_dressup_spine(plat::spine::SkeletonAnimation* skeleton, const std::string& id) {
+    const BabyClothes* item = of_find_clothes(id);
+    if (!item) return;
+    const std::vector<std::string> displaced = item->displaced_types;
+    for (const std::string& type : displaced)
+        for (const BabyClothes& worn : try_on_outfit)
+            if (worn.clothes_type == type && !worn.clothes_id.empty()) {
+                of_clear_dressup_place(skeleton, type);
+                break;
+            }
+    of_dressup_place(skeleton, id);
+}
+
+void BabyDressup::of_dressup_place(plat::spine::SkeletonAnimation* skeleton, const std::string& id) {
+    const BabyClothes* item = of_find_clothes(id);
+    if (!item) return;
+    of_temporary_baby_clothes_update(item->clothes_type, id);
+    for (const BabyClothesSlot& slot : item->clothes_slots) of_put_picture(skeleton, slot);
+}
+
+void BabyDressup::of_clear_dressup_place(plat::spine::SkeletonAnimation* skeleton, const std::string& type) {
+    if (type == "baby_hair") return;  // the baby always keeps a hair item
+    const BabyClothes* item = of_find_clothes_of_type(type);
+    if (!item) return;
+    of_temporary_baby_clothes_update(type, "");
+    for (const BabyClothesSlot& slot : item->clothes_slots)
+        of_put_picture(skeleton, {slot.spine_slot, slot.spine_picture, ""});
+}
+
+// --- care ----------------------------------------------------------------------------------
+
+void BabyDressup::of_baby_choices_time_load() {
+    care_counters.clear();
+    offer_time = 0;
+    const std::string text = PF::read_string(kCareSaveFile);
+    bool first_run = text.empty();
+    if (!first_run && text.find("[choices_") == std::string::npos) {
+        plat::logWarning("BabyDressup: %s does not read; kept aside, the care counts start at 0", kCareSaveFile);
+        DamagedSaves::keep_aside(kCareSaveFile);
+        first_run = true;
+    }
+    if (first_run) {
+        of_choices_time_init();
+        of_baby_choices_time_save();
+        return;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        BabyChoices counter;
+        counter.choices_type = PF::key_format(text, "choices_type_" + PF::tostring(i));
+        counter.use_count = decimal(PF::key_format(text, "choices_count_" + PF::tostring(i)));
+        care_counters.push_back(counter);
+    }
+    care_use_time = PF::keylong(text, "choices_use_time");
+    care_use_count = decimal(PF::key(text, "choices_use_count"));
+}
+
+void BabyDressup::of_choices_time_init() {
+    for (const char* type : {"baby_food", "baby_other", "baby_toy"}) {
+        BabyChoices counter;
+        counter.choices_type = type;
+        care_counters.push_back(counter);
+    }
+    care_use_time = 0;
+    care_use_count = 0;
+}
+
+void BabyDressup::of_baby_choices_time_save() {
+    std::string text;
+    for (size_t i = 0; i < care_counters.size(); ++i) {
+        const std::string n = PF::tostring(static_cast<long long>(i + 1));
+        text += PF::create_key("choices_type_" + n, care_counters[i].choices_type);
+        text += PF::create_key("choices_count_" + n, care_counters[i].use_count) + "\n";
+    }
+    text += PF::create_key("choices_use_time", static_cast<long long>(care_use_time)) + "\n";
+    text += PF::create_key("choices_use_count", care_use_count) + "\n";
+    PF::save_string(kCareSaveFile, text);
+}
+
+ChoiceIndexTriple BabyDressup::of_get_choices_tool() {
+    const int n = static_cast<int>(care_counters.size());
+    const int k = n >= 1 ? std::rand() % n : 0;
+    wanted_care_type = n >= 1 ? care_counters[static_cast<size_t>(k)].choices_type : "";
+
+    const int c = static_cast<int>(choices_list.size());
+    int j = 0, last = 0;
+    for (int i = 0; i < c; ++i) {
+        if (choices_list[static_cast<size_t>(i)].choices_type != wanted_care_type) continue;
+        ++j;
+        last = i;
+    }
+    const int first = (j == 0 || c == 0) ? 1 : last - j + 1;
+    if (j == 3) return {first, first + 1, first + 2};
+    if (j > 3) {
+        ChoiceIndexTriple r = {-1, -1, -1};
+        for (int taken = 0; taken < 3;) {
+            const int x = first + std::rand() % j;
+            if (x == r[0] || x == r[1]) continue;
+            r[static_cast<size_t>(taken++)] = x;
+        }
+        return r;
+    }
+    // A third row of another type; with no such row in the table the offer
+    // holds fewer than three (-1 adds nothing).
+    int others = 0;
+    for (int i = 0; i < c; ++i) others += i != first && i != first + 1;
+    int x = -1;
+    if (c == 0) x = 0;
+    else if (others > 0)
+        do x = std::rand() % c;
+        while (x == first || x == first + 1);
+    return {first, first + 1, x};
+}
+
+void BabyDressup::of_set_baby_choices_data() {
+    const ChoiceIndexTriple r = of_get_choices_tool();
+    offered_choices.clear();
+    for (size_t i = 0; i < choices_list.size(); ++i)
+        for (int pick : r)
+            if (pick == static_cast<int>(i)) offered_choices.push_back(choices_list[i]);
+}
+
+void BabyDressup::of_use_baby_choices(const std::string& type) {
+    for (BabyChoices& counter : care_counters)
+        if (counter.choices_type == type) counter.use_count += 1;
+    care_use_time = plat::Clock::now();
+    care_use_count += 1;
+    of_baby_choices_time_save();
+}

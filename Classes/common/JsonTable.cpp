@@ -1,0 +1,102 @@
+#include "common/JsonTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "common/PF.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace json_table {
+
+float leading_float(const std::string& text) {
+    size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const size_t digits_from = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    }
+    if (at == digits_from || (at == digits_from + 1 && text[digits_from] == '.')) return 0;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        size_t exp = at + 1;
+        if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) ++exp;
+        if (exp < text.size() && std::isdigit(static_cast<unsigned char>(text[exp]))) {
+            at = exp;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+        }
+    }
+    return std::strtof(text.substr(0, at).c_str(), nullptr);
+}
+
+int leading_int(const std::string& text) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+bool read_array(const std::string& asset, rapidjson::Document& doc) {
+    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(asset);
+    // The tables are plain UTF-8: the JSON reader would pass over a
+    // byte-order mark, so it is refused here.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        plat::logWarning("content table %s starts with a byte-order mark; it is not read", asset.c_str());
+        doc.SetNull();
+        return false;
+    }
+    doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError() && doc.IsArray();
+}
+
+bool parse_object(const std::string& text, rapidjson::Document& doc) {
+    doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+plat::Vec2 text_to_point(const std::string& text, const std::string& separator) {
+    if (text.empty()) return {};
+    const std::vector<std::string> pieces = PF::spilt(text, separator);
+    if (pieces.size() < 2) return {};
+    return {leading_float(pieces[0]), leading_float(pieces[1])};
+}
+
+std::string text(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* v = member(object, name);
+    if (!v || !v->IsString()) return "";
+    return std::string(v->GetString(), v->GetStringLength());
+}
+
+bool grouped_under(const rapidjson::Value& row, const char* column, const std::string& key) {
+    const rapidjson::Value* v = member(row, column);
+    return v && v->IsString() && v->GetStringLength() == key.size() &&
+           key.compare(0, key.size(), v->GetString(), v->GetStringLength()) == 0;
+}
+
+void read_languages(const rapidjson::Value& row, const std::string& suffix, TextUiContent& out) {
+    const std::pair<const char*, std::string TextUiContent::*> languages[] = {
+        {"zh_", &TextUiContent::zh_text_content}, {"tc_", &TextUiContent::tc_text_content},
+        {"en_", &TextUiContent::en_text_content}, {"jp_", &TextUiContent::jp_text_content},
+        {"de_", &TextUiContent::de_text_content}, {"es_", &TextUiContent::es_text_content},
+        {"fr_", &TextUiContent::fr_text_content}, {"ru_", &TextUiContent::ru_text_content},
+        {"ko_", &TextUiContent::ko_text_content},
+    };
+    for (const auto& [prefix, field] : languages) out.*field = text(row, (prefix + suffix).c_str());
+}
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+std::string pretty(const rapidjson::Document& doc) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    doc.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace json_table

@@ -1,0 +1,249 @@
+// The task board, opened from the task icons of the dress-up screen (or of a
+// level), used by touches: its rows, claiming, an hour more, giving up, the
+// countdown, the progress boxes and leaving for a level.
+#include <cstdio>
+
+#include "BabyTest.h"
+#include "TaskTable.h"
+#include "baby/DialogBabyTask.h"
+#include "engine/ui/ScrollView.h"
+
+namespace {
+
+class TaskBoardTest : public BabyTest {
+protected:
+    // Three open tasks: one still running, one full (second in the model's
+    // order), one whose time ran out half an hour ago.
+    void three_tasks() {
+        const int64_t now = plat::Clock::now();
+        auto n = [](int64_t v) { return std::to_string(v); };
+        with_tasks(task_table({{"t_run", "short1", "collect_f0", 5},
+                               {"t_full", "short2", "collect_f1", 2, 0, 0, 0, 0, "act_milk", "act_milk", "cash,10", 20, 30, 30},
+                               {"t_out", "long1", "collect_f2", 5, 0, 0, 0, 7200}}),
+                   "t_run,2,1," + n(now - 10) + ",0\nt_full,6,1," + n(now) + ",0\nt_out,1,1," + n(now - 9000) + "," +
+                       n(now - 1800) + "\n");
+    }
+    static plat::Node* row(plat::Node* board, const std::string& id) { return testsupport::findNode(id, board); }
+    static bool group_shown(plat::Node* board, const std::string& id, const std::string& group) {
+        return shown(group, row(board, id)) != nullptr;
+    }
+    static bool tap_in_row(plat::Node* board, const std::string& id, const std::string& button) {
+        return tap_shown(button, row(board, id));
+    }
+    // Seconds of play with the wall clock moving along.
+    static void pass_seconds(int n) {
+        for (int i = 0; i < n; ++i) {
+            plat::Clock::advance(1);
+            testsupport::stepSeconds(1);
+        }
+    }
+};
+
+TEST_F(TaskBoardTest, FullTasksComeFirstAndEachRowOffersWhatItsTaskAllows) {
+    three_tasks();
+    plat::Node* board = open_board();
+    ASSERT_NE(board, nullptr);
+    auto* view = dynamic_cast<plat::ui::ScrollView*>(testsupport::findNode("view_content", board));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, 768);
+    const struct {
+        const char* id;
+        float y;
+        const char* group;
+        const char* count;
+    } rows[] = {{"t_full", 638, "node_get_it", "6/6"}, {"t_run", 382, "node_go_to", "2/15"},
+                {"t_out", 126, "node_postpone", "1/15"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        plat::Node* n = row(board, r.id);
+        ASSERT_NE(n, nullptr);
+        EXPECT_FLOAT_EQ(n->getPositionY(), r.y);
+        for (const char* g : {"node_get_it", "node_go_to", "node_postpone"})
+            EXPECT_EQ(group_shown(board, r.id, g), std::string(g) == r.group) << g;
+        EXPECT_EQ(text_of("label_progress_value", n), r.count);
+    }
+    EXPECT_GT(testsupport::findNode("node_get_it", row(board, "t_full"))->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(text_of("label_task_time", row(board, "t_out")), "00:00");
+    EXPECT_EQ(text_of("label_task_name", row(board, "t_full")), "Task t_full");
+}
+
+TEST_F(TaskBoardTest, TheListIsAtLeast740HighAndRowsStand256Apart) {
+    const struct {
+        int rows;
+        float height;
+    } cases[] = {{1, 740}, {2, 740}, {5, 1280}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        std::vector<TaskRow> table;
+        std::string lines;
+        for (int i = 0; i < c.rows; ++i) {
+            table.push_back({"f" + std::to_string(i), "festival"});
+            lines += "f" + std::to_string(i) + ",0,1,0,0\n";
+        }
+        with_tasks(task_table(table), lines);
+        plat::Node* board = open_board();
+        ASSERT_NE(board, nullptr);
+        auto* view = dynamic_cast<plat::ui::ScrollView*>(testsupport::findNode("view_content", board));
+        EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, c.height);
+        for (int i = 0; i < c.rows; ++i)
+            EXPECT_FLOAT_EQ(row(board, "f" + std::to_string(i))->getPositionY(), c.height - 130 - 256.0f * i);
+    }
+}
+
+TEST_F(TaskBoardTest, ClaimingPaysOnceShowsTheGoodsAndTakesTheRowAway) {
+    three_tasks();
+    plat::Node* board = open_board();
+    ASSERT_NE(board, nullptr);
+    const int64_t cash = wallet().money3;
+    ASSERT_TRUE(tap_in_row(board, "t_full", "button_get_it"));
+    testsupport::tapNode(testsupport::findNode("button_get_it", row(board, "t_full")));  // a second tap
+    testsupport::pressBack();  // the board does not close while it pays
+    EXPECT_EQ(wallet().money3, cash + 10);
+    EXPECT_EQ(task("t_full")->task_state, task_done);
+    EXPECT_EQ(tasks().progress_total, 30);
+    EXPECT_EQ(child_of<DialogGiftShow>(board), nullptr);
+    testsupport::stepSeconds(3.1);
+    EXPECT_NE(child_of<DialogGiftShow>(board), nullptr);
+    EXPECT_NE(shown("csbnode_dialog_baby_task_current"), nullptr);
+    close_gift(board);
+    testsupport::stepSeconds(2);
+    EXPECT_EQ(row(board, "t_full"), nullptr);
+    EXPECT_NE(row(board, "t_run"), nullptr);
+    EXPECT_EQ(wallet().money3, cash + 10);
+
+    restart();
+    EXPECT_EQ(task("t_full")->task_state, task_done);
+    EXPECT_EQ(wallet().money3, cash + 10);
+}
+
+TEST_F(TaskBoardTest, AnHourMoreCosts100CoinsAndTooFewOpenTheShop) {
+    const struct {
+        int64_t coins;
+        int64_t coins_after;
+        bool shop;
+    } cases[] = {{99, 99, true}, {100, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        three_tasks();
+        wallet().money1 = c.coins;
+        plat::Node* board = open_board();
+        ASSERT_NE(board, nullptr);
+        const int64_t end = task("t_out")->end_time;
+        ASSERT_TRUE(tap_in_row(board, "t_out", "button_postpone"));
+        testsupport::stepFrames(2);
+        EXPECT_EQ(wallet().money1, c.coins_after);
+        EXPECT_EQ(child_of<DialogBuyCoin1>(board) != nullptr, c.shop);
+        EXPECT_EQ(task("t_out")->end_time, c.shop ? end : plat::Clock::now() + 3600);
+        EXPECT_EQ(group_shown(board, "t_out", "node_go_to"), !c.shop);
+        restart();
+        EXPECT_EQ(wallet().money1, c.coins_after);
+        EXPECT_EQ(task("t_out")->end_time, c.shop ? end : testsupport::kFixedEpoch + 3600);
+    }
+}
+
+TEST_F(TaskBoardTest, GivingUpATaskWhoseTimeRanOutFailsIt) {
+    three_tasks();
+    plat::Node* board = open_board();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(tap_in_row(board, "t_out", "button_abandon_postpone"));
+    EXPECT_EQ(task("t_out")->task_state, task_failed);
+    EXPECT_EQ(row(board, "t_out"), nullptr);
+}
+
+TEST_F(TaskBoardTest, ARowCountsDownAndOffersAnHourMoreWhenItsTimeIsOut) {
+    const int64_t now = plat::Clock::now();
+    with_tasks(task_table({{"timed", "short1", "collect_f0", 5, 0, 0, 0, 7200}}),
+               "timed,0,1," + std::to_string(now - 7197) + "," + std::to_string(now + 4) + "\n");
+    plat::Node* board = open_board();  // a second of play
+    ASSERT_NE(board, nullptr);
+    plat::Clock::advance(1);
+    EXPECT_TRUE(group_shown(board, "timed", "node_go_to"));
+    EXPECT_EQ(text_of("label_task_time", row(board, "timed")), "0:02");
+    pass_seconds(2);
+    EXPECT_EQ(text_of("label_task_time", row(board, "timed")), "00:00");
+    pass_seconds(1);
+    EXPECT_TRUE(group_shown(board, "timed", "node_postpone"));
+    EXPECT_EQ(text_of("label_task_time", row(board, "timed")), "00:00");
+}
+
+TEST_F(TaskBoardTest, DueBoxesArePaidOneAfterTheOtherASecondApart) {
+    with_tasks(task_table({{"a"}}), "a,0,1,0,0\n", 100, 0);
+    const int64_t hammers = wallet().of_get_magic("hammer").count;
+    const int64_t bombs = wallet().of_get_magic("bomb").count;
+    plat::Node* dressup = open_dressup();
+    ASSERT_NE(dressup, nullptr);
+    ASSERT_TRUE(tap_shown("button_baby_task_one", dressup));
+    plat::Node* board = testsupport::findNode("csbnode_dialog_baby_task_current");
+    ASSERT_NE(board, nullptr);
+    // The skin chosen for each box is the one set when its payment came due.
+    std::vector<std::string> skins;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        const size_t before = board->getChildren().size();
+        const std::string skin = g->gift_box_skin;
+        testsupport::stepFrames(1);
+        if (board->getChildren().size() > before) skins.push_back(skin);
+    }
+    EXPECT_EQ(skins, std::vector<std::string>({"skin_blue", "skin_red", "skin_purple"}));
+    EXPECT_EQ(tasks().progress_awarded, 100);
+    EXPECT_EQ(wallet().of_get_magic("hammer").count, hammers + 2);
+    EXPECT_EQ(wallet().of_get_magic("bomb").count, bombs + 1);
+}
+
+TEST_F(TaskBoardTest, ATappedRowPlaysItsWishOnceIn2Seconds) {
+    three_tasks();
+    plat::Node* board = open_board();
+    ASSERT_NE(board, nullptr);
+    auto* baby = dynamic_cast<plat::spine::SkeletonAnimation*>(
+        testsupport::findNode("node_baby", board)->getChildren().front());
+    ASSERT_NE(baby, nullptr);
+    auto wishes = [baby] {
+        int n = 0;
+        for (const std::string& a : acts_of(baby)) n += a == "act_hungry";
+        return n;
+    };
+    plat::spine::SkeletonLog::clear();
+    ASSERT_TRUE(tap_in_row(board, "t_run", "button_task"));
+    ASSERT_TRUE(tap_in_row(board, "t_run", "button_task"));
+    EXPECT_EQ(wishes(), 1);
+    testsupport::stepSeconds(2.1);
+    ASSERT_TRUE(tap_in_row(board, "t_run", "button_task"));
+    EXPECT_EQ(wishes(), 2);
+}
+
+TEST_F(TaskBoardTest, GoFromTheDressUpOpensTheLevelStartAndPlayStartsTheLevel) {
+    three_tasks();
+    plat::Node* board = open_board();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(tap_in_row(board, "t_run", "button_go_to"));
+    ASSERT_TRUE(wait_for("dialog_select_magic_doing", 2));
+    EXPECT_EQ(g->level_number, 11);
+    ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+    EXPECT_TRUE(enter_level());
+}
+
+TEST_F(TaskBoardTest, GoFromALevelClosesTheBoard) {
+    three_tasks();
+    plat::FileUtils::getInstance()->flushSaves();
+    std::remove((writablePath() + "/pub_save_baby_task_dialog_shown1").c_str());
+    play_from_map(winnable(12));
+    ASSERT_NE(layer, nullptr);
+    // The level shows the board by itself the first time tasks are open.
+    plat::Node* board = shown("csbnode_dialog_baby_task_current");
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(tap_in_row(board, "t_run", "button_go_to"));
+    EXPECT_TRUE(wait_gone("csbnode_dialog_baby_task_current", 2));
+    EXPECT_EQ(testsupport::findNode("dialog_select_magic_doing"), nullptr);
+
+    // Its task icons open it again, as from the level.
+    plat::Node* strip = testsupport::findNode("csbnode_panel_baby_task_icons", layer);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(tap_shown("button_baby_task_one", strip));
+    testsupport::stepSeconds(1.1);
+    auto* again = dynamic_cast<DialogBabyTask*>(shown("csbnode_dialog_baby_task_current"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->enter_argument, "enter_from_main_screen");
+    ASSERT_TRUE(tap_in_row(again, "t_run", "button_go_to"));
+    EXPECT_TRUE(wait_gone("csbnode_dialog_baby_task_current", 2));
+}
+
+}  // namespace

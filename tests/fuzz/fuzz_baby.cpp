@@ -1,0 +1,194 @@
+// The baby's save and content readers on arbitrary files: the task table
+// and save, the wardrobe tables and its three saves, the everyday targets.
+// Whatever they hold, loading never fails, the outfits follow the clothes
+// types, the care offer ends and holds rows of the table, a task's state
+// read back is the state written, and what a second load reads of the
+// wardrobe is what the first one saved.
+// Layout: the files below in order, separated by the byte 0xFE; a missing
+// piece leaves that file absent.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "baby/BabyDressup.h"
+#include "baby/BabyTask.h"
+#include "common/JsonTable.h"
+#include "common/PF.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Piece {
+    const char* name;
+    bool asset;  // else a save in the writable folder
+};
+const Piece kPieces[] = {
+    {"baby/config_baby_task.txt", true}, {"pub_save_baby_task_state", false},
+    {"baby/baby_dressup_config.txt", true}, {"baby/baby_clothes.txt", true},
+    {"baby/baby_choices.txt", true},      {"baby_dressup_data", false},
+    {"baby_now_clothes", false},          {"baby_care_count", false},
+    {"baby/everyday_target.txt", true},   {"everyday_target_data.json", false},
+};
+constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
+
+std::string g_saves, g_assets;
+
+#define check(condition)                                                       \
+    do {                                                                       \
+        if (!(condition)) {                                                    \
+            std::fprintf(stderr, "fuzz_baby: %s does not hold\n", #condition); \
+            std::abort();                                                      \
+        }                                                                      \
+    } while (0)
+
+void remove_dirs() {
+    std::error_code ec;
+    fs::remove_all(g_saves, ec);
+    fs::remove_all(g_assets, ec);
+}
+
+std::string temp_dir(const char* name) {
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / (std::string(name) + "_XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    return std::string(buffer.data()) + "/";
+}
+
+void empty_dir(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+}
+
+// Ids that the save's lines can carry whole, each once.
+bool ids_fit_the_save(const BabyTask& t) {
+    std::set<std::string> ids;
+    for (const BabyTaskOne* task : t.all_tasks) {
+        if (task->task_id.find_first_of(",\r\n[]") != std::string::npos) return false;
+        if (!ids.insert(task->task_id).second) return false;
+    }
+    return true;
+}
+
+void wardrobe_round(void) {
+    BabyDressup first;
+    first.of_baby_clothes_load();
+    check(first.dressup_types.size() <= 10000);
+    check(first.outfit.empty() || first.outfit.size() == first.dressup_types.size());
+    check(first.try_on_outfit.size() == first.outfit.size());
+    for (const BabyClothes& item : first.clothes_list) check(item.clothes_slots.size() <= 64);
+    first.of_set_baby_choices_data();
+    check(first.offered_choices.size() <= 3);
+    std::set<std::string> ids;
+    for (const BabyChoices& row : first.choices_list) ids.insert(row.choices_id);
+    for (const BabyChoices& offered : first.offered_choices) check(ids.count(offered.choices_id) == 1);
+    first.of_use_baby_choices("baby_food");
+    const std::string written = first.of_baby_dressup_lock_save();
+
+    BabyDressup second;
+    second.of_baby_clothes_load();
+    check(second.clothes_list.size() == first.clothes_list.size());
+    for (size_t i = 0; i < first.clothes_list.size(); ++i) {
+        // An id that the save's markers cannot carry reads back as it can.
+        if (first.clothes_list[i].clothes_id.find_first_of("[]\r\n\t ") != std::string::npos) continue;
+        check(second.clothes_list[i].is_owned == first.clothes_list[i].is_owned);
+    }
+    check(PF::read_string(BabyDressup::kWardrobeSaveFile) == written || first.clothes_list.empty());
+}
+
+void tasks_round() {
+    BabyTask first;
+    first.of_init_baby_task();
+    first.of_open_new_baby_task();
+    for (BabyTaskOne* task : std::vector<BabyTaskOne*>(first.open_tasks)) {
+        task->collected_count = task->need_count;
+        first.of_baby_task_finsh_and_award(task);
+    }
+    for (int i = 0; i < 4; ++i) first.of_total_progress_award_do();
+    first.of_init_everyday_target();
+    first.of_finish_everyday_target("collect_pieces");
+    first.of_save_baby_task_state();
+
+    rapidjson::Document everyday;
+    const std::string saved_targets = PF::read_string(BabyTask::kEverydaySaveFile);
+    if (!saved_targets.empty()) check(json_table::parse_object(saved_targets, everyday));
+
+    BabyTask second;
+    second.of_load_baby_task_config();
+    second.of_load_baby_task_state();
+    check(second.progress_total == first.progress_total);
+    check(second.progress_awarded == first.progress_awarded);
+    check(second.baby_health == first.baby_health);
+    if (!ids_fit_the_save(first)) return;
+    for (size_t i = 0; i < first.all_tasks.size(); ++i) {
+        const BabyTaskOne& a = *first.all_tasks[i];
+        const BabyTaskOne& b = *second.all_tasks[i];
+        if (a.task_state == task_waiting) continue;
+        check(b.task_state == a.task_state);
+        check(b.start_time == a.start_time);
+        check(b.end_time == a.end_time);
+        check(b.collected_count == std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, a.collected_count)));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    plat::setLogQuiet(true);
+    g_saves = temp_dir("fuzz_baby_saves");
+    g_assets = temp_dir("fuzz_baby_assets");
+    std::atexit(remove_dirs);
+    auto* files = plat::FileUtils::getInstance();
+    files->setWritablePath(g_saves);
+    files->setSearchPaths({g_assets, std::string(FW_SOURCE_DIR) + "/Resources/"});
+    // The process-wide manager holds the wallet the tasks pay into; it reads nothing.
+    if (!g || !g->magic) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto* files = plat::FileUtils::getInstance();
+    files->flushSaves();
+    empty_dir(g_saves);
+    empty_dir(g_assets);
+    plat::UserDefault::destroyInstance();
+    // Every table absent from the input is an empty file, not the shipped one.
+    size_t index = 0, from = 0;
+    std::vector<bool> given(kPieceCount, false);
+    for (size_t i = 0; i <= size && index < kPieceCount; ++i) {
+        if (i != size && data[i] != 0xFE) continue;
+        const Piece& piece = kPieces[index];
+        const std::string path = (piece.asset ? g_assets : g_saves) + piece.name;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data) + from,
+                                                    static_cast<std::streamsize>(i - from));
+        given[index] = true;
+        ++index;
+        from = i + 1;
+    }
+    for (size_t k = 0; k < kPieceCount; ++k) {
+        if (given[k] || !kPieces[k].asset) continue;
+        const std::string path = g_assets + kPieces[k].name;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary);
+    }
+    g->magic->piece_milk = static_cast<int64_t>(size % 40);
+    wardrobe_round();
+    tasks_round();
+    return 0;
+}
