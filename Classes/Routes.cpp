@@ -5,7 +5,15 @@
 #include "common/SceneRouter.h"
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
+#include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
+#include "event/DialogGoldenTicket.h"
+#include "event/DialogGoldenTicketPub.h"
+#include "event/DialogKeyBoxBuy.h"
+#include "event/DialogKeyBoxMain.h"
+#include "event/DialogLittleBuildingMain.h"
+#include "event/DialogTiger.h"
+#include "event/DialogTreasureMain.h"
 #include "game/DialogSelect.h"
 #include "game/LayerGame.h"
 #include "menu/LayerMenu.h"
@@ -46,6 +54,14 @@ DialogPub* baby_dressup(plat::Node* parent, int z_order, DialogListener* listene
     return attach(DialogBabyDressup::create(), parent, z_order, listener);
 }
 
+// A screen made by its class's make(parent, z order, listener).
+template <class T>
+void screen() {
+    SceneRouter::add_screen(T::kName, [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(T::make(parent, z_order, listener));
+    });
+}
+
 // A screen not built yet: the stand-in reports the screen's closing code.
 void stand_in(const std::string& screen, int close_code = DialogStandIn::kNoReport) {
     SceneRouter::add_screen(screen, [screen, close_code](plat::Node* parent, int z_order, DialogListener* listener) {
@@ -65,6 +81,9 @@ void fill_routes() {
     SceneRouter::add_screen("DialogSetting", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogSetting::make(parent, z_order, listener));
     });
+    SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
+    });
     SceneRouter::add_screen("DialogBabyDressup", baby_dressup);
     SceneRouter::add_screen("DialogSelect", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogSelect::make(parent, z_order, listener));
@@ -76,17 +95,17 @@ void fill_routes() {
         return static_cast<DialogPub*>(DialogPubRaceStart::make(parent, z_order, listener));
     });
 
-    stand_in("DialogTreasureMain", treasure_closed);
-    stand_in("DialogLittleBuildingMain", little_building_closed);
+    screen<DialogTreasureMain>();
+    screen<DialogLittleBuildingMain>();
+    screen<DialogKeyBoxMain>();
+    screen<DialogKeyBoxBuy>();
+    screen<DialogGoldenTicket>();
+    screen<DialogGoldenTicketPub>();
+    screen<DialogTiger>();
     stand_in("DialogBigSpinPlay", big_spin_play_closed);
     stand_in("DialogBigSpinStart", big_spin_start_continue);
-    stand_in("DialogKeyBoxMain", key_box_closed);
-    stand_in("DialogKeyBoxBuy");
     stand_in("DialogPhoto");
     stand_in("DialogCompetitionResult", finish_next_level);
-    stand_in("DialogGoldenTicket");
-    stand_in("DialogGoldenTicketPub");
-    stand_in("DialogTiger", spin_wheel_closed);
     stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
     stand_in("DialogPartAward");

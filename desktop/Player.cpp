@@ -97,6 +97,7 @@ void Player::act() {
     if (!scene) return;
     if (scene != scene_) {
         scene_ = scene;
+        pass_seen_ = boxes_seen_ = false;
         progress();
         wait_ = std::max(wait_, kThink);
     }
@@ -156,6 +157,11 @@ bool Player::answer(DialogPub& dialog) {
         if (screen::press("button_close", &dialog)) return pressed(), true;
         if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
         last_life_try_ = frame_;
+    }
+    bool answered = false;
+    if (answer_event(dialog, answered)) {
+        if (answered) pressed();
+        return answered;
     }
     if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
         if (build_next_part(*tasks)) {
@@ -219,6 +225,10 @@ void Player::on_map() {
         return;
     }
     waiting_for_life_ = false;
+    if (on_map_events()) {
+        pressed();
+        return;
+    }
     const PartConfig* part = affordable_part();
     if (part && screen::press("button_story_task_show")) {
         part_to_build_ = part->part_id;

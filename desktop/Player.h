@@ -11,6 +11,8 @@ class Node;
 class Scene;
 }
 class DialogPub;
+class DialogGoldenTicket;
+class DialogKeyBoxMain;
 class LayerGame;
 struct PartConfig;
 
@@ -59,6 +61,7 @@ private:
         int refused = 0;            // hint moves in a row that the board did not take
         bool board_shown = false;   // since the last move
         int64_t result_frame = -1;  // when the result panel came
+        bool pass_seen = false;     // the pass was opened from the result
     };
 
     // The first scene, the map scene and the dialogs (Player.cpp).
@@ -70,6 +73,16 @@ private:
     // The next part of the task list when it is not built and the cash covers it.
     static const PartConfig* affordable_part();
     void note_built_parts();
+
+    // The live events (PlayerEvents.cpp): on the map, the pass when it has
+    // something to claim or a season to start, and the key boxes when there
+    // are keys, once a visit;
+    // their dialogs and the season notice. answer_event is true for an event
+    // dialog, with `answered` set when it pressed something.
+    bool on_map_events();
+    bool answer_event(DialogPub& dialog, bool& answered);
+    bool answer_pass(DialogGoldenTicket& pass);
+    bool answer_key_boxes(DialogKeyBoxMain& boxes);
 
     // The level scene (PlayerLevel.cpp).
     void on_level(LayerGame& layer);
@@ -108,6 +121,14 @@ private:
     int64_t watch_end_ = 0;       // till then the player on the map watches a part being built
     int64_t last_life_try_ = -1;  // frame of the last try to start without a life
     bool legend_shown_ = false;
+    bool pass_seen_ = false;   // the pass was opened on this visit of the map
+    bool boxes_seen_ = false;  // the key boxes were
+    const DialogPub* event_dialog_ = nullptr;
+    int claims_ = 0;
+    int pass_drags_ = 0;
+    int64_t box_keys_at_open_ = 0;
+    int64_t box_keys_seen_ = 0;
+    int boxes_idle_ = 0;
 };
 
 // Steps the game in frames of 1/60 s as `run` says, the player acting

@@ -9,6 +9,7 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "engine/Node.h"
+#include "event/GoldenTicketManager.h"
 #include "game/LayerGame.h"
 #include "game/PanelFinish.h"
 #include "boardview/PanelGame.h"
@@ -85,6 +86,13 @@ bool Player::answer_result(LayerGame& layer) {
         progress();
     }
     if (frame_ - attempt_.result_frame < kReadResult) return true;
+    // Rewards the won level's tickets reached are claimed in the pass first.
+    if (result->is_success && !attempt_.pass_seen && g->golden_ticket->of_get_golden_ticket_award_count() > 0 &&
+        screen::press("button_golden_ticket", result->panel_node)) {
+        attempt_.pass_seen = true;
+        pressed();
+        return true;
+    }
     // A won level leads on, or home by the task list when the cash covers the next part.
     const PartConfig* part = result->is_success ? affordable_part() : nullptr;
     const char* answer = !result->is_success ? "button_retry" : part ? "button_story_task" : "button_next";

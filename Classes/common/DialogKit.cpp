@@ -46,8 +46,29 @@ void video_consumed() {
     if (g->magic) g->magic->video_state = video_state_none;
 }
 
+void wait_for_video(plat::Node* node, const std::function<void()>& watched) {
+    switch (video_state()) {
+        case video_state_rewarded:
+            video_consumed();
+            if (watched) watched();
+            break;
+        case video_state_playing:
+            after(node, 0.1f, [node, watched] { wait_for_video(node, watched); });
+            break;
+        case video_state_failed:
+            video_consumed();
+            break;
+        default:
+            break;
+    }
+}
+
 DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener) {
     return SceneRouter::open_screen("DialogBuyCoin1", parent, z_order, listener);
+}
+
+DialogPub* open_gift(plat::Node* parent, int z_order, DialogListener* listener) {
+    return SceneRouter::open_screen("DialogGiftShow", parent, z_order, listener);
 }
 
 void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener) {

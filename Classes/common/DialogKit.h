@@ -33,10 +33,17 @@ void turn_sunlight(plat::Node* root);
 VideoState video_state();
 // The screen that waited for the video has taken its result.
 void video_consumed();
+// Waits on the node (every 0.1 s, while it lives) for the video's result and
+// takes it: `watched` runs for a watched one; a failed one ends the wait.
+void wait_for_video(plat::Node* node, const std::function<void()>& watched);
 
 // The shop (dialog_argument names its page) added to the parent at the z
 // order; null when it does not load.
 DialogPub* open_shop(plat::Node* parent, int z_order, DialogListener* listener);
+
+// The gift dialog (its award text in dialog_argument) added to the parent
+// at the z order; null when it does not load.
+DialogPub* open_gift(plat::Node* parent, int z_order, DialogListener* listener);
 
 // The home bar reduced to its currency and life counters, named
 // "panel_pub_coin", added to the parent.

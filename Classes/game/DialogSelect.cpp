@@ -289,21 +289,10 @@ void DialogSelect::on_play_video() {
 }
 
 void DialogSelect::on_play_video_waiting() {
-    switch (dialog_kit::video_state()) {
-        case video_state_rewarded:
-            dialog_kit::video_consumed();
-            g->start_gift = "start_gift_one";
-            on_play();
-            break;
-        case video_state_playing:
-            dialog_kit::after(this, 0.1f, [this] { on_play_video_waiting(); });
-            break;
-        case video_state_failed:
-            dialog_kit::video_consumed();
-            break;
-        default:
-            break;
-    }
+    dialog_kit::wait_for_video(this, [this] {
+        g->start_gift = "start_gift_one";
+        on_play();
+    });
 }
 
 void DialogSelect::of_treasure_start_show() {

@@ -77,10 +77,10 @@ void LayerGame::of_show_competiton_start() {
     if (g->level_number > 4 && !is_little_story() && g->level_kind == "baby" &&
         plat::UserDefault::getInstance()->getStringForKey("spine_baby_skin_name").empty())
         DialogBabySelect::make(this, 2000, this);
-    if (g->building_little && g->building_little->of_need_open_task()) {
-        DialogBuildingLittleStart::make(this, 1999, this);
+    // Without its layout the start dialog does not open and the level goes on.
+    if (g->building_little && g->building_little->of_need_open_task() &&
+        DialogBuildingLittleStart::make(this, 1999, this))
         return;
-    }
     // The competition never asks to start here, so no competition dialog opens.
     of_selectmagic_show();
 }

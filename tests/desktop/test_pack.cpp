@@ -90,7 +90,8 @@ TEST_P(PackLevel, IsWonByThePlayerUnderOneOfTenSeeds) {
     for (unsigned seed = 1; seed <= kSeeds && !passed; ++seed) {
         const std::string line = attempt(index, seed);
         tries += "\n  seed " + std::to_string(seed) + ": " + line;
-        passed = line.rfind(won, 0) == 0;
+        // The attempt's line, after any the player wrote on its way (the pass, the key boxes).
+        passed = ("\n" + line).find("\n" + won) != std::string::npos;
     }
     std::printf("level %zu:%s\n", index + 1, tries.c_str());
     EXPECT_TRUE(passed) << "level " << index + 1 << " is won under no seed:" << tries;
@@ -125,6 +126,49 @@ TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
     const std::string lines = play(1, 1, note);
     ASSERT_EQ(note, "");
     EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
+}
+
+TEST_F(PlayerTest, OnTheMapThePlayerStartsAPassSeasonClaimsItsRewardAndOpensTheKeyBoxesWithItsKeys) {
+    testsupport::TempDir folder;
+    prepare(folder, 20);
+    {
+        AppRun before;
+        before.start();
+        g->magic->box_key_count = 3;
+        g->magic->of_save();
+    }
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    const size_t pass = lines.find("pass: 1 reward claimed at 0 tickets; coins ");
+    const size_t boxes = lines.find("key boxes: opened with 3 keys; coins ");
+    const size_t level = lines.find("level 21: ");
+    EXPECT_NE(pass, std::string::npos) << lines;
+    EXPECT_NE(boxes, std::string::npos) << lines;
+    EXPECT_LT(pass, level) << lines;
+    EXPECT_LT(boxes, level) << lines;
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_NE(folder.read("pub_data_golden_ticket").find("[current_mode]0[current_mode]"), std::string::npos)
+        << "the VIP track is never bought";
+}
+
+TEST_F(PlayerTest, ThePlayerOpensThePassWhenItsTicketsReachARowAndClaimsTheRow) {
+    testsupport::TempDir folder;
+    prepare(folder, 22);
+    {
+        AppRun before;
+        before.start();
+        g->golden_ticket->of_start_golden_ticket();
+        g->golden_ticket->rows[0].state_normal = 2;
+        g->golden_ticket->of_add_ticket(20);
+    }
+    std::string note;
+    const std::string lines = play(1, 1, note);
+    ASSERT_EQ(note, "");
+    EXPECT_NE(lines.find("pass: 1 reward claimed at "), std::string::npos) << lines;
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_NE(folder.read("pub_data_golden_ticket").find("[award_normal_award_state]2,2,0,"), std::string::npos)
+        << "row 1 claimed";
 }
 
 }  // namespace

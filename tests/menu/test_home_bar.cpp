@@ -108,16 +108,16 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
     g->of_init_model("001");
     struct Case {
         const char* button;
-        const char* screen;    // node name of the screen opened
+        const char* screen;    // the screen opened
         const char* argument;  // dialog_argument left for the screen ("" for none)
-        const char* node = nullptr;  // a built screen's own node name
+        const char* node = nullptr;  // a built screen's node name (or its layout's)
     };
     const Case cases[] = {
         {"button_add_cash_pub", "DialogHelpSingle", "cash"},
         {"button_help_single_box_task", "DialogHelpSingle", "box_task"},
-        {"button_key_box", "DialogKeyBoxMain", ""},
+        {"button_key_box", "DialogKeyBoxMain", "", "csb_node_dialoge_key_box_main_current"},
         {"button_part_progress", "DialogPartAward", ""},
-        {"button_golden_ticket", "DialogGoldenTicket", ""},
+        {"button_golden_ticket", "DialogGoldenTicket", "", "dialog_golden_ticket"},
         {"button_photoes", "DialogPhoto", "show_all"},
         {"button_baby_dressup", "DialogBabyDressup", "", "dialog_baby_dressup"},
         {"button_area_select", "DialogRoomMenu", ""},
@@ -130,7 +130,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         button->setVisible(true);  // some are shown only by their event
         g->dialog_argument.clear();
         testsupport::tapNode(button);
-        plat::Node* screen = bar_->getChildByName(c.node ? c.node : stand_in(c.screen));
+        plat::Node* screen = c.node ? find_in(bar_, c.node) : bar_->getChildByName(stand_in(c.screen));
         EXPECT_NE(screen, nullptr);
         EXPECT_EQ(g->dialog_argument, c.argument);
     }

@@ -63,10 +63,10 @@ TEST_F(EntryTest, ABrokenTreasureStreakShowsTheTreasureBeforeTheFailPanel) {
     ASSERT_TRUE(tap_shown("button_close"));
     EXPECT_NE(shown("node_info_will_lost"), nullptr) << "the streak is at stake";
     ASSERT_TRUE(tap_shown("button_close"));
-    ASSERT_TRUE(wait_for(stand_in("DialogTreasureMain"), 1));
+    ASSERT_TRUE(wait_for("dialog_treasure_show", 1));
     EXPECT_EQ(findNode("dialog_fail"), nullptr);
     EXPECT_EQ(g->treasure->level_succ_continue_count_last, 3);
-    ASSERT_TRUE(tap_shown("button_close", findNode(stand_in("DialogTreasureMain"))));
+    ASSERT_TRUE(tap_shown("button_close", findNode("dialog_treasure_show")));
     EXPECT_TRUE(wait_for("dialog_fail", 1));
 }
 

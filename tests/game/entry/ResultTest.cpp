@@ -22,6 +22,8 @@ using testsupport::stepSeconds;
 namespace {
 
 const char kSucc[] = "dialog_succ";
+const char kTreasure[] = "dialog_treasure_show";
+const char kKeyBoxes[] = "csb_node_dialoge_key_box_main_current";
 
 // Steps until the level scene is another than `layer`; false after the seconds.
 bool left_level(LayerGame* layer, double seconds = 8) {
@@ -121,12 +123,12 @@ TEST_F(EntryTest, NextPressedTwiceGoesOnOnceAndTheKeysFlyInOnce) {
     on_panel(1.5);
     const int64_t keys = wallet().box_key_count;
     ASSERT_TRUE(tap_shown("button_key_box"));
-    DialogPub* box = dynamic_cast<DialogPub*>(findNode(stand_in("DialogKeyBoxMain")));
+    plat::Node* box = findNode(kKeyBoxes);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(tap_shown("button_close", box));
+    ASSERT_TRUE(tap_shown("button_close_key_box", box));
     stepSeconds(1);
     ASSERT_TRUE(tap_shown("button_key_box"));
-    ASSERT_TRUE(tap_shown("button_close", findNode(stand_in("DialogKeyBoxMain"))));
+    ASSERT_TRUE(tap_shown("button_close_key_box", findNode(kKeyBoxes)));
     stepSeconds(1);
     EXPECT_EQ(text_of("label_box_key_count_succ"), std::to_string(keys)) << "one key flew in, once";
     plat::Node* next = shown("button_next");
@@ -230,15 +232,15 @@ TEST_F(EntryTest, TheTreasureExplainsTheFirstRiseOfItsStreakOncePerInstall) {
         g->treasure->time_end = plat::Clock::now() + 3600;
         g->treasure->level_succ_continue_count = 0;
         play_from_map(winnable(12 + round));
-        ASSERT_TRUE(win(round == 0 ? stand_in("DialogTreasureMain") : kSucc));
+        ASSERT_TRUE(win(round == 0 ? kTreasure : kSucc));
         EXPECT_EQ(g->treasure->level_succ_continue_count, 1);
         if (round == 0) {
             EXPECT_EQ(findNode(kSucc), nullptr);
-            ASSERT_TRUE(tap_shown("button_close", findNode(stand_in("DialogTreasureMain"))));
+            ASSERT_TRUE(tap_shown("button_close", findNode(kTreasure)));
             EXPECT_TRUE(wait_for(kSucc, 2));
             EXPECT_EQ(PF::read_string("pub_key_succ_show_treasure"), "true");
         } else {
-            EXPECT_EQ(findNode(stand_in("DialogTreasureMain")), nullptr);
+            EXPECT_EQ(findNode(kTreasure), nullptr);
         }
         plat::Director::getInstance()->reset();
         new_process();

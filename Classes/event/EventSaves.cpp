@@ -1,0 +1,14 @@
+#include "event/EventSaves.h"
+
+#include "common/DamagedSaves.h"
+#include "common/PF.h"
+#include "engine/Log.h"
+
+bool event_save_reads(const std::string& text, std::initializer_list<const char*> keys, const std::string& file) {
+    for (const char* key : keys) {
+        if (!PF::key(text, key).empty()) return true;
+    }
+    plat::logWarning("%s does not read; it is kept aside before the next save", file.c_str());
+    DamagedSaves::keep_aside(file);
+    return false;
+}

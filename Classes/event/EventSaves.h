@@ -1,0 +1,7 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+
+// Whether an event's save text holds any of its records. A text that holds
+// none does not read: it is kept aside before the next write, with a warning.
+bool event_save_reads(const std::string& text, std::initializer_list<const char*> keys, const std::string& file);
