@@ -150,7 +150,9 @@ TEST_F(SettingsTest, EachButtonOpensItsPageOverTheSettings) {
         EXPECT_EQ(page->listener, c.with_bar_listener ? static_cast<DialogListener*>(bar_) : nullptr);
         std::string events;
         for (const auto& r : host().callsTo("of_satcic_zarvo_track")) events += r.arg.value_or("");
-        if (*c.function_event) EXPECT_NE(events.find(std::string("u_function=") + c.function_event), std::string::npos);
+        if (*c.function_event) {
+            EXPECT_NE(events.find(std::string("u_function=") + c.function_event), std::string::npos);
+        }
     }
 
     // The social-network page is the host's; the settings stay.

@@ -127,7 +127,9 @@ TEST_F(AttributionTest, AdReportsNeedFiveFieldsAndCarryTheirValueInMillionths) {
         EXPECT_EQ(sent[0]["ad_adtype"], std::string(c.event) == "ad_click" ? "inter" : "rewarded");
         EXPECT_EQ(sent[0]["ad_page"], std::string(c.event) == "ad_click" ? "gaming" : "longmap");
         EXPECT_EQ(sent[0].has("ad_value"), c.value != nullptr) << c.message;
-        if (c.value) EXPECT_EQ(sent[0]["ad_value"], c.value) << c.message;
+        if (c.value) {
+            EXPECT_EQ(sent[0]["ad_value"], c.value) << c.message;
+        }
         // The click carries no attribution group.
         EXPECT_EQ(sent[0].has("user_network"), std::string(c.event) == "ad_show");
     }

@@ -170,7 +170,9 @@ TEST_F(TrackTest, GoingToTheBackgroundReportsAPauseOnlyInARunningUnfinishedLevel
         clear_calls();
         app->applicationDidEnterBackground();
         EXPECT_EQ(event_names(), c.sent) << c.name;
-        if (c.sent.size() == 2) EXPECT_EQ(events()[0]["u_function"], "level_on_pause");
+        if (c.sent.size() == 2) {
+            EXPECT_EQ(events()[0]["u_function"], "level_on_pause");
+        }
         app->applicationWillEnterForeground();
     }
 }
