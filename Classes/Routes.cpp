@@ -1,5 +1,6 @@
 #include "Routes.h"
 
+#include "album/DialogPhoto.h"
 #include "baby/DialogBabyDressup.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
@@ -84,6 +85,9 @@ void fill_routes() {
     SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
     });
+    SceneRouter::add_screen("DialogPhoto", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return attach(DialogPhoto::create(), parent, z_order, listener);
+    });
     SceneRouter::add_screen("DialogBabyDressup", baby_dressup);
     SceneRouter::add_screen("DialogSelect", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogSelect::make(parent, z_order, listener));
@@ -104,7 +108,6 @@ void fill_routes() {
     screen<DialogTiger>();
     stand_in("DialogBigSpinPlay", big_spin_play_closed);
     stand_in("DialogBigSpinStart", big_spin_start_continue);
-    stand_in("DialogPhoto");
     stand_in("DialogCompetitionResult", finish_next_level);
     stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);

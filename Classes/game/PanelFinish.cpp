@@ -214,10 +214,10 @@ void PanelFinish::of_init_succ() {
         if (main_pack() && n <= 9) box_key_award = 0;
         if (main_pack() && n >= 20 && g->photo_collect) {
             const int32_t energy = g->level_hardness == 3 ? 50 : g->level_hardness == 2 ? 20 : 10;
-            const ReduzPhotoCollect::AwardPiece piece = g->photo_collect->of_get_award_piece(n, energy);
+            const PhotoAwardResult piece = g->photo_collect->of_get_award_piece(static_cast<int>(n), energy);
             award_photo_id = piece.photo_id;
             award_piece_id = piece.piece_id;
-            award_piece_duplicate = piece.duplicate;
+            award_piece_duplicate = piece.is_duplicate;
             award_piece_energy = piece.energy;
             photo_piece_award = award_photo_id >= 0 ? 1 : 0;
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "album/DialogPhoto.h"
 #include "common/DialogKit.h"
 #include "common/EffectFlight.h"
 #include "common/PF.h"
@@ -52,6 +53,17 @@ void add_button_skeleton(plat::Node* panel, const char* button, const std::strin
     skeleton->setName(name);
     spot->addChild(skeleton);
     skeleton->setAnimation(0, "idle", true);
+}
+
+// The awarded photo piece in the holder's "node_photo_piece_pos", in place
+// of its placeholder; the slot, or null when either is missing.
+plat::Node* put_award_piece(plat::Node* holder, int32_t photo, int32_t piece) {
+    plat::Node* slot = PUI::of_find_by_name(holder, "node_photo_piece_pos");
+    plat::Node* picture = slot ? DialogPhoto::of_create_clipping_piece(photo, piece) : nullptr;
+    if (!picture) return nullptr;
+    PUI::of_find_by_name_set_visible(slot, "sp_photo_piece_default", false);
+    slot->addChild(picture);
+    return slot;
 }
 
 }  // namespace
@@ -107,7 +119,7 @@ void PanelFinish::of_init_succ_award_ui() {
         PUI::of_find_by_name_set_visible(piece_icon, "label_piece_award_energy", false);
         PUI::of_find_by_name_textbmfont_set_text(piece_icon, "label_piece_award_energy",
                                                  "X" + PF::tostring(award_piece_energy));
-        // The album draws a piece once it is built; until then the placeholder stays.
+        if (plat::Node* slot = put_award_piece(piece_icon, award_photo_id, award_piece_id)) slot->setRotation(15);
         if (award_piece_duplicate) of_play_photo_repeat_effect();
     }
     add_button_skeleton(panel_node, "button_golden_ticket", "spine/ui/ui_activity_icon_gold_certificate",
@@ -188,6 +200,7 @@ void PanelFinish::of_play_add_photo_piece() {
     if (plat::Node* piece = PUI::of_create_movie_by_csb_retain(target, "csb/csb_ui_1080/effect_node_photo_piece.csb",
                                                                from.x, from.y, 1, s)) {
         g->of_set_ui_by_country(piece);
+        put_award_piece(piece, award_photo_id, award_piece_id);
         for (const char* name : {"node_photo_piece_pos", "label_piece_award"})
             PUI::of_find_by_name_set_visible(piece, name, !award_piece_duplicate);
         for (const char* name : {"sp_piece_energy", "label_piece_award_energy"})

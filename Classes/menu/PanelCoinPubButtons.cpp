@@ -1,6 +1,7 @@
 // The home bar's buttons: what each opens, grants and reports.
 #include <string>
 
+#include "album/DialogPhoto.h"
 #include "baby/DialogBabyDressup.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
@@ -193,7 +194,7 @@ void PanelCoinPub::on_christmas() {
 void PanelCoinPub::on_photoes() {
     click();
     g->dialog_argument = "show_all";
-    of_add_dialog(DialogStandIn::create("DialogPhoto"), this, false);
+    of_add_dialog(DialogPhoto::create(), this, false);
     g->of_track_function("n_photo_open_from_map");
 }
 

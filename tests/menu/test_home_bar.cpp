@@ -118,7 +118,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_key_box", "DialogKeyBoxMain", "", "csb_node_dialoge_key_box_main_current"},
         {"button_part_progress", "DialogPartAward", ""},
         {"button_golden_ticket", "DialogGoldenTicket", "", "dialog_golden_ticket"},
-        {"button_photoes", "DialogPhoto", "show_all"},
+        {"button_photoes", "DialogPhoto", "", "csbnode_dialog_photo_collect_current"},
         {"button_baby_dressup", "DialogBabyDressup", "", "dialog_baby_dressup"},
         {"button_area_select", "DialogRoomMenu", ""},
     };
