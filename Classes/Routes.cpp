@@ -8,6 +8,9 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
+#include "event/DialogBigSpinPlay.h"
+#include "event/DialogBigSpinStart.h"
+#include "event/DialogCompetitionResult.h"
 #include "event/DialogGoldenTicket.h"
 #include "event/DialogGoldenTicketPub.h"
 #include "event/DialogKeyBoxBuy.h"
@@ -17,11 +20,14 @@
 #include "event/DialogTreasureMain.h"
 #include "game/DialogSelect.h"
 #include "game/LayerGame.h"
+#include "home/DialogPartAward.h"
+#include "home/DialogRoomMenu.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
 #include "race/DialogPubRaceStart.h"
 #include "settings/DialogSetting.h"
+#include "race/RaceDialogs.h"
 
 namespace {
 
@@ -85,6 +91,11 @@ void fill_routes() {
     SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
     });
+    // The dialog a race icon opens (DialogPub::of_open_race_dialog): the race
+    // type comes in dialog_argument; always at z 999 without listener.
+    SceneRouter::add_screen("RaceDialogFor", [](plat::Node* parent, int, DialogListener*) {
+        return race_dialogs::open_for_icon(parent);
+    });
     SceneRouter::add_screen("DialogPhoto", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return attach(DialogPhoto::create(), parent, z_order, listener);
     });
@@ -106,12 +117,19 @@ void fill_routes() {
     screen<DialogGoldenTicket>();
     screen<DialogGoldenTicketPub>();
     screen<DialogTiger>();
-    stand_in("DialogBigSpinPlay", big_spin_play_closed);
-    stand_in("DialogBigSpinStart", big_spin_start_continue);
-    stand_in("DialogCompetitionResult", finish_next_level);
-    stand_in("DialogRaceThroughIceRiver", race_dialog_closed);
+    screen<DialogBigSpinPlay>();
+    screen<DialogBigSpinStart>();
+    screen<DialogCompetitionResult>();
+    stand_in(race_dialogs::kContinuePass, race_dialog_closed);
+    stand_in(race_dialogs::kPass15, race_dialog_closed);
+    stand_in(race_dialogs::kIceRiver, race_dialog_closed);
+    stand_in(race_dialogs::kIceRiverMatching, race_dialog_closed);
     stand_in("DialogHelpSingle", help_closed);
-    stand_in("DialogPartAward");
-    stand_in("DialogRoomMenu");
+    SceneRouter::add_screen("DialogPartAward", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return DialogPartAward::make(parent, z_order, listener);
+    });
+    SceneRouter::add_screen("DialogRoomMenu", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return DialogRoomMenu::make(parent, z_order, listener);
+    });
     stand_in("DialogSettingName");
 }

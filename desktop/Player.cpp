@@ -16,6 +16,8 @@
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
 #include "settings/DialogOpeningStory.h"
+#include "race/DialogPubRaceStart.h"
+#include "race/UserRaceInfo.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
 
@@ -95,13 +97,13 @@ void Player::act() {
     ++frame_;
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    if (scene != scene_) {
+    if (scene_ != scene) {
         scene_ = scene;
         pass_seen_ = boxes_seen_ = false;
         progress();
         wait_ = std::max(wait_, kThink);
     }
-    if (played_ >= options_.levels && scene != last_result_scene_) {
+    if (played_ >= options_.levels && last_result_scene_ != scene) {
         // The last result is answered: the player looks at what comes next, and stops.
         if (wait_ > 0) --wait_;
         else done_ = true;
@@ -112,8 +114,10 @@ void Player::act() {
     for (plat::Node* child : scene->getChildren())
         if (child->getName().rfind("layer_", 0) == 0) main = child;
     const bool map = main && main->getName() == "layer_long_map_current";
-    // Parts are noted as they are built, whatever the dialogs.
+    // Parts are noted as they are built, and races as they start and end,
+    // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
+    if (frame_ % kGlance == 0) note_races();
     if (auto* layer = dynamic_cast<LayerGame*>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
@@ -126,8 +130,8 @@ void Player::act() {
 }
 
 bool Player::answer_dialog() {
-    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_) : nullptr;
-    if (top != dialog_) {
+    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
+    if (dialog_ != top) {
         dialog_ = top;
         if (top) wait_ = std::max(wait_, kThink);
     }
@@ -158,6 +162,8 @@ bool Player::answer(DialogPub& dialog) {
         if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
         last_life_try_ = frame_;
     }
+    // A race on offer is entered.
+    if (dynamic_cast<DialogPubRaceStart*>(&dialog) && screen::press("button_continue", &dialog)) return pressed(), true;
     bool answered = false;
     if (answer_event(dialog, answered)) {
         if (answered) pressed();
@@ -191,13 +197,39 @@ void Player::note_built_parts() {
     for (const AreaConfig& area : story->area_list) {
         for (const PartConfig& part : area.parts) {
             if (!part.part_is_buyed || !built_.insert(part.part_id).second || !parts_known_) continue;
-            std::fprintf(out_, "part built: %s in %s for %d cash; cash %lld\n", part.part_id.c_str(),
-                         area.area_id.c_str(), part.part_price, static_cast<long long>(g->magic->money3));
+            // A part without a price is not bought: it comes as its area is completed.
+            const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) + " cash"
+                                                        : ", completed with its area";
+            std::fprintf(out_, "part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
+                         how.c_str(), static_cast<long long>(g->magic->money3));
             progress();
             watch_end_ = frame_ + kWatchBuilt;
         }
     }
     parts_known_ = true;
+}
+
+void Player::note_races() {
+    for (UserRaceInfo* race : {g->race_week_rank, g->race_cup_rank, g->race_continue_pass, g->race_pass15,
+                               g->race_same_light, g->race_through_ice_river}) {
+        if (!race) continue;
+        const int state = race->of_get_race_state();
+        int& seen = race_states_[race->race_type];
+        const std::string name = race->race_type.substr(std::string("race_type_").size());
+        if (state == race_state_running && seen != race_state_running) {
+            std::fprintf(out_, "race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
+            progress();
+        } else if (seen == race_state_running && (state == race_state_won || state == race_state_lost)) {
+            std::fprintf(out_, "race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
+                         state == race_state_won ? "won" : "lost", race->rank_self, race->list_user.size(),
+                         race->race_score_self, race->race_score_self == 1 ? "" : "s");
+            progress();
+        } else if (seen == race_state_running && state == race_state_none) {
+            std::fprintf(out_, "race %s: lost, out of the race\n", name.c_str());
+            progress();
+        }
+        seen = state;
+    }
 }
 
 void Player::on_menu() {
@@ -238,9 +270,15 @@ void Player::on_map() {
     if (screen::press("button_start_level")) pressed();
 }
 
+std::string counted(int64_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
     uint64_t frames = 0;
-    run.beforeFrame = [&player, &frames] {
+    std::function<void()> before = run.beforeFrame;
+    run.beforeFrame = [&player, &frames, before] {
+        if (before) before();
         player.act();
         if (++frames % 60 == 0) plat::Clock::advance(1);
     };

@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
-#include "race/UserRaceInfo.h"
 
 DialogPub::~DialogPub() = default;
 
@@ -115,16 +114,8 @@ void DialogPub::of_send_action(DialogAction code) {
 void DialogPub::of_open_race_dialog(plat::Node* layer, const std::string& race_type) {
     if (!g) return;
     g->play_sound("music/sound_button_clicked.mp3");
-    UserRaceInfo* race = nullptr;
-    for (UserRaceInfo* r : {g->race_week_rank, g->race_cup_rank, g->race_continue_pass, g->race_pass15,
-                            g->race_same_light, g->race_through_ice_river}) {
-        if (r && r->race_type == race_type) race = r;
-    }
-    if (!race || !race->of_need_show_icon()) return;
-    // The week rank dialog opens whatever the state; the others open their
-    // running dialog (once the race dialogs exist), or the start dialog when
-    // the state is 0.
-    if (race_type == "race_type_week_rank" || race->of_get_race_state() != race_state_none) return;
+    // The race folder chooses the dialog; the race type travels in
+    // dialog_argument.
     g->dialog_argument = race_type;
-    SceneRouter::open_screen("DialogPubRaceStart", layer, 999, nullptr);
+    if (!SceneRouter::open_screen("RaceDialogFor", layer, 999, nullptr)) g->dialog_argument.clear();
 }

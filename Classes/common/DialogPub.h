@@ -129,7 +129,9 @@ public:
     void of_bind_action(const std::string& button_name, DialogAction code);
     void of_send_action(DialogAction code);
 
-    // Opens the dialog of a race on the layer.
+    // Opens the dialog behind a race's icon on the layer (at z 999, without
+    // listener): nothing unless the icon is shown; the week-rank list always;
+    // the race's own dialog once entered; its start dialog while not.
     static void of_open_race_dialog(plat::Node* layer, const std::string& race_type);
 
     // Width below 241 together with height below 321.

@@ -115,8 +115,8 @@ DialogSelect::~DialogSelect() {
 
 void DialogSelect::of_init_ui() {
     g->of_stop_race_result_show();
-    if (UserRaceInfo* river = g->race_through_ice_river; river && river->fail_notice_pending) {
-        river->fail_notice_pending = false;
+    if (UserRaceInfo* river = g->race_through_ice_river; river && river->just_failed) {
+        river->just_failed = false;
         g->dialog_argument = "fail";
         SceneRouter::open_screen("DialogRaceThroughIceRiver", this, 1999, nullptr);
     }

@@ -70,8 +70,8 @@ void PanelFinish::of_init_fail() {
     of_init_ui_activie_icons();
     if (plat::Node* strip = PUI::of_find_by_name(layer_game, "csbnode_panel_baby_task_icons")) strip->setOpacity(255);
 
-    if (UserRaceInfo* river = g->race_through_ice_river; river && river->fail_notice_pending) {
-        river->fail_notice_pending = false;
+    if (UserRaceInfo* river = g->race_through_ice_river; river && river->just_failed) {
+        river->just_failed = false;
         g->dialog_argument = "fail";
         if (DialogPub* dialog = SceneRouter::open_screen("DialogRaceThroughIceRiver", layer_game, 1999, nullptr))
             dialog->setName("csb_dialog_main_through_ice_river");

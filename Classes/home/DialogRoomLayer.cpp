@@ -52,6 +52,7 @@ const char kCashEffectLayout[] = "csb/csb_ui_1080/effect_node_money3_show1.csb";
 const char kArrowLayout[] = "csb/csb_ui_home/layer_part/node_part_progress_ber.csb";
 const char kPollKey[] = "of_story_event";
 const char kOnceKey[] = "scheduleOnce_callback";
+const char kCarKey[] = "of_car_update";
 constexpr float kMapScale = 1.5f;
 constexpr int kPartsPerStep = 10;
 
@@ -82,9 +83,19 @@ DialogRoomLayer::~DialogRoomLayer() {
 DialogRoomLayer* DialogRoomLayer::create() { return make_dialog<DialogRoomLayer>(nullptr, 0, nullptr); }
 
 void DialogRoomLayer::of_init_ui() {
+    speak_tick = 0;
     screen_top_y = 0;
+    walk_tick = 0;
+    walk_moving = false;
     long_press_part.clear();
+    walk_route_node.clear();
+    walk_role_name.clear();
     setName(kLayerName);
+    // The part preview tool hears keys only with the developer tools.
+    if (!g->developer_tools) return;
+    auto* keys = plat::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](plat::KeyCode key, plat::Event* event) { onKeyRoomLayer(key, event); };
+    plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void DialogRoomLayer::after(float seconds, const std::function<void()>& fn) {
@@ -170,7 +181,10 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
         scroll->jumpToPercentBothDirection(plat::Vec2(46, 29));
         of_move_scroll_view_point();
         of_map_ui_sort();
+        of_map_smog_sort();
+        build_pass = 0;
         update_map_all_without_check_region();
+        update_map_smog_without_check_region();
     } else {
         scroll->jumpToPercentBothDirection(plat::Vec2(50, 50));
         part_build_queue = m->area_part_list;
@@ -201,8 +215,10 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
     baby_place = places >= 1 ? std::rand() % places : -1;
     screen_top_y = static_cast<int32_t>(convertToNodeSpace(plat::Vec2(visible.width, visible.height)).y *
                                         g->dialog_scale);
+    create_activity_award();
 
     if (area_id != "map") return;
+    of_start_walking_role();
     for (const PartConfig& part : m->area_part_list) {
         if (!part.part_is_buyed || part.node_room_name.empty()) continue;
         if (!m->of_ab_unlock_room(part.node_room_name)) m->of_unlock_room(part.node_room_name);
@@ -217,6 +233,8 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
             door->addClickEventListener([this, id](plat::Ref*) { on_open_room(id); });
         }
     }
+    of_car_update(0);
+    schedule([this](float dt) { of_car_update(dt); }, 30.0f, kCarKey);
 }
 
 void DialogRoomLayer::of_area_actions(const std::string& area_id) {
@@ -287,24 +305,6 @@ void DialogRoomLayer::update_part_ui() {
     }
 }
 
-void DialogRoomLayer::update_map_all_without_check_region() {
-    int shown = 0;
-    while (shown < kPartsPerStep && !part_build_queue.empty()) {
-        const PartConfig part = part_build_queue.back();
-        part_build_queue.pop_back();
-        // A part without a skin to show (none chosen, or an index past its
-        // skins) leaves the queue without counting.
-        if (!of_show_built_part(part)) continue;
-        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s", part.part_node_name.c_str());
-        ++shown;
-    }
-    if (!part_build_queue.empty()) {
-        after(0.01f, [this] { update_map_all_without_check_region(); });
-        return;
-    }
-    of_area_built();
-}
-
 bool DialogRoomLayer::of_show_built_part(const PartConfig& part) {
     // A cleaned spot has no skin to show; it stays clean.
     if (part.part_node_type == "clean" && part.part_is_buyed) of_clean_part(part.part_node_name);
@@ -321,8 +321,6 @@ void DialogRoomLayer::of_area_built() {
     schedule([this](float dt) { of_story_event(dt); }, 0.2f, kPollKey);
 }
 
-void DialogRoomLayer::of_map_ui_sort() { part_build_queue = story()->area_part_list; }
-
 void DialogRoomLayer::on_open_room(const std::string& area_id) {
     plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "area_id:%s", area_id.c_str());
     story()->area_id = area_id;
@@ -336,6 +334,3 @@ void DialogRoomLayer::of_close() {
     of_close_dialog();
 }
 
-void DialogRoomLayer::create_baby(bool /*happy*/) {}
-
-void DialogRoomLayer::of_baby_action() {}

@@ -99,7 +99,6 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
             SceneRouter::open_screen("DialogBabyDressup", this, 999, nullptr);
             break;
         case ACTION_PARAGRAPH:
-            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "do_paragrpah!!");
             create_story_layer(event.action_parameter);
             break;
         case ACTION_NAME: {
@@ -204,14 +203,18 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
                 of_part_point();
                 report(part_play_effect);
                 if (story()->area_id == "map" && !story()->unlocked_map_area.empty()) {
-                    after(0.5f, [this] { of_area_smog_fade_away(story()->unlocked_map_area); });
+                    after(0.5f, [this] {
+                        const std::string zone = story()->unlocked_map_area;
+                        of_area_smog_fade_away(zone);
+                    });
                 }
             });
             break;
         case ACTION_FESTIVAL_PROGRESS:
-            // The festival panel is not shown here; its callback's first
-            // step lets the area completion check run again.
-            m->part_built_festival = false;
+            of_festival_progress();
+            break;
+        case ACTION_ACTIVITY_AWARD:
+            of_activity_award();
             break;
         case ACTION_STOP_STORY_EVENTS:
             unschedule(kPollKey);
@@ -296,4 +299,3 @@ void DialogRoomLayer::of_area_complete(const AreaConfig& area) {
     m->of_unlock_area(area.next_unlock_area_id);
 }
 
-void DialogRoomLayer::of_area_smog_fade_away(const std::string& /*zone*/) { story()->unlocked_map_area.clear(); }

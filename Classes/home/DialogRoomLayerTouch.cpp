@@ -56,7 +56,7 @@ void DialogRoomLayer::onTouchesBegan(const std::vector<plat::Touch*>& touches, p
             if (!m->baby_show) continue;
             if (baby_tick >= 5) {
                 baby_tick = 30;
-                of_baby_action();
+                of_baby_action(0);
             }
             return;
         }

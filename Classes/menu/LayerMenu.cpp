@@ -5,6 +5,7 @@
 
 #include "baby/BabyDressup.h"
 #include "baby/BabyPub.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
@@ -13,10 +14,12 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "manager/BackpackManager.h"
+#include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "menu/LayerStageMap.h"
@@ -213,6 +216,10 @@ bool LayerMenu::of_load_step() {
     } else if (config_step == 1) {
         config_step = 2;
         StoryManager::getInstance()->of_load_part_config2();
+        // The festival's own parts and boxes come only while its window is open.
+        if (g->magic && g->magic->of_christmas_get_current().first != 0) {
+            StoryManager::getInstance()->of_load_activity_config();
+        }
         StoryManager::getInstance()->of_set_activity_part();
         BackpackManager::getInstance()->load_backpack_data();
     } else if (!menu_pictures.empty()) {
@@ -257,10 +264,10 @@ void LayerMenu::of_load_buf_end() {
 
 void LayerMenu::of_google_sign_auto() {
     const std::string text = PF::read_string(kRunCountFile);
-    char* end = nullptr;
-    long long runs = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || runs < 0) runs = 0;
-    PF::save_string(kRunCountFile, PF::tostring(runs + 1));
+    int64_t runs = 0;
+    if (!text.empty() && !read_whole(text, 0, kCountMax, runs))
+        plat::logWarning("LayerMenu: %s holds no run count; counted from 0", kRunCountFile);
+    PF::save_string(kRunCountFile, PF::tostring(static_cast<long long>(runs + 1)));
 }
 
 void LayerMenu::init_post() {

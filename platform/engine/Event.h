@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -63,6 +64,10 @@ enum class KeyCode : int {
     KEY_BACK = 6,
     KEY_BACKSPACE = 7,
     KEY_TAB = 8,
+    KEY_LEFT_ARROW = 26,
+    KEY_RIGHT_ARROW = 27,
+    KEY_UP_ARROW = 28,
+    KEY_DOWN_ARROW = 29,
     KEY_ENTER = 35,
     KEY_SPACE = 59,
     KEY_0 = 76, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9,
@@ -190,14 +195,32 @@ public:
     size_t listenerCount() const;
 
 private:
+    // The listeners of a type that hear an event now, in the order they hear it.
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
+    // Puts every registered listener in hearing order, by type.
+    void rebuildOrder();
     void dispatchTouch(EventTouch* e);
+    // Drops the listeners no longer registered (not while dispatching).
     void purge();
+    // The same once they are many: a scene that goes removes them one by one.
+    void purgeSoon();
+    void unregister(EventListener* l, bool forgetNode);
 
     std::vector<EventListener*> listeners_;
+    std::unordered_map<Node*, std::vector<EventListener*>> by_node_;  // registered scene-graph listeners
+    size_t unregistered_ = 0;  // in listeners_ until the next purge
     bool enabled_ = true;
     int dispatching_ = 0;
     uint64_t serial_ = 0;
+
+    // The hearing order, kept until a listener comes or goes, the running
+    // scene changes or any node's children change. Whether a listener is
+    // enabled, paused or its node running is looked at on each event.
+    static constexpr int kTypes = 4;
+    std::vector<EventListener*> order_[kTypes];
+    bool order_valid_ = false;
+    uint64_t order_tree_version_ = 0;
+    Node* order_scene_ = nullptr;
 };
 
 }  // namespace plat

@@ -63,8 +63,10 @@ int64_t DesktopHost::nowTime() {
     return t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec;
 }
 
-void DesktopHost::later(std::function<void()> fn) const {
-    runAtFrame(Director::getInstance()->getTotalFrames() + delivery_frames_, std::move(fn));
+void DesktopHost::later(std::function<void()> fn) const { later(std::move(fn), delivery_frames_); }
+
+void DesktopHost::later(std::function<void()> fn, unsigned frames) const {
+    runAtFrame(Director::getInstance()->getTotalFrames() + frames, std::move(fn));
 }
 
 void DesktopHost::laterMessage(const std::string& message) const {
@@ -146,13 +148,18 @@ DesktopHost::DesktopHost() : memory_total_(readMemoryTotalMb()) {
         return none();
     });
 
-    race_answers_["of_race_join"] = "RACE_SERVER_CALL_FAIL";
-    race_answers_["of_race_fetch"] = "RACE_SERVER_CALL_FAIL";
     for (const char* name : {"of_race_join", "of_race_fetch", "of_race_submit"}) {
         std::string method = name;
-        add(method, sig::kTextToVoid, [this, method](const HostCall&) {
+        add(method, sig::kTextToVoid, [this, method](const HostCall& c) {
+            std::string answer;
             auto it = race_answers_.find(method);
-            if (it != race_answers_.end() && !it->second.empty()) laterMessage(it->second);
+            if (it != race_answers_.end()) answer = it->second;
+            else if (method == "of_race_join") answer = race_room_.join(*c.arg);
+            else if (method == "of_race_fetch") answer = race_room_.fetch(*c.arg);
+            else race_room_.submit(*c.arg);
+            if (!answer.empty())
+                later([answer]() { Inbound::sendMessage(answer); },
+                      race_delay_frames_ ? race_delay_frames_ : delivery_frames_);
             return none();
         });
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/RaceRoom.h"
 
 namespace plat::host {
 
@@ -33,8 +34,8 @@ public:
     std::optional<HostValue> call(const HostCall& c) override;
 
     // Script. Defaults: purchases succeed, videos can play and are watched,
-    // no prices, region or remote configuration (no answer is sent), race
-    // joins and fetches fail (there is no race server), no user id.
+    // no prices, region or remote configuration (no answer is sent), races
+    // are answered from the host's own race room, no user id.
     void setPurchaseOutcome(Outcome o) { purchase_ = o; }
     void setVideoAvailable(bool yes) { video_available_ = yes; }
     void setVideoOutcome(Outcome o) { video_ = o; }
@@ -44,8 +45,14 @@ public:
     // Purchases paid but not granted, re-delivered on "of_delive_losted_goodid".
     void setUndeliveredPurchases(std::vector<std::string> ids) { undelivered_ = std::move(ids); }
     // The message a race method ("of_race_join", "of_race_fetch", "of_race_submit")
-    // is answered with; empty for no answer.
+    // is answered with instead of the race room's answer; empty for no answer.
     void setRaceAnswer(const std::string& method, const std::string& message) { race_answers_[method] = message; }
+    // The race room answers the method again.
+    void clearRaceAnswer(const std::string& method) { race_answers_.erase(method); }
+    // Frames after a race call before its answer (at least 1; default: the
+    // delivery frames).
+    void setRaceDelayFrames(unsigned frames) { race_delay_frames_ = frames ? frames : 1; }
+    const RaceRoom& raceRoom() const { return race_room_; }
     // The account service. Accounts have an id, the player who owns them and
     // the progress record stored for them; this device is bound to one of
     // them (none at first). Login issues a new account to the player when the
@@ -102,6 +109,7 @@ private:
     void add(const std::string& name, const std::string& sig, Handler fn);
     void noEffect(const std::string& name, const std::string& sig);
     void later(std::function<void()> fn) const;
+    void later(std::function<void()> fn, unsigned frames) const;
     void laterMessage(const std::string& message) const;
     void record(const char* kind, const std::string& text);
     std::vector<std::string> recorded(const std::string& kind) const;
@@ -118,7 +126,9 @@ private:
     std::string region_;
     std::string remote_config_;
     std::vector<std::string> undelivered_;
-    std::map<std::string, std::string> race_answers_;
+    std::map<std::string, std::string> race_answers_;  // scripted in place of the room
+    RaceRoom race_room_;
+    unsigned race_delay_frames_ = 0;  // 0: the delivery frames
     std::map<std::string, Account> accounts_;  // "" holds the progress of a device without one
     std::string player_ = "desktop_player";
     std::string user_id_;

@@ -14,6 +14,7 @@
 #include "game/entry/EntryTest.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonData.h"
+#include "support/Skeletons.h"
 #include "support/TestDays.h"
 
 // The baby screens and models as the app runs them: the shipped baby tables
@@ -59,24 +60,7 @@ protected:
 
     // The baby skeleton under its game names, for both looks.
     void write_skeleton() {
-        static const char* const kSlots[] = {"baby_head_dirty", "cap",     "hair_front", "hair_back",
-                                             "shirt",           "romper",  "shorts",     "glasses",
-                                             "shoe_left",       "shoe_right", "toy_hug_1"};
-        std::string slots, attachments;
-        for (const char* slot : kSlots) {
-            const std::string a = std::string(slot) == "toy_hug_1" ? "toy_hug_2" : slot;
-            if (!slots.empty()) slots += ",", attachments += ",";
-            slots += R"({"name": ")" + std::string(slot) + R"(", "bone": "root", "attachment": ")" + a + "\"}";
-            attachments += "\"" + std::string(slot) + R"(": {")" + a + R"(": {"path": "body", "width": 2, "height": 2}})";
-        }
-        std::string animations;
-        for (const char* act : kActs) {
-            if (!animations.empty()) animations += ",";
-            animations += "\"" + std::string(act) + R"(": {"bones": {"root": {"rotate": [{"time": 0}, {"time": 1}]}}})";
-        }
-        asset("spine/role_baby.skel", R"({"bones": [{"name": "root"}], "slots": [)" + slots +
-                                          R"(], "skins": [{"name": "default", "attachments": {)" + attachments +
-                                          R"(}}], "animations": {)" + animations + "}}");
+        asset("spine/role_baby.skel", testsupport::babySkeletonJson());
         const std::string atlas = plat::FileUtils::getInstance()->getStringFromFile(std::string(FW_SOURCE_DIR) +
                                                                                    "/tests/data/spine/spine_test.atlas");
         asset("spine/role_baby_boy_white.atlas", atlas);
@@ -159,9 +143,4 @@ protected:
     }
     // The highest level won, as the wallet keeps it.
     void levels_won(int64_t n) { g->magic->match3_max_level = n; }
-
-    static constexpr const char* kActs[] = {
-        "idle_normal", "idle_stay", "happy1", "happy2", "happyC", "fail", "act_hungry", "act_thirsty", "act_dirty",
-        "act_bored",   "act_cold",  "act_milk", "act_water", "act_clean_face", "act_toy_hold", "act_toy_shake",
-        "act_toy_windmill", "act_hello"};
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
+#include "race/UserRaceInfo.h"
 #include "support/AppRun.h"
 #include "support/PackLevels.h"
 #include "support/TempDir.h"
@@ -70,6 +73,16 @@ protected:
         while (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
+    // The player's lines but those of the races it enters on its way.
+    static std::string without_race_lines(const std::string& lines) {
+        std::string kept;
+        for (size_t at = 0; at < lines.size();) {
+            const size_t end = std::min(lines.find('\n', at), lines.size());
+            if (lines.compare(at, 5, "race ") != 0) kept += lines.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        return kept;
+    }
 };
 
 // Each level of the pack, as the game lists it, after the levels before it won.
@@ -123,7 +136,7 @@ TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
     testsupport::TempDir folder;
     prepare(folder, 11, 0, 0);
     std::string note;
-    const std::string lines = play(1, 1, note);
+    const std::string lines = without_race_lines(play(1, 1, note));
     ASSERT_EQ(note, "");
     EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
 }
@@ -136,6 +149,9 @@ TEST_F(PlayerTest, OnTheMapThePlayerStartsAPassSeasonClaimsItsRewardAndOpensTheK
         before.start();
         g->magic->box_key_count = 3;
         g->magic->of_save();
+        // Entered before: the continue pass does not take the map's first dialog from the pass.
+        g->race_continue_pass->of_reset_race_base_state();
+        ASSERT_TRUE(g->race_continue_pass->of_entry_race());
     }
     std::string note;
     const std::string lines = play(1, 1, note);

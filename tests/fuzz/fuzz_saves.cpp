@@ -7,8 +7,6 @@
 // piece leaves that file absent.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "FuzzFolder.h"
+#include "FuzzSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -57,14 +55,7 @@ constexpr size_t kSaveCount = sizeof kSaves / sizeof kSaves[0];
 
 std::string g_dir;
 
-// A broken property names itself before the fuzzer keeps the input.
-#define check(condition)                                                        \
-    do {                                                                        \
-        if (!(condition)) {                                                     \
-            std::fprintf(stderr, "fuzz_saves: %s does not hold\n", #condition); \
-            std::abort();                                                       \
-        }                                                                       \
-    } while (0)
+#define check FUZZ_CHECK
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -163,13 +154,18 @@ Seen start_and_save(bool write) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    g_dir = fuzz_game_folder("fuzz_saves");
+    g_dir = fuzz::make_dir("fuzz_saves");
+    auto* files = plat::FileUtils::getInstance();
+    files->setWritablePath(g_dir);
+    files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
+    if (!plat::Director::getInstance()->getOpenGLView())
+        plat::Director::getInstance()->setOpenGLView(plat::GLView::create("fuzz"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
-    files->flushSaves();
+    // The last input ended with its saves on the disk.
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(g_dir, ec)) fs::remove_all(entry.path(), ec);
 
@@ -187,7 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::srand(1);
-    plat::clearLoggedWarnings();
     const Seen written = start_and_save(true);
     files->flushSaves();
     // A copy kept aside is the file as it was given, byte for byte.
@@ -202,5 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Seen again = start_and_save(false);
     files->flushSaves();
     check(same(written, again));
+    fuzz::end_input();
     return 0;
 }

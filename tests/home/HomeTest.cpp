@@ -2,10 +2,19 @@
 
 #include <rapidjson/document.h>
 
+#include "baby/BabyPub.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "support/Skeletons.h"
+#include "support/TestDays.h"
+#include "host/Host.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
 #include "menu/PanelCoinPub.h"
@@ -43,11 +52,16 @@ void HomeTest::load_story() {
     g->level_buffers_loaded = true;
     story().of_load_part_config1();
     story().of_load_part_config2();
+    if (g->magic->of_christmas_get_current().first != 0) story().of_load_activity_config();
+    story().of_set_activity_part();
+    BabyPub::getInstance()->of_use_skeleton_data(
+        BabyPub::of_atlas_for_look(plat::UserDefault::getInstance()->getStringForKey("spine_baby_skin_name")));
 }
 
 void HomeTest::open_home() {
     plat::Director::getInstance()->runWithScene(LayerStageMap::createScene());
-    testsupport::stepSeconds(0.05);
+    // The map builds its decoration over a few frames.
+    testsupport::stepSeconds(0.1);
 }
 
 void HomeTest::restart(const std::string& area_id) {
@@ -60,6 +74,52 @@ void HomeTest::restart(const std::string& area_id) {
 void HomeTest::save_levels_won(int n) {
     g->of_init_model("001");
     testsupport::saveLevelsWon(n);
+}
+
+void HomeTest::festival_day() {
+    testsupport::setDay(2024, 12, 10);
+    host().answer("of_get_today_number", plat::host::sig::kLong,
+                  [](const plat::host::HostCall&) { return plat::host::HostValue{testsupport::today(), {}}; });
+}
+
+void HomeTest::frames(const std::vector<std::string>& names) {
+    plat::Texture2D* texture =
+        plat::TextureCache::getInstance()->addImage(std::string(FW_SOURCE_DIR) + "/tests/data/platform/rgba_4x2.png");
+    for (const std::string& name : names) {
+        plat::SpriteFrameCache::getInstance()->addSpriteFrame(
+            plat::SpriteFrame::createWithTexture(texture, plat::Rect(0, 0, 4, 2)), name);
+    }
+}
+
+void HomeTest::skeleton(const std::string& path, const std::vector<std::string>& acts, double seconds) {
+    auto* fu = plat::FileUtils::getInstance();
+    const std::string data = std::string(FW_SOURCE_DIR) + "/tests/data/";
+    const std::string picture = fu->getStringFromFile(data + "spine/spine_test.png");
+    content().write(path + ".skel", testsupport::skeletonJson(acts, seconds));
+    content().write(path + ".atlas", fu->getStringFromFile(data + "spine/spine_test.atlas"));
+    content().write(path + ".png", picture);
+    content().write(path.substr(0, path.rfind('/') + 1) + "spine_test.png", picture);
+}
+
+void HomeTest::baby_files() {
+    auto* fu = plat::FileUtils::getInstance();
+    const std::string data = std::string(FW_SOURCE_DIR) + "/tests/data/";
+    content().write("spine/role_baby.skel", testsupport::babySkeletonJson());
+    const std::string atlas = fu->getStringFromFile(data + "spine/spine_test.atlas");
+    content().write(BabyPub::kBoyAtlas, atlas);
+    content().write(BabyPub::kGirlAtlas, atlas);
+    content().write("spine/spine_test.png", fu->getStringFromFile(data + "spine/spine_test.png"));
+    for (const char* id : {"baby_cap_1", "baby_shirt_6", "baby_romper_1", "baby_shorts_6", "baby_glasses_1"}) {
+        content().write(std::string("baby/dressup/") + id + ".png", fu->getStringFromFile(data + "platform/rgb_3x1.png"));
+    }
+}
+
+std::vector<std::string> HomeTest::acts_of(const plat::Node* skeleton) {
+    std::vector<std::string> acts;
+    for (const plat::spine::SkeletonRecord& r : plat::spine::SkeletonLog::get()) {
+        if (r.skeleton == skeleton && r.op != plat::spine::SkeletonRecord::Op::ChangeAttachment) acts.push_back(r.name);
+    }
+    return acts;
 }
 
 AreaConfig& HomeTest::area(const std::string& id) {
@@ -78,6 +138,14 @@ PartConfig& HomeTest::part(const std::string& area_id, const std::string& id) {
     static PartConfig none;
     none = PartConfig();
     return none;
+}
+
+void HomeTest::visited(const std::vector<std::string>& area_ids) {
+    for (const std::string& id : area_ids) {
+        area(id).is_first = true;
+        area(id).is_unlock_room = true;
+        area(id).is_unlock_action = true;
+    }
 }
 
 void HomeTest::built(const std::string& area_id, const std::vector<std::string>& part_ids) {

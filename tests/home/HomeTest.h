@@ -25,7 +25,8 @@ protected:
     void TearDown() override;
 
     // What the first scene loads: the saves, the level pack, the texts, the
-    // home catalogue with the saved progress and the story data.
+    // home catalogue with the saved progress, the story data, the festival
+    // while its window is open and the baby's skeleton.
     void load_story();
     // Enters the map and home scene showing the story manager's area.
     void open_home();
@@ -34,11 +35,28 @@ protected:
     void restart(const std::string& area_id = "");
     // Levels 1 .. n won in the saved stage list.
     static void save_levels_won(int n);
+    // The host's today follows the test clock, set to a day of the winter
+    // festival's window.
+    void festival_day();
+    // Sprite frames of these names in the frame cache (the map's sheets are
+    // not shipped).
+    static void frames(const std::vector<std::string>& names);
+    // A skeleton the game can load from the path (".skel", ".atlas" and the
+    // ".png" it looks for) knowing these animations, each `seconds` long.
+    void skeleton(const std::string& path, const std::vector<std::string>& acts, double seconds = 1);
+    // The baby skeleton with the pictures of its first outfit, written for
+    // the first scene to load (call before load_story).
+    void baby_files();
+    // The animations set or queued on the skeleton since the log was
+    // cleared, in order.
+    static std::vector<std::string> acts_of(const plat::Node* skeleton);
 
     static StoryManager& story() { return *StoryManager::getInstance(); }
     // The first area or part of that id in the catalogue (an empty record when none).
     static AreaConfig& area(const std::string& id);
     static PartConfig& part(const std::string& area_id, const std::string& id);
+    // Areas visited before: open, their first visit and unlock show played.
+    static void visited(const std::vector<std::string>& area_ids);
     // Marks parts of the catalogue built in their skin 1, as earlier visits did.
     static void built(const std::string& area_id, const std::vector<std::string>& part_ids);
     testsupport::TempDir& content() { return content_; }

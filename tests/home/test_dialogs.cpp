@@ -8,7 +8,9 @@
 #include "engine/Director.h"
 #include "home/DialogStoryPart.h"
 #include "manager/ReduzMagic.h"
+#include "home/DialogStoryShop.h"
 #include "home/DialogStoryTask.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ struct CardCase {
     float ok_x;
 };
 
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.looks << " looks, look " << c.saved << " saved"; }
+
 class CardRowTest : public HomeDialogTest, public ::testing::WithParamInterface<CardCase> {};
 
 TEST_P(CardRowTest, OneCardPerNewLookAndTheSavedOneShown) {
@@ -95,7 +99,10 @@ TEST_P(CardRowTest, OneCardPerNewLookAndTheSavedOneShown) {
 INSTANTIATE_TEST_SUITE_P(Looks, CardRowTest,
                          ::testing::Values(CardCase{3, 2, {-190, 10}, 630, 550},
                                            CardCase{5, 3, {-390, -190, 10, 210}, 840, 650},
-                                           CardCase{7, 1, {-590, -390, -190, 10, 210, 410}, 1260, 750}));
+                                           CardCase{7, 1, {-590, -390, -190, 10, 210, 410}, 1260, 750}),
+                         [](const ::testing::TestParamInfo<CardCase>& info) {
+                             return "Looks" + std::to_string(info.param.looks);
+                         });
 
 // Two parts that each carry their look over to the other stop after one round.
 TEST_F(HomeDialogTest, LinkedPartsThatLinkBackTakeEachLookOnce) {
@@ -206,6 +213,76 @@ TEST_F(HomeDialogTest, TheTaskListOfTheResultPanelTakesThePlayerHomeToThePart) {
     ASSERT_NE(room()->of_part_dialog(), nullptr);
     EXPECT_EQ(room()->of_part_dialog()->now_part_name, "node_livingroom_002");
     EXPECT_EQ(g->magic->money3, 300);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::findNode;
+using testsupport::stepSeconds;
+using testsupport::tapNode;
+
+// The room's skin shop: nothing of the game opens it, so it is opened over
+// the room here as the room's own dialogs are, and answered by touches.
+class SkinShopTest : public HomeTest {
+protected:
+    DialogStoryShop* open_shop() {
+        load_story();
+        visited({"map", "living_room"});
+        built("living_room", {"livingroom_001"});
+        g->magic->money3 = 500;
+        story().area_id = "living_room";
+        open_home();
+        stepSeconds(1.5);
+        auto* shop = new DialogStoryShop();
+        if (!shop->init()) {
+            shop->release();
+            return nullptr;
+        }
+        shop->autorelease();
+        shop->story_listener = room();
+        room()->getParent()->addChild(shop, 999);
+        return shop;
+    }
+    static plat::Node* in(const std::string& part_id, const std::string& name) {
+        return PUI::of_find_by_name(findNode("goods_" + part_id), name);
+    }
+    static bool shows(const std::string& part_id, const std::string& name) {
+        plat::Node* n = in(part_id, name);
+        return n && n->isVisible();
+    }
+};
+
+// A card per part with a second look: a built part's look is owned, a part
+// on offer has its price, the others stay locked; a press on an open card
+// opens the part in the room, and the shop closes.
+TEST_F(SkinShopTest, ListsThePartsLooksAndOpensAPart) {
+    DialogStoryShop* shop = open_shop();
+    ASSERT_NE(shop, nullptr);
+    for (const char* id : {"livingroom_001", "livingroom_002", "livingroom_003", "livingroom_004", "livingroom_005"}) {
+        EXPECT_NE(findNode(std::string("goods_") + id), nullptr) << id;
+    }
+    EXPECT_TRUE(shows("livingroom_001", "node_unlock"));
+    EXPECT_FALSE(shows("livingroom_001", "node_buy"));
+    EXPECT_FALSE(shows("livingroom_001", "panel_lock"));
+    EXPECT_TRUE(shows("livingroom_002", "node_buy"));
+    EXPECT_FALSE(shows("livingroom_002", "panel_lock"));
+    auto* price = dynamic_cast<plat::ui::TextBMFont*>(in("livingroom_002", "label_goods_price"));
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->getString(), std::to_string(part("living_room", "livingroom_002").part_price));
+    EXPECT_TRUE(shows("livingroom_004", "panel_lock"));
+
+    // A locked card does nothing.
+    tapNode(in("livingroom_004", "button_click"));
+    stepSeconds(0.2);
+    EXPECT_NE(findNode("goods_livingroom_004"), nullptr);
+
+    tapNode(in("livingroom_002", "button_click"));
+    stepSeconds(3);
+    EXPECT_EQ(findNode("goods_livingroom_002"), nullptr);
+    ASSERT_NE(room()->of_part_dialog(), nullptr);
+    EXPECT_NE(findNode("csb_part_content_1"), nullptr);
 }
 
 }  // namespace

@@ -116,11 +116,12 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_add_cash_pub", "DialogHelpSingle", "cash"},
         {"button_help_single_box_task", "DialogHelpSingle", "box_task"},
         {"button_key_box", "DialogKeyBoxMain", "", "csb_node_dialoge_key_box_main_current"},
-        {"button_part_progress", "DialogPartAward", ""},
+        {"button_part_progress", "DialogPartAward", "", "part_award"},
         {"button_golden_ticket", "DialogGoldenTicket", "", "dialog_golden_ticket"},
         {"button_photoes", "DialogPhoto", "", "csbnode_dialog_photo_collect_current"},
         {"button_baby_dressup", "DialogBabyDressup", "", "dialog_baby_dressup"},
-        {"button_area_select", "DialogRoomMenu", ""},
+        {"button_area_select", "DialogRoomMenu", "", "layer_room_menu"},
+        {"button_setting", "DialogSetting", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MenuTest.h"
+#include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "game/DialogSelect.h"
@@ -169,7 +170,7 @@ TEST_F(MapSceneTest, PostEntryDialogs) {
         g->forest_park->count_id = 0;
         g->forest_park->of_save_forest_park();
         if (c.setup == ice_river) {
-            g->race_through_ice_river->fail_notice_pending = true;
+            g->race_through_ice_river->just_failed = true;
             g->forest_park->forest_park_time_end = 0;
             g->forest_park->of_save_forest_park();
         }
@@ -183,7 +184,7 @@ TEST_F(MapSceneTest, PostEntryDialogs) {
         const std::string opens = c.opens;
         if (opens == "DialogRaceThroughIceRiver") {
             EXPECT_NE(stand_in_on_map(opens), nullptr);
-            EXPECT_FALSE(g->race_through_ice_river->fail_notice_pending);
+            EXPECT_FALSE(g->race_through_ice_river->just_failed);
         } else if (opens == "buyforestpark") {
             ASSERT_NE(child<DialogBuyCoin1>(), nullptr);
             EXPECT_EQ(child<DialogBuyCoin1>()->shop_mode, "buyforestpark");
@@ -247,7 +248,7 @@ TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {
     EXPECT_LT(teach->getLocalZOrder(), bar->getLocalZOrder());
 
     map_->doDialogAction(nullptr, open_room_menu);
-    EXPECT_NE(bar->getChildByName(stand_in("DialogRoomMenu")), nullptr);
+    EXPECT_NE(PUI::of_find_by_name(bar, "layer_room_menu"), nullptr);
     g->dialog_argument = "coin_big,10";
     map_->doDialogAction(nullptr, open_gift_show);
     EXPECT_NE(child<DialogGiftShow>(), nullptr);

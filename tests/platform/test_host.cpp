@@ -280,15 +280,73 @@ TEST_F(DesktopHostTest, LostPurchasesAreRedeliveredOnce) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"ok:fernwhistle.coins1.0099", "ok:fernwhistle.pass.0499"}));
 }
 
-TEST_F(DesktopHostTest, RaceCallsFailWithoutAServerUnlessScripted) {
+// The records of a fetch answer after its type, split at ":".
+std::vector<std::string> fetched_records(const std::string& event) {
+    const std::string head = "msg:RACE_SERVER_FETCH_SUCC:+:race_type_week_rank:+:";
+    if (event.rfind(head, 0) != 0) return {};
+    std::vector<std::string> out;
+    std::string rest = event.substr(head.size());
+    for (size_t at; (at = rest.find(':')) != std::string::npos; rest.erase(0, at + 1)) out.push_back(rest.substr(0, at));
+    out.push_back(rest);
+    return out;
+}
+
+TEST_F(DesktopHostTest, TheRaceRoomOpensOnAJoinAndItsPlayersScoreWithTheClock) {
     InboundLog log;
-    HostBridge::callVoid(kCls, "of_race_fetch", sig::kTextToVoid, "race_type_week_rank");
-    desk.setRaceAnswer("of_race_join", "RACE_SERVER_JOIN_SUCC:race_type_week_rank:room7");
-    HostBridge::callVoid(kCls, "of_race_join", sig::kTextToVoid, "race_type_week_rank");
-    HostBridge::callVoid(kCls, "of_race_submit", sig::kTextToVoid, "race_type_week_rank,10");
-    testsupport::stepFrames(3);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"msg:RACE_SERVER_CALL_FAIL",
-                                                    "msg:RACE_SERVER_JOIN_SUCC:race_type_week_rank:room7"}));
+    const int64_t opened = plat::Clock::now();
+    HostBridge::callVoid(kCls, "of_race_join", sig::kTextToVoid,
+                         "race_type_week_rank," + std::to_string(opened + 4 * 3600) + ",1,0*-*Ann*-*user_icon_03");
+    testsupport::stepFrames(2);
+    ASSERT_EQ(log.events, (std::vector<std::string>{"msg:RACE_SERVER_JOIN_SUCC:race_type_week_rank:desk1"}));
+
+    auto fetch = [&log] {
+        log.events.clear();
+        HostBridge::callVoid(kCls, "of_race_fetch", sig::kTextToVoid, "race_type_week_rank,desk1");
+        testsupport::stepFrames(2);
+        return log.events.size() == 1 ? fetched_records(log.events[0]) : std::vector<std::string>{};
+    };
+    const std::vector<std::string> first = fetch();
+    ASSERT_EQ(first.size(), 9u) << "the week rank lists nine others";
+    for (const std::string& record : first) EXPECT_NE(record.find(",0*-*"), std::string::npos) << record;
+
+    plat::Clock::set(opened + 2 * 3600);
+    const std::vector<std::string> later = fetch();
+    ASSERT_EQ(later.size(), 9u);
+    EXPECT_NE(later[0].find(",2*-*"), std::string::npos) << later[0] << ": one point an hour at the kind's pace";
+    plat::Clock::set(opened + 40 * 3600);
+    const std::vector<std::string> after_end = fetch();
+    plat::Clock::set(opened + 4 * 3600);
+    EXPECT_EQ(after_end, fetch()) << "scores stop at the race's end";
+
+    HostBridge::callVoid(kCls, "of_race_submit", sig::kTextToVoid, "race_type_week_rank,desk1,12*-*Ann*-*user_icon_03,12");
+    testsupport::stepFrames(2);
+    EXPECT_EQ(desk.raceRoom().ownScore("desk1"), 12);
+    for (const std::string& record : fetch()) EXPECT_EQ(record.find("Ann"), std::string::npos) << "not listed back";
+
+    log.events.clear();
+    HostBridge::callVoid(kCls, "of_race_fetch", sig::kTextToVoid, "race_type_week_rank,desk99");
+    testsupport::stepFrames(2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"msg:RACE_SERVER_CALL_FAIL"})) << "an unknown room";
+}
+
+TEST_F(DesktopHostTest, ScriptedRaceAnswersReplaceTheRoomsAndMayComeLate) {
+    InboundLog log;
+    desk.setRaceAnswer("of_race_join", "");
+    desk.setRaceAnswer("of_race_fetch", "RACE_SERVER_FETCH_SUCC:+:race_type_week_rank:+:x,1*-*[a]*-*../b");
+    HostBridge::callVoid(kCls, "of_race_join", sig::kTextToVoid, "race_type_week_rank,100,1,0*-*Ann*-*user_icon_03");
+    HostBridge::callVoid(kCls, "of_race_fetch", sig::kTextToVoid, "race_type_week_rank,desk1");
+    testsupport::stepFrames(2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"msg:RACE_SERVER_FETCH_SUCC:+:race_type_week_rank:+:x,1*-*[a]*-*../b"}));
+    EXPECT_EQ(desk.raceRoom().roomCount(), 0u) << "a scripted join opens no room";
+
+    log.events.clear();
+    desk.clearRaceAnswer("of_race_join");
+    desk.setRaceDelayFrames(30);
+    HostBridge::callVoid(kCls, "of_race_join", sig::kTextToVoid, "race_type_cup_rank,100,1,0*-*Ann*-*user_icon_03");
+    testsupport::stepFrames(25);
+    EXPECT_TRUE(log.events.empty());
+    testsupport::stepFrames(10);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"msg:RACE_SERVER_JOIN_SUCC:race_type_cup_rank:desk1"}));
 }
 
 TEST_F(DesktopHostTest, AccountsBindOnlyToThePlayersOwn) {
@@ -397,7 +455,7 @@ TEST_F(DesktopRunnerTest, LaunchesLikeThePhoneGlueThenStepsFrames) {
     EXPECT_EQ(calls, (std::vector<std::string>{"hook", "attrs:no view", "launch"}));
     EXPECT_EQ(plat::Director::getInstance()->getOpenGLView(), nullptr);
 
-    EXPECT_EQ(runner.run({120, false, nullptr}), 120u);
+    EXPECT_EQ(runner.run({120, false, nullptr, nullptr}), 120u);
     auto* d = plat::Director::getInstance();
     EXPECT_EQ(d->getTotalFrames(), 120u);
     EXPECT_NEAR(d->getTotalTime() - start, 2.0, 1e-4);
@@ -430,7 +488,7 @@ TEST_F(DesktopRunnerTest, RunStopsWhenAskedAndSecondsBecomeFrames) {
     DesktopRunner runner;
     ASSERT_TRUE(runner.launch(&notingHook));
     int polls = 0;
-    EXPECT_EQ(runner.run({std::nullopt, false, [&] { return ++polls > 5; }}), 5u);
+    EXPECT_EQ(runner.run({std::nullopt, false, [&] { return ++polls > 5; }, nullptr}), 5u);
 
     struct Case {
         double seconds;

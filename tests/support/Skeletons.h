@@ -19,6 +19,13 @@ plat::spine::SkeletonData* skeletonWithActs(const std::vector<std::string>& acts
 // The same as a skeleton file the game can load by name.
 std::string skeletonJson(const std::vector<std::string>& acts, double seconds = 1,
                          const std::vector<std::string>& bones = {});
+// The baby skeleton as a file of the game: the slots the shipped clothes
+// name, each with an attachment of the test atlas's "body" region, and the
+// baby's animations, each 1 s long.
+std::string babySkeletonJson();
+// The animations the baby skeleton knows.
+const std::vector<std::string>& babyActs();
+
 // Puts skeleton data knowing the acts into a manager field for its own
 // lifetime, then gives the field its old value back.
 class ScopedSkeleton {

@@ -30,6 +30,7 @@
 #include "support/AppRun.h"
 #include "support/LevelState.h"
 #include "support/PlayLevel.h"
+#include "support/ScreenQueries.h"
 #include "support/TempDir.h"
 
 // The level entry and result screens reached as a player reaches them: the
@@ -129,8 +130,9 @@ protected:
         start_from_map(level);
         // Levels below 10 start without the dialog; with a video on offer
         // the play button stands in the row beside it.
-        if (testsupport::findNode("dialog_select_magic_doing"))
+        if (testsupport::findNode("dialog_select_magic_doing")) {
             ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+        }
         ASSERT_TRUE(enter_level());
     }
     // Waits for the level scene and its start; `layer` is its layer.
@@ -200,14 +202,11 @@ protected:
 
     // The named node of the running scene when it is on show.
     static plat::Node* shown(const std::string& name, plat::Node* root = nullptr) {
-        plat::Node* n = testsupport::findNode(name, root);
-        return n && n->isVisibleInTree() ? n : nullptr;
+        return testsupport::shownNode(name, root);
     }
     // Taps the named node when it is on show; false when it is not.
     static bool tap_shown(const std::string& name, plat::Node* root = nullptr) {
-        plat::Node* n = shown(name, root);
-        if (n) testsupport::tapNode(n);
-        return n != nullptr;
+        return testsupport::tapShown(name, root);
     }
     static bool wait_for(const std::string& name, double seconds = 10) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
@@ -225,18 +224,11 @@ protected:
     }
     // The text of a label or text widget; "<none>" when there is none.
     static std::string text_of(const std::string& name, plat::Node* root = nullptr) {
-        plat::Node* n = testsupport::findNode(name, root);
-        if (auto* text = dynamic_cast<plat::ui::Text*>(n)) return text->getString();
-        if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(n)) return label->getString();
-        if (auto* button = dynamic_cast<plat::ui::Button*>(n)) return button->getTitleText();
-        return "<none>";
+        return testsupport::textOf(name, root);
     }
     template <class T>
     static T* child_of(plat::Node* parent) {
-        if (!parent) return nullptr;
-        for (plat::Node* c : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        return testsupport::childOf<T>(parent);
     }
     // The node name of a screen that stands in for one not built yet.
     static std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }

@@ -73,11 +73,20 @@ TEST_F(EntryTest, TheTreasureIconShowsItsGiftGradeAndHidesAFarCountdown) {
 }
 
 TEST_F(EntryTest, ARaceIconShowsWhetherTheRaceIsOverAndOnTheResultPanelOpensItsDialogUntilNext) {
-    run_race(g->race_continue_pass, 3);  // over
-    run_race(g->race_pass15, 0);         // open to enter
+    // Over: a rival has reached the target first.
+    run_race(g->race_continue_pass, 1);
+    UserInfo rival;
+    rival.user_name = "Ada";
+    rival.user_icon = "user_icon_01";
+    rival.score = 3;
+    g->race_continue_pass->list_user = {rival};
+    run_race(g->race_pass15, 0);  // open to enter
     play_from_map(winnable(12));
     ASSERT_TRUE(win());
     on_panel(1.5);
+    // The result panel shows the race that is over in its own dialog.
+    ASSERT_TRUE(tap_shown("button_close", findNode(stand_in("DialogRaceContinuePass"))));
+    stepSeconds(1.5);
     plat::Node* panel = findNode("dialog_succ");
     plat::Node* over = findNode("csb_node_icon_race_continue_pass", panel);
     plat::Node* open = findNode("csb_node_icon_race_pass15", panel);

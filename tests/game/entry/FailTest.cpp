@@ -71,13 +71,17 @@ TEST_F(EntryTest, ABrokenTreasureStreakShowsTheTreasureBeforeTheFailPanel) {
 }
 
 TEST_F(EntryTest, ADropOutOfTheIceRiverRaceShowsItsDialogOnce) {
+    // In the ice river race, which a lost level leaves.
+    g->race_through_ice_river->race_entry_state = 1;
+    g->race_through_ice_river->race_time_end = plat::Clock::now() + 3600;
     play_from_map(losable(12));
-    g->race_through_ice_river->fail_notice_pending = true;
     ASSERT_TRUE(lose());
+    ASSERT_TRUE(tap_shown("button_close"));
+    EXPECT_NE(shown("node_info_will_lost"), nullptr) << "the race is at stake";
     ASSERT_TRUE(tap_shown("button_close"));
     ASSERT_TRUE(wait_for("dialog_fail", 1));
     EXPECT_NE(findNode("csb_dialog_main_through_ice_river"), nullptr);
-    EXPECT_FALSE(g->race_through_ice_river->fail_notice_pending);
+    EXPECT_FALSE(g->race_through_ice_river->just_failed);
 }
 
 // --- the rewarded-video box ----------------------------------------------------------------

@@ -45,7 +45,10 @@ protected:
         ServicesTest::TearDown();
     }
 
-    static void run(UserRaceInfo* race) { race->race_entry_state = 1; }
+    static void run(UserRaceInfo* race) {
+        race->race_entry_state = 1;
+        race->race_time_end = plat::Clock::now() + 3600;
+    }
     static void startTreasure(int streak) {
         g->treasure->time_begin = plat::Clock::now() - 10;
         g->treasure->time_end = plat::Clock::now() + 1000;
