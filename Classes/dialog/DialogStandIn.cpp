@@ -1,6 +1,7 @@
 #include "dialog/DialogStandIn.h"
 
 #include "common/PUI.h"
+#include "engine/Actions.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzManager.h"
 
@@ -29,7 +30,11 @@ DialogStandIn* DialogStandIn::create(const std::string& screen, int close_code) 
 
 void DialogStandIn::of_init_ui() {
     of_init_layout(kLayout, 20, 40);
+    PUI::of_find_by_name_set_visible(root, "button_yes", false);
     bind(root, "button_close", [this]() { on_close(); });
+    bind(root, "button_yes", [this]() {
+        if (yes_action_) yes_action_();
+    });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
 }
 
@@ -43,4 +48,17 @@ void DialogStandIn::on_close() {
     g->play_sound("music/sound_button_clicked.mp3");
     if (listener && close_code != kNoReport) listener->doDialogAction(this, static_cast<DialogAction>(close_code));
     else of_close_dialog();
+}
+
+void DialogStandIn::of_set_yes(const std::function<void()>& action) {
+    yes_action_ = action;
+    PUI::of_find_by_name_set_visible(root, "button_yes", static_cast<bool>(action));
+}
+
+void DialogStandIn::of_close_after(float seconds) {
+    runAction(plat::Sequence::create(plat::DelayTime::create(seconds), plat::CallFunc::create([this]() {
+        // A closing dialog has its buttons disabled already.
+        auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, "button_close"));
+        if (!button || button->isEnabled()) on_close();
+    })));
 }
