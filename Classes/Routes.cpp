@@ -32,6 +32,7 @@
 #include "race/DialogRaceThroughIceRiverMatching.h"
 #include "race/RaceDialogs.h"
 #include "settings/DialogHelpSingle.h"
+#include "settings/DialogSetting.h"
 #include "settings/DialogSettingName.h"
 
 namespace {
@@ -98,6 +99,9 @@ void fill_routes() {
 
     SceneRouter::add_screen("PanelCoinPubReduced", reduced_home_bar);
     SceneRouter::add_screen("DialogBuyCoin1", shop);
+    SceneRouter::add_screen("DialogSetting", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return static_cast<DialogPub*>(DialogSetting::make(parent, z_order, listener));
+    });
     SceneRouter::add_screen("DialogGiftShow", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogGiftShow::make(parent, z_order, listener));
     });
@@ -142,5 +146,4 @@ void fill_routes() {
     SceneRouter::add_screen("DialogRoomMenu", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return DialogRoomMenu::make(parent, z_order, listener);
     });
-    stand_in("DialogSetting");
 }

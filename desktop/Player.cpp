@@ -15,6 +15,7 @@
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
+#include "settings/DialogOpeningStory.h"
 #include "race/DialogPubRaceStart.h"
 #include "race/DialogRaceThroughIceRiver.h"
 #include "race/DialogRaceThroughIceRiverMatching.h"
@@ -41,7 +42,6 @@ constexpr int64_t kPatience = 60 * 60 * 5;
 const char* const kAnswers[] = {"button_continue_less_money", "button_play", "button_play_two", "button_next",
                                 "btn_click", "button_ok", "button_close", "button_no", "button_task_close"};
 
-const char kOpeningStory[] = "dialog_stand_in_DialogOpeningStory";
 const char kTaskList[] = "dialog_node_story_task_current";
 const char kLevelStart[] = "dialog_select_magic_doing";
 const char kBabyTaskBoard[] = "csbnode_dialog_baby_task_current";
@@ -148,7 +148,7 @@ bool Player::answer_dialog() {
 
 bool Player::answer(DialogPub& dialog) {
     // The opening story is watched to its end.
-    if (dialog.getName() == kOpeningStory) return false;
+    if (dynamic_cast<DialogOpeningStory*>(&dialog)) return false;
     // A tutorial step: the finger goes where it points.
     if (auto* teach = dynamic_cast<StoryTeachDialog*>(&dialog)) {
         if (!teach->teach_root || teach->teach_rect.size.width <= 0) return false;

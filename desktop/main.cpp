@@ -49,6 +49,7 @@ struct Args {
     bool realtime = false;
     bool verbose = false;
     bool level_report = false;
+    std::string analytics;  // file in the data folder for what the host was sent
 };
 
 void usage(FILE* out) {
@@ -76,6 +77,8 @@ void usage(FILE* out) {
                  "  --verbose        print debug and info lines, and the save files' names\n"
                  "  --level-report   write the level-data reports of pack 001 into the data\n"
                  "                   folder and print where each went, then stop\n"
+                 "  --analytics NAME at the end, write the analytics the game sent to the host\n"
+                 "                   into the file NAME of the data folder\n"
                  "  --help           this text\n"
                  "Exit codes (when several apply, the highest):\n"
                  "  0  the levels were played (or --frames, --seconds ran out)\n"
@@ -165,6 +168,11 @@ int parse(int argc, char** argv, Args& a) {
         } else if (flag == "--data") {
             if (!value || !*value) return bad("a directory");
             a.data = value, ++i;
+        } else if (flag == "--analytics") {
+            const std::string name = value ? value : "";
+            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+                return bad("a file name without a folder");
+            a.analytics = name, ++i;
         } else if (flag == "--fresh") {
             a.fresh = true;
         } else if (flag == "--resources") {
@@ -434,6 +442,7 @@ int main(int argc, char** argv) {
                 player.levels_played() == 1 ? "" : "s", player.levels_won(), static_cast<double>(frames) / 60);
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
+    if (!args.analytics.empty()) host.writeAnalytics(args.analytics);
     // The saves still on their way are written before they are signed.
     fu->flushSaves();
     problems.say();

@@ -172,6 +172,12 @@ void BabyDressup::of_baby_dressup_lock_load(const std::string& text) {
         if (PF::key_format(text, "unlock_" + item.clothes_id) == "true") item.is_owned = true;
 }
 
+bool BabyDressup::of_lock_save_readable(const std::string& text) const {
+    for (const BabyClothes& item : clothes_list)
+        if (!PF::key(text, "unlock_" + item.clothes_id).empty()) return true;
+    return false;
+}
+
 std::string BabyDressup::of_baby_dressup_lock_save() {
     std::string text;
     for (const BabyClothes& item : clothes_list)

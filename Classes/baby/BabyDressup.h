@@ -67,6 +67,8 @@ public:
     // text gives the first-run clothes and writes them.
     void of_baby_dressup_lock_load(const std::string& text);
     std::string of_baby_dressup_lock_save();
+    // A wardrobe text in which the loader finds a record of an item it knows.
+    bool of_lock_save_readable(const std::string& text) const;
     void of_baby_now_clothes_load();
     void of_baby_now_clothes_save();
     void of_temporary_baby_clothes_update(const std::string& type, const std::string& id);

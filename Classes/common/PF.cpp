@@ -204,8 +204,18 @@ std::string PF::key_tmx_matrix(const std::string& tmx, const std::string& layer)
     return csv;
 }
 
+// Line ends are dropped from name and value, so that no text forges a line;
+// an "=" stays (a reader splits a line at its first one).
 static std::string track_line(const std::string& name, const std::string& value) {
-    return name + "=" + value + "\r\n";
+    std::string line;
+    line.reserve(name.size() + value.size() + 3);
+    for (char c : name)
+        if (c != '\r' && c != '\n') line += c;
+    line += '=';
+    for (char c : value)
+        if (c != '\r' && c != '\n') line += c;
+    line += "\r\n";
+    return line;
 }
 
 std::string PF::create_track_line(const std::string& name, const std::string& value) {

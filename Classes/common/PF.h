@@ -81,7 +81,8 @@ public:
     // CSV data of a TMX layer, normalised; "" when absent.
     static std::string key_tmx_matrix(const std::string& tmx, const std::string& layer);
 
-    // Analytics line: name + "=" + tostring(value) + "\r\n".
+    // Analytics line: name + "=" + tostring(value) + "\r\n", without the
+    // carriage returns and line feeds of name and value.
     static std::string create_track_line(const std::string& name, const std::string& value);
     static std::string create_track_line(const std::string& name, const char* value);
     static std::string create_track_line(const std::string& name, long value);

@@ -31,6 +31,10 @@ int64_t PFJava::of_get_weekday() {
     return HostBridge::callLong(BROOK_PUB_CLASS, "of_get_weekday", sig::kLong).value_or(0);
 }
 
+int64_t PFJava::of_static_call_long(const std::string& name) {
+    return HostBridge::callLong(BROOK_PUB_CLASS, name, sig::kLong).value_or(0);
+}
+
 std::string PFJava::of_server_get_userid() { return call_text("of_server_get_userid"); }
 
 std::string PFJava::of_server_get_mainlevel_progress() {

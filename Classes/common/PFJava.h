@@ -16,6 +16,8 @@ public:
     static std::string of_server_get_mainlevel_progress();       // ""
     static std::string of_static_call_get_app_version_name();    // "1.113.1181"
     static std::string of_get_assets_package_path(const std::string& pack);  // ""
+    // A method "()J" of BrookPub by name.
+    static int64_t of_static_call_long(const std::string& name);  // 0
 
     // Starts a store purchase; without the host method the purchase state
     // becomes failed.

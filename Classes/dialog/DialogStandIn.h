@@ -4,9 +4,8 @@
 
 #include "common/DialogPub.h"
 
-// Stands in for a screen that is not built yet (an event, race, baby, album
-// or settings screen, the opening story, the exit confirmation): a panel
-// saying so, named "dialog_stand_in_" + the screen's class name, whose close
+// Stands in for a screen that is not built yet (an event, race or home
+// screen, the player name page): a panel saying so, named "dialog_stand_in_" + the screen's class name, whose close
 // button and Back key report the screen's closing code to the listener (the
 // listener closes it); a screen that reports nothing, or one without a
 // listener, closes itself. A second button "button_yes" shows when a yes

@@ -22,6 +22,10 @@ constexpr int64_t kLives = 5;
 
 const char kNormalStates[] = "award_normal_award_state";
 const char kVipStates[] = "award_vip_award_state";
+// The records of the save; a save holds something when one of them has a value.
+const std::initializer_list<const char*> kSaveKeys = {"current_mode",        "golden_time_begin",   "golden_time_end",
+                                                      "ticket_count",        "ticket_count_shown",  "safe_box_coin_count",
+                                                      "safe_box_award_state", kNormalStates,         kVipStates};
 
 // The box picture of one icon code character: "1" to "8".
 std::string box_picture(char c) {
@@ -74,14 +78,17 @@ void GoldenTicketManager::of_load_config_golden_ticket() {
     of_load_golden_ticket();
 }
 
+bool GoldenTicketManager::of_save_readable(const std::string& text) {
+    if (text.size() < 20) return false;
+    for (const char* key : kSaveKeys)
+        if (!PF::key(text, key).empty()) return true;
+    return false;
+}
+
 void GoldenTicketManager::of_load_golden_ticket() {
     const std::string text = PF::read_string(save_file_name);
     if (text.size() < 20) return;
-    if (!event_save_reads(text,
-                          {"current_mode", "golden_time_begin", "golden_time_end", "ticket_count", "ticket_count_shown",
-                           "safe_box_coin_count", "safe_box_award_state", kNormalStates, kVipStates},
-                          save_file_name))
-        return;
+    if (!event_save_reads(text, kSaveKeys, save_file_name)) return;
     current_mode = static_cast<int>(std::clamp<long long>(PF::keylong(text, "current_mode"), INT32_MIN, INT32_MAX));
     golden_time_begin = read_time(PF::key(text, "golden_time_begin"), "GoldenTicketManager: golden_time_begin");
     golden_time_end = read_time(PF::key(text, "golden_time_end"), "GoldenTicketManager: golden_time_end");

@@ -46,6 +46,8 @@ public:
     // The ladder, then the save.
     void of_load_config_golden_ticket();
     void of_load_golden_ticket();
+    // A save text the loader reads: 20 characters or more with a record of the pass that holds a value.
+    static bool of_save_readable(const std::string& text);
     void of_save_golden_ticket();
     // Rows reached by the shown tickets become claimable on the free track
     // and, with the VIP track, on it; without it the VIP states read 0. No save.

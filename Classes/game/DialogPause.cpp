@@ -1,9 +1,7 @@
 #include "game/DialogPause.h"
 
 #include "common/DialogKit.h"
-#include "common/PF.h"
 #include "common/PUI.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzMagic.h"
@@ -100,21 +98,13 @@ void DialogPause::on_retry() {
 }
 
 void DialogPause::on_sound() {
-    g->sound_on = !g->sound_on;
+    g->of_switch_sound();
     of_refresh_switches();
-    PF::save_string("ib_sound", g->sound_on ? "true" : "false");
     g->play_sound(kClick);
 }
 
 void DialogPause::on_music() {
-    g->music_on = !g->music_on;
-    if (g->music_on) {
-        g->play_music(g->of_get_match3_music());
-        PF::save_string("ib_music", "true");
-    } else {
-        plat::AudioEngine::getInstance()->stopBackgroundMusic(false);
-        PF::save_string("ib_music", "false");
-    }
+    g->of_switch_music(g->of_get_match3_music());
     g->play_sound(kClick);
     of_refresh_switches();
 }

@@ -327,25 +327,27 @@ void ReduzMagic::of_save() {
     PF::save_string(save_file_name, text);
 }
 
+bool ReduzMagic::of_save_readable(const std::string& text) const {
+    if (text.size() <= 19) return false;
+    static const char* const kOther[] = {"pub_money_buyed_total", "pub_can_goon_times", "pub_statis_count_open_coin",
+                                         "pub_static_count_open_buy", "pub_role_has_all", "pub_role_current",
+                                         "pub_box_key_count", "pub_match3_max_level", "pub_dice_normal",
+                                         "pub_dice_super", "pub_piece_milk", "pub_piece_cloth", "pub_piece_water"};
+    for (const char* key : kCounterKeys)
+        if (has_record(text, key)) return true;
+    for (const char* key : kOther)
+        if (has_record(text, key)) return true;
+    for (const auto& entry : items) {
+        if (has_record(text, entry.first + "_csb") || has_record(text, entry.first + "time_end")) return true;
+    }
+    return false;
+}
+
 void ReduzMagic::of_load() {
     of_collection_load();
     const std::string text = PF::read_string(save_file_name);
 
-    bool readable = text.size() > 19;
-    if (readable) {
-        static const char* const kOther[] = {"pub_money_buyed_total", "pub_can_goon_times",
-                                             "pub_statis_count_open_coin", "pub_static_count_open_buy",
-                                             "pub_role_has_all", "pub_role_current", "pub_box_key_count",
-                                             "pub_match3_max_level", "pub_dice_normal", "pub_dice_super",
-                                             "pub_piece_milk", "pub_piece_cloth", "pub_piece_water"};
-        bool any = false;
-        for (const char* key : kCounterKeys) any = any || has_record(text, key);
-        for (const char* key : kOther) any = any || has_record(text, key);
-        for (const auto& entry : items) {
-            any = any || has_record(text, entry.first + "_csb") || has_record(text, entry.first + "time_end");
-        }
-        if (!any) readable = false;
-    }
+    const bool readable = of_save_readable(text);
     // A save too short or without any wallet record goes aside before the
     // first-run defaults are written over it.
     if (!readable && !text.empty()) {

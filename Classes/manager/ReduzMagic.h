@@ -180,6 +180,8 @@ public:
     // Save file and collections.
     void of_save();
     void of_load();
+    // A save text the loader reads: longer than 19 characters, with a record of the wallet.
+    bool of_save_readable(const std::string& text) const;
     void of_collection_load();
     void of_collection_save();
     void of_collection_add(const std::string& name, int64_t n);

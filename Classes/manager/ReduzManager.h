@@ -114,6 +114,11 @@ public:
     // Sounds and music (ReduzManagerSound.cpp).
     void play_sound(const std::string& name);
     void play_music(const std::string& name);
+    // Flip a switch and save it ("ib_sound", "ib_music": "true" or "false");
+    // music switched on starts `music` from its beginning, switched off it
+    // stops whatever background music plays.
+    void of_switch_sound();
+    void of_switch_music(const std::string& music);
     std::string of_get_match3_music();
 
     // Loading overlay, award preview, button effects (ReduzManagerOverlay.cpp).

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/PF.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "manager/ReduzManager.h"
@@ -74,6 +75,18 @@ void ReduzManager::play_sound(const std::string& name) {
 void ReduzManager::play_music(const std::string& name) {
     if (!music_on) return;
     plat::AudioEngine::getInstance()->playBackgroundMusic(name, true);
+}
+
+void ReduzManager::of_switch_sound() {
+    sound_on = !sound_on;
+    PF::save_string("ib_sound", sound_on ? "true" : "false");
+}
+
+void ReduzManager::of_switch_music(const std::string& music) {
+    music_on = !music_on;
+    if (music_on) play_music(music);
+    else plat::AudioEngine::getInstance()->stopBackgroundMusic(false);
+    PF::save_string("ib_music", music_on ? "true" : "false");
 }
 
 std::string ReduzManager::of_get_match3_music() {

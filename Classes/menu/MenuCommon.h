@@ -5,7 +5,7 @@
 #include "engine/Node.h"
 
 class DialogListener;
-class DialogStandIn;
+class DialogOpeningStory;
 
 // Helpers the first scene and the map scene share.
 
@@ -32,4 +32,4 @@ void of_open_exit_game(plat::Node* layer);
 
 // The opening story video over the layer (z 999); it reports
 // opening_story_closed to the listener when the video ends or is skipped.
-DialogStandIn* of_open_opening_story(plat::Node* layer, DialogListener* listener);
+DialogOpeningStory* of_open_opening_story(plat::Node* layer, DialogListener* listener);

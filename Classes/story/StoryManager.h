@@ -117,6 +117,9 @@ public:
     void of_sort_activity_data();
     std::string of_save_activity_unlock_data();
     void of_load_server_activity_data(const std::string& text);
+    // A server copy of the home ("area_data") or activity ("activity_data")
+    // progress in which their loaders find a list.
+    static bool of_server_progress_readable(const std::string& text, const char* list);
     void of_load_activity_unlock_data();
     void of_load_activity_config();
     void of_activity_part_compare_area_part(ActivityConfig activity, AreaConfig& area);

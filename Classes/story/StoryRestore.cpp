@@ -55,6 +55,14 @@ int32_t recounted_boxes(const AreaConfig& area, int32_t built) {
 
 }  // namespace
 
+bool StoryManager::of_server_progress_readable(const std::string& text, const char* list) {
+    if (text.empty()) return false;
+    rapidjson::Document doc;
+    if (!story_table::parse_object(text, doc)) return false;
+    const rapidjson::Value* found = member(doc, list);
+    return found && found->IsArray();
+}
+
 void StoryManager::of_load_server_area_unlock_data(const std::string& text) {
     if (text.empty()) return;
     rapidjson::Document doc;

@@ -72,13 +72,14 @@ std::string folder_of(const std::string& path) {
 
 // The record of a group of saves, written whole before any of its files:
 // a header line, then each file as "<name>\n<size>\n<bytes>\n" (the name
-// relative to the folder the record is in), then "end\n".
+// relative to the folder the record is in), or "<name>\n-\n" for a file the
+// group removes, then "end\n".
 constexpr char kGroupRecord[] = "saves.group";
 constexpr char kGroupHeader[] = "fernwhistle saves\n";
 
 struct Entry {
     std::string path;
-    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const std::string> text;  // null: the file is removed
 };
 using Entries = std::vector<Entry>;
 
@@ -120,8 +121,10 @@ bool inside(const std::string& folder, const std::string& path) {
 // The record of the entries, all inside folder.
 std::string make_record(const std::string& folder, const Entries& entries) {
     std::string out = kGroupHeader;
-    for (const Entry& e : entries)
-        out += e.path.substr(folder.size()) + "\n" + std::to_string(e.text->size()) + "\n" + *e.text + "\n";
+    for (const Entry& e : entries) {
+        if (!e.text) out += e.path.substr(folder.size()) + "\n-\n";
+        else out += e.path.substr(folder.size()) + "\n" + std::to_string(e.text->size()) + "\n" + *e.text + "\n";
+    }
     return out + "end\n";
 }
 
@@ -139,7 +142,12 @@ bool parse_record(const std::string& folder, const std::string& text, Entries& o
         std::string name, size;
         if (!line(name)) return false;
         if (name == "end") return at == text.size() && !out.empty();
-        if (!record_name(name) || !line(size) || size.empty() || size.size() > 12 ||
+        if (!record_name(name) || !line(size)) return false;
+        if (size == "-") {
+            out.push_back({folder + name, nullptr});
+            continue;
+        }
+        if (size.empty() || size.size() > 12 ||
             size.find_first_not_of("0123456789") != std::string::npos)
             return false;
         const size_t n = std::stoull(size);
@@ -196,6 +204,7 @@ public:
         // A text still on its way is what the file holds by then (a later
         // save may take its place in the queue).
         auto it = pending_.find(path);
+        if (it != pending_.end() && !it->second.text) return;  // it is being removed: nothing to keep
         aside_[path] = {aside, it != pending_.end() ? it->second.text : nullptr};
     }
 
@@ -206,8 +215,8 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             auto it = pending_.find(path);
             if (it != pending_.end()) {
-                out = *it->second.text;
-                return SaveRead::read;
+                out = it->second.text ? *it->second.text : std::string();
+                return it->second.text ? SaveRead::read : SaveRead::missing;
             }
             out.clear();
             if (unreadable_.count(path)) return SaveRead::unreadable;
@@ -234,6 +243,38 @@ public:
     void flush() {
         std::unique_lock<std::mutex> lock(mutex_);
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+    // Removes the file in its turn after the saves handed over before; in an
+    // open group it lands with the group. A file that could not be read is
+    // kept, as it is never written over.
+    void remove(const std::string& home, const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (unreadable_.count(path)) return;
+        if (group_depth_ > 0) {
+            put(group_, path, nullptr);
+            pending_[path] = {nullptr, kOpenGroup};
+            return;
+        }
+        enqueue_locked(home, {{path, nullptr}});
+    }
+
+    // The paths whose newest text is not on the disk yet.
+    std::vector<std::string> pending_paths() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> out;
+        for (const auto& entry : pending_)
+            if (entry.second.text) out.push_back(entry.first);
+        return out;
+    }
+
+    // The paths being removed.
+    std::set<std::string> removed_paths() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::set<std::string> out;
+        for (const auto& entry : pending_)
+            if (!entry.second.text) out.insert(entry.first);
+        return out;
     }
 
     void set_disk(SaveDisk* disk) {
@@ -370,10 +411,7 @@ private:
                     if (it->second.job == kOutstanding) it = pending_.erase(it);
                     else ++it;
                 }
-                for (const Entry& e : outstanding_) {
-                    Pending& p = pending_[e.path];
-                    if (!p.text) p = {e.text, kOutstanding};
-                }
+                for (const Entry& e : outstanding_) pending_.emplace(e.path, Pending{e.text, kOutstanding});
             }
             busy_ = false;
             if (queue_.empty()) idle_.notify_all();
@@ -397,7 +435,7 @@ private:
             entries.swap(joined);
         } else if (entries.size() == 1) {
             std::string why;
-            if (!write_whole(entries[0].path, *entries[0].text, disk, &why)) problem(entries[0].path, why);
+            if (!write_one(entries[0], disk, &why)) problem(entries[0].path, why);
             return;
         }
         if (entries.empty()) return;
@@ -424,7 +462,7 @@ private:
         bool all = true;
         for (const Entry& e : entries) {
             std::string why;
-            if (write_whole(e.path, *e.text, disk, &why)) continue;
+            if (write_one(e, disk, &why)) continue;
             problem(e.path, why);
             all = false;
         }
@@ -462,6 +500,20 @@ private:
         }
         std::lock_guard<std::mutex> lock(mutex_);
         aside_.erase(path);
+        return true;
+    }
+
+    // The entry's text written whole, or its file removed.
+    static bool write_one(const Entry& e, SaveDisk& disk, std::string* why) {
+        if (e.text) return write_whole(e.path, *e.text, disk, why);
+        errno = 0;
+        if (!disk.remove(e.path) && errno != ENOENT) {
+            const std::string reason = "cannot remove it (" + error_text(errno) + ")";
+            logWarning("FileUtils: %s: %s", e.path.c_str(), reason.c_str());
+            if (why) *why = reason;
+            return false;
+        }
+        sync_folder(folder_of(e.path), disk);
         return true;
     }
 
@@ -673,6 +725,30 @@ bool FileUtils::readFile(const std::string& fullPath, std::string& out) const {
 }
 
 void FileUtils::flushSaves() { SaveWriter::get().flush(); }
+
+void FileUtils::removeSave(const std::string& fullPath) { SaveWriter::get().remove(writable_path_, fullPath); }
+
+std::vector<std::string> FileUtils::listWritableFiles() const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(writable_path_, ec)) {
+        std::error_code type_ec;
+        const std::string name = entry.path().filename().string();
+        // A save on its way passes through "<name>.tmp", and a group through its record: no files of their own.
+        const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        if (!temp && name != kGroupRecord && entry.is_regular_file(type_ec)) names.insert(name);
+    }
+    for (const std::string& path : SaveWriter::get().removed_paths()) {
+        if (path.compare(0, writable_path_.size(), writable_path_) == 0) names.erase(path.substr(writable_path_.size()));
+    }
+    for (const std::string& path : SaveWriter::get().pending_paths()) {
+        if (path.size() <= writable_path_.size() || path.compare(0, writable_path_.size(), writable_path_) != 0)
+            continue;
+        const std::string name = path.substr(writable_path_.size());
+        if (name.find('/') == std::string::npos) names.insert(name);
+    }
+    return std::vector<std::string>(names.begin(), names.end());
+}
 
 std::vector<SaveProblem> FileUtils::takeSaveProblems() { return SaveWriter::get().take_problems(); }
 

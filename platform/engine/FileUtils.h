@@ -98,6 +98,13 @@ public:
     SaveRead readSave(const std::string& fullPath, std::string& out) const;
     // readSave() that is true only when there was a text.
     bool readFile(const std::string& fullPath, std::string& out) const;
+    // Removes the file in its turn among the saves handed over; from now on
+    // reads find it missing. A file that is not there is no failure.
+    void removeSave(const std::string& fullPath);
+    // The names of the files in the writable directory, sorted: the saves on
+    // their way count as there, the files being removed as gone, the temp
+    // files of saves not at all.
+    std::vector<std::string> listWritableFiles() const;
     // Waits until every save handed over is on the disk (or has failed).
     // The program's exit does it too.
     void flushSaves();

@@ -233,7 +233,7 @@ struct NodeSpec {
     bool visible = true;
     uint8_t opacity = 255;
     Color3B color;
-    Checked<bool> touch, clipping;
+    Checked<bool> touch, enabled, clipping;
     Checked<ui::ScrollView::Direction> direction;
     Checked<Size> inner_size;
 
@@ -377,6 +377,7 @@ void readCommon(const Json& v, NodeSpec& s, const Reader& r) {
         return true;
     };
     s.touch = check<bool>(v, "touchEnabled", r, flag);
+    s.enabled = check<bool>(v, "enabled", r, flag);
     s.clipping = check<bool>(v, "clipping", r, flag);
     s.direction = check<ui::ScrollView::Direction>(v, "direction", r, [](const Json& m, ui::ScrollView::Direction& out) {
         static const std::map<std::string, ui::ScrollView::Direction> kDirs = {
@@ -610,6 +611,10 @@ void applyCommon(Node* n, const Traits& t, const NodeSpec& s, const Reader& r) {
     if (t.widget && s.touch.present) {
         if (s.touch.bad) r.badValue("touchEnabled");
         else t.widget->setTouchEnabled(s.touch.value);
+    }
+    if (t.widget && s.enabled.present) {
+        if (s.enabled.bad) r.badValue("enabled");
+        else t.widget->setEnabled(s.enabled.value);
     }
     if (t.box && s.clipping.present) {
         if (s.clipping.bad) r.badValue("clipping");

@@ -5,6 +5,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "host/Inbound.h"
@@ -98,7 +99,7 @@ DesktopHost::DesktopHost() : memory_total_(readMemoryTotalMb()) {
 
     add("of_server_get_userid", sig::kString, [this](const HostCall&) { return HostValue{0, user_id_}; });
     add("of_server_get_mainlevel_progress", sig::kString,
-        [this](const HostCall&) { return HostValue{0, server_progress_}; });
+        [this](const HostCall&) { return HostValue{0, serverProgress()}; });
     add("of_static_call_get_app_version_name", sig::kString,
         [this](const HostCall&) { return HostValue{0, version_name_}; });
     add("of_get_assets_package_path", sig::kTextToString, [this](const HostCall& c) {
@@ -164,15 +165,32 @@ DesktopHost::DesktopHost() : memory_total_(readMemoryTotalMb()) {
     }
 
     add("of_server_save_mainlevel_progress", sig::kTextToVoid, [this](const HostCall& c) {
-        server_progress_ = *c.arg;
+        accounts_[user_id_].progress = *c.arg;
+        return none();
+    });
+    add("of_server_login", sig::kVoid, [this](const HostCall&) {
+        if (user_id_.empty()) {
+            std::string id;
+            do {
+                id = "fw" + std::to_string(next_account_++);
+            } while (accounts_.count(id));
+            accounts_[id] = Account{player_, ""};
+            user_id_ = id;
+        }
         return none();
     });
     add("of_server_bind_new_userid", sig::kTextToVoid, [this](const HostCall& c) {
-        user_id_ = *c.arg;
+        auto it = c.arg->empty() ? accounts_.end() : accounts_.find(*c.arg);
+        if (it == accounts_.end()) bind_refusal_ = "there is no such account";
+        else if (it->second.owner != player_) bind_refusal_ = "the account is not the player's";
+        else bind_refusal_.clear();
+        if (bind_refusal_.empty()) user_id_ = *c.arg;
+        else logWarning("DesktopHost: bind refused: %s", bind_refusal_.c_str());
         return none();
     });
     add("of_server_delete_data", sig::kVoid, [this](const HostCall&) {
-        server_progress_.clear();
+        auto it = accounts_.find(user_id_);
+        if (it != accounts_.end()) it->second.progress.clear();
         return none();
     });
     add("of_exit", sig::kVoid, [this](const HostCall&) {
@@ -180,13 +198,66 @@ DesktopHost::DesktopHost() : memory_total_(readMemoryTotalMb()) {
         return none();
     });
 
-    for (const char* name : {"of_satcic_zarvo_set_level", "of_satcic_zarvo_track", "of_adjust_track", "of_toast"})
-        noEffect(name, sig::kTextToVoid);
+    for (auto kind : {std::make_pair("of_satcic_zarvo_track", "event"), std::make_pair("of_adjust_track", "token"),
+                      std::make_pair("of_satcic_zarvo_set_level", "level")}) {
+        const char* what = kind.second;
+        add(kind.first, sig::kTextToVoid, [this, what](const HostCall& c) {
+            record(what, *c.arg);
+            return none();
+        });
+    }
+    noEffect("of_toast", sig::kTextToVoid);
     for (const char* name :
          {"of_noad_set", "of_ad_interval_pause", "of_ad_interval_success", "of_ad_interval_failed",
-          "of_add_video_button_skip", "of_remove_video_button_skip", "of_server_login", "of_facebook_homepage",
+          "of_add_video_button_skip", "of_remove_video_button_skip", "of_facebook_homepage",
           "of_policy_show", "of_term_and_serivce_show", "of_rate"})
         noEffect(name, sig::kVoid);
+}
+
+void DesktopHost::addAccount(const std::string& id, const std::string& owner, const std::string& progress) {
+    accounts_[id] = Account{owner, progress};
+}
+
+void DesktopHost::setUserId(const std::string& id) {
+    if (!id.empty() && !accounts_.count(id)) accounts_[id] = Account{player_, ""};
+    user_id_ = id;
+}
+
+std::string DesktopHost::accountProgress(const std::string& id) const {
+    auto it = accounts_.find(id);
+    return it == accounts_.end() ? std::string() : it->second.progress;
+}
+
+void DesktopHost::record(const char* kind, const std::string& text) {
+    if (analytics_.size() >= kRecordLimit) analytics_.pop_front();
+    analytics_.push_back(std::string(kind) + "\t" + text);
+}
+
+std::vector<std::string> DesktopHost::recorded(const std::string& kind) const {
+    const std::string head = kind + "\t";
+    std::vector<std::string> out;
+    for (const std::string& r : analytics_)
+        if (r.compare(0, head.size(), head) == 0) out.push_back(r.substr(head.size()));
+    return out;
+}
+
+std::vector<std::string> DesktopHost::trackEvents() const { return recorded("event"); }
+
+std::vector<std::string> DesktopHost::attributionTokens() const { return recorded("token"); }
+
+void DesktopHost::writeAnalytics(const std::string& fileName) const {
+    std::string text;
+    for (const std::string& r : analytics_) {
+        for (char c : r) {
+            if (c == '\\') text += "\\\\";
+            else if (c == '\r') text += "\\r";
+            else if (c == '\n') text += "\\n";
+            else text += c;
+        }
+        text += '\n';
+    }
+    auto* files = FileUtils::getInstance();
+    files->saveFile(files->getWritablePath() + fileName, text);
 }
 
 bool DesktopHost::hasMethod(const std::string&, const std::string& name, const std::string& sig) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -52,8 +53,22 @@ public:
     // delivery frames).
     void setRaceDelayFrames(unsigned frames) { race_delay_frames_ = frames ? frames : 1; }
     const RaceRoom& raceRoom() const { return race_room_; }
-    void setUserId(const std::string& id) { user_id_ = id; }
-    void setServerProgress(const std::string& text) { server_progress_ = text; }
+    // The account service. Accounts have an id, the player who owns them and
+    // the progress record stored for them; this device is bound to one of
+    // them (none at first). Login issues a new account to the player when the
+    // device has none; a bind moves the device to another account only when
+    // the account exists and is the signed-in player's; an unknown id or
+    // someone else's account is refused (a warning, and lastBindRefusal()).
+    // Deleting empties the bound account's stored progress.
+    void setPlayer(const std::string& owner) { player_ = owner; }
+    void addAccount(const std::string& id, const std::string& owner, const std::string& progress = "");
+    // Binds the device to the id, made the player's account when there is none.
+    void setUserId(const std::string& id);
+    // The bound account's stored progress (kept for the device when none is bound).
+    void setServerProgress(const std::string& text) { accounts_[user_id_].progress = text; }
+    std::string accountProgress(const std::string& id) const;
+    const std::string& userId() const { return user_id_; }
+    const std::string& lastBindRefusal() const { return bind_refusal_; }
     void setAssetPackPath(const std::string& pack, const std::string& path) { pack_paths_[pack] = path; }
     void setVersionName(const std::string& v) { version_name_ = v; }
     void setMemoryTotal(int64_t m) { memory_total_ = m; }
@@ -66,7 +81,18 @@ public:
 
     // "of_exit" was called.
     bool exitRequested() const { return exit_requested_; }
-    const std::string& serverProgress() const { return server_progress_; }
+    std::string serverProgress() const { return accountProgress(user_id_); }
+
+    // What the game sent for analytics, in order (the newest kRecordLimit):
+    // "event\t" + event text, "token\t" + attribution token, "level\t" + level text.
+    static constexpr size_t kRecordLimit = 20000;
+    const std::deque<std::string>& analytics() const { return analytics_; }
+    // The event texts alone.
+    std::vector<std::string> trackEvents() const;
+    std::vector<std::string> attributionTokens() const;
+    // Writes what was recorded, one record a line (line ends inside an event
+    // shown as "\r\n"), as the whole file of that name in the writable directory.
+    void writeAnalytics(const std::string& fileName) const;
 
     // yyyymmdd, hhmmss and the weekday (Sunday 1 .. Saturday 7) of plat::Clock's local time.
     static int64_t todayNumber();
@@ -85,6 +111,12 @@ private:
     void later(std::function<void()> fn) const;
     void later(std::function<void()> fn, unsigned frames) const;
     void laterMessage(const std::string& message) const;
+    void record(const char* kind, const std::string& text);
+    std::vector<std::string> recorded(const std::string& kind) const;
+    struct Account {
+        std::string owner;
+        std::string progress;
+    };
 
     std::map<std::string, Method> methods_;
     Outcome purchase_ = Outcome::Succeed;
@@ -97,8 +129,12 @@ private:
     std::map<std::string, std::string> race_answers_;  // scripted in place of the room
     RaceRoom race_room_;
     unsigned race_delay_frames_ = 0;  // 0: the delivery frames
+    std::map<std::string, Account> accounts_;  // "" holds the progress of a device without one
+    std::string player_ = "desktop_player";
     std::string user_id_;
-    std::string server_progress_;
+    std::string bind_refusal_;
+    int64_t next_account_ = 100001;
+    std::deque<std::string> analytics_;
     std::map<std::string, std::string> pack_paths_;
     std::string version_name_ = "1.113.1181";
     int64_t memory_total_;

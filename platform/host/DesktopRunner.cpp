@@ -7,12 +7,16 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace plat::host {
 
 volatile std::sig_atomic_t DesktopRunner::s_stop = 0;
 
+bool DesktopRunner::launch(void (*entryHook)()) { return launch(entryHook, Options()); }
+
 bool DesktopRunner::launch(void (*entryHook)(), const Options& options) {
+    ui::VideoPlayer::setDefaultDuration(options.videoSeconds);
     if (entryHook) entryHook();
     Application* app = Application::getInstance();
     if (!app) {

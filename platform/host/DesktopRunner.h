@@ -13,7 +13,8 @@ namespace plat::host {
 // Does for the desktop what a phone's glue does: calls the entry hook, asks
 // the application for its surface attributes, launches it, then steps the
 // director's loop in frames of 1/60 s and forwards background and
-// foreground. It creates no view unless asked for a size.
+// foreground. It creates no view unless asked for a size. Videos play for a
+// few seconds and complete.
 class DesktopRunner {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60;
@@ -21,6 +22,8 @@ public:
     struct Options {
         // A view of this size is made before the launch; none: the application makes its own.
         std::optional<std::pair<float, float>> viewSize;
+        // How long a video plays to its end (there is nothing to decode).
+        float videoSeconds = 3.0f;
     };
     struct RunOptions {
         std::optional<uint64_t> frames;  // none: until stop() or the predicate says so
@@ -30,7 +33,8 @@ public:
     };
 
     // False when the hook made no application or the launch failed.
-    bool launch(void (*entryHook)(), const Options& options = {});
+    bool launch(void (*entryHook)(), const Options& options);
+    bool launch(void (*entryHook)());
     // Returns the frames stepped.
     uint64_t run(const RunOptions& options);
     void stepFrames(uint64_t frames);

@@ -19,6 +19,7 @@
 #include "manager/ReduzStage.h"
 #include "menu/PanelCoinPub.h"
 #include "story/StoryLayer.h"
+#include "support/LevelState.h"
 
 using testsupport::findNode;
 using testsupport::stepFrames;
@@ -72,13 +73,7 @@ void HomeTest::restart(const std::string& area_id) {
 
 void HomeTest::save_levels_won(int n) {
     g->of_init_model("001");
-    for (size_t i = 0; i < g->stage->points.size(); ++i) {
-        ReduzStagePoint& p = g->stage->points[i];
-        p.opened = static_cast<int>(i) <= n;
-        p.stars = static_cast<int>(i) < n ? 3 : 0;
-        p.best_score = static_cast<int>(i) < n ? 5000 : 0;
-    }
-    g->stage->of_save_stage();
+    testsupport::saveLevelsWon(n);
 }
 
 void HomeTest::festival_day() {

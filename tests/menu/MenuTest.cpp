@@ -2,6 +2,7 @@
 
 #include "engine/Label.h"
 #include "manager/ReduzStage.h"
+#include "support/LevelState.h"
 #include "menu/LayerMenu.h"
 
 void MenuTest::launch() {
@@ -11,14 +12,7 @@ void MenuTest::launch() {
 
 void MenuTest::save_levels_won(int n) {
     g->of_init_model("001");
-    for (size_t i = 0; i < g->stage->points.size(); ++i) {
-        ReduzStagePoint& p = g->stage->points[i];
-        const bool won = static_cast<int>(i) < n;
-        p.opened = static_cast<int>(i) <= n;
-        p.stars = won ? 3 : 0;
-        p.best_score = won ? 5000 : 0;
-    }
-    g->stage->of_save_stage();
+    testsupport::saveLevelsWon(n);
 }
 
 bool MenuTest::wait_for_layer(const std::string& name, double seconds) {

@@ -30,12 +30,8 @@ class MenuTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        auto* fu = plat::FileUtils::getInstance();
-        std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
-        fu->setSearchPaths(paths);
-        host().answer("of_get_today_number", plat::host::sig::kLong,
-                      [](const plat::host::HostCall&) { return plat::host::HostValue{testsupport::today(), {}}; });
+        testsupport::searchFirst(assets_.path());
+        testsupport::answerToday(host());
         new_process();
     }
 

@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/ui/VideoPlayer.h"
 #include "game/LayerGame.h"
 #include "boardview/PanelGame.h"
 #include "baby/BabyDressup.h"
@@ -67,10 +68,11 @@ TEST_F(FirstSceneTest, AnEmptyFolderGoesThroughTheOpeningStoryToLevelOneAndLater
     EXPECT_FALSE(first->show_home);
     EXPECT_FALSE(shown("csbnode_layer_homepage"));
     testsupport::pressBack();
-    EXPECT_EQ(find(stand_in("DialogExitGame")), nullptr);
+    EXPECT_EQ(find("dialog_exit_game"), nullptr);
 
     // Loading: the catalogue and the bag table come in; then the story opens.
-    ASSERT_TRUE(wait_for_layer(stand_in("DialogOpeningStory"), 3));
+    host().answerLong("of_max_init_done", 1);
+    ASSERT_TRUE(wait_for_layer("dialog_opening_story", 3));
     EXPECT_FALSE(StoryManager::getInstance()->area_list.empty());
     EXPECT_FALSE(BackpackManager::getInstance()->backpack_configs.empty());
     EXPECT_EQ(PF::read_string("pub_key_opening_story_played"), "true");
@@ -78,11 +80,14 @@ TEST_F(FirstSceneTest, AnEmptyFolderGoesThroughTheOpeningStoryToLevelOneAndLater
     EXPECT_EQ(host().countOf("of_delive_losted_goodid"), 1u);
     EXPECT_FALSE(shown("button_play"));
     testsupport::pressBack();
-    EXPECT_EQ(find(stand_in("DialogExitGame")), nullptr);
+    EXPECT_EQ(find("dialog_exit_game"), nullptr);
 
+    // The video plays to its end.
     testsupport::stepSeconds(0.4);
-    tap("button_close");
-    ASSERT_TRUE(wait_for_layer("layer_game_current", 0.3));
+    auto* video = dynamic_cast<plat::ui::VideoPlayer*>(find("node_video_playing"));
+    ASSERT_NE(video, nullptr);
+    video->complete();
+    ASSERT_TRUE(wait_for_layer("layer_game_current", 0.5));
     EXPECT_EQ(g->level_number, 1);
 
     // Level 1 won: the result leads to the map scene.
@@ -254,21 +259,21 @@ TEST_F(FirstSceneTest, BackWhileLoadingAsksToExitOnce) {
     testsupport::stepSeconds(1.05);
     auto confirmations = []() {
         int open = 0;
-        for (plat::Node* child : menu()->getChildren()) open += child->getName() == stand_in("DialogExitGame");
+        for (plat::Node* child : menu()->getChildren()) open += child->getName() == "dialog_exit_game";
         return open;
     };
     testsupport::pressBack();
     EXPECT_EQ(confirmations(), 1);
     testsupport::pressBack();  // the open confirmation takes it: its "no"
-    testsupport::pressBack();
-    EXPECT_EQ(confirmations(), 1);
-    testsupport::stepSeconds(0.5);
     EXPECT_EQ(confirmations(), 0);
     testsupport::pressBack();
+    EXPECT_EQ(confirmations(), 1);
     testsupport::stepSeconds(0.5);
     host().answerVoid("of_exit");
     tap("button_yes");
     EXPECT_EQ(host().countOf("of_exit"), 1u);
+    // Ending the app is the host's: the confirmation stays.
+    EXPECT_EQ(confirmations(), 1);
 }
 
 TEST_F(FirstSceneTest, TheTesterGestureNeedsTheDeveloperTools) {

@@ -121,7 +121,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         {"button_photoes", "DialogPhoto", "", "csbnode_dialog_photo_collect_current"},
         {"button_baby_dressup", "DialogBabyDressup", "", "dialog_baby_dressup"},
         {"button_area_select", "DialogRoomMenu", "", "layer_room_menu"},
-        {"button_setting", "DialogSetting", ""},
+        {"button_setting", "DialogSetting", "", "dialog_setting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

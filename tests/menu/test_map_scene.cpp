@@ -203,7 +203,7 @@ TEST_F(MapSceneTest, BackAsksToExitOnceAtAnyTime) {
     testsupport::pressBack();  // the confirmation's own Back closes it
     testsupport::pressBack();
     int open = 0;
-    for (plat::Node* c : map_->getChildren()) open += c->getName() == stand_in("DialogExitGame");
+    for (plat::Node* c : map_->getChildren()) open += c->getName() == "dialog_exit_game";
     EXPECT_EQ(open, 1);
 }
 

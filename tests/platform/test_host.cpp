@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -348,15 +349,50 @@ TEST_F(DesktopHostTest, ScriptedRaceAnswersReplaceTheRoomsAndMayComeLate) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"msg:RACE_SERVER_JOIN_SUCC:race_type_cup_rank:desk1"}));
 }
 
-TEST_F(DesktopHostTest, ServerProgressAndAccountAreKeptLocally) {
-    EXPECT_EQ(HostBridge::callString(kCls, "of_server_get_mainlevel_progress", sig::kString), "");
-    HostBridge::callVoid(kCls, "of_server_save_mainlevel_progress", sig::kTextToVoid, "[current_level]12[current_level]");
-    HostBridge::callVoid(kCls, "of_server_bind_new_userid", sig::kTextToVoid, "u42");
-    EXPECT_EQ(HostBridge::callString(kCls, "of_server_get_mainlevel_progress", sig::kString),
-              "[current_level]12[current_level]");
-    EXPECT_EQ(HostBridge::callString(kCls, "of_server_get_userid", sig::kString), "u42");
+TEST_F(DesktopHostTest, AccountsBindOnlyToThePlayersOwn) {
+    auto user = [] { return HostBridge::callString(kCls, "of_server_get_userid", sig::kString); };
+    auto progress = [] { return HostBridge::callString(kCls, "of_server_get_mainlevel_progress", sig::kString); };
+    desk.addAccount("old_phone", "desktop_player", "[current_level]12[current_level]");
+    desk.addAccount("stranger", "someone_else", "[current_level]900[current_level]");
+    EXPECT_EQ(user(), "");
+
+    // Login issues this device an account of its own.
+    HostBridge::callVoid(kCls, "of_server_login", sig::kVoid);
+    const std::string issued = *user();
+    EXPECT_GE(issued.size(), 4u);
+    HostBridge::callVoid(kCls, "of_server_login", sig::kVoid);
+    EXPECT_EQ(user(), issued);
+    HostBridge::callVoid(kCls, "of_server_save_mainlevel_progress", sig::kTextToVoid, "[current_level]3[current_level]");
+    EXPECT_EQ(progress(), "[current_level]3[current_level]");
+
+    // Unknown ids and other players' accounts are refused; the device stays where it was.
+    for (const char* id : {"nobody", "stranger", ""}) {
+        HostBridge::callVoid(kCls, "of_server_bind_new_userid", sig::kTextToVoid, std::string(id));
+        EXPECT_EQ(user(), issued) << id;
+        EXPECT_FALSE(desk.lastBindRefusal().empty()) << id;
+    }
+    HostBridge::callVoid(kCls, "of_server_bind_new_userid", sig::kTextToVoid, std::string("old_phone"));
+    EXPECT_EQ(user(), "old_phone");
+    EXPECT_TRUE(desk.lastBindRefusal().empty());
+    EXPECT_EQ(progress(), "[current_level]12[current_level]");
+
+    // Deleting empties the bound account only.
     HostBridge::callVoid(kCls, "of_server_delete_data", sig::kVoid);
-    EXPECT_EQ(HostBridge::callString(kCls, "of_server_get_mainlevel_progress", sig::kString), "");
+    EXPECT_EQ(progress(), "");
+    EXPECT_EQ(desk.accountProgress(issued), "[current_level]3[current_level]");
+}
+
+TEST_F(DesktopHostTest, AnalyticsAreRecordedAndWrittenToTheDataFolder) {
+    HostBridge::callVoid(kCls, "of_satcic_zarvo_track", sig::kTextToVoid, std::string("u_event=a\r\nx=1\r\n"));
+    HostBridge::callVoid(kCls, "of_adjust_track", sig::kTextToVoid, std::string("money3_1000"));
+    HostBridge::callVoid(kCls, "of_satcic_zarvo_set_level", sig::kTextToVoid, std::string("7,001,old001,"));
+    EXPECT_EQ(desk.trackEvents(), (std::vector<std::string>{"u_event=a\r\nx=1\r\n"}));
+    EXPECT_EQ(desk.attributionTokens(), (std::vector<std::string>{"money3_1000"}));
+    desk.writeAnalytics("analytics.txt");
+    plat::FileUtils::getInstance()->flushSaves();
+    std::string written;
+    ASSERT_TRUE(plat::FileUtils::getInstance()->readFile(writablePath() + "analytics.txt", written));
+    EXPECT_EQ(written, "event\tu_event=a\\r\\nx=1\\r\\n\ntoken\tmoney3_1000\nlevel\t7,001,old001,\n");
 }
 
 TEST_F(DesktopHostTest, InjectedMessagesAndExitRequest) {

@@ -85,6 +85,8 @@ TEST_F(LayoutTest, LoadsTheNodeTreeWithItsProperties) {
     EXPECT_EQ(title->getFontName(), "Arial");
     EXPECT_FLOAT_EQ(title->getFontSize(), 40);
     EXPECT_EQ(title->getTextAreaSize(), plat::Size(400, 60));
+    EXPECT_FALSE(title->isEnabled());
+    EXPECT_TRUE(panel->isEnabled());
 
     auto* button = dynamic_cast<plat::ui::Button*>(panel->getChildByTag(7));
     ASSERT_NE(button, nullptr);

@@ -167,6 +167,39 @@ TEST_F(SaveWriterTest, TheSavesOfAGroupLandTogetherWhereverTheProcessStops) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// A removal in a group lands with its saves: a kill anywhere leaves the file
+// and the old save, or neither.
+TEST_F(SaveWriterTest, ARemovalInAGroupLandsWithItsSavesWhereverTheProcessStops) {
+    fu->setWritablePath(dir.path());
+    auto claim = [&] {
+        dir.write("wallet", "cash 100");
+        dir.write("offer", "unclaimed");
+        disk.forget();
+        {
+            plat::SaveGroup group;
+            fu->saveFile(path("wallet"), "cash 150");
+            fu->removeSave(path("offer"));
+        }
+        fu->flushSaves();
+        return disk.calls().size();
+    };
+    const size_t calls = claim();
+    ASSERT_GT(calls, 5u);
+    std::set<std::string> seen;
+    for (size_t k = 0; k <= calls; ++k) {
+        SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
+        disk.cut_after = static_cast<int>(k);
+        claim();
+        disk.cut_after = -1;
+        fu->finishInterruptedSaves();
+        const std::string state = on_disk(path("wallet")) + " / " + (dir.exists("offer") ? "offer" : "no offer");
+        EXPECT_TRUE(state == "cash 100 / offer" || state == "cash 150 / no offer") << state;
+        EXPECT_FALSE(dir.exists("saves.group"));
+        seen.insert(state);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 // A group whose record landed but not all its files: reads get its texts,
 // and the next save writes them out with it.
 TEST_F(SaveWriterTest, AGroupThatDidNotAllLandIsWrittenOutWithTheNextSave) {
@@ -284,6 +317,31 @@ TEST_F(SaveWriterTest, AReadBeforeTheDiskHasTheSaveGetsTheNewestText) {
     EXPECT_EQ(on_disk(path("pub")), "newer");
     ASSERT_TRUE(fu->readFile(path("pub"), read));
     EXPECT_EQ(read, "newer");
+}
+
+// A removal takes its turn after the saves handed over before it; reads and
+// listings see it at once.
+TEST_F(SaveWriterTest, ARemovalWaitsItsTurnAndReadsSeeTheFileGone) {
+    fu->setWritablePath(dir.path());
+    dir.write("kept", "k");
+    dir.write("gone_on_disk", "old");
+    dir.write("half.tmp", "a save cut short");
+    disk.hold();
+    fu->saveFile(path("fresh"), "f1");
+    fu->removeSave(path("fresh"));
+    fu->removeSave(path("gone_on_disk"));
+    fu->removeSave(path("never_there"));
+    fu->saveFile(path("late"), "l");
+    std::string read;
+    EXPECT_FALSE(fu->readFile(path("fresh"), read));
+    EXPECT_FALSE(fu->readFile(path("gone_on_disk"), read));
+    EXPECT_EQ(fu->listWritableFiles(), (Calls{"kept", "late"}));
+    disk.release();
+    fu->flushSaves();
+    EXPECT_FALSE(std::filesystem::exists(path("fresh")));
+    EXPECT_FALSE(std::filesystem::exists(path("gone_on_disk")));
+    EXPECT_EQ(on_disk(path("late")), "l");
+    EXPECT_EQ(fu->listWritableFiles(), (Calls{"kept", "late"}));
 }
 
 TEST_F(SaveWriterTest, AFileIsKeptAsideRightBeforeItsNextSaveOnlyOnce) {

@@ -621,6 +621,24 @@ TEST_F(WidgetTest, VideoPlayerReportsPlayAndCompletion) {
     frames(90);
     EXPECT_EQ(got, (std::vector<E>{E::PLAYING, E::STOPPED}));
     EXPECT_EQ(v->getPlayCount(), 3);
+    EXPECT_EQ(v->getStopCount(), 1);
+
+    // A player made and started before it enters the scene plays once it is there.
+    ui::VideoPlayer* early = ui::VideoPlayer::create();
+    early->setDuration(0.5f);
+    early->play();
+    scene->addChild(early);
+    frames(31);
+    EXPECT_FALSE(early->isPlaying());
+
+    // An error ends the play; nothing completes after it.
+    got.clear();
+    v->play();
+    v->fail();
+    frames(90);
+    v->stop();
+    EXPECT_EQ(got, (std::vector<E>{E::PLAYING, E::ERROR}));
+    EXPECT_FALSE(v->isPlaying());
 }
 
 // --- render stand-ins ---------------------------------------------------------------------

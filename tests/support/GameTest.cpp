@@ -90,6 +90,20 @@ void GameTest::TearDown() {
     plat::setLogQuiet(false);
 }
 
+void searchFirst(const std::string& folder) {
+    auto* fu = plat::FileUtils::getInstance();
+    std::vector<std::string> paths = fu->getSearchPaths();
+    paths.insert(paths.begin(), folder);
+    fu->setSearchPaths(paths);
+}
+
+int playedEffects(const std::string& file) {
+    int n = 0;
+    for (const plat::AudioRecord& r : plat::AudioEngine::getInstance()->getLog())
+        n += r.op == plat::AudioRecord::Op::PlayEffect && r.file == file;
+    return n;
+}
+
 void stepFrames(unsigned frames, float dt) {
     auto* d = plat::Director::getInstance();
     for (unsigned i = 0; i < frames; ++i) d->mainLoop(dt);

@@ -48,6 +48,11 @@ private:
     plat::host::Inbound::Handlers saved_handlers_;
 };
 
+// The folder is searched for assets before the others.
+void searchFirst(const std::string& folder);
+// Sound effects of that file played since the audio log was last cleared.
+int playedEffects(const std::string& file);
+
 // Frames of 1/60 s (or dt) through Director::mainLoop.
 void stepFrames(unsigned frames, float dt = kFrame);
 // The frames of 1/60 s that cover the seconds (rounded up).

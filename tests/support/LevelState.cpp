@@ -11,4 +11,15 @@ void freeLevelState() {
     g->stage = nullptr;
 }
 
+void saveLevelsWon(int n) {
+    for (size_t i = 0; i < g->stage->points.size(); ++i) {
+        ReduzStagePoint& p = g->stage->points[i];
+        const bool won = static_cast<int>(i) < n;
+        p.opened = static_cast<int>(i) <= n;
+        p.stars = won ? 3 : 0;
+        p.best_score = won ? 5000 : 0;
+    }
+    g->stage->of_save_stage();
+}
+
 }  // namespace testsupport

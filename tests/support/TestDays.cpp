@@ -11,6 +11,11 @@ int64_t today() {
     return (t.tm_year + 1900) * 10000LL + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
+void answerToday(plat::host::RecordingHost& host) {
+    host.answer("of_get_today_number", plat::host::sig::kLong,
+                [](const plat::host::HostCall&) { return plat::host::HostValue{today(), {}}; });
+}
+
 void setDay(int year, int month, int day) {
     std::tm t{};
     t.tm_year = year - 1900;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/DialogPub.h"
+#include "host/RecordingHost.h"
 
 namespace testsupport {
 
@@ -10,6 +11,8 @@ namespace testsupport {
 int64_t today();
 // Sets the test clock to 10:30 UTC of that day.
 void setDay(int year, int month, int day);
+// The host tells today() as its day number.
+void answerToday(plat::host::RecordingHost& host);
 // Seconds from the test clock to the end of that day (UTC).
 int64_t secondsToEndOf(int year, int month, int day);
 

@@ -40,12 +40,14 @@ void VideoPlayer::play() {
 }
 
 void VideoPlayer::pause() {
+    Node::pause();
     if (state_ != State::PLAYING) return;
     state_ = State::PAUSED;
     report(EventType::PAUSED);
 }
 
 void VideoPlayer::resume() {
+    Node::resume();
     if (state_ != State::PAUSED) return;
     state_ = State::PLAYING;
     report(EventType::PLAYING);
@@ -54,8 +56,16 @@ void VideoPlayer::resume() {
 void VideoPlayer::stop() {
     if (state_ != State::PLAYING && state_ != State::PAUSED) return;
     state_ = State::STOPPED;
+    ++stop_count_;
     unscheduleUpdate();
     report(EventType::STOPPED);
+}
+
+void VideoPlayer::fail() {
+    if (state_ != State::PLAYING && state_ != State::PAUSED) return;
+    state_ = State::FAILED;
+    unscheduleUpdate();
+    report(EventType::ERROR);
 }
 
 void VideoPlayer::complete() {

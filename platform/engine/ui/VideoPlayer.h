@@ -9,10 +9,11 @@ namespace ui {
 
 // Plays a video file. Headless: nothing is decoded; play, pause, resume and
 // stop are recorded and reported. A video completes when complete() is
-// called, or after its duration (when one is set) of running frames.
+// called, or after its duration (when one is set) of running frames; it
+// ends with an error when fail() is called.
 class VideoPlayer : public Widget {
 public:
-    enum class EventType { PLAYING, PAUSED, STOPPED, COMPLETED };
+    enum class EventType { PLAYING, PAUSED, STOPPED, COMPLETED, ERROR };
     using ccVideoPlayerCallback = std::function<void(Ref*, EventType)>;
 
     static VideoPlayer* create();
@@ -25,9 +26,11 @@ public:
 
     // PLAYING; restarts from the beginning unless paused.
     void play();
-    // PAUSED while playing.
+    // PAUSED while playing. Also the node's own pause (as when it leaves the
+    // scene): its clock holds.
     void pause() override;
-    // PLAYING again after a pause.
+    // PLAYING again after a pause; also the node's own resume (as when it
+    // enters the scene).
     void resume() override;
     // STOPPED while playing or paused.
     void stop();
@@ -36,8 +39,12 @@ public:
     bool isPaused() const { return state_ == State::PAUSED; }
     // COMPLETED while playing or paused; the player stops.
     void complete();
+    // ERROR while playing or paused (the file cannot be played); the player stops.
+    void fail();
     float getPlayedTime() const { return static_cast<float>(played_); }
     int getPlayCount() const { return play_count_; }
+    // Plays ended by stop().
+    int getStopCount() const { return stop_count_; }
 
     // Seconds after which a playing video completes by itself; 0: never.
     void setDuration(float seconds) { duration_ = seconds; }
@@ -49,6 +56,9 @@ public:
     void setKeepAspectRatioEnabled(bool e) { keep_aspect_ = e; }
     bool isKeepAspectRatioEnabled() const { return keep_aspect_; }
     void setFullScreenEnabled(bool e) { full_screen_ = e; }
+    // The platform's own playback controls.
+    void setUserInputEnabled(bool e) { user_input_ = e; }
+    bool isUserInputEnabled() const { return user_input_; }
     bool isFullScreenEnabled() const { return full_screen_; }
 
     void addEventListener(const ccVideoPlayerCallback& cb) { video_cb_ = cb; }
@@ -57,7 +67,7 @@ public:
     std::string getDescription() const override { return "VideoPlayer"; }
 
 private:
-    enum class State { IDLE, PLAYING, PAUSED, STOPPED, COMPLETED };
+    enum class State { IDLE, PLAYING, PAUSED, STOPPED, COMPLETED, FAILED };
     void report(EventType t);
 
     std::string file_, url_;
@@ -65,7 +75,8 @@ private:
     double played_ = 0;
     float duration_ = 0;
     int play_count_ = 0;
-    bool keep_aspect_ = false, full_screen_ = false;
+    int stop_count_ = 0;
+    bool keep_aspect_ = false, full_screen_ = false, user_input_ = true;
     ccVideoPlayerCallback video_cb_;
 };
 

@@ -18,6 +18,8 @@ protected:
         GameTest::SetUp();
         plat::FileUtils::getInstance()->addSearchPath(std::string(FW_SOURCE_DIR) + "/tests/manager/awards/data/");
         *g->magic = ReduzMagic();
+        // Lives counted at the test's moment: every report of a grant refreshes them.
+        g->magic->last_life_second = now();
         g->dialog_argument.clear();
         g->gift_box_skin = "skin_red";
         g->gift_title_key.clear();

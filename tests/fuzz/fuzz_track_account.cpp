@@ -1,0 +1,159 @@
+// The tracker's saved-fact readers and the account restore on arbitrary
+// input. Layout, pieces separated by the byte 0xFE: the facts file, the
+// attribution file, the payment total file, an attribution message from the
+// host, and a server progress record to restore.
+// Whatever they hold: the reads never fail; what a load read is saved and
+// read back the same; every event line is one "name=value" line; a restore
+// opens exactly the levels of a restorable record and nothing otherwise,
+// and a record its reader finds nothing in leaves its local save alone.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FuzzFolder.h"
+#include "baby/BabyDressup.h"
+#include "common/PF.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "event/GoldenTicketManager.h"
+#include "manager/ReduzMagic.h"
+#include "manager/ReduzManager.h"
+#include "manager/ReduzStage.h"
+#include "settings/AccountRestore.h"
+#include "story/StoryManager.h"
+#include "track/ReduzZarvoTrack.h"
+
+namespace {
+
+#define check(condition)                                                                \
+    do {                                                                                \
+        if (!(condition)) {                                                             \
+            std::fprintf(stderr, "fuzz_track_account: %s does not hold\n", #condition); \
+            std::abort();                                                               \
+        }                                                                               \
+    } while (0)
+
+std::vector<std::string> pieces(const uint8_t* data, size_t size, size_t count) {
+    std::vector<std::string> out(count);
+    size_t index = 0, from = 0;
+    for (size_t i = 0; i <= size && index < count; ++i) {
+        if (i == size || data[i] == 0xFE) {
+            out[index++].assign(reinterpret_cast<const char*>(data) + from, i - from);
+            from = i + 1;
+        }
+    }
+    return out;
+}
+
+bool same_facts(const ReduzZarvoTrack& a, const ReduzZarvoTrack& b) {
+    return a.max_level == b.max_level && a.last_level == b.last_level && a.last_model == b.last_model &&
+           a.last_level_version == b.last_level_version && a.install_date == b.install_date &&
+           a.install_version_name == b.install_version_name && a.install_time == b.install_time &&
+           a.money1_used_count == b.money1_used_count && a.money3_used_count == b.money3_used_count &&
+           a.user_tracktoken == b.user_tracktoken && a.user_network == b.user_network &&
+           a.user_campaign == b.user_campaign && a.user_adgroup == b.user_adgroup &&
+           a.user_creative == b.user_creative && a.user_from_type == b.user_from_type &&
+           a.user_pay_total_verified == b.user_pay_total_verified;
+}
+
+void check_lines(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        check(end != std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        check(line.find('=') != std::string::npos);
+        check(line.find_first_of("\r\n") == std::string::npos);
+        at = end + 2;
+    }
+}
+
+void tracker_round(const std::vector<std::string>& in) {
+    PF::save_string(ReduzZarvoTrack::kTrackInfoFile, in[0]);
+    PF::save_string(ReduzZarvoTrack::kAttributionFile, in[1]);
+    PF::save_string(ReduzZarvoTrack::kPayTotalFile, in[2]);
+    ReduzZarvoTrack read;
+    read.of_load_track_info();
+    check(read.user_from_type.empty() || read.user_from_type[0] == '-' || read.user_from_type.rfind("Organic", 0) == 0);
+    read.of_set_adjust_user_info(in[3]);
+    read.of_save_track_info();
+    read.of_save_adjust_info();
+    read.of_save_pay_total_verified();
+    ReduzZarvoTrack again;
+    again.of_load_track_info();
+    // Texts come back without their blanks: what was read clean reads the same.
+    ReduzZarvoTrack clean = read;
+    for (std::string* t : {&clean.last_model, &clean.last_level_version, &clean.install_date,
+                           &clean.install_version_name, &clean.user_tracktoken, &clean.user_network,
+                           &clean.user_campaign, &clean.user_adgroup, &clean.user_creative})
+        PF::format_string(*t);
+    clean.of_reset_user_from_info();
+    // A text holding a record marker reads as another record, and a save
+    // ends at its first NUL byte (no host text holds one).
+    bool markers = false;
+    for (const std::string* t : {&read.last_model, &read.last_level_version, &read.install_date,
+                                 &read.install_version_name, &read.user_tracktoken, &read.user_network,
+                                 &read.user_campaign, &read.user_adgroup, &read.user_creative})
+        markers = markers || t->find_first_of(std::string("[\0", 2)) != std::string::npos;
+    if (!markers) check(same_facts(clean, again));
+    g->tracker = &read;
+    g->remote_config = in[3];
+    check_lines(read.of_get_pub_string("level_start"));
+    g->tracker = nullptr;
+}
+
+void restore_round(const std::string& record) {
+    ReduzStage& stage = *g->stage;
+    for (ReduzStagePoint& p : stage.points) p = ReduzStagePoint();
+    const std::vector<std::string> files = {g->magic->save_file_name, g->golden_ticket->save_file_name,
+                                            "area_part_data.json", "activity_part_data.json"};
+    std::vector<std::string> before;
+    for (const std::string& f : files) before.push_back(PF::read_string(f));
+    const int64_t level = account_restore::server_level(record);
+    const bool restorable = level >= 1 && level <= 99999;
+    check(account_restore::restore(record) == restorable);
+    for (size_t i = 0; i < stage.points.size(); ++i)
+        check(stage.points[i].opened == (restorable && static_cast<int64_t>(i) < level));
+    if (!restorable) {
+        for (size_t i = 0; i < files.size(); ++i) check(PF::read_string(files[i]) == before[i]);
+        return;
+    }
+    const std::string wallet = PF::key(record, "magic_server_save");
+    const std::string pass = PF::key(record, "golden_ticket_save");
+    const std::string home = PF::key(record, "home_progress");
+    const std::string activity = PF::key(record, "activity_progress");
+    if (wallet.size() <= 10 || !g->magic->of_save_readable(wallet)) check(PF::read_string(files[0]) == before[0]);
+    if (pass.size() <= 10 || !GoldenTicketManager::of_save_readable(pass)) check(PF::read_string(files[1]) == before[1]);
+    if (!StoryManager::of_server_progress_readable(home, "area_data")) check(PF::read_string(files[2]) == before[2]);
+    if (!StoryManager::of_server_progress_readable(activity, "activity_data"))
+        check(PF::read_string(files[3]) == before[3]);
+    check(g->magic->money1 >= 0 && g->magic->life >= 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    plat::setLogQuiet(true);
+    fuzz_game_folder("fuzz_track_account");
+    // One start for the process: the models a restore writes into.
+    g->of_init_app_data();
+    g->of_init_model("001");
+    StoryManager::getInstance()->of_load_part_config1();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plat::clearLoggedWarnings();
+    const std::vector<std::string> in = pieces(data, size, 5);
+    ReduzZarvoTrack* tracker = g->tracker;
+    tracker_round(in);
+    g->tracker = tracker;
+    restore_round(in[4]);
+    // The writer's work done within the input, so that its memory is too.
+    plat::FileUtils::getInstance()->flushSaves();
+    return 0;
+}
