@@ -1,13 +1,21 @@
-# make run   build an optimised build and let the player play the game headless (ARGS="..." for flags)
-# make test  build with ASan + UBSan and run the whole suite
-# make bench build and run the benchmarks
-# make fuzz  build the libFuzzer targets with clang and run each (FUZZ_SECONDS each);
-#            seeds come from tests/fuzz/corpus/, new units go to build/fuzz/corpus/
+# Plain `make` lists the targets.
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 10
 
-.PHONY: deps run test bench fuzz clean
+.PHONY: help deps run test bench fuzz clean
+
+help:
+	@echo "make run    optimised build, then the game plays itself headless in your game folder"
+	@echo "            (\$$XDG_DATA_HOME/fernwhistle, else ~/.local/share/fernwhistle; a second run"
+	@echo "            goes on from there); flags with ARGS=\"...\", e.g. ARGS=\"--fresh --levels 3\""
+	@echo "make test   AddressSanitizer + UndefinedBehaviorSanitizer build, then the whole suite"
+	@echo "            (the first run builds everything: about 4 minutes on 15 cores)"
+	@echo "make bench  the benchmarks (bench/)"
+	@echo "make fuzz   the libFuzzer targets with clang, FUZZ_SECONDS=$(FUZZ_SECONDS) each; an input"
+	@echo "            taking FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) seconds counts as a hang"
+	@echo "make clean  removes build/"
 
 deps:
 	@scripts/deps.sh
@@ -35,7 +43,7 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
 	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	    build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
 	done
 

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "BenchLevel.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "common/PUI.h"
@@ -31,13 +32,6 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60;
 // A level that runs longer than this is cut off.
 constexpr int kFrameLimit = 60 * 60 * 20;
-const char* const kLevel = "level/level_001/grade_001_0002.txt";
-
-void drop_level_objects() {
-    g->of_free_level_objects();
-    delete g->stage;
-    g->stage = nullptr;
-}
 
 // One finger from one point to another, through the level scene.
 void finger(LayerGame* layer, const plat::Vec2& from, const plat::Vec2& to) {
@@ -75,19 +69,10 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
         state.PauseTiming();
         fu->flushSaves();  // the last run's saves, written off its frames
         director->reset();
-        drop_level_objects();
-        std::srand(1);
-        g->model = "001";
-        g->stage = new ReduzStage();
-        ReduzStagePoint point;
-        point.path = kLevel;
-        point.opened = true;
-        g->stage->points.push_back(point);
-        if (g->of_start(0) != 1) {
+        if (!prepare_sample_level()) {
             state.SkipWithError("the sample level does not load");
             break;
         }
-        g->visible_size = plat::Size(1920, 1080);
         state.ResumeTiming();
 
         // The real level scene, opened as from the first scene: layout, bars,

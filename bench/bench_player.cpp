@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "BenchAssets.h"
+#include "BenchClock.h"
 #include "Player.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -17,56 +19,109 @@
 
 namespace {
 
+struct PlayerRun {
+    uint64_t frames = 0;
+    int attempts = 0;
+    int won = 0;
+    double cpu_seconds = 0;
+    double longest_frame = 0;  // CPU seconds, the player's turn before it included
+    uint64_t longest_at = 0;   // its number
+    std::string longest_in;    // the layers of the scene it ended in
+    std::string stuck;
+};
+
 // The desktop player through the whole of pack "001" from an empty data
-// folder, as the program plays it: the first scene, the opening story, then
-// 30 level attempts with the map scene between them, by hint moves at 1/60 s
-// a frame with the real scenes. Counts full level attempts per second of
-// wall time on this one thread.
+// folder, as the program plays it with "--levels 30 --seed 1 --date
+// 20240312": the first scene, the opening story, then 30 level attempts
+// with the map scene between them, by hint moves at 1/60 s a frame with the
+// real scenes and every scene change.
+PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet) {
+    assets.clear();
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    plat::Clock::set(1710244800);  // 2024-03-12 12:00 UTC
+    plat::Director::getInstance()->reset();
+    *StoryManager::getInstance() = StoryManager();
+    BackpackManager::getInstance()->backpack_configs.clear();
+
+    PlayerRun out;
+    plat::host::DesktopRunner runner;
+    if (!runner.launch(&application_entry_hook)) {
+        out.stuck = "the game does not launch";
+        return out;
+    }
+    std::srand(1);
+    Player::Options options;
+    options.levels = 30;
+    Player player(quiet, options);
+    plat::host::DesktopRunner::RunOptions run;
+    run.frames = 60ull * 60 * 60 * 2;
+    const double start = thread_seconds();
+    double frame_start = start;
+    bool first = true;
+    // A frame runs from one player's turn to the next.
+    uint64_t frame = 0;
+    run.shouldStop = [&] {
+        const double now = thread_seconds();
+        if (!first && now - frame_start > out.longest_frame) {
+            out.longest_frame = now - frame_start;
+            out.longest_at = frame;
+            out.longest_in.clear();
+            if (plat::Scene* scene = plat::Director::getInstance()->getRunningScene())
+                for (plat::Node* layer : scene->getChildren()) out.longest_in += " " + layer->getName();
+        }
+        first = false;
+        frame_start = now;
+        ++frame;
+        return false;
+    };
+    out.frames = run_player(player, run);
+    out.cpu_seconds = thread_seconds() - start;
+    out.attempts = player.levels_played();
+    out.won = player.levels_won();
+    if (!player.done()) out.stuck = "the player stopped: " + player.stuck();
+    return out;
+}
+
+// Full level attempts per second of this thread's CPU time, and the
+// longest frame of the runs.
 void BM_PlayerThroughThePack(benchmark::State& state) {
     BenchAssets assets("bench_player");
     plat::host::DesktopHost host;
     plat::host::HostBridge::setHost(&host);
     FILE* quiet = std::fopen("/dev/null", "w");
-    double wall = 0;
+    double cpu = 0;
     double frames = 0;
+    double longest = 0;
+    std::string longest_where;
     int64_t attempts = 0;
     int64_t won = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        assets.clear();
-        plat::Clock::set(1710244800);  // 2024-03-12 12:00 UTC
-        plat::Director::getInstance()->reset();
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
-        state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
-        plat::host::DesktopRunner runner;
-        if (!runner.launch(&application_entry_hook)) {
-            state.SkipWithError("the game does not launch");
+        PlayerRun r = play_the_pack(assets, quiet);
+        if (!r.stuck.empty()) {
+            state.SkipWithError(r.stuck.c_str());
             break;
         }
-        std::srand(1);
-        Player::Options options;
-        options.levels = 30;
-        Player player(quiet, options);
-        plat::host::DesktopRunner::RunOptions run;
-        run.frames = 60ull * 60 * 60 * 2;
-        frames += static_cast<double>(run_player(player, run));
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        attempts += player.levels_played();
-        won += player.levels_won();
-        if (!player.done()) state.SkipWithError(("the player stopped: " + player.stuck()).c_str());
+        cpu += r.cpu_seconds;
+        frames += static_cast<double>(r.frames);
+        if (r.longest_frame > longest) {
+            longest = r.longest_frame;
+            longest_where = "longest frame: " + std::to_string(r.longest_at) + "," + r.longest_in;
+        }
+        attempts += r.attempts;
+        won += r.won;
     }
     plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
     plat::Clock::useSystem();
     std::fclose(quiet);
-    state.counters["attempts_per_s"] = wall > 0 ? static_cast<double>(attempts) / wall : 0;
-    state.counters["frames_per_s"] = wall > 0 ? frames / wall : 0;
+    state.SetLabel(longest_where);
+    state.counters["attempts_per_s"] = cpu > 0 ? static_cast<double>(attempts) / cpu : 0;
+    state.counters["frames_per_s"] = cpu > 0 ? frames / cpu : 0;
+    state.counters["longest_frame_ms"] = longest * 1000;
     state.counters["attempts"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
     state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PlayerThroughThePack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayerThroughThePack)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -49,7 +49,7 @@ Glyph piece(const ReduzCell& c) {
 
 char layer_mark(const ReduzCell& c) {
     if (c.lock > 0) return '[';
-    if (c.top_covering > 0) return '^';
+    if (c.top_covering > 0) return '`';
     if (c.oil > 0) return ',';
     if (c.moveoil > 0) return ';';
     if (c.wind > 0) return '\'';
@@ -68,7 +68,7 @@ char special_mark(const ReduzCell& c) {
         case fish: return '>';
         case wheel: return 'o';
         case add5seconds: return 't';
-        case add5moves: return 'm';
+        case add5moves: return 'M';
         case timer_bomb: return 'T';
         case egg: return 'e';
         case luck: return 'l';
@@ -100,8 +100,28 @@ std::string board_text(const ReduzScreen& board, bool colour) {
 }
 
 std::string board_legend() {
-    return "pieces R G B Y P O C W by colour, A colourless, m g s h b c movable, D E collectables, X chocolate; "
-           "obstacles # stone % big stone & factory ! charger \" firefly = cookie $ hard stone ? mushroom @ lotus "
-           "^ cover; layers [ lock ^ top cover , oil ; moving oil ' wind ~ jelly _ carpet; specials - row | column "
-           "+ bomb * colour bomb > fish o wheel t +5 s m +5 moves T timer bomb e egg l luck\n";
+    return "board: top row first; a cell is three marks: its layer, its piece, its special; (row,col) count from\n"
+           "  the bottom left, from 0\n"
+           "pieces: R G B Y P O C W colours, A colourless, X chocolate, D E collectables; movable: m stone,\n"
+           "  g ghost, s static stone, h hard stone, b bottle, c coin\n"
+           "obstacles: # stone, % big stone, & factory, ! charger, \" firefly, = cookie, $ hard stone,\n"
+           "  ? mushroom, @ lotus, ^ cover\n"
+           "layers: [ lock, ` top cover, , oil, ; moving oil, ' wind, ~ jelly, _ carpet\n"
+           "specials: - row, | column, + bomb, * colour bomb, > fish, o wheel, t +5 seconds, M +5 moves,\n"
+           "  T timer bomb, e egg, l luck\n";
+}
+
+std::string extra_colours(const ReduzScreen& board, int colours) {
+    bool seen[8] = {};
+    for (int r = 0; r < board.row_count; ++r)
+        for (int c = 0; c < board.column_count; ++c) {
+            const ReduzCell* cell = board.cells[r][c];
+            if (cell && cell->is_present() && cell->symbol >= colours && cell->symbol >= 0 &&
+                cell->symbol < 8)
+                seen[cell->symbol] = true;
+        }
+    std::string out;
+    for (int i = 0; i < 8; ++i)
+        if (seen[i]) out += std::string(out.empty() ? "" : " ") + kColours[i].mark;
+    return out;
 }

@@ -9,5 +9,10 @@ class ReduzScreen;
 // its kind with terminal escapes.
 std::string board_text(const ReduzScreen& board, bool colour);
 
-// What the marks mean, one line.
+// What the marks mean, a few short lines, one meaning per mark.
 std::string board_legend();
+
+// The letters of the colour pieces on the board from colour `colours` on
+// (past the level's own: the bonus phase brings them in), space-separated;
+// "" for none.
+std::string extra_colours(const ReduzScreen& board, int colours);

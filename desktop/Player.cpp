@@ -95,13 +95,13 @@ void Player::act() {
     ++frame_;
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    if (scene != scene_) {
+    if (scene_ != scene) {
         scene_ = scene;
         pass_seen_ = boxes_seen_ = false;
         progress();
         wait_ = std::max(wait_, kThink);
     }
-    if (played_ >= options_.levels && scene != last_result_scene_) {
+    if (played_ >= options_.levels && last_result_scene_ != scene) {
         // The last result is answered: the player looks at what comes next, and stops.
         if (wait_ > 0) --wait_;
         else done_ = true;
@@ -126,8 +126,8 @@ void Player::act() {
 }
 
 bool Player::answer_dialog() {
-    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_) : nullptr;
-    if (top != dialog_) {
+    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
+    if (dialog_ != top) {
         dialog_ = top;
         if (top) wait_ = std::max(wait_, kThink);
     }
@@ -191,8 +191,11 @@ void Player::note_built_parts() {
     for (const AreaConfig& area : story->area_list) {
         for (const PartConfig& part : area.parts) {
             if (!part.part_is_buyed || !built_.insert(part.part_id).second || !parts_known_) continue;
-            std::fprintf(out_, "part built: %s in %s for %d cash; cash %lld\n", part.part_id.c_str(),
-                         area.area_id.c_str(), part.part_price, static_cast<long long>(g->magic->money3));
+            // A part without a price is not bought: it comes as its area is completed.
+            const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) + " cash"
+                                                        : ", completed with its area";
+            std::fprintf(out_, "part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
+                         how.c_str(), static_cast<long long>(g->magic->money3));
             progress();
             watch_end_ = frame_ + kWatchBuilt;
         }
@@ -238,9 +241,15 @@ void Player::on_map() {
     if (screen::press("button_start_level")) pressed();
 }
 
+std::string counted(int64_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
     uint64_t frames = 0;
-    run.beforeFrame = [&player, &frames] {
+    std::function<void()> before = run.beforeFrame;
+    run.beforeFrame = [&player, &frames, before] {
+        if (before) before();
         player.act();
         if (++frames % 60 == 0) plat::Clock::advance(1);
     };

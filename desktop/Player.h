@@ -4,12 +4,9 @@
 #include <set>
 #include <string>
 
+#include "engine/Node.h"
 #include "host/DesktopRunner.h"
 
-namespace plat {
-class Node;
-class Scene;
-}
 class DialogPub;
 class DialogGoldenTicket;
 class DialogKeyBoxMain;
@@ -51,7 +48,7 @@ public:
 private:
     // One attempt at a level, as the player saw it.
     struct Attempt {
-        LayerGame* layer = nullptr;
+        plat::RefPtr<plat::Node> layer;  // the level's layer
         int64_t number = 0;
         int64_t moves_used = 0;
         int64_t left = 0;  // moves, or seconds on a timed level
@@ -60,6 +57,8 @@ private:
         int moves = 0;              // hint moves made
         int refused = 0;            // hint moves in a row that the board did not take
         bool board_shown = false;   // since the last move
+        std::string last_move;      // the last move made, as words
+        int colours = 0;            // the level's colours as it began
         int64_t result_frame = -1;  // when the result panel came
         bool pass_seen = false;     // the pass was opened from the result
     };
@@ -91,7 +90,10 @@ private:
     // The counts as the level ends, before the bonus phase spends what is left.
     void note_counts();
     void note_result(bool won);
-    void draw_board();
+    // The board under a heading: the move made, the moves or seconds left
+    // and the score; `won` for the board of a won level at its result, after
+    // the bonus phase.
+    void draw_board(bool won = false);
 
     // Frames between two presses, and before a new dialog is answered (0.3 s).
     static constexpr int kThink = 18;
@@ -106,12 +108,14 @@ private:
     int64_t frame_ = 0;
     int64_t last_progress_ = 0;
     int wait_ = 0;
-    plat::Scene* scene_ = nullptr;
-    DialogPub* dialog_ = nullptr;  // the dialog on top when last seen
+    // Screens the player has seen are held, so that a new one made where an
+    // old one was freed is never taken for it.
+    plat::RefPtr<plat::Scene> scene_;
+    plat::RefPtr<plat::Node> dialog_;  // the dialog on top when last seen
     Attempt attempt_;
     int played_ = 0;
     int won_ = 0;
-    plat::Scene* last_result_scene_ = nullptr;
+    plat::RefPtr<plat::Scene> last_result_scene_;
     bool done_ = false;
     std::string stuck_;
     std::string part_to_build_;
@@ -123,7 +127,7 @@ private:
     bool legend_shown_ = false;
     bool pass_seen_ = false;   // the pass was opened on this visit of the map
     bool boxes_seen_ = false;  // the key boxes were
-    const DialogPub* event_dialog_ = nullptr;
+    plat::RefPtr<plat::Node> event_dialog_;  // the event dialog being answered
     int claims_ = 0;
     int pass_drags_ = 0;
     int64_t box_keys_at_open_ = 0;
@@ -131,8 +135,11 @@ private:
     int boxes_idle_ = 0;
 };
 
-// Steps the game in frames of 1/60 s as `run` says, the player acting
-// before each frame and the host's clock moving with game time (one second
+// A count and its noun in plain words: "1 move", "2 moves".
+std::string counted(int64_t n, const std::string& noun);
+
+// Steps the game in frames of 1/60 s as `run` says (its beforeFrame first),
+// the player acting before each frame and the host's clock moving with game time (one second
 // every 60 frames), until the player is done or stuck; returns the frames
 // stepped.
 uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run);

@@ -74,7 +74,7 @@ bool Player::answer_event(DialogPub& dialog, bool& answered) {
 }
 
 bool Player::answer_pass(DialogGoldenTicket& pass) {
-    if (&pass != event_dialog_) {
+    if (event_dialog_ != &pass) {
         event_dialog_ = &pass;
         pass_drags_ = 0;
         claims_ = 0;
@@ -105,13 +105,13 @@ bool Player::answer_pass(DialogGoldenTicket& pass) {
         std::fprintf(out_, "pass: %d reward%s claimed at %lld tickets; coins %lld\n", claims_, claims_ == 1 ? "" : "s",
                      static_cast<long long>(ticket.ticket_count_shown), static_cast<long long>(g->magic->money1));
     }
-    event_dialog_ = nullptr;
+    event_dialog_.reset();
     return true;
 }
 
 bool Player::answer_key_boxes(DialogKeyBoxMain& boxes) {
     const int64_t keys = g->magic->box_key_count;
-    if (&boxes != event_dialog_) {
+    if (event_dialog_ != &boxes) {
         event_dialog_ = &boxes;
         box_keys_at_open_ = keys;
         box_keys_seen_ = keys;
@@ -132,6 +132,6 @@ bool Player::answer_key_boxes(DialogKeyBoxMain& boxes) {
                  static_cast<long long>(box_keys_at_open_), box_keys_at_open_ == 1 ? "" : "s",
                  static_cast<long long>(g->magic->money1),
                  static_cast<long long>(keys));
-    event_dialog_ = nullptr;
+    event_dialog_.reset();
     return true;
 }

@@ -40,10 +40,11 @@ bool takes_a_move(const LayerGame& layer) {
 }  // namespace
 
 void Player::on_level(LayerGame& layer) {
-    if (&layer != attempt_.layer) {
+    if (attempt_.layer != &layer) {
         attempt_ = Attempt{};
         attempt_.layer = &layer;
         attempt_.number = g->level_number;
+        attempt_.colours = g->board ? g->board->color_count : 0;
     }
     PanelGame* view = layer.board_view;
     // The counts as the goals are met, before the bonus phase spends the moves left.
@@ -66,7 +67,7 @@ bool Player::answer_result(LayerGame& layer) {
     PanelFinish* result = layer.result_panel;
     if (!result) return false;
     // Answered: the next scene is on its way.
-    if (scene_ == last_result_scene_) return true;
+    if (last_result_scene_ == scene_.get()) return true;
     if (wait_ > 0) {
         --wait_;
         return true;
@@ -117,9 +118,12 @@ void Player::make_move(LayerGame& layer) {
     auto at = [view](const CellPoint& p) {
         return view->node_symbol_parent->convertToWorldSpace(view->of_get_cell_center(p.row, p.col));
     };
+    auto cell = [](const CellPoint& p) { return "(" + std::to_string(p.row) + "," + std::to_string(p.col) + ")"; };
     if (hint.front() == hint.back()) screen::tap(at(hint.front()));
     else screen::drag(at(hint.front()), at(hint.back()));
     if (view->is_lock) {
+        attempt_.last_move = hint.front() == hint.back() ? "tap " + cell(hint.front())
+                                                         : "swap " + cell(hint.front()) + "-" + cell(hint.back());
         ++attempt_.moves;
         attempt_.refused = 0;
         attempt_.board_shown = false;
@@ -139,14 +143,16 @@ void Player::note_counts() {
 
 void Player::note_result(bool won) {
     if (!attempt_.over) note_counts();
-    if (options_.show_board && !attempt_.board_shown) draw_board();
+    if (options_.show_board && !attempt_.board_shown) draw_board(won);
     const ReduzTarget* goals = g->target;
     const ReduzMagic* wallet = g->magic;
-    std::fprintf(out_, "level %lld: %s, %lld moves used, %lld %sleft, score %lld, %lld stars; coins %lld, cash %lld, lives %lld\n",
+    const int64_t stars = goals && won ? goals->stars : 0;
+    const std::string left =
+        attempt_.timed ? std::to_string(attempt_.left) + " s" : counted(attempt_.left, "move");
+    std::fprintf(out_, "level %lld: %s, %s used, %s left, score %lld, %s; coins %lld, cash %lld, lives %lld\n",
                  static_cast<long long>(attempt_.number), won ? "won" : "lost",
-                 static_cast<long long>(attempt_.moves_used), static_cast<long long>(attempt_.left),
-                 attempt_.timed ? "s " : "",
-                 static_cast<long long>(goals ? goals->real_score : 0), static_cast<long long>(goals && won ? goals->stars : 0),
+                 counted(attempt_.moves_used, "move").c_str(), left.c_str(),
+                 static_cast<long long>(goals ? goals->real_score : 0), counted(stars, "star").c_str(),
                  static_cast<long long>(wallet->money1), static_cast<long long>(wallet->money3),
                  static_cast<long long>(wallet->life));
     std::fflush(out_);
@@ -156,12 +162,26 @@ void Player::note_result(bool won) {
     progress();
 }
 
-void Player::draw_board() {
+void Player::draw_board(bool won) {
     attempt_.board_shown = true;
     if (!g->board) return;
     if (!legend_shown_) std::fputs(board_legend().c_str(), out_);
     legend_shown_ = true;
-    if (attempt_.moves == 0) std::fprintf(out_, "level %lld:\n", static_cast<long long>(attempt_.number));
-    else std::fprintf(out_, "after move %d:\n", attempt_.moves);
+    const long long score = g->target ? static_cast<long long>(g->target->real_score) : 0;
+    if (won) {
+        std::fprintf(out_, "level %lld, after the bonus phase; score %lld\n", static_cast<long long>(attempt_.number),
+                     score);
+        const std::string extra = extra_colours(*g->board, attempt_.colours);
+        if (!extra.empty())
+            std::fprintf(out_, "(%s: colours past the level's %d, which the bonus phase brings in)\n", extra.c_str(),
+                         attempt_.colours);
+    } else {
+        const std::string left =
+            g->time_total > 0 ? std::to_string(g->time_left) + " s" : counted(g->moves_left, "move");
+        const std::string move =
+            attempt_.moves > 0 ? ", move " + std::to_string(attempt_.moves) + ": " + attempt_.last_move : "";
+        std::fprintf(out_, "level %lld%s; %s left, score %lld\n", static_cast<long long>(attempt_.number),
+                     move.c_str(), left.c_str(), score);
+    }
     std::fputs(board_text(*g->board, options_.colour).c_str(), out_);
 }

@@ -1,5 +1,6 @@
 // The Linux program: starts the game headless as the phone would, plays it
 // as a player would at 1/60 s frames, and says what happened.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,8 +31,12 @@
 
 namespace {
 
+// Exit codes; when several apply, the highest.
+enum Exit { kDone = 0, kCannotStart = 1, kBadFlag = 2, kStuck = 3, kSaveFailed = 4 };
+
 struct Args {
     std::string data;
+    bool fresh = false;
     std::string resources;
     int levels = 5;
     std::optional<unsigned> seed;
@@ -50,24 +56,34 @@ void usage(FILE* out) {
                  "usage: fernwhistle [options]\n"
                  "Starts the game headless as a phone would and plays it as a player would:\n"
                  "the first scene, the opening story on a first run, then level after level\n"
-                 "from the map, building the home whenever the cash allows.\n"
+                 "from the map, building the home whenever the cash allows. A second run goes\n"
+                 "on from the saved progress.\n"
                  "  --levels N       level attempts to play (default 5)\n"
                  "  --seed S         seed of the random numbers, set once the game has started\n"
                  "                   (default: from the clock; the run prints it)\n"
                  "  --date YYYYMMDD  the day the desktop host reports: the clock starts at\n"
                  "                   12:00:00 UTC that day, in the UTC time zone (default: now)\n"
                  "  --show-board     draw the board after every move\n"
-                 "  --data DIR       data folder (default: a new folder in the temporary directory)\n"
+                 "  --data DIR       data folder (default: $XDG_DATA_HOME/fernwhistle, else\n"
+                 "                   ~/.local/share/fernwhistle)\n"
+                 "  --fresh          a new game in a temporary folder, removed at the end\n"
                  "  --frames N       stop after N frames of 1/60 s\n"
                  "  --seconds S      stop after S seconds of game time\n"
                  "  --realtime       pace frames in real time\n"
                  "  --size WxH       screen size in points (default: the game's own)\n"
                  "  --resources DIR  asset folder (default: Resources/ beside the program,\n"
                  "                   else the source tree's)\n"
-                 "  --verbose        print debug and info lines\n"
+                 "  --verbose        print debug and info lines, and the save files' names\n"
                  "  --level-report   write the level-data reports of pack 001 into the data\n"
                  "                   folder and print where each went, then stop\n"
-                 "  --help           this text\n");
+                 "  --help           this text\n"
+                 "Exit codes (when several apply, the highest):\n"
+                 "  0  the levels were played (or --frames, --seconds ran out)\n"
+                 "  1  it could not start: no data folder, no game files, no launch\n"
+                 "  2  a bad flag\n"
+                 "  3  the player found nothing more to do\n"
+                 "  4  a save could not be written (each is said as it happens)\n"
+                 "  130  stopped by Ctrl-C (128 + the signal's number)\n");
 }
 
 bool parseCount(const char* s, uint64_t& out) {
@@ -149,6 +165,8 @@ int parse(int argc, char** argv, Args& a) {
         } else if (flag == "--data") {
             if (!value || !*value) return bad("a directory");
             a.data = value, ++i;
+        } else if (flag == "--fresh") {
+            a.fresh = true;
         } else if (flag == "--resources") {
             if (!value || !*value) return bad("a directory");
             a.resources = value, ++i;
@@ -168,6 +186,10 @@ int parse(int argc, char** argv, Args& a) {
             return 2;
         }
     }
+    if (a.fresh && !a.data.empty()) {
+        std::fprintf(stderr, "fernwhistle: --fresh plays in a folder of its own: leave out --data (see --help)\n");
+        return 2;
+    }
     return 0;
 }
 
@@ -181,6 +203,20 @@ std::string freshDataDir() {
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
+// The player's own game folder: $XDG_DATA_HOME/fernwhistle, else
+// ~/.local/share/fernwhistle; empty when there is no home.
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/fernwhistle";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/') return "";
+    return std::string(home) + "/.local/share/fernwhistle";
+}
+
 std::string defaultResources() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -192,7 +228,28 @@ std::string defaultResources() {
     return std::string(FW_SOURCE_DIR) + "/Resources";
 }
 
-void onSignal(int) { plat::host::DesktopRunner::stop(); }
+// The files the game cannot start without, by what they are.
+const char* const kGameFiles[] = {"config/pub_app_config", "config/fern_whistel_multilanguage_translate_ui.txt",
+                                  "level/level_config/levels_001", "csb/csb_ui_1080/layer_homepage.json",
+                                  "map_config/map_part_config.txt"};
+
+// The game files the folder lacks.
+std::string missingGameFiles(const std::string& folder) {
+    std::string missing;
+    for (const char* name : kGameFiles) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec))
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    }
+    return missing;
+}
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void onSignal(int sig) {
+    g_signal = sig;
+    plat::host::DesktopRunner::stop();
+}
 
 void print_levels(const char* what, const std::vector<int64_t>& levels) {
     std::string list;
@@ -217,13 +274,32 @@ int level_report() {
     return written.empty() ? 1 : 0;
 }
 
+// Saves that could not be written, each file said once in the run.
+class SaveProblems {
+public:
+    explicit SaveProblems(std::string folder) : folder_(std::move(folder)) {}
+    void say() {
+        for (const plat::SaveProblem& p : plat::FileUtils::getInstance()->takeSaveProblems()) {
+            if (!said_.insert(p.path).second) continue;
+            const bool inside = p.path.compare(0, folder_.size(), folder_) == 0;
+            std::fprintf(stderr, "fernwhistle: could not save %s: %s\n",
+                         (inside ? p.path.substr(folder_.size()) : p.path).c_str(), p.reason.c_str());
+        }
+    }
+    bool any() const { return !said_.empty(); }
+
+private:
+    std::string folder_;
+    std::set<std::string> said_;
+};
+
 // What the run left in the data folder.
-void print_saves(const std::string& folder) {
-    const std::vector<std::string> names = save_files(folder);
+void print_saves(const std::string& folder, bool names) {
+    const std::vector<std::string> files = save_files(folder);
     std::string list;
-    for (const std::string& name : names) list += " " + name;
-    std::printf("data folder: %s\n", folder.c_str());
-    std::printf("save files (%zu):%s\n", names.size(), list.c_str());
+    if (names)
+        for (const std::string& name : files) list += " " + name;
+    std::printf("save files: %zu in %s%s%s\n", files.size(), folder.c_str(), names ? ":" : "", list.c_str());
     std::printf("signature: %s\n", saves_signature(folder).c_str());
 }
 
@@ -238,23 +314,43 @@ std::string today_text() {
 
 int main(int argc, char** argv) {
     Args args;
-    if (int r = parse(argc, argv, args)) return r == 1 ? 0 : 2;
+    if (int r = parse(argc, argv, args)) return r == 1 ? kDone : kBadFlag;
     plat::setLogVerbose(args.verbose);
-    // The levels name pictures and skeletons this machine does not have.
+    // The levels name pictures and skeletons this machine does not have:
+    // each is said once, and only with --verbose.
+    plat::setLogRepeats(false);
     if (!args.verbose) plat::setLogQuiet(true);
 
     auto* fu = plat::FileUtils::getInstance();
-    std::string data = args.data.empty() ? freshDataDir() : args.data;
-    if (!data.empty()) fu->setWritablePath(data);
-    if (data.empty() || !fu->isDirectoryExist(fu->getWritablePath())) {
-        std::fprintf(stderr, "fernwhistle: cannot use %s as the data folder\n", data.c_str());
-        return 1;
-    }
     std::string resources = args.resources.empty() ? defaultResources() : args.resources;
     if (!fu->isDirectoryExist(resources)) {
         std::fprintf(stderr, "fernwhistle: no asset folder %s\n", resources.c_str());
-        return 1;
+        return kCannotStart;
     }
+    const std::string missing = missingGameFiles(resources);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "fernwhistle: %s does not hold the game's files; missing: %s\n", resources.c_str(),
+                     missing.c_str());
+        return kCannotStart;
+    }
+
+    std::string data = args.fresh ? freshDataDir() : !args.data.empty() ? args.data : defaultDataDir();
+    if (!data.empty()) fu->setWritablePath(data);
+    if (data.empty() || !fu->isDirectoryExist(fu->getWritablePath())) {
+        std::fprintf(stderr, "fernwhistle: cannot use %s as the data folder\n",
+                     data.empty() ? "a folder in the home directory" : data.c_str());
+        return kCannotStart;
+    }
+    const std::string folder = fu->getWritablePath();
+    // A temporary folder goes at the end, whatever happened.
+    struct Removed {
+        std::string folder;
+        ~Removed() {
+            if (folder.empty()) return;
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } fresh{args.fresh ? folder : std::string()};
     fu->addSearchPath(resources);
 
     // The host's clock moves with game time, from the day asked for or from now.
@@ -272,20 +368,27 @@ int main(int argc, char** argv) {
     // of the process dying in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    const bool had_saves = !save_files(folder).empty();
+    std::printf("fernwhistle: data folder %s (%s)\n", folder.c_str(),
+                args.fresh ? "fresh, removed at the end" : had_saves ? "going on from its saves" : "a new game");
+    SaveProblems problems(folder);
+
     plat::host::DesktopHost host;
     plat::host::HostBridge::setHost(&host);
     if (args.level_report) {
-        const int rc = level_report();
+        int rc = level_report() ? kCannotStart : kDone;
         plat::host::HostBridge::setHost(nullptr);
         fu->flushSaves();
+        problems.say();
+        if (problems.any()) rc = kSaveFailed;
         return rc;
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
     const unsigned seed = args.seed ? *args.seed : static_cast<unsigned>(std::time(nullptr) ^ (getpid() << 16));
-    std::printf("fernwhistle: %d level%s, seed %u, date %s, data folder %s\n", args.levels, args.levels == 1 ? "" : "s",
-                seed, args.date ? args.date_text.c_str() : today_text().c_str(), fu->getWritablePath().c_str());
+    std::printf("fernwhistle: %d level%s, seed %u, date %s\n", args.levels, args.levels == 1 ? "" : "s", seed,
+                args.date ? args.date_text.c_str() : today_text().c_str());
     std::fflush(stdout);
 
     plat::host::DesktopRunner runner;
@@ -294,7 +397,7 @@ int main(int argc, char** argv) {
     if (!runner.launch(&application_entry_hook, options)) {
         std::fprintf(stderr, "fernwhistle: the game did not launch\n");
         plat::host::HostBridge::setHost(nullptr);
-        return 1;
+        return kCannotStart;
     }
     // The first scene has seeded the generator from the engine clock; the
     // run's seed takes its place.
@@ -314,12 +417,16 @@ int main(int argc, char** argv) {
     }
     run.realtime = args.realtime;
     run.shouldStop = [&host] { return host.exitRequested(); };
+    run.beforeFrame = [&problems] { problems.say(); };
     const uint64_t frames = run_player(player, run);
 
-    int rc = 0;
-    if (!player.stuck().empty()) {
+    int rc = kDone;
+    if (g_signal) {
+        std::printf("fernwhistle: stopped by %s after %llu frames\n", g_signal == SIGINT ? "Ctrl-C" : "a signal",
+                    static_cast<unsigned long long>(frames));
+    } else if (!player.stuck().empty()) {
         std::fprintf(stderr, "fernwhistle: the player is stuck: %s\n", player.stuck().c_str());
-        rc = 3;
+        rc = kStuck;
     } else if (!player.done()) {
         std::printf("fernwhistle: stopped after %llu frames\n", static_cast<unsigned long long>(frames));
     }
@@ -329,6 +436,9 @@ int main(int argc, char** argv) {
     plat::host::HostBridge::setHost(nullptr);
     // The saves still on their way are written before they are signed.
     fu->flushSaves();
-    print_saves(fu->getWritablePath());
+    problems.say();
+    if (problems.any()) rc = kSaveFailed;
+    if (g_signal) rc = 128 + g_signal;
+    print_saves(folder, args.verbose);
     return rc;
 }

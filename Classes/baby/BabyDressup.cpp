@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -66,9 +67,9 @@ std::string numbered(const char* format, int n) {
     return key;
 }
 
+// A saved count; 0 beyond any count either way (it is added to).
 int32_t decimal(const std::string& text) {
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+    return static_cast<int32_t>(read_number(text, -kIntCountMax, kIntCountMax, 0, "BabyDressup: saved count"));
 }
 
 BabyClothes entry(const std::string& type, const std::string& id) {
@@ -327,7 +328,7 @@ void BabyDressup::of_baby_choices_time_load() {
         counter.use_count = decimal(PF::key_format(text, "choices_count_" + PF::tostring(i)));
         care_counters.push_back(counter);
     }
-    care_use_time = PF::keylong(text, "choices_use_time");
+    care_use_time = read_time(PF::key(text, "choices_use_time"), "BabyDressup: choices_use_time");
     care_use_count = decimal(PF::key(text, "choices_use_count"));
 }
 

@@ -7,6 +7,7 @@
 
 #include "baby/BabyDressup.h"
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
@@ -183,11 +184,11 @@ void BabyTask::of_load_baby_task_state() {
         DamagedSaves::keep_aside(kSaveFile);
         return;
     }
-    progress_total = PF::keylong(text, kNumbers[0]);
-    progress_awarded = PF::keylong(text, kNumbers[1]);
-    baby_health = PF::keylong(text, kNumbers[2]);
-    baby_happiness = PF::keylong(text, kNumbers[3]);
-    state_cal_time_last = PF::keylong(text, kNumbers[4]);
+    progress_total = read_count(PF::key(text, kNumbers[0]), std::string("BabyTask: ") + kNumbers[0]);
+    progress_awarded = read_count(PF::key(text, kNumbers[1]), std::string("BabyTask: ") + kNumbers[1]);
+    baby_health = read_count(PF::key(text, kNumbers[2]), std::string("BabyTask: ") + kNumbers[2]);
+    baby_happiness = read_count(PF::key(text, kNumbers[3]), std::string("BabyTask: ") + kNumbers[3]);
+    state_cal_time_last = read_time(PF::key(text, kNumbers[4]), std::string("BabyTask: ") + kNumbers[4]);
 
     PF::replaceall(lines, "\r", "");
     for (const std::string& line : PF::spilt(lines, "\n")) {
@@ -196,7 +197,7 @@ void BabyTask::of_load_baby_task_state() {
         int64_t collected = 0, state = 0, start = 0, end = 0;
         // A line that does not read is left out; the other tasks keep theirs.
         if (!whole_number(p[1], INT64_MIN, INT64_MAX, collected) || !whole_number(p[2], task_waiting, task_failed, state) ||
-            !whole_number(p[3], INT64_MIN, INT64_MAX, start) || !whole_number(p[4], INT64_MIN, INT64_MAX, end)) {
+            !whole_number(p[3], -kTimeMax, kTimeMax, start) || !whole_number(p[4], -kTimeMax, kTimeMax, end)) {
             plat::logWarning("BabyTask: a task line of %s does not read; skipped", kSaveFile);
             continue;
         }

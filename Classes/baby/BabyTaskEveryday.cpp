@@ -1,6 +1,7 @@
 // Everyday targets: daily goals counted by finished tasks of their type; a
 // day ends at 21:59:59 local time.
 #include "baby/BabyTask.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -45,7 +46,7 @@ int64_t BabyTask::of_everyday_task_time_10() {
 void BabyTask::of_init_everyday_target() {
     of_load_everyday_target();
     plat::UserDefault* defaults = plat::UserDefault::getInstance();
-    const auto end = static_cast<int64_t>(defaults->getDoubleForKey("everyday_target_end_time", 0));
+    const int64_t end = checked_time(defaults->getDoubleForKey("everyday_target_end_time", 0), "BabyTask: everyday_target_end_time");
     if (end >= plat::Clock::now()) {
         of_load_everyday_target_running();
         return;

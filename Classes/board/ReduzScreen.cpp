@@ -144,8 +144,7 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
                          &new_cell_data_step_15, &new_cell_data_step_20, &new_cell_data_step_25,
                          &new_cell_data_step_30})
         *q = empty_queues;
-    new_step_data.assign(50, empty_queues);
-    new_step_left_data.assign(50, empty_queues);
+    // The per-move step sets are made by the load, when the level has any.
 
     if (!refused) of_load(PF::key(level_text, "screen"));
     for (size_t r = 0; r < rows; ++r)

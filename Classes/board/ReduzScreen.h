@@ -53,8 +53,8 @@ public:
     SpawnGrid new_cell_data_step_20;
     SpawnGrid new_cell_data_step_25;
     SpawnGrid new_cell_data_step_30;
-    std::vector<SpawnGrid> new_step_data;       // 50 grids
-    std::vector<SpawnGrid> new_step_left_data;  // 50 grids
+    std::vector<SpawnGrid> new_step_data;       // 50 grids, or none when the level has no step data
+    std::vector<SpawnGrid> new_step_left_data;  // the same
     bool has_help_region = false;
     std::string help_png_begin;
     std::string help_symbol_config_name;

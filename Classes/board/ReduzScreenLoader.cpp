@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -96,6 +97,15 @@ bool bear_size(const std::string& token, int32_t& rows, int32_t& cols) {
         rows = cols = t - '0';
         return true;
     }
+    return false;
+}
+
+// A code of the symbol layer that names a piece (after its alias).
+bool is_symbol_code(int64_t v) {
+    if (v >= -1 && v <= 13) return true;
+    if ((v >= 901 && v <= 905) || (v >= 1101 && v <= 1105)) return true;
+    for (int64_t code : {910, 921, 931, 951, 952, 1001, 1002, 1120, 1140})
+        if (v == code) return true;
     return false;
 }
 
@@ -932,7 +942,9 @@ void ReduzScreenLoader::of_load_data_new(const std::string& text, SpawnGrid& que
 
 void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
     auto load = [&](std::vector<SpawnGrid>& sets, const std::string& prefix) {
-        if (sets.empty()) return;
+        sets.clear();
+        if (screen_text.find("[" + prefix) == std::string::npos) return;
+        sets.assign(50, PF::create_matrix(row_count, column_count, std::vector<int32_t>()));
         bool any = false;
         for (size_t n = 0; n < sets.size(); ++n) {
             const std::string v = PF::key_format(screen_text, prefix + std::to_string(n));
@@ -944,6 +956,25 @@ void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
     };
     load(screen->new_step_data, "new_step_data_");
     load(screen->new_step_left_data, "new_step_left_data_");
+}
+
+// ---------------------------------------------------------------------------
+// Faults
+
+std::string ReduzScreenLoader::of_find_fault(const std::string& board_text) {
+    for (const char* key : {"row_count", "column_count", "color_count", "charge_screen_tool_need"}) {
+        const std::string value = PF::key(board_text, key);
+        if (!value.empty() && !is_whole_number(value)) return std::string(key) + " is no number";
+    }
+    const std::string symbols = PF::key_format(PF::key(board_text, "screen"), "symbol");
+    for (const std::string& line : PF::spilt(symbols, "\n")) {
+        for (const std::string& token : PF::spilt(line, ",")) {
+            if (token.empty() || token == "*" || has_alias(token)) continue;
+            if (!is_whole_number(token) || !is_symbol_code(leading_number(token)))
+                return "symbol \"" + token.substr(0, 16) + "\" names no piece";
+        }
+    }
+    return "";
 }
 
 // ---------------------------------------------------------------------------

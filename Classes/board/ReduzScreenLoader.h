@@ -71,6 +71,13 @@ public:
     void load_help_screen(const std::string& text);
     void load_help_points(const std::string& text);
 
+    // What of a board text cannot be read as a level: a header number that is
+    // no number, or a token of the symbol layer that is neither empty, "*", a
+    // letter alias nor a whole number naming a piece. "" when there is none; the
+    // level preparation refuses a level with one, which could never end or
+    // would be won at once.
+    static std::string of_find_fault(const std::string& board_text);
+
     // Longest line a queue line may grow to through its repeat groups, and the
     // largest count of one group.
     static constexpr size_t max_queue_line = 1 << 14;

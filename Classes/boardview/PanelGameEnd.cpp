@@ -280,6 +280,7 @@ void PanelGame::do_finish_dialog_show() {
     is_finish_dialog_shown = true;
     ReduzTarget* goals = g->target;
     if (goals && goals->is_passed()) {
+        if (layer_game) layer_game->hold_saves_until_awards();
         goals->stars = std::max<int64_t>(goals->stars, 1);
         if (layer_game && layer_game->task_icons) layer_game->task_icons->of_collect_play_level(g->level_number);
         g->of_open_next();

@@ -129,11 +129,51 @@ void PanelGame::update_downing_step1() {
     ReduzScreen* board = playing_board();
     if (!board || reduz_sprites.size() < static_cast<size_t>(board->row_count)) return;
     const double now = of_now();
-    for (int32_t col = 0; col < board->column_count; ++col) {
-        for (int32_t row = 0; row < board->row_count; ++row) {
+
+    // A piece finds a cell to go to only when a space is below it, below it
+    // diagonally or at the end of its portal, and a new piece comes only
+    // into a space. Other cells are passed over but for the waiting marks to
+    // clear and the missing sprites to make, as a full look would do. A move
+    // leaves a space where the piece was, which the cells after it see.
+    const int32_t rows = board->row_count, columns = board->column_count;
+    // One mark per cell, with a border of none below and beside the board.
+    constexpr char kSpace = 1, kPortal = 2, kToLook = 4;  // kToLook: no sprite, or one waiting
+    const int32_t stride = columns + 2;
+    static std::vector<char> marks;
+    marks.assign(static_cast<size_t>((rows + 1) * stride), 0);
+    auto at = [stride](int32_t row, int32_t col) { return static_cast<size_t>((row + 1) * stride + col + 1); };
+    for (int32_t row = 0; row < rows; ++row) {
+        const auto& cells = board->cells[row];
+        const auto& sprites = reduz_sprites[row];
+        for (int32_t col = 0; col < columns; ++col) {
+            const ReduzCell* cell = cells[col];
+            const SpriteReduz* sp = sprites[col];
+            char m = cell->is_space() ? kSpace : 0;
+            if (!cell->to_points.empty()) m |= kPortal;
+            if (!sp || (!sp->dd_downing && sp->dd_waiting)) m |= kToLook;
+            marks[at(row, col)] = m;
+        }
+    }
+
+    for (int32_t col = 0; col < columns; ++col) {
+        for (int32_t row = 0; row < rows; ++row) {
+            const size_t i = at(row, col), below = i - static_cast<size_t>(stride);
+            const char m = marks[i];
+            const bool may_change = (m & (kSpace | kPortal)) != 0 ||
+                                    ((marks[below - 1] | marks[below] | marks[below + 1]) & kSpace) != 0;
+            if (!may_change && !(m & kToLook)) continue;
             SpriteReduz* sp = reduz_sprites[row][col];
             if (sp && sp->dd_downing) continue;
             ReduzCell* cell = board->cells[row][col];
+            if (!may_change) {
+                if ((sp && !sp->dd_waiting) || !cell->can_move()) continue;
+                if (!sp) {
+                    of_init_symbol_single(row, col);
+                    sp = reduz_sprites[row][col];
+                }
+                if (sp) sp->dd_waiting = false;
+                continue;
+            }
 
             if (cell->is_space() && cell->is_new) {
                 ReduzCell* fresh = g->of_create_cell_new(row, col);
@@ -168,6 +208,7 @@ void PanelGame::update_downing_step1() {
             if (sp) sp->dd_waiting = false;
             const CellPoint from(row, col);
             move_piece(board, reduz_sprites, from, to);
+            marks[at(row, col)] |= kSpace;
             if (!sp) continue;
             sp->setPosition(of_get_cell_center(row, col));
             if (!is_straight_below(from, to) && !is_diagonal_below(from, to))

@@ -55,7 +55,9 @@ public:
     static void save_string(const std::string& folder, const std::string& name,
                             const std::string& text);
     // Whole content of writable directory + name, a save still on its way
-    // included; "" when missing or unreadable.
+    // included; "" when missing or unreadable. A file that is there but
+    // cannot be read is warned about and never written over this run
+    // (FileUtils::readSave): its owner plays on from its defaults.
     static std::string read_string(const std::string& name);
 
     // Value between the first "[key]" in the text and the next "[key]"; "" when

@@ -7,6 +7,7 @@
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -141,9 +142,13 @@ void DialogBackpack::on_props_buy() {
         DialogPub::of_attach(DialogBuyCoin1::create(), parent, 999, this);
         return;
     }
-    wallet.money1 -= good.props_price;
-    wallet.of_save();
-    BackpackManager::getInstance()->of_save_props_buy(good);
+    {
+        // The coins and the goods land together.
+        plat::SaveGroup purchase;
+        wallet.money1 -= good.props_price;
+        wallet.of_save();
+        BackpackManager::getInstance()->of_save_props_buy(good);
+    }
     of_refresh_bought_cell(good.props_id, good.props_buy_number);
     if (g->tracker) g->tracker->of_track_money1_use("bagbuy_" + good.props_id, good.props_buy_number, good.props_price);
 }

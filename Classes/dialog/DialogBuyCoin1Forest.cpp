@@ -1,9 +1,11 @@
 #include "common/DialogKit.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "event/ForestParkManager.h"
@@ -37,7 +39,7 @@ void play_slot_skeletons(plat::Node* slot, const std::string& animation) {
 
 // A goods holder: the icon and the count ("2h" for unlimited lives, else "x3").
 void fill_goods(plat::Node* holder, const std::string& name, const std::string& count_text, float icon_scale) {
-    const int64_t count = award_read_number(count_text);
+    const int64_t count = leading_number(count_text);
     if (auto* icon = dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(holder, "sp_goods_icon"))) {
         PUI::of_sprite_set_texture(icon, "baby/task_icon/award/" + name + ".png");
         icon->setScale(icon_scale);
@@ -136,6 +138,8 @@ void DialogBuyCoin1::on_buy_award(int64_t id) {
 void DialogBuyCoin1::of_refresh_forest_ui(std::string award, bool free) {
     ForestParkManager* park = ladder();
     if (!park) return;
+    // A free step's goods and the step land together.
+    plat::SaveGroup claim;
     if (free) {
         g->magic->of_award_by_string(award, "forest_park_award",
                                      "forest_park_award_" + PF::tostring(static_cast<long long>(park->count_id)));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/DialogKit.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionEase.h"
@@ -89,8 +90,8 @@ void DialogTiger::on_spin_buy() {
     wallet.of_award_by_string(list_tiger_one[static_cast<size_t>(index_target)].award, "dialog_gift_show", "");
     of_do_spin();
     const std::string before = PF::read_string(kPaidCountFile);
-    const long long count = before.empty() ? 0 : std::strtoll(before.c_str(), nullptr, 10);
-    PF::save_string(kPaidCountFile, PF::tostring(count + 1));
+    const int64_t count = before.empty() ? 0 : read_count(before, std::string("DialogTiger: ") + kPaidCountFile);
+    PF::save_string(kPaidCountFile, PF::tostring(static_cast<long long>(count + 1)));
 }
 
 void DialogTiger::of_do_spin() {

@@ -1,6 +1,7 @@
 #include "event/ForestParkManager.h"
 
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
@@ -25,7 +26,7 @@ void ForestParkManager::of_load_config_forest_park() {
         const std::vector<std::string> parts = PF::spilt(line, "::");
         if (parts.size() < 3) continue;
         ForestParkOneInfo row;
-        row.step_id = award_read_number(parts[0]);
+        row.step_id = read_count(parts[0], "ForestParkManager: step");
         row.step_award = parts[1];
         row.step_price = parts[2];
         if (parts.size() > 3 && parts[3] > "0" && parts[3] <= "8") {
@@ -44,8 +45,8 @@ void ForestParkManager::of_load_forest_park() {
         DamagedSaves::keep_aside(kSaveFile);
         return;
     }
-    count_id = PF::keylong(text, "count_id");
-    forest_park_time_end = PF::keylong(text, "forest_park_time_end");
+    count_id = read_count(PF::key(text, "count_id"), "ForestParkManager: count_id");
+    forest_park_time_end = read_time(PF::key(text, "forest_park_time_end"), "ForestParkManager: forest_park_time_end");
 }
 
 void ForestParkManager::of_save_forest_park() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -82,12 +83,12 @@ void GoldenTicketManager::of_load_golden_ticket() {
                           save_file_name))
         return;
     current_mode = static_cast<int>(std::clamp<long long>(PF::keylong(text, "current_mode"), INT32_MIN, INT32_MAX));
-    golden_time_begin = PF::keylong(text, "golden_time_begin");
-    golden_time_end = PF::keylong(text, "golden_time_end");
-    ticket_count = PF::keylong(text, "ticket_count");
-    ticket_count_shown = PF::keylong(text, "ticket_count_shown");
-    safe_box_coin_count = PF::keylong(text, "safe_box_coin_count");
-    safe_box_award_state = PF::keylong(text, "safe_box_award_state");
+    golden_time_begin = read_time(PF::key(text, "golden_time_begin"), "GoldenTicketManager: golden_time_begin");
+    golden_time_end = read_time(PF::key(text, "golden_time_end"), "GoldenTicketManager: golden_time_end");
+    ticket_count = read_count(PF::key(text, "ticket_count"), "GoldenTicketManager: ticket_count");
+    ticket_count_shown = read_count(PF::key(text, "ticket_count_shown"), "GoldenTicketManager: ticket_count_shown");
+    safe_box_coin_count = read_count(PF::key(text, "safe_box_coin_count"), "GoldenTicketManager: safe_box_coin_count");
+    safe_box_award_state = read_count(PF::key(text, "safe_box_award_state"), "GoldenTicketManager: safe_box_award_state");
 
     const std::vector<std::string> normal = PF::spilt(PF::key(text, kNormalStates), ",");
     const std::vector<std::string> vip = PF::spilt(PF::key(text, kVipStates), ",");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
@@ -36,13 +37,13 @@ void ReduzBuildingLittle::of_load_data() {
                           kSaveFile))
         return;
     role_name = PF::key_format(text, "role_name");
-    time_begin = PF::keylong(text, "time_begin");
-    time_end = PF::keylong(text, "time_end");
-    time_next_task_begin = PF::keylong(text, "time_next_task_begin");
-    level_begin = PF::keylong(text, "level_begin");
-    level_passed = PF::keylong(text, "level_passed");
-    level_awarded = PF::keylong(text, "level_awarded");
-    level_played = PF::keylong(text, "level_played");
+    time_begin = read_time(PF::key(text, "time_begin"), "ReduzBuildingLittle: time_begin");
+    time_end = read_time(PF::key(text, "time_end"), "ReduzBuildingLittle: time_end");
+    time_next_task_begin = read_time(PF::key(text, "time_next_task_begin"), "ReduzBuildingLittle: time_next_task_begin");
+    level_begin = read_count(PF::key(text, "level_begin"), "ReduzBuildingLittle: level_begin");
+    level_passed = read_count(PF::key(text, "level_passed"), "ReduzBuildingLittle: level_passed");
+    level_awarded = read_count(PF::key(text, "level_awarded"), "ReduzBuildingLittle: level_awarded");
+    level_played = read_count(PF::key(text, "level_played"), "ReduzBuildingLittle: level_played");
     if (role_name != "snowman") role_name = "cake";
 }
 

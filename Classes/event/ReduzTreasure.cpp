@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "event/EventSaves.h"
@@ -11,9 +12,9 @@ namespace {
 
 constexpr long kRun = 86400;
 
+// A saved level number or streak; 0 beyond any count either way (a streak is added to).
 int read_int(const std::string& text, const char* key) {
-    const long long v = PF::keylong(text, key);
-    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+    return static_cast<int>(read_number(PF::key(text, key), -kIntCountMax, kIntCountMax, 0, std::string("ReduzTreasure: ") + key));
 }
 
 }  // namespace
@@ -24,8 +25,8 @@ void ReduzTreasure::of_load() {
     if (!event_save_reads(text, {"time_begin", "time_end", "level_last_passed", "level_succ_continue_count", "level_last_start"},
                           save_file_name))
         return;
-    time_begin = static_cast<long>(PF::keylong(text, "time_begin"));
-    time_end = static_cast<long>(PF::keylong(text, "time_end"));
+    time_begin = static_cast<long>(read_time(PF::key(text, "time_begin"), "ReduzTreasure: time_begin"));
+    time_end = static_cast<long>(read_time(PF::key(text, "time_end"), "ReduzTreasure: time_end"));
     level_last_passed = read_int(text, "level_last_passed");
     level_succ_continue_count = read_int(text, "level_succ_continue_count");
     level_last_start = read_int(text, "level_last_start");

@@ -5,7 +5,9 @@
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
+#include "game/LayerGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "track/ReduzZarvoTrack.h"
@@ -104,6 +106,11 @@ bool DialogAskGoon::of_pay(int64_t price) {
 void DialogAskGoon::on_goon_coin() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_coin_click");
+    if (g->magic->money1 >= continue_price) {
+        // What the coins buy lives in the level: the payment lands with the
+        // level's end, or after a kill not at all.
+        if (auto* level = dynamic_cast<LayerGame*>(listener)) level->hold_saves_until_awards();
+    }
     if (!of_pay(continue_price)) return;
     if (ReduzZarvoTrack* tracker = g->tracker) {
         tracker->of_track_goon();
@@ -171,6 +178,8 @@ void DialogAskGoon::on_goon_video_waiting() {
 void DialogAskGoon::on_jump() {
     if (choice_made) return;
     g->of_track_function("n_event_goon_jump_click");
+    // The coins and the won level (saved as the jump ends the level) land together.
+    plat::SaveGroup purchase;
     if (!of_pay(jump_price)) return;
     g->of_track_function("n_event_goon_jump_done");
     if (g->tracker) g->tracker->of_track_jump();

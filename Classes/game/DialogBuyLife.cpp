@@ -3,6 +3,7 @@
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -53,6 +54,7 @@ void DialogBuyLife::on_buy() {
         dialog_kit::open_shop(this, 999, nullptr);
         return;
     }
+    plat::SaveGroup purchase;
     magic->money1 -= kPrice;
     magic->life = magic->max_life;
     magic->of_cal_life();

@@ -4,6 +4,7 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -48,6 +49,7 @@ void DialogBuyMagic::on_buy_magic() {
         dialog_kit::open_shop(this, 999, nullptr);
         return;
     }
+    plat::SaveGroup purchase;
     ReduzMagicOneCsb& item = magic->of_get_magic(item_name);
     item.count += pack_size;
     magic->money1 -= pack_price;

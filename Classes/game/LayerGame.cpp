@@ -11,6 +11,7 @@
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -49,6 +50,10 @@ LayerGame* LayerGame::create() { return plat::createNode<LayerGame>(); }
 
 // A scene replaced without the tear-down still frees its panels.
 LayerGame::~LayerGame() { of_delete_panels(); }
+
+void LayerGame::hold_saves_until_awards() {
+    if (!win_saves) win_saves = std::make_unique<plat::SaveGroup>();
+}
 
 void LayerGame::of_delete_panels() {
     delete result_panel;

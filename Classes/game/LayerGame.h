@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace plat {
 class EventListenerTouchOneByOne;
 class EventListenerKeyboard;
+class SaveGroup;
 }  // namespace plat
 
 class PanelGame;
@@ -114,6 +116,12 @@ public:
     PanelUp* top_bar = nullptr;           // owned
     PanelDown* bottom_bar = nullptr;      // owned
     PanelFinish* result_panel = nullptr;  // owned
+    // From the moment the level is won (or its win or a continue bought)
+    // until the result panel has granted its awards, or the scene goes, the
+    // saves are one group: the win and its awards, or the coins and the
+    // moves they bought, land together, or after a kill neither does.
+    std::unique_ptr<plat::SaveGroup> win_saves;
+    void hold_saves_until_awards();
     PanelBabyTaskIcons* task_icons = nullptr;
     plat::Vec2 msg_effect_pos;
     bool dragging = false;

@@ -167,6 +167,7 @@ void LayerGame::on_goon_granted() {
 
 void LayerGame::on_jump_bought() {
     jumped = true;
+    hold_saves_until_awards();
     if (g->target)
         for (ReduzTargetOne* goal : g->target->target_list) *goal->real = *goal->target;
     if (board_view) {

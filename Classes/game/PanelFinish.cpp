@@ -20,6 +20,7 @@
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -228,6 +229,8 @@ void PanelFinish::of_init_succ() {
     magic->box_key_count += box_key_award;
     magic->money1 += coins;
     magic->of_save();
+    // The awards are in: the win and they land.
+    if (layer_game) layer_game->win_saves.reset();
     if (coins > 0 && g->tracker) g->tracker->of_track_award("coin_little", coins, "one", "succ", "succ_get");
     of_init_succ_panel();
 }

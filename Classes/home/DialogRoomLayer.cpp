@@ -294,7 +294,6 @@ void DialogRoomLayer::update_map_all_without_check_region() {
         // A part without a skin to show (none chosen, or an index past its
         // skins) leaves the queue without counting.
         if (!of_show_built_part(part)) continue;
-        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s", part.part_node_name.c_str());
         ++shown;
     }
     if (!part_build_queue.empty()) {

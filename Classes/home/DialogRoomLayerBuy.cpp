@@ -4,6 +4,7 @@
 #include "common/PUI.h"
 #include "common/ScrollViewLookTo.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -38,7 +39,6 @@ bool built_meanwhile(const PartConfig& part) {
 }  // namespace
 
 void DialogRoomLayer::on_open_part(const std::string& part_id) {
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "on_open_part!!");
     const std::vector<PartConfig>& parts = story()->area_part_list;
     const auto it = std::find_if(parts.begin(), parts.end(), [&](const PartConfig& p) { return p.part_id == part_id; });
     if (it == parts.end()) return;
@@ -99,17 +99,21 @@ void DialogRoomLayer::of_set_clean_part(PartConfig part, int index) {
     of_part_click(false);
     of_set_room_ui_hide();
     g->play_sound("music/sound_home_part_clean.mp3");
-    g->magic->money3 -= part.part_price;
-    g->magic->of_save();
-    if (g->tracker) g->tracker->of_track_area_task_succ(part.part_price, part.part_id, "");
-    m->of_area_part_progress();
-    const std::vector<PartConfig> parts = m->area_part_list;
-    for (size_t i = static_cast<size_t>(std::max(index, 0)); i < parts.size(); ++i) {
-        if (parts[i].part_node_name == part.part_node_name) m->of_save_part_clean(parts[i].part_id, false);
+    {
+        // The cash and the cleaned part land together.
+        plat::SaveGroup purchase;
+        g->magic->money3 -= part.part_price;
+        g->magic->of_save();
+        if (g->tracker) g->tracker->of_track_area_task_succ(part.part_price, part.part_id, "");
+        m->of_area_part_progress();
+        const std::vector<PartConfig> parts = m->area_part_list;
+        for (size_t i = static_cast<size_t>(std::max(index, 0)); i < parts.size(); ++i) {
+            if (parts[i].part_node_name == part.part_node_name) m->of_save_part_clean(parts[i].part_id, false);
+        }
+        m->of_save_part_clean(part.part_id, true);
+        m->of_replace_part_id();
+        report(refresh_story_task);
     }
-    m->of_save_part_clean(part.part_id, true);
-    m->of_replace_part_id();
-    report(refresh_story_task);
 
     plat::Node* layout = of_area_layout();
     PUI::of_set_buttons_disabled(layout);
@@ -178,6 +182,9 @@ void DialogRoomLayer::of_part_buy(PartConfig part) {
         e.action_type = story()->of_action_builded(part.action_builded);
         e.action_parameter = part.action_builded_parameter;
     }
+    // The cash and the part it buys land together (the part is saved as
+    // the event is told).
+    plat::SaveGroup purchase;
     balance -= part.part_price;
     e.is_festival = festival;
     const int64_t tracked = festival ? 0 : part.part_price;

@@ -28,7 +28,6 @@ void DialogRoomLayer::do_story_listener(DialogPub* sender, StoryEvent e) {
             of_set_room_ui_show();
             return;
         case PART_EVENT_PREVIEW:
-            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "event_part_select!!,skin:%s", e.skin_id.c_str());
             of_part_update(node, e.skin_id, true);
             return;
         case PART_EVENT_NO_MONEY:

@@ -58,10 +58,6 @@ void DialogRoomLayer::of_part_update(const std::string& node_name, const std::st
         const std::string& n = nodes[i];
         const std::string suffix = piece(part, static_cast<int32_t>(i));
         for (const SkinConfig& skin : part.skins) {
-            if (part.part_node_number < 2) {
-                plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_update ==> skin_id:%s",
-                          skin.skin_id.c_str());
-            }
             if (skin.skin_id != skin_id) continue;
             const plat::Vec2& point = part.part_skewing_point;
             const std::string path = skin.skin_path + suffix;
@@ -385,7 +381,6 @@ void DialogRoomLayer::of_fied_part_path(plat::Node* node) {
         auto* sprite = dynamic_cast<plat::Sprite*>(n);
         if (!sprite) continue;
         const std::string path = sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
-        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "path:%s", path.c_str());
         bool old_picture = false;
         for (const char* old : kOldPictures) old_picture = old_picture || path.find(old) != std::string::npos;
         if (old_picture) sprite->setScale(2.0f);

@@ -1,6 +1,8 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
@@ -31,8 +33,11 @@ std::string pair_text(const plat::Vec2& p) {
     return buffer;
 }
 
-// Decimal integer of a field, as atoi reads it (0 when there is none).
-int32_t field_int(const std::string& text) { return static_cast<int32_t>(std::atoi(text.c_str())); }
+// Decimal integer of a field, as atoi reads it (0 when there is none, or
+// beyond 32 bits).
+int32_t field_int(const std::string& text) {
+    return static_cast<int32_t>(read_number(text, INT32_MIN, INT32_MAX, 0, "DialogRoomLayer: click point"));
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/DialogKit.h"
 #include "common/PUI.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -229,6 +230,8 @@ void DialogStoryPart::on_OK() {
         done.action_type = story()->of_action_builded(p.action_builded);
         done.action_parameter = p.action_builded_parameter;
     }
+    // The cash and the look it buys land together (the look is saved as it is reported).
+    plat::SaveGroup purchase;
     counter -= p.part_price;
     done.is_festival = is_festival();
     g->magic->of_save();

@@ -1,13 +1,14 @@
 #include "manager/AwardString.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <vector>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "track/ReduzZarvoTrack.h"
@@ -49,25 +50,7 @@ bool is_award_name(const std::string& name) {
     return false;
 }
 
-int64_t award_read_number(const std::string& text) {
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        const int digit = text[at] - '0';
-        if (negative) {
-            value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
-        } else {
-            value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-        }
-    }
-    return value;
-}
+int64_t award_read_number(const std::string& text) { return leading_number(text); }
 
 int64_t award_add(int64_t a, int64_t b) {
     if (b > 0 && a > kMax - b) return kMax;
@@ -116,8 +99,13 @@ std::vector<struct_award_info> ReduzMagic::of_parse_award_string(const std::stri
             count_text.pop_back();
             minute = 1;
         }
-        const int64_t count = award_read_number(count_text);
+        const int64_t count = leading_number(count_text);
         if (count < 1) continue;
+        // A count beyond any count grants nothing, like one below 1.
+        if (count > kCountMax) {
+            plat::logWarning("award %s: count %s beyond any count; skipped", pieces[0].c_str(), count_text.c_str());
+            continue;
+        }
         result.emplace_back(pieces[0], count, minute);
     }
     return result;

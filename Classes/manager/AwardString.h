@@ -34,7 +34,8 @@ struct struct_award_info {
 bool is_award_name(const std::string& name);
 
 // The leading decimal number of a text as atol reads it (blanks, a sign,
-// digits up to the first non-digit; none gives 0), held at the 64-bit limits.
+// digits up to the first non-digit; none gives 0), held at the 64-bit limits
+// (leading_number).
 int64_t award_read_number(const std::string& text);
 
 // a + b held at the 64-bit limits.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -21,9 +22,6 @@ const char* const kFallbackLine = "100,same,1";
 
 std::string state_file(const std::string& ladder) { return "achieve_" + ladder + ".saved"; }
 
-// Leading number like atol; clamps instead of overflowing.
-int64_t leading_number(const std::string& text) { return strtoll(text.c_str(), nullptr, 10); }
-
 // The saved flags are the words "true" and "false": a text holding neither
 // is not ours.
 bool holds_a_flag(const std::vector<std::string>& pieces) {
@@ -33,25 +31,13 @@ bool holds_a_flag(const std::vector<std::string>& pieces) {
     return false;
 }
 
-// A whole decimal number, blanks around it allowed.
-bool read_whole_number(const std::string& text, int64_t& out) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    const long long v = strtoll(s, &end, 10);
-    if (end == s) return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end) return false;
-    out = v;
-    return true;
-}
-
 }  // namespace
 
 ReduzAchievementOne::ReduzAchievementOne(int64_t index, const std::string& line) : index(index) {
     if (line.find("::") != std::string::npos) {
         const std::vector<std::string> pieces = PF::spilt(line, "::");
         if (pieces.size() >= 2) {
-            need_count = leading_number(pieces[0]);
+            need_count = read_count(pieces[0], "ReduzAchievement: rung count");
             award_string = pieces[1];
             award_name = "";
             award_count = 0;
@@ -60,9 +46,9 @@ ReduzAchievementOne::ReduzAchievementOne(int64_t index, const std::string& line)
     }
     const std::vector<std::string> pieces = PF::spilt(line, ",");
     if (pieces.size() >= 3) {
-        need_count = leading_number(pieces[0]);
+        need_count = read_count(pieces[0], "ReduzAchievement: rung count");
         award_name = pieces[1];
-        award_count = leading_number(pieces[2]);
+        award_count = read_count(pieces[2], "ReduzAchievement: rung award count");
         award_string = pieces[1] + "," + pieces[2];
     }
 }
@@ -91,7 +77,7 @@ void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
         rung.is_awarded = false;
         rung.begin_count = begin;
         rung.base_count = base_count;
-        begin = rung.need_count < INT64_MAX ? rung.need_count + 1 : INT64_MAX;
+        begin = rung.need_count + 1;
         rungs.push_back(rung);
     }
     if (rungs.empty()) {
@@ -142,15 +128,15 @@ int64_t ReduzAchievement::of_load_key(const std::string& key) {
     const std::string text = PF::read_string(key);
     if (text.empty()) return 0;
     int64_t v = 0;
-    if (read_whole_number(text, v)) return v;
-    plat::logWarning("ReduzAchievement: counter %s is not a whole number", key.c_str());
+    if (read_whole(text, 0, kCountMax, v)) return v;
+    plat::logWarning("ReduzAchievement: counter %s is not a count", key.c_str());
     DamagedSaves::keep_aside(key);
-    return leading_number(text);
+    return read_count(text, "ReduzAchievement: counter " + key);
 }
 
 void ReduzAchievement::of_add_key(const std::string& key) {
     const int64_t v = of_load_key(key);
-    PF::save_string(key, PF::tostring(static_cast<long long>(v < INT64_MAX ? v + 1 : v)));
+    PF::save_string(key, PF::tostring(static_cast<long long>(v + 1)));
 }
 
 ReduzAchievementOne* ReduzAchievement::of_get_star_last() {

@@ -43,8 +43,8 @@ public:
     void of_save(const std::string& name, const std::vector<ReduzAchievementOne*>& list);
 
     // The number in the counter file of that name, read like atol (0 when
-    // missing or empty). A text that is not wholly a number is kept aside
-    // before the next write.
+    // missing, empty, below 0 or beyond any count). A text that is not wholly
+    // such a count is kept aside before the next write.
     int64_t of_load_key(const std::string& key);
     // Adds 1 to that counter file.
     void of_add_key(const std::string& key);

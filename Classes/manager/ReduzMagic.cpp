@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Clock.h"
@@ -37,10 +38,8 @@ int64_t sub_sat(int64_t a, int64_t b) {
     return r;
 }
 
-int64_t leading_integer(const std::string& text) { return strtoll(text.c_str(), nullptr, 10); }
-
 int32_t leading_int32(const std::string& text) {
-    const int64_t v = leading_integer(text);
+    const int64_t v = leading_number(text);
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
@@ -70,13 +69,11 @@ const char* const kCounterKeys[] = {"pub_money1",           "pub_money2",       
                                     "pub_life",             "last_life_second", "last_tiger_second",
                                     "last_discount_second", "life_free_second"};
 
-// A count of goods from the save; one below 0 reads as 0.
+// A count of goods from the save; one below 0 or beyond any count reads as 0.
 int64_t goods_count(const std::string& value, const std::string& key) {
-    const int64_t n = leading_integer(value);
-    if (n >= 0) return n;
-    plat::logWarning("ReduzMagic: saved count %s is below 0; read as 0", key.c_str());
-    return 0;
+    return read_count(value, "ReduzMagic: saved count " + key);
 }
+
 
 int64_t goods_count_of(const std::string& text, const char* key) { return goods_count(PF::key(text, key), key); }
 
@@ -124,7 +121,7 @@ void ReduzMagicOneCsb::of_load(const std::string& text) {
     const std::string count_text = PF::key(text, name + "_csb");
     if (!count_text.empty()) count = goods_count(count_text, name + "_csb");
     const std::string end_text = PF::key(text, name + "time_end");
-    if (!end_text.empty()) time_end = leading_integer(end_text);
+    if (!end_text.empty()) time_end = read_time(end_text, "ReduzMagic: saved time " + name + "time_end");
 }
 
 void ReduzMagicOneCsb::of_init_gaming() {
@@ -366,7 +363,7 @@ void ReduzMagic::of_load() {
     int64_t* const counters[] = {&money1, &money2, &money3, &life, &last_life_second, &last_tiger_second,
                                  &last_discount_second, &life_free_second};
     for (size_t i = 0; i < 4; ++i) *counters[i] = goods_count_of(text, kCounterKeys[i]);  // coins, cash, lives
-    for (size_t i = 4; i < 8; ++i) *counters[i] = PF::keylong(text, kCounterKeys[i]);     // times
+    for (size_t i = 4; i < 8; ++i) *counters[i] = read_time(PF::key(text, kCounterKeys[i]), std::string("ReduzMagic: saved time ") + kCounterKeys[i]);
 
     double total = strtod(PF::key(text, "pub_money_buyed_total").c_str(), nullptr);
     if (!std::isfinite(static_cast<float>(total))) {
@@ -382,8 +379,8 @@ void ReduzMagic::of_load() {
         can_goon_times = static_cast<int64_t>(goon);
     }
 
-    statis_count_open_coin = PF::keylong(text, "pub_statis_count_open_coin");
-    static_count_open_buy = PF::keylong(text, "pub_static_count_open_buy");
+    statis_count_open_coin = goods_count_of(text, "pub_statis_count_open_coin");
+    static_count_open_buy = goods_count_of(text, "pub_static_count_open_buy");
 
     // A role text holding record brackets or control bytes is not ours (a cut
     // record ran on into the next ones): written back, brackets would shadow
@@ -408,7 +405,7 @@ void ReduzMagic::of_load() {
     piece_milk = goods_count_of(text, "pub_piece_milk");
     piece_cloth = goods_count_of(text, "pub_piece_cloth");
     piece_water = goods_count_of(text, "pub_piece_water");
-    match3_max_level = PF::keylong(text, "pub_match3_max_level");
+    match3_max_level = goods_count_of(text, "pub_match3_max_level");
 
     for (auto& entry : items) entry.second.of_load(text);
 }
@@ -422,8 +419,8 @@ void ReduzMagic::of_collection_load() {
         if (parts.size() < 3) continue;
         CollectionInfo info;
         info.name = parts[0];
-        info.count = leading_integer(parts[1]);
-        info.used = leading_integer(parts[2]);
+        info.count = read_count(parts[1], "ReduzMagic: collection count of " + info.name);
+        info.used = read_count(parts[2], "ReduzMagic: collection use of " + info.name);
         collections.push_back(info);
     }
 }

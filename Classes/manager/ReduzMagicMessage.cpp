@@ -1,10 +1,12 @@
 // The host's messages: recognised by prefix, first match wins.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/FileUtils.h"
@@ -70,6 +72,24 @@ std::string clean_price(std::string price) {
     return price;
 }
 
+// The folder a room asset path names, as a canonical path: only an existing
+// folder given whole (a line break would break the list) that lies inside
+// the writable folder; "" for anything else.
+std::string room_asset_folder(const std::string& path) {
+    if (path.empty() || path[0] != '/' || path.find_first_of(std::string("\n\0", 2)) != std::string::npos)
+        return "";
+    if (!plat::FileUtils::getInstance()->isDirectoryExist(path)) return "";
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(path, ec);
+    if (ec) return "";
+    const std::filesystem::path home = std::filesystem::canonical(plat::FileUtils::getInstance()->getWritablePath(), ec);
+    if (ec || home.empty()) return "";
+    // Inside means below it: the writable folder itself holds the saves.
+    const auto [h, f] = std::mismatch(home.begin(), home.end(), folder.begin(), folder.end());
+    if (h != home.end() || f == folder.end()) return "";
+    return folder.string();
+}
+
 }  // namespace
 
 void ReduzMagic::of_send_message(const std::string& text) {
@@ -80,23 +100,19 @@ void ReduzMagic::of_send_message(const std::string& text) {
     if (starts_with(message, "offerwall")) {
         std::string amount = message;
         PF::replaceall(amount, "offerwall", "");
-        const int64_t coins = award_read_number(amount);
-        if (coins < 1) {
-            plat::logWarning("ReduzMagic: offer wall message without a coin amount ignored");
+        const int64_t coins = leading_number(amount);
+        if (coins < 1 || coins > kCountMax) {
+            plat::logWarning("ReduzMagic: offer wall message without a coin amount in range ignored");
             return;
         }
         money1 = award_add(money1, coins);
         of_save();
     } else if (starts_with(message, "ROOM_ASSET_PATH:")) {
         const std::string path = after(message, "ROOM_ASSET_PATH:");
-        // Only an existing folder given whole; a line break would break the list.
-        std::error_code ec;
-        std::string folder;
-        if (!path.empty() && path[0] == '/' && path.find_first_of(std::string("\n\0", 2)) == std::string::npos &&
-            plat::FileUtils::getInstance()->isDirectoryExist(path))
-            folder = std::filesystem::canonical(path, ec).string();
-        if (folder.empty() || ec) {
-            plat::logWarning("ReduzMagic: room asset path '%s' is no folder, ignored", log_head(path).c_str());
+        const std::string folder = room_asset_folder(path);
+        if (folder.empty()) {
+            plat::logWarning("ReduzMagic: room asset path '%s' is no folder under the writable folder, ignored",
+                             log_head(path).c_str());
             return;
         }
         // One folder however it is written ("/a/b", "/a/b/", "/a//b", a link to it).

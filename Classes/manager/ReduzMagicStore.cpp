@@ -1,9 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
@@ -168,6 +169,8 @@ void ReduzMagic::of_buy_succ(std::string store_id) {
         return;
     }
     const BuyPoint row = store_products[index];
+    // The goods, the product's marks and its purchase count land together.
+    plat::SaveGroup purchase;
 
     money_buyed_total += row.price;
     if (static_cast<double>(money_buyed_total) >= 0.1) PFJava::of_static_call_pubfun_void("of_noad_set");
@@ -203,10 +206,6 @@ std::string ReduzMagic::of_get_price_string_with_currency_symbol(const std::stri
 
 void ReduzMagic::of_save_buy_log(std::string store_id) {
     const std::string text = PF::read_string(store_id);
-    int64_t count = 1;
-    if (!text.empty()) {
-        const long long before = strtoll(text.c_str(), nullptr, 10);
-        count = before < std::numeric_limits<long long>::max() ? before + 1 : before;
-    }
-    PF::save_string(store_id, PF::tostring(count));
+    const int64_t count = (text.empty() ? 0 : read_count(text, "ReduzMagic: purchase count " + store_id)) + 1;
+    PF::save_string(store_id, PF::tostring(static_cast<long long>(count)));
 }

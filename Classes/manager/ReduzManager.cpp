@@ -181,8 +181,7 @@ bool ReduzManager::of_is_assetes_package_room_ready() {
     const std::string path = PFJava::of_get_assets_package_path("assets_package_rooms1");
     if (path.size() < 3) return false;
     plat::FileUtils::getInstance()->addSearchPath(path);
-    plat::log(plat::LogLevel::Info, "ReduzManager", "XXXXX PFJava::of_get_assets_package_path addSearchPath %s ",
-              path.c_str());
+    plat::log(plat::LogLevel::Info, "ReduzManager", "the room assets are searched in %s", path.c_str());
     room_assets_ready = true;
     return true;
 }

@@ -79,6 +79,8 @@ public:
     // Loads the app configuration, the screen measures, every save of the
     // manager and of its sub-managers, the language and the blur shader.
     void of_init_app_data();
+    // The switches of the app configuration text ("config/pub_app_config").
+    void of_read_app_config(const std::string& config);
     // Selects level pack model: its level list with the saved progress.
     void of_init_model(const std::string& model);
 
@@ -95,7 +97,8 @@ public:
     std::string of_get_string_by_language(const std::string& id, const std::string& language_code);
     // The text in the current language; the English one when that is empty.
     std::string of_get_language_text(const TextUiContent& text) const;
-    // Sets the text and lowers the font size one step at a time until it fits (never below 15).
+    // Sets the text and lowers the font size one step at a time until it fits
+    // (never below 15; a size above 4096 first comes down to 4096).
     void of_set_text_font_size(plat::ui::Text* text, const std::string& content);
     std::string of_get_sprite_by_language(const std::string& name);
     // Localises the node and everything below it.

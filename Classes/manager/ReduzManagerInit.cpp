@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "baby/BabyDressup.h"
 #include "baby/BabyTask.h"
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Director.h"
@@ -50,20 +50,6 @@ const char* const kLanguageFile = "is_country";
 const char* const kDefaultName = "your_name";
 const char* const kDefaultPicture = "user_icon_05";
 
-// A whole decimal number from low to high, blanks around it allowed.
-bool read_whole(const std::string& text, int64_t low, int64_t high, int64_t& out) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = strtoll(s, &end, 10);
-    if (end == s || errno == ERANGE) return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end || end != s + text.size()) return false;
-    if (v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
 // A picture name that may become part of a path.
 bool is_picture_name(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -99,9 +85,21 @@ std::string device_language() {
 
 }  // namespace
 
+void ReduzManager::of_read_app_config(const std::string& config) {
+    const int64_t bomb = leading_number(PF::key(config, "app_same_bomb_type"));
+    same_bomb_type = (bomb == 2 || bomb == 3) ? static_cast<int>(bomb) : 1;
+    doclear_first = PF::key_format(config, "pub_layergame_doclear_first") != "false";
+    auto_match = PF::key_format(config, "pub_auto_match") != "false";
+    auto_clear = PF::key_format(config, "pub_auto_clear") != "false";
+    story_line_dialog = PF::key_format(config, "pub_story_line_dialog") == "true";
+    without_word_effect = PF::key_format(config, "pub_without_word_effect") == "true";
+    developer_tools = PF::key_format(config, "pub_developer_tools") == "true";
+}
+
 void ReduzManager::of_init_app_data() {
-    // Temp files of saves that a killed process did not finish.
-    plat::FileUtils::getInstance()->removeStaleTempFiles();
+    // Saves that a killed process did not finish: a group of saves it had
+    // recorded is written out, temp files go.
+    plat::FileUtils::getInstance()->finishInterruptedSaves();
     const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kAppConfig);
     open_dialog_count = 0;
 
@@ -122,14 +120,7 @@ void ReduzManager::of_init_app_data() {
         wide_margin = std::min(v.width - 1920 * dialog_scale, 30 * dialog_scale);
     }
 
-    const long long bomb = strtoll(PF::key(config, "app_same_bomb_type").c_str(), nullptr, 10);
-    same_bomb_type = (bomb == 2 || bomb == 3) ? static_cast<int>(bomb) : 1;
-    doclear_first = PF::key_format(config, "pub_layergame_doclear_first") != "false";
-    auto_match = PF::key_format(config, "pub_auto_match") != "false";
-    auto_clear = PF::key_format(config, "pub_auto_clear") != "false";
-    story_line_dialog = PF::key_format(config, "pub_story_line_dialog") == "true";
-    without_word_effect = PF::key_format(config, "pub_without_word_effect") == "true";
-    developer_tools = PF::key_format(config, "pub_developer_tools") == "true";
+    of_read_app_config(config);
 
     player_name = PF::read_string(kNameFile);
     player_icon = PF::read_string(kPictureFile);
@@ -148,7 +139,7 @@ void ReduzManager::of_init_app_data() {
             last_level = static_cast<int>(n);
             const std::string fails = PF::read_string(kFailCountFile);
             if (!fails.empty()) {
-                if (read_whole(fails, 0, INT_MAX, n)) {
+                if (read_whole(fails, 0, kIntCountMax, n)) {
                     level_fail_count = static_cast<int>(n);
                 } else {
                     keep_damaged(kFailCountFile);
@@ -177,9 +168,9 @@ void ReduzManager::of_init_app_data() {
     if (!counts.empty()) {
         int64_t n = 0;
         bool whole = true;
-        if (read_whole(PF::key(counts, kContinueSucc), 0, INT64_MAX, n)) continue_succ_count = n;
+        if (read_whole(PF::key(counts, kContinueSucc), 0, kCountMax, n)) continue_succ_count = n;
         else whole = false;
-        if (read_whole(PF::key(counts, kContinueFail), 0, INT64_MAX, n)) continue_fail_count = n;
+        if (read_whole(PF::key(counts, kContinueFail), 0, kCountMax, n)) continue_fail_count = n;
         else whole = false;
         if (!whole) keep_damaged(kContinueFile);
     }

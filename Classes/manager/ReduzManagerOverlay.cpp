@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionTimeline.h"
@@ -201,7 +202,7 @@ void ReduzManager::of_play_button_alert_effect(Node* node, bool on, const std::s
     }
     if (interval > 0 && !key.empty()) {
         const std::string stamp_file = "button_alert_time_" + key;
-        const int64_t stamp = std::strtoll(PF::read_string(stamp_file).c_str(), nullptr, 10);
+        const int64_t stamp = read_time(PF::read_string(stamp_file), "ReduzManager: " + stamp_file);
         const int64_t now = plat::Clock::now();
         if (now - stamp < interval) {
             PUI::of_find_by_name_set_visible(node, kAlertName, false);

@@ -140,6 +140,8 @@ int ReduzManager::of_cal_target_left_current_by_weight() {
 
 void ReduzManager::of_achievement_award_do(ReduzAchievementOne* one) {
     if (!one) return;
+    // The goods and the box marked as opened land together.
+    plat::SaveGroup claim;
     if (magic) {
         magic->of_award_by_string(one->award_string, "succ_or_star", PF::tostring(static_cast<long long>(one->index)));
         magic->of_cal_life();

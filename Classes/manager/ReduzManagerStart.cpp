@@ -4,6 +4,8 @@
 
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
+#include "board/ReduzScreenLoader.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
@@ -25,6 +27,20 @@ namespace {
 int64_t engine_seconds() { return static_cast<int64_t>(plat::Director::getInstance()->getTotalTime()); }
 
 bool in_range(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// What of a level's texts cannot be read (junk where a number or a piece
+// code stands, an unknown piece, a goal below 0): such a level could never
+// end, or would be won at once. "" when it reads.
+std::string level_fault(const std::string& level_text, const std::string& hidden_text) {
+    for (const char* key : {"moves_total", "time_total"}) {
+        const std::string value = PF::key(level_text, key);
+        if (!value.empty() && !is_whole_number(value)) return std::string(key) + " is no number";
+    }
+    std::string fault = ReduzScreenLoader::of_find_fault(level_text);
+    if (fault.empty()) fault = ReduzTarget::of_find_fault(level_text);
+    if (fault.empty() && hidden_text.size() > 10) fault = ReduzScreenLoader::of_find_fault(hidden_text);
+    return fault;
+}
 
 // A queued piece code decoded into a new cell; null for a code that names no piece.
 ReduzCell* decode_spawn_code(int32_t code) {
@@ -130,6 +146,12 @@ int ReduzManager::of_start(int64_t index) {
                          point.path.c_str());
         return -1;
     }
+    const std::string fault = level_fault(level_text, hidden_text);
+    if (!fault.empty()) {
+        plat::logWarning("ReduzManager: level file %s does not read (%s); the level does not start",
+                         point.path.c_str(), fault.c_str());
+        return -1;
+    }
     if (visible_size.height < 321 && visible_size.width < 241) PF::replaceall(level_text, "[help]", "[--help]");
     ReduzScreen* const fresh = of_read_start_board(point, index, level_text);
     if (!fresh) {
@@ -182,9 +204,9 @@ int ReduzManager::of_start(int64_t index) {
     PF::save_string("pub_key_ii_last_level", std::to_string(last_level));
     PF::save_string("pub_key_current_level_fail_count", std::to_string(level_fail_count));
 
-    moves_total = PF::keylong(level_text, "moves_total");
+    moves_total = read_number(PF::key(level_text, "moves_total"), -kCountMax, kCountMax, 0, "level moves_total");
     moves_reduced = 0;
-    time_total = PF::keylong(level_text, "time_total");
+    time_total = read_number(PF::key(level_text, "time_total"), -kCountMax, kCountMax, 0, "level time_total");
     if (moves_total > 0) time_total = 0;
     moves_left_mark = moves_total;
     moves_left = moves_total;
@@ -282,7 +304,7 @@ int ReduzManager::of_open_next() {
 }
 
 void ReduzManager::of_start_set_dynamic_difficult() {
-    const int64_t last = std::atoll(PF::read_string("pub_key_last_time_for_start").c_str());
+    const int64_t last = read_time(PF::read_string("pub_key_last_time_for_start"), "ReduzManager: last start");
     const int64_t gap = engine_seconds() - last;
     const int fails = level_fail_count;
     std::string mode;

@@ -17,6 +17,9 @@ namespace {
 
 const char* const kUiTextTable = "config/fern_whistel_multilanguage_translate_ui.txt";
 constexpr float kSmallestFontSize = 15;
+// Above this no text box is tall enough: the fitting starts here, for a size
+// of a million steps down (or one a float cannot step down by 1) never ends.
+constexpr float kLargestFontSize = 4096;
 constexpr float kFitMargin = 25;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -97,8 +100,9 @@ void ReduzManager::of_set_text_font_size(plat::ui::Text* text, const std::string
         const plat::Size used = text->getAutoRenderSize();
         const float lines = used.height > 0 ? std::trunc(box.height / used.height) : 1.0f;
         const bool fits = !(lines * box.width < used.width + kFitMargin || used.height > box.height);
-        if (fits || text->getFontSize() <= kSmallestFontSize) return;
-        text->setFontSize(text->getFontSize() - 1);
+        const float size = text->getFontSize();
+        if (fits || !(size > kSmallestFontSize)) return;  // a size that is no number ends it too
+        text->setFontSize(std::min(size - 1, kLargestFontSize));
     }
 }
 

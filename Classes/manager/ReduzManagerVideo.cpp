@@ -1,7 +1,7 @@
 #include <cctype>
 #include <cstdlib>
-#include <limits>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Director.h"
@@ -19,9 +19,10 @@ namespace {
 
 double engine_now() { return plat::Director::getInstance()->getTotalTime(); }
 
-// Remote values read from their leading characters; 0 when not a number.
+// Remote values read from their leading characters; 0 when not a number,
+// below 0 or beyond any count.
 int64_t remote_int(const std::string& config, const std::string& key) {
-    return std::strtoll(PF::key(config, key).c_str(), nullptr, 10);
+    return read_count(PF::key(config, key), "remote configuration " + key);
 }
 
 // Leading decimal characters only (blanks, a sign, digits, one point):
@@ -103,12 +104,7 @@ void ReduzManager::of_video_play(const std::string& placement) {
 void ReduzManager::of_adjust_event_time(const std::string& name) {
     const std::string file = "pub_adjust_event_count_" + name;
     const std::string stored = PF::read_string(file);
-    int64_t count = 1;
-    if (!stored.empty()) {
-        int64_t n = std::strtoll(stored.c_str(), nullptr, 10);
-        if (n < 0) n = 0;
-        count = n < std::numeric_limits<int64_t>::max() ? n + 1 : n;
-    }
+    const int64_t count = (stored.empty() ? 0 : read_count(stored, "ReduzManager: " + file)) + 1;
     PF::save_string(file, PF::tostring(static_cast<long long>(count)));
     if (count % 5 == 0) of_track_function(name + "_" + PF::tostring(static_cast<long long>(count)));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -14,15 +15,18 @@
 
 namespace {
 
-// A field read like atoll (0 without digits); whole is false unless the field
-// is an optional '-' followed by digits only.
+// A field read like atoll (0 without digits, and 0 beyond any count either
+// way); whole is false unless the field is an optional '-' followed by digits
+// only, within that range.
 int64_t read_number(const std::string& field, bool& whole) {
     size_t i = (!field.empty() && field[0] == '-') ? 1 : 0;
     whole = i < field.size();
     for (; i < field.size(); ++i) {
         if (field[i] < '0' || field[i] > '9') whole = false;
     }
-    return strtoll(field.c_str(), nullptr, 10);
+    const int64_t n = leading_number(field);
+    if (n < -kCountMax || n > kCountMax) whole = false;
+    return checked_number(n, -kCountMax, kCountMax, 0, "ReduzStage: saved number");
 }
 
 // "true" sets the flag; "false" leaves it; anything else leaves it and is not whole.

@@ -6,6 +6,7 @@
 
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "manager/ReduzManager.h"
 #include "track/ReduzZarvoTrack.h"
@@ -263,7 +264,9 @@ void ReduzTarget::of_copy_from(const ReduzTarget& other) {
 }
 
 void ReduzTarget::of_init(const std::string& level_text) {
-    for (const auto& key : kKeys) this->*key.second = std::atoll(PF::key(level_text, key.first).c_str());
+    for (const auto& key : kKeys)
+        this->*key.second = read_number(PF::key(level_text, key.first), -kCountMax, kCountMax, 0,
+                                        std::string("level goal ") + key.first);
 
     target_score_star1 = static_cast<int64_t>(0.4 * static_cast<double>(target_score_star3));
     target_score_star2 = static_cast<int64_t>(0.7 * static_cast<double>(target_score_star3));
@@ -271,7 +274,7 @@ void ReduzTarget::of_init(const std::string& level_text) {
     none_collect_effect = level_text.find("[target_config_none_collect_effect]") != std::string::npos ? 1 : 0;
 
     ReduzZarvoTrack* tracker = g ? g->tracker : nullptr;
-    if (std::atoll(PF::key(level_text, "level_target_type").c_str()) == 1) {
+    if (leading_number(PF::key(level_text, "level_target_type")) == 1) {
         level_target_type = 1;
         if (tracker) tracker->level_target_type = "coin";
         return;
@@ -285,6 +288,18 @@ void ReduzTarget::of_init(const std::string& level_text) {
         tracker->level_target_type = "story";
         tracker->level_story_name = story_name;
     }
+}
+
+std::string ReduzTarget::of_find_fault(const std::string& level_text) {
+    const std::string kind = PF::key(level_text, "level_target_type");
+    if (!kind.empty() && !is_whole_number(kind)) return "level_target_type is no number";
+    for (const auto& key : kKeys) {
+        const std::string value = PF::key(level_text, key.first);
+        if (value.empty()) continue;
+        if (!is_whole_number(value)) return std::string(key.first) + " is no number";
+        if (leading_number(value) < 0) return std::string(key.first) + " is below 0";
+    }
+    return "";
 }
 
 void ReduzTarget::of_set_target_auto_system() {

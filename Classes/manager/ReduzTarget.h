@@ -31,6 +31,9 @@ public:
 
     // Reads the goals, the thresholds and the level kind from a board text.
     void of_init(const std::string& level_text);
+    // What of those a level cannot be played with: a goal or the level kind
+    // that is no number, or a goal count below 0; "" when there is none.
+    static std::string of_find_fault(const std::string& level_text);
     // Goals taken from the manager's playing board, the score goal dropped
     // beside other goals, then trimmed to four where the kinds allow.
     void of_set_target_auto_system();

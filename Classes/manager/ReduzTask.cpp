@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/DamagedSaves.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Log.h"
@@ -100,7 +101,7 @@ bool ReduzTask::of_read_day(int64_t day) {
     }
     // A missing number reads 0; the award only from exactly "true".
     int64_t v[8] = {};
-    for (int i = 0; i < 8; ++i) v[i] = PF::keylong(text, kCountKeys[i]);
+    for (int i = 0; i < 8; ++i) v[i] = read_count(PF::key(text, kCountKeys[i]), std::string("ReduzTask: ") + kCountKeys[i]);
     today_target_play = v[0];
     today_target_succ = v[1];
     today_target_use_magic = v[2];

@@ -6,6 +6,7 @@
 #include "baby/BabyDressup.h"
 #include "baby/BabyPub.h"
 #include "common/DialogKit.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
@@ -14,6 +15,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
@@ -257,10 +259,10 @@ void LayerMenu::of_load_buf_end() {
 
 void LayerMenu::of_google_sign_auto() {
     const std::string text = PF::read_string(kRunCountFile);
-    char* end = nullptr;
-    long long runs = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || runs < 0) runs = 0;
-    PF::save_string(kRunCountFile, PF::tostring(runs + 1));
+    int64_t runs = 0;
+    if (!text.empty() && !read_whole(text, 0, kCountMax, runs))
+        plat::logWarning("LayerMenu: %s holds no run count; counted from 0", kRunCountFile);
+    PF::save_string(kRunCountFile, PF::tostring(static_cast<long long>(runs + 1)));
 }
 
 void LayerMenu::init_post() {

@@ -11,6 +11,7 @@
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Text.h"
 #include "event/GoldenTicketManager.h"
 #include "game/DialogBuyLife.h"
@@ -165,9 +166,13 @@ void PanelCoinPub::on_part_box() {
     std::string award = area.award_content_1;
     if (area_id != "map" && area.award_box_state == 1) award = area.award_content_2;
     if (area_id != "map" && area.award_box_state == 2) award = area.award_content_3;
-    g->magic->of_award_by_string(award, "on_part_box", area_id);
-    story->of_area_award_state(area_id, area.award_box_state + 1);
-    story->of_area_data_save(true);
+    {
+        // The goods and the box's new state land together.
+        plat::SaveGroup claim;
+        g->magic->of_award_by_string(award, "on_part_box", area_id);
+        story->of_area_award_state(area_id, area.award_box_state + 1);
+        story->of_area_data_save(true);
+    }
     of_refresh_award_part();
     g->gift_box_skin = "skin_purple";
     g->dialog_argument = std::string(kGiftBehindBox) + award;

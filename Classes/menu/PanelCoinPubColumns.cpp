@@ -8,6 +8,7 @@
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
+#include "engine/FileUtils.h"
 #include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -195,9 +196,13 @@ void PanelCoinPub::of_buy_button(const std::string& offer) {
 }
 
 void PanelCoinPub::on_ios_pre_gift() {
-    PF::save_string(kPreOrderKey, "true");
+    {
+        // The gift and its mark land together.
+        plat::SaveGroup claim;
+        PF::save_string(kPreOrderKey, "true");
+        g->magic->of_award_by_string(kPreOrderAward, "ios_pre_gift", "ios_pre_gift");
+    }
     PUI::of_find_by_name_set_visible(this, "button_ios_pre_order_gift", false);
-    g->magic->of_award_by_string(kPreOrderAward, "ios_pre_gift", "ios_pre_gift");
     g->gift_title_key = "trans_language_pre_order_reward";
     g->gift_box_skin = "skin_red";
     g->dialog_argument = std::string("NEED_BOX_TOUCH:HAVE_AWARD") + kPreOrderAward;

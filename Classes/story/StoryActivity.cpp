@@ -247,7 +247,7 @@ void StoryManager::of_load_activity_config() {
         for (const rapidjson::Value& part_row : parts.GetArray()) {
             if (!grouped_under(part_row, "activity_id", activity.activity_id)) continue;
             PartConfig part;
-            read_row(part_row, activity_part_columns(), part);
+            story_table::read_part_row(part_row, activity_part_columns(), part);
             for (const rapidjson::Value& skin_row : skins.GetArray()) {
                 if (!grouped_under(skin_row, "part_id", part.part_id)) continue;
                 SkinConfig skin;

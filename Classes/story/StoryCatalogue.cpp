@@ -1,3 +1,4 @@
+#include "common/OutsideNumber.h"
 #include "engine/Log.h"
 #include "story/StoryColumns.h"
 #include "story/StoryManager.h"
@@ -124,6 +125,15 @@ Columns<SkinConfig> shared_skin_columns(const char* price_column) {
     return c;
 }
 
+void read_part_row(const rapidjson::Value& row, const Columns<PartConfig>& columns, PartConfig& part) {
+    read_row(row, columns, part);
+    part.part_price = static_cast<int32_t>(
+        checked_number(part.part_price, 0, kIntCountMax, 0, "StoryManager: price of part " + part.part_id));
+    // The home makes a node and loads a layout for every piece.
+    part.part_node_number = static_cast<int32_t>(
+        checked_number(part.part_node_number, 0, kMaxPartNodes, 0, "StoryManager: pieces of part " + part.part_id));
+}
+
 }  // namespace story_table
 
 bool StoryManager::load_areas(const char* area_file, const char* part_file, const char* skin_file,
@@ -142,7 +152,7 @@ bool StoryManager::load_areas(const char* area_file, const char* part_file, cons
         for (const rapidjson::Value& part_row : parts.GetArray()) {
             if (!grouped_under(part_row, "area_id", area.area_id)) continue;
             PartConfig part;
-            read_row(part_row, part_columns(map_tables), part);
+            read_part_row(part_row, part_columns(map_tables), part);
             for (const rapidjson::Value& skin_row : skins.GetArray()) {
                 if (!grouped_under(skin_row, "part_id", part.part_id)) continue;
                 SkinConfig skin;

@@ -72,7 +72,6 @@ void StoryManager::of_check_music() const {
         for (const std::string& h : have) found = found || h == line;
         if (!found) plat::log(plat::LogLevel::Info, "StoryManager", "%s", line.c_str());
     }
-    plat::log(plat::LogLevel::Info, "StoryManager", "end!!!!!!!!!!!!!!");
 }
 
 AreaConfig* StoryManager::first_area(const std::string& id) {

@@ -4,7 +4,6 @@
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
-#include "engine/Log.h"
 #include "story/StoryManager.h"
 #include "story/StoryTable.h"
 
@@ -61,7 +60,6 @@ void StoryManager::of_load_map_sprite() {
     read_sprites(text, "map_lawn", false, lawn_sprites);
     read_sprites(text, "map_tree1", false, tree1_sprites);
     read_sprites(text, "map_tree2", false, tree2_sprites);
-    plat::log(plat::LogLevel::Debug, "StoryManager", "111");
 }
 
 void StoryManager::of_load_map_smog_sprite() {

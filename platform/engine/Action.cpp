@@ -2,10 +2,87 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "engine/Node.h"
 
 namespace plat {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers watch every block: no pooling.
+void* Action::operator new(std::size_t size) { return ::operator new(size); }
+void* Action::operator new(std::size_t size, const std::nothrow_t& nt) noexcept { return ::operator new(size, nt); }
+void Action::operator delete(void* p) noexcept { ::operator delete(p); }
+void Action::operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+#else
+namespace {
+
+// Blocks of 16-byte size classes up to kLargest, each after a 16-byte header
+// that names its class (kHeap: from the heap, for the larger ones). Freed
+// blocks wait on their class's list in the thread that frees them.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargest = 512;
+constexpr std::size_t kClasses = kLargest / kStep;
+constexpr std::size_t kHeap = kClasses;
+constexpr std::size_t kHeader = 16;
+constexpr std::size_t kBlocksPerChunk = 64;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+thread_local FreeBlock* t_free[kClasses] = {};
+
+void* take(std::size_t size) {
+    const std::size_t cls = size == 0 ? 0 : (size - 1) / kStep;
+    unsigned char* block;
+    if (cls >= kClasses) {
+        block = static_cast<unsigned char*>(std::malloc(kHeader + size));
+        if (!block) return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = kHeap;
+        return block + kHeader;
+    }
+    FreeBlock*& head = t_free[cls];
+    if (!head) {
+        const std::size_t stride = kHeader + (cls + 1) * kStep;
+        auto* chunk = static_cast<unsigned char*>(std::malloc(stride * kBlocksPerChunk));
+        if (!chunk) return nullptr;
+        for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
+            auto* b = reinterpret_cast<FreeBlock*>(chunk + i * stride);
+            b->next = head;
+            head = b;
+        }
+    }
+    block = reinterpret_cast<unsigned char*>(head);
+    head = head->next;
+    *reinterpret_cast<std::size_t*>(block) = cls;
+    return block + kHeader;
+}
+
+void give_back(void* p) {
+    if (!p) return;
+    unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+    const std::size_t cls = *reinterpret_cast<std::size_t*>(block);
+    if (cls == kHeap) {
+        std::free(block);
+        return;
+    }
+    auto* b = reinterpret_cast<FreeBlock*>(block);
+    b->next = t_free[cls];
+    t_free[cls] = b;
+}
+
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+    if (void* p = take(size)) return p;
+    throw std::bad_alloc();
+}
+void* Action::operator new(std::size_t size, const std::nothrow_t&) noexcept { return take(size); }
+void Action::operator delete(void* p) noexcept { give_back(p); }
+void Action::operator delete(void* p, const std::nothrow_t&) noexcept { give_back(p); }
+#endif
 
 void Action::startWithTarget(Node* target) {
     original_target_ = target_ = target;
@@ -64,6 +141,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         target->retain();
         e = new Entry{target, {}, 0, paused, false};
+        e->actions.reserve(4);
         index_.emplace(target, e);
         entries_.push_back(e);
     }

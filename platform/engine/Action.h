@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +14,13 @@ class Node;
 // stepped once per frame, beginning with the next frame.
 class Action : public Ref {
 public:
+    // Actions come and go by the thousand each second: the memory of one is
+    // kept for the next of its size (nodes keep the heap's addresses).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+
     static constexpr int INVALID_TAG = -1;
     // Times within this of due count as due (1/60 s frames sum inexactly).
     static constexpr float TIME_EPSILON = 1e-5f;

@@ -48,8 +48,12 @@ bool cloneAll(const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeAc
 // --- Sequence ---------------------------------------------------------------
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return create(actions.data(), actions.size());
+}
+
+Sequence* Sequence::create(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Sequence();
-    s->init(actions);
+    s->init(actions, count);
     return autoreleased(s);
 }
 
@@ -57,12 +61,17 @@ Sequence::~Sequence() {
     for (FiniteTimeAction* a : actions_) a->release();
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) { return init(actions.data(), actions.size()); }
+
+bool Sequence::init(FiniteTimeAction* const* actions, size_t count) {
     for (FiniteTimeAction* a : actions_) a->release();
     actions_.clear();
     starts_.clear();
+    actions_.reserve(count);
+    starts_.reserve(count);
     double t = 0;
-    for (FiniteTimeAction* a : actions) {
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
         if (!a) continue;
         a->retain();
         actions_.push_back(a);
@@ -135,9 +144,11 @@ Sequence* Sequence::clone() const {
 
 // --- Spawn --------------------------------------------------------------------
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return create(actions.data(), actions.size()); }
+
+Spawn* Spawn::create(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Spawn();
-    s->init(actions);
+    s->init(actions, count);
     return autoreleased(s);
 }
 
@@ -145,11 +156,15 @@ Spawn::~Spawn() {
     for (FiniteTimeAction* a : actions_) a->release();
 }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) { return init(actions.data(), actions.size()); }
+
+bool Spawn::init(FiniteTimeAction* const* actions, size_t count) {
     for (FiniteTimeAction* a : actions_) a->release();
     actions_.clear();
+    actions_.reserve(count);
     float d = 0;
-    for (FiniteTimeAction* a : actions) {
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
         if (!a) continue;
         a->retain();
         actions_.push_back(a);

@@ -18,17 +18,20 @@ class ProgressTarget;
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(FiniteTimeAction* const* actions, size_t count);
     // Sequence::create(a, b, c) or, in the old style, (a, b, c, nullptr).
     // Null entries are skipped.
     template <class... More>
     static Sequence* create(FiniteTimeAction* first, More... more) {
-        return create(std::vector<FiniteTimeAction*>{first, more...});
+        FiniteTimeAction* const list[] = {first, more...};
+        return create(list, 1 + sizeof...(more));
     }
     static Sequence* createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) { return create(a, b); }
 
     Sequence() = default;
     ~Sequence() override;
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -51,15 +54,18 @@ protected:
 class Spawn : public ActionInterval {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(FiniteTimeAction* const* actions, size_t count);
     template <class... More>
     static Spawn* create(FiniteTimeAction* first, More... more) {
-        return create(std::vector<FiniteTimeAction*>{first, more...});
+        FiniteTimeAction* const list[] = {first, more...};
+        return create(list, 1 + sizeof...(more));
     }
     static Spawn* createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) { return create(a, b); }
 
     Spawn() = default;
     ~Spawn() override;
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;

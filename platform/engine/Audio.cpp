@@ -7,8 +7,6 @@
 
 namespace plat {
 namespace {
-bool fileMissing(const std::string& file) { return !FileUtils::getInstance()->isFileExist(file); }
-
 AudioRecord makeRecord(AudioRecord::Op op, const std::string& file = std::string()) {
     AudioRecord r;
     r.op = op;
@@ -20,6 +18,21 @@ AudioRecord makeRecord(AudioRecord::Op op, const std::string& file = std::string
 AudioEngine* AudioEngine::getInstance() {
     static AudioEngine* instance = new AudioEngine();
     return instance;
+}
+
+void AudioEngine::record(AudioRecord r) {
+    if (log_.size() >= kLogCapacity) log_.pop_front();
+    log_.push_back(std::move(r));
+    ++requests_;
+}
+
+// Sounds are played again and again: where each is, or that it is not, is
+// looked up once per set of search paths.
+bool AudioEngine::fileMissing(const std::string& file) {
+    if (watch_.changed()) missing_.clear();
+    auto it = missing_.find(file);
+    if (it == missing_.end()) it = missing_.emplace(file, !FileUtils::getInstance()->isFileExist(file)).first;
+    return it->second;
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
@@ -38,7 +51,13 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     if (!r.missing) {
         r.id = next_id_++;
         if (next_id_ <= 0) next_id_ = 1;
-        playing_effects_.insert(r.id);
+        playing_effects_[r.id] = loop;
+        if (playing_effects_.size() > kMaxPlayingEffects) {
+            const int id = r.id;
+            auto oldest = std::find_if(playing_effects_.begin(), playing_effects_.end(),
+                                       [id](const std::pair<const int, bool>& e) { return !e.second && e.first != id; });
+            playing_effects_.erase(oldest != playing_effects_.end() ? oldest : playing_effects_.begin());
+        }
     }
     record(r);
     return r.id;
@@ -92,6 +111,8 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
 
 void AudioEngine::reset() {
     log_.clear();
+    requests_ = 0;
+    missing_.clear();
     playing_effects_.clear();
     next_id_ = 1;
     effects_volume_ = 1.0f;

@@ -1,7 +1,11 @@
 #pragma once
-#include <set>
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
+
+#include "engine/MissingFiles.h"
 
 namespace plat {
 
@@ -28,9 +32,14 @@ struct AudioRecord {
     bool missing = false;  // the file was not found on the asset search paths
 };
 
-// Headless audio player: nothing is heard; every request is recorded.
+// Headless audio player: nothing is heard; the requests are recorded (the
+// latest kLogCapacity of them, and a count of all).
 class AudioEngine {
 public:
+    static constexpr size_t kLogCapacity = 4096;
+    // Effects that play at once; one more ends the oldest (a looping one last).
+    static constexpr size_t kMaxPlayingEffects = 256;
+
     static AudioEngine* getInstance();
 
     void preloadEffect(const std::string& file);
@@ -42,7 +51,8 @@ public:
     void stopAllEffects();
     void setEffectsVolume(float volume);  // clamped to [0, 1]
     float getEffectsVolume() const { return effects_volume_; }
-    // Effects started and not stopped (headless effects never end by themselves).
+    // Effects started and not stopped (headless effects never end by
+    // themselves, but for the oldest when too many play).
     bool isEffectPlaying(int id) const { return playing_effects_.count(id) > 0; }
 
     // Replaces the current music. A missing file stops the old music and
@@ -56,19 +66,29 @@ public:
     bool isBackgroundMusicPaused() const { return music_state_ == MusicState::Paused; }
     const std::string& getBackgroundMusicFile() const { return music_file_; }
 
-    // The requests since the last clear.
-    const std::vector<AudioRecord>& getLog() const { return log_; }
-    void clearLog() { log_.clear(); }
+    // The requests since the last clear, oldest first: the latest
+    // kLogCapacity of them.
+    const std::deque<AudioRecord>& getLog() const { return log_; }
+    // Requests since the last clear, those no longer in the log included.
+    uint64_t getRequestCount() const { return requests_; }
+    void clearLog() {
+        log_.clear();
+        requests_ = 0;
+    }
     // Back to the start state: no effects, no music, volume 1, empty log.
     void reset();
 
 private:
     AudioEngine() = default;
     enum class MusicState { Stopped, Playing, Paused };
-    void record(AudioRecord r) { log_.push_back(std::move(r)); }
+    void record(AudioRecord r);
+    bool fileMissing(const std::string& file);
 
-    std::vector<AudioRecord> log_;
-    std::set<int> playing_effects_;
+    std::deque<AudioRecord> log_;
+    uint64_t requests_ = 0;
+    std::map<int, bool> playing_effects_;  // id -> looping
+    SearchPathWatch watch_;
+    std::unordered_map<std::string, bool> missing_;  // sound file -> missing
     int next_id_ = 1;
     float effects_volume_ = 1.0f;
     MusicState music_state_ = MusicState::Stopped;

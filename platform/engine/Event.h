@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -190,14 +191,32 @@ public:
     size_t listenerCount() const;
 
 private:
+    // The listeners of a type that hear an event now, in the order they hear it.
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
+    // Puts every registered listener in hearing order, by type.
+    void rebuildOrder();
     void dispatchTouch(EventTouch* e);
+    // Drops the listeners no longer registered (not while dispatching).
     void purge();
+    // The same once they are many: a scene that goes removes them one by one.
+    void purgeSoon();
+    void unregister(EventListener* l, bool forgetNode);
 
     std::vector<EventListener*> listeners_;
+    std::unordered_map<Node*, std::vector<EventListener*>> by_node_;  // registered scene-graph listeners
+    size_t unregistered_ = 0;  // in listeners_ until the next purge
     bool enabled_ = true;
     int dispatching_ = 0;
     uint64_t serial_ = 0;
+
+    // The hearing order, kept until a listener comes or goes, the running
+    // scene changes or any node's children change. Whether a listener is
+    // enabled, paused or its node running is looked at on each event.
+    static constexpr int kTypes = 4;
+    std::vector<EventListener*> order_[kTypes];
+    bool order_valid_ = false;
+    uint64_t order_tree_version_ = 0;
+    Node* order_scene_ = nullptr;
 };
 
 }  // namespace plat

@@ -49,6 +49,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
         if (l && l->registered_) logWarning("event listener added twice");
         return;
     }
+    purge();  // a listener added again is not listed twice
     l->retain();
     l->registered_ = true;
     l->node_ = node;
@@ -56,11 +57,15 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     l->paused_ = !node->isRunning();
     l->serial_ = ++serial_;
     listeners_.push_back(l);
+    by_node_[node].push_back(l);
+    node->had_listener_ = true;
+    order_valid_ = false;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
     if (!l || l->registered_) return;
     if (priority == 0) priority = 1;
+    purge();
     l->retain();
     l->registered_ = true;
     l->node_ = nullptr;
@@ -68,6 +73,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int pr
     l->paused_ = false;
     l->serial_ = ++serial_;
     listeners_.push_back(l);
+    order_valid_ = false;
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
@@ -77,11 +83,25 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return l;
 }
 
+void EventDispatcher::unregister(EventListener* l, bool forgetNode) {
+    if (!l->registered_) return;
+    l->registered_ = false;
+    ++unregistered_;
+    if (l->node_) {
+        auto it = by_node_.find(l->node_);
+        if (it != by_node_.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), l), list.end());
+            if (list.empty()) by_node_.erase(it);
+        }
+    }
+    if (forgetNode) l->node_ = nullptr;
+}
+
 void EventDispatcher::removeEventListener(EventListener* l) {
     if (!l || !l->registered_) return;
-    l->registered_ = false;
-    l->node_ = nullptr;
-    purge();
+    unregister(l, true);
+    purgeSoon();
 }
 
 static bool isInSubtree(Node* n, Node* root) {
@@ -91,38 +111,50 @@ static bool isInSubtree(Node* n, Node* root) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    for (auto* l : listeners_) {
-        if (!l->registered_ || !l->node_) continue;
-        if (l->node_ == node || (recursive && isInSubtree(l->node_, node))) {
-            l->registered_ = false;
-            l->node_ = nullptr;
-        }
+    if (recursive) {
+        for (auto* l : listeners_)
+            if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) unregister(l, true);
+    } else {
+        auto it = by_node_.find(node);
+        if (it == by_node_.end()) return;
+        const std::vector<EventListener*> own = it->second;
+        for (auto* l : own) unregister(l, true);
     }
-    purge();
+    purgeSoon();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
     for (auto* l : listeners_)
         if (l->type_ == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->event_name == name)
-            l->registered_ = false;
+            unregister(l, false);
     purge();
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto* l : listeners_) l->registered_ = false;
+    for (auto* l : listeners_) unregister(l, false);
     purge();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    if (!recursive) {
+        auto it = by_node_.find(node);
+        if (it != by_node_.end())
+            for (auto* l : it->second) l->paused_ = true;
+        return;
+    }
     for (auto* l : listeners_)
-        if (l->registered_ && l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node))))
-            l->paused_ = true;
+        if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    if (!recursive) {
+        auto it = by_node_.find(node);
+        if (it != by_node_.end())
+            for (auto* l : it->second) l->paused_ = false;
+        return;
+    }
     for (auto* l : listeners_)
-        if (l->registered_ && l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node))))
-            l->paused_ = false;
+        if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) l->paused_ = false;
 }
 
 size_t EventDispatcher::listenerCount() const {
@@ -130,27 +162,56 @@ size_t EventDispatcher::listenerCount() const {
         std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return l->registered_; }));
 }
 
+void EventDispatcher::purgeSoon() {
+    if (unregistered_ > 32 && unregistered_ * 2 > listeners_.size()) purge();
+}
+
 void EventDispatcher::purge() {
-    if (dispatching_ > 0) return;
-    std::vector<EventListener*> keep;
+    if (dispatching_ > 0 || unregistered_ == 0) return;
+    unregistered_ = 0;
+    auto first_gone = std::find_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return !l->registered_; });
+    if (first_gone == listeners_.end()) return;
     std::vector<EventListener*> drop;
-    for (auto* l : listeners_) (l->registered_ ? keep : drop).push_back(l);
-    listeners_.swap(keep);
+    auto kept = first_gone;
+    for (auto it = first_gone; it != listeners_.end(); ++it) {
+        if ((*it)->registered_) *kept++ = *it;
+        else drop.push_back(*it);
+    }
+    listeners_.erase(kept, listeners_.end());
+    order_valid_ = false;
     for (auto* l : drop) l->release();
 }
 
-std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
+namespace {
+
+// Numbers the nodes that have listeners in draw order (the order of
+// Node::visitInDrawOrder): negative-z children, the node, the others.
+void numberInDrawOrder(Node* n, std::unordered_map<Node*, int>& index, int& next) {
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(kids[i], index, next);
+    auto it = index.find(n);
+    if (it != index.end()) it->second = next;
+    ++next;
+    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], index, next);
+}
+
+}  // namespace
+
+void EventDispatcher::rebuildOrder() {
+    Scene* scene = Director::getInstance()->getRunningScene();
     std::unordered_map<Node*, int> draw_index;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) {
-        int i = 0;
-        scene->visitInDrawOrder([&](Node* n) { draw_index[n] = i++; });
+    for (auto* l : listeners_)
+        if (l->registered_ && l->node_) draw_index.emplace(l->node_, -1);
+    if (scene && !draw_index.empty()) {
+        int next = 0;
+        numberInDrawOrder(scene, draw_index, next);
     }
     std::vector<EventListener*> before, graph, after;
     for (auto* l : listeners_) {
-        if (!l->registered_ || !l->isEnabled() || l->type_ != type) continue;
+        if (!l->registered_) continue;
         if (l->node_) {
-            if (l->paused_ || !l->node_->isRunning() || !draw_index.count(l->node_)) continue;
-            graph.push_back(l);
+            if (draw_index[l->node_] >= 0) graph.push_back(l);
         } else if (l->fixed_priority_ < 0) {
             before.push_back(l);
         } else {
@@ -168,11 +229,26 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
         if (ia != ib) return ia > ib;
         return a->serial_ > b->serial_;  // on one node, the later listener first
     });
+    for (auto& list : order_) list.clear();
+    for (const auto* part : {&before, &graph, &after})
+        for (auto* l : *part) order_[static_cast<int>(l->type_)].push_back(l);
+    order_valid_ = true;
+    order_tree_version_ = Node::getTreeVersion();
+    order_scene_ = scene;
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
+    if (!order_valid_ || order_tree_version_ != Node::getTreeVersion() ||
+        order_scene_ != Director::getInstance()->getRunningScene())
+        rebuildOrder();
     std::vector<EventListener*> out;
-    out.reserve(before.size() + graph.size() + after.size());
-    out.insert(out.end(), before.begin(), before.end());
-    out.insert(out.end(), graph.begin(), graph.end());
-    out.insert(out.end(), after.begin(), after.end());
+    const auto& list = order_[static_cast<int>(type)];
+    out.reserve(list.size());
+    for (auto* l : list) {
+        if (!l->registered_ || !l->isEnabled()) continue;
+        if (l->node_ && (l->paused_ || !l->node_->isRunning())) continue;
+        out.push_back(l);
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -68,14 +70,83 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whole content of a file from the disk; `missing` tells a file that is not
-// there from one that cannot be read.
-bool read_disk(const std::string& path, std::string& out, bool& missing) {
-    errno = 0;
-    const bool read = readWhole(path, out);
-    missing = !read && errno == ENOENT;
-    if (!read) out.clear();
-    return read;
+// The record of a group of saves, written whole before any of its files:
+// a header line, then each file as "<name>\n<size>\n<bytes>\n" (the name
+// relative to the folder the record is in), then "end\n".
+constexpr char kGroupRecord[] = "saves.group";
+constexpr char kGroupHeader[] = "fernwhistle saves\n";
+
+struct Entry {
+    std::string path;
+    std::shared_ptr<const std::string> text;
+};
+using Entries = std::vector<Entry>;
+
+// The entry for the path takes the text, or the path is added at the end.
+void put(Entries& entries, const std::string& path, std::shared_ptr<const std::string> text) {
+    for (Entry& e : entries) {
+        if (e.path == path) {
+            e.text = std::move(text);
+            return;
+        }
+    }
+    entries.push_back({path, std::move(text)});
+}
+
+bool holds(const Entries& entries, const std::string& path) {
+    for (const Entry& e : entries)
+        if (e.path == path) return true;
+    return false;
+}
+
+// A file name a record may hold: relative, inside its folder, one line.
+bool record_name(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find_first_of(std::string("\n\0", 2)) != std::string::npos) return false;
+    size_t from = 0;
+    for (;;) {
+        const size_t slash = name.find('/', from);
+        const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) return true;
+        from = slash + 1;
+    }
+}
+
+// Whether a record in folder (ending with '/') can name the path.
+bool inside(const std::string& folder, const std::string& path) {
+    return path.compare(0, folder.size(), folder) == 0 && record_name(path.substr(folder.size()));
+}
+
+// The record of the entries, all inside folder.
+std::string make_record(const std::string& folder, const Entries& entries) {
+    std::string out = kGroupHeader;
+    for (const Entry& e : entries)
+        out += e.path.substr(folder.size()) + "\n" + std::to_string(e.text->size()) + "\n" + *e.text + "\n";
+    return out + "end\n";
+}
+
+bool parse_record(const std::string& folder, const std::string& text, Entries& out) {
+    if (text.compare(0, sizeof kGroupHeader - 1, kGroupHeader) != 0) return false;
+    size_t at = sizeof kGroupHeader - 1;
+    auto line = [&](std::string& piece) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return false;
+        piece = text.substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    for (;;) {
+        std::string name, size;
+        if (!line(name)) return false;
+        if (name == "end") return at == text.size() && !out.empty();
+        if (!record_name(name) || !line(size) || size.empty() || size.size() > 12 ||
+            size.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const size_t n = std::stoull(size);
+        if (n > text.size() - at || text.size() - at - n < 1 || text[at + n] != '\n') return false;
+        out.push_back({folder + name, std::make_shared<const std::string>(text, at, n)});
+        at += n + 1;
+    }
 }
 
 // The one writer of saves: a thread that takes the saves in the order they
@@ -92,41 +163,72 @@ public:
         return *writer;
     }
 
-    void save(const std::string& path, const std::string& text) {
+    void save(const std::string& home, const std::string& path, const std::string& text) {
         auto shared = std::make_shared<const std::string>(text);
         std::lock_guard<std::mutex> lock(mutex_);
-        Pending& p = pending_[path];
-        p.text = shared;
-        ++p.count;
-        queue_.push_back({Job::Save, path, std::move(shared)});
-        work_.notify_one();
+        if (unreadable_.count(path)) {
+            drop_locked(path);
+            return;
+        }
+        if (group_depth_ > 0) {
+            put(group_, path, shared);
+            pending_[path] = {shared, kOpenGroup};
+            return;
+        }
+        enqueue_locked(home, {{path, std::move(shared)}});
+    }
+
+    void begin_group() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++group_depth_;
+    }
+
+    void end_group(const std::string& home) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (group_depth_ == 0 || --group_depth_ > 0 || group_.empty()) return;
+        Entries entries;
+        entries.swap(group_);
+        enqueue_locked(home, std::move(entries));
     }
 
     void keep_aside(const std::string& path, const std::string& aside) {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({Job::KeepAside, path, std::make_shared<const std::string>(aside)});
-        work_.notify_one();
-    }
-
-    bool pending(const std::string& path, std::string& out) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        // A text still on its way is what the file holds by then (a later
+        // save may take its place in the queue).
         auto it = pending_.find(path);
-        if (it == pending_.end()) return false;
-        out = *it->second.text;
-        return true;
+        aside_[path] = {aside, it != pending_.end() ? it->second.text : nullptr};
     }
 
-    // Whether a copy kept aside may still be made to this path.
-    bool aside_on_its_way(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (queue_.empty() && !busy_) return false;
-        for (const auto& entry : aside_) {
-            if (entry.second == path) return true;
+    SaveRead read(const std::string& path, std::string& out) {
+        SaveDisk* disk = nullptr;
+        bool wait = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = pending_.find(path);
+            if (it != pending_.end()) {
+                out = *it->second.text;
+                return SaveRead::read;
+            }
+            out.clear();
+            if (unreadable_.count(path)) return SaveRead::unreadable;
+            // A copy kept aside may still be made to this path.
+            if (!queue_.empty() || busy_) {
+                for (const auto& entry : aside_) wait = wait || entry.second.path == path;
+            }
+            disk = disk_;
         }
-        for (const Job& job : queue_) {
-            if (job.kind == Job::KeepAside && *job.text == path) return true;
+        if (wait) flush();
+        const SaveRead result = disk->read(path, out);
+        if (result != SaveRead::read) out.clear();
+        if (result == SaveRead::unreadable) {
+            const std::string why = error_text(errno);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (unreadable_.insert(path).second) {
+                logWarning("FileUtils: %s is there but cannot be read (%s); it is kept as it is and not written over",
+                           path.c_str(), why.c_str());
+            }
         }
-        return false;
+        return result;
     }
 
     void flush() {
@@ -140,18 +242,112 @@ public:
         disk_ = disk ? disk : &system_;
     }
 
+    std::vector<SaveProblem> take_problems() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<SaveProblem> taken;
+        taken.swap(problems_);
+        return taken;
+    }
+
+    // A group record left in home by a process that stopped: its files are
+    // written out (again), then it goes.
+    void finish_interrupted(const std::string& home) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        busy_ = true;
+        SaveDisk& disk = *disk_;
+        // What the disk holds now is all there is to finish, and every file
+        // is read afresh by this start.
+        outstanding_.clear();
+        unreadable_.clear();
+        dropped_.clear();
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->second.job == kOutstanding) it = pending_.erase(it);
+            else ++it;
+        }
+        lock.unlock();
+        const std::string record = home + kGroupRecord;
+        std::string text;
+        Entries entries;
+        const SaveRead found = disk.read(record, text);
+        if (found == SaveRead::unreadable) {
+            logWarning("FileUtils: %s cannot be read (%s); the saves it holds are not finished", record.c_str(),
+                       error_text(errno).c_str());
+        } else if (found == SaveRead::read && !parse_record(home, text, entries)) {
+            logWarning("FileUtils: %s does not read; kept as %s.corrupt", record.c_str(), record.c_str());
+            disk.rename(record, record + ".corrupt");
+        } else if (found == SaveRead::read) {
+            log(LogLevel::Info, "FileUtils", "finishing %zu saves that a stopped process left in %s", entries.size(),
+                kGroupRecord);
+            if (!write_files(entries, disk)) outstanding_ = entries;
+            else forget_record(record, disk);
+        }
+        lock.lock();
+        for (const Entry& e : outstanding_) pending_[e.path] = {e.text, kOutstanding};
+        busy_ = false;
+        idle_.notify_all();
+    }
+
 private:
+    // Pending::job of a save in the open group, and of one whose group is
+    // recorded but not yet all on the disk.
+    static constexpr uint64_t kOpenGroup = 0;
+    static constexpr uint64_t kOutstanding = UINT64_MAX;
+
     struct Job {
-        enum Kind { Save, KeepAside } kind;
-        std::string path;
-        std::shared_ptr<const std::string> text;  // the save, or the aside path
+        uint64_t id;
+        std::string home;  // where a group's record goes
+        Entries entries;
     };
     struct Pending {
         std::shared_ptr<const std::string> text;  // the newest save of the path
-        int count = 0;                            // its saves not yet done
+        uint64_t job;                             // the job that writes it
+    };
+    struct Aside {
+        std::string path;                         // where the file goes before its next save
+        std::shared_ptr<const std::string> text;  // what it holds then, when not the disk's
     };
 
     SaveWriter() : thread_([this] { run(); }) {}
+
+    // A job for the entries. When a file of theirs still waits in the queue,
+    // that job and every one after it join them into one group, which takes
+    // the newest text of each file: the disk goes from the state before the
+    // first of them to the state after the last, with nothing in between.
+    void enqueue_locked(const std::string& home, Entries entries) {
+        size_t from = queue_.size();
+        for (size_t i = 0; i < queue_.size() && from == queue_.size(); ++i) {
+            for (const Entry& e : queue_[i].entries) {
+                if (holds(entries, e.path)) {
+                    from = i;
+                    break;
+                }
+            }
+        }
+        Job job{next_id_++, home, {}};
+        for (size_t i = from; i < queue_.size(); ++i) {
+            for (Entry& e : queue_[i].entries) put(job.entries, e.path, std::move(e.text));
+        }
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(from), queue_.end());
+        for (Entry& e : entries) put(job.entries, e.path, std::move(e.text));
+        for (const Entry& e : job.entries) pending_[e.path] = {e.text, job.id};
+        queue_.push_back(std::move(job));
+        work_.notify_one();
+    }
+
+    // A save of a file that could not be read is not written; said once.
+    void drop_locked(const std::string& path) {
+        if (!dropped_.insert(path).second) return;
+        logWarning("FileUtils: %s could not be read, so this run does not write over it", path.c_str());
+        problems_.push_back({path, "it could not be read, so it is kept as it was"});
+    }
+
+    void problem(const std::string& path, const std::string& reason) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const SaveProblem& p : problems_)
+            if (p.path == path) return;
+        problems_.push_back({path, reason});
+    }
 
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -162,11 +358,22 @@ private:
             busy_ = true;
             SaveDisk* disk = disk_;
             lock.unlock();
+            const bool was_outstanding = !outstanding_.empty();
             perform(job, *disk);
             lock.lock();
-            if (job.kind == Job::Save) {
-                auto it = pending_.find(job.path);
-                if (it != pending_.end() && --it->second.count <= 0) pending_.erase(it);
+            for (const Entry& e : job.entries) {
+                auto it = pending_.find(e.path);
+                if (it != pending_.end() && it->second.job == job.id) pending_.erase(it);
+            }
+            if (was_outstanding || !outstanding_.empty()) {
+                for (auto it = pending_.begin(); it != pending_.end();) {
+                    if (it->second.job == kOutstanding) it = pending_.erase(it);
+                    else ++it;
+                }
+                for (const Entry& e : outstanding_) {
+                    Pending& p = pending_[e.path];
+                    if (!p.text) p = {e.text, kOutstanding};
+                }
             }
             busy_ = false;
             if (queue_.empty()) idle_.notify_all();
@@ -174,71 +381,134 @@ private:
     }
 
     void perform(const Job& job, SaveDisk& disk) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (job.kind == Job::KeepAside) {
-            aside_[job.path] = *job.text;
+        Entries entries;
+        Entries elsewhere;  // outside the writable folder: no record names them
+        for (const Entry& e : job.entries) {
+            if (!take_aside(e.path, disk)) problem(e.path, "its damaged copy could not be kept aside first");
+            else (inside(job.home, e.path) ? entries : elsewhere).push_back(e);
+        }
+        write_files(elsewhere, disk);
+        if (!outstanding_.empty()) {
+            // A group that did not all land goes first: these join it.
+            Entries joined;
+            for (const Entry& o : outstanding_)
+                if (inside(job.home, o.path)) joined.push_back(o);
+            for (Entry& e : entries) put(joined, e.path, e.text);
+            entries.swap(joined);
+        } else if (entries.size() == 1) {
+            std::string why;
+            if (!write_whole(entries[0].path, *entries[0].text, disk, &why)) problem(entries[0].path, why);
             return;
         }
-        auto found = aside_.find(job.path);
-        const std::string aside = found != aside_.end() ? found->second : std::string();
-        lock.unlock();
-        if (!aside.empty()) {
-            if (!copy_aside(job.path, aside, disk)) {
-                logWarning("FileUtils: cannot keep %s aside as %s; not written", job.path.c_str(), aside.c_str());
-                return;
-            }
-            lock.lock();
-            aside_.erase(job.path);
-            lock.unlock();
+        if (entries.empty()) return;
+        const std::string record_path = job.home + kGroupRecord;
+        std::string why;
+        if (!write_whole(record_path, make_record(job.home, entries), disk, &why)) {
+            // None of the group is written: the disk keeps the state before it.
+            for (const Entry& e : entries) problem(e.path, why);
+            if (!outstanding_.empty()) outstanding_ = entries;
+            return;
         }
-        write_whole(job.path, *job.text, disk);
+        if (!write_files(entries, disk)) {
+            // The record keeps the rest: the next save tries them again, and
+            // so does the next start.
+            outstanding_ = entries;
+            return;
+        }
+        outstanding_.clear();
+        if (!forget_record(record_path, disk)) outstanding_ = entries;
     }
 
-    // The file as it stands to `aside`; true also when there is no file.
-    bool copy_aside(const std::string& path, const std::string& aside, SaveDisk& disk) {
-        std::string content;
-        bool missing = false;
-        if (!read_disk(path, content, missing)) return missing;
-        return write_whole(aside, content, disk);
+    // Every entry written whole; false when one failed (said as a problem).
+    bool write_files(const Entries& entries, SaveDisk& disk) {
+        bool all = true;
+        for (const Entry& e : entries) {
+            std::string why;
+            if (write_whole(e.path, *e.text, disk, &why)) continue;
+            problem(e.path, why);
+            all = false;
+        }
+        return all;
     }
 
-    bool write_whole(const std::string& path, const std::string& text, SaveDisk& disk) {
-        const std::string tmp = path + ".tmp";
-        const int fd = disk.create(tmp);
-        if (fd < 0) {
-            logWarning("FileUtils: cannot open %s for writing (%s); %s left as it was", tmp.c_str(),
-                       error_text(errno).c_str(), path.c_str());
+    // The group record goes, and its going is on the disk before any later
+    // save lands (or a next start would write the group's older texts back).
+    bool forget_record(const std::string& record, SaveDisk& disk) {
+        if (!disk.remove(record)) {
+            logWarning("FileUtils: cannot remove %s (%s)", record.c_str(), error_text(errno).c_str());
             return false;
         }
+        sync_folder(folder_of(record), disk);
+        return true;
+    }
+
+    // The aside copy asked for the path, made before its save; false while
+    // it cannot be made.
+    bool take_aside(const std::string& path, SaveDisk& disk) {
+        Aside aside;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto found = aside_.find(path);
+            if (found == aside_.end()) return true;
+            aside = found->second;
+        }
+        std::string content;
+        const SaveRead read = aside.text ? SaveRead::read : disk.read(path, content);
+        const bool kept = read == SaveRead::missing ||
+                          (read == SaveRead::read && write_whole(aside.path, aside.text ? *aside.text : content, disk));
+        if (!kept) {
+            logWarning("FileUtils: cannot keep %s aside as %s; not written", path.c_str(), aside.path.c_str());
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        aside_.erase(path);
+        return true;
+    }
+
+    static bool write_whole(const std::string& path, const std::string& text, SaveDisk& disk,
+                            std::string* why = nullptr) {
+        const std::string tmp = path + ".tmp";
+        auto failed = [&](const char* what, int error) {
+            const std::string reason = std::string(what) + " (" + error_text(error) + ")";
+            logWarning("FileUtils: %s: %s; %s left as it was", tmp.c_str(), reason.c_str(), path.c_str());
+            if (why) *why = reason;
+            return false;
+        };
+        const int fd = disk.create(tmp);
+        if (fd < 0) return failed("cannot open it for writing", errno);
         bool ok = disk.write(fd, text.data(), text.size());
         int error = ok ? 0 : errno;
+        const char* what = "writing it failed";
         if (ok && !disk.sync(fd)) {
             ok = false;
             error = errno;
+            what = "syncing it failed";
         }
         if (!disk.close(fd) && ok) {
             ok = false;
             error = errno;
+            what = "closing it failed";
         }
         if (!ok) {
-            logWarning("FileUtils: writing %s failed (%s); %s left as it was", tmp.c_str(), error_text(error).c_str(),
-                       path.c_str());
             disk.remove(tmp);
-            return false;
+            return failed(what, error);
         }
         if (!disk.rename(tmp, path)) {
-            logWarning("FileUtils: cannot replace %s (%s)", path.c_str(), error_text(errno).c_str());
+            error = errno;
             disk.remove(tmp);
-            return false;
+            return failed("cannot rename it over the file", error);
         }
         // The rename itself lasts only once the folder is on the disk.
-        const std::string folder = folder_of(path);
+        sync_folder(folder_of(path), disk);
+        return true;
+    }
+
+    static void sync_folder(const std::string& folder, SaveDisk& disk) {
         const int dir = disk.openFolder(folder);
         if (dir < 0 || !disk.sync(dir)) {
             logWarning("FileUtils: cannot sync the folder %s (%s)", folder.c_str(), error_text(errno).c_str());
         }
         if (dir >= 0) disk.close(dir);
-        return true;
     }
 
     std::mutex mutex_;
@@ -246,14 +516,49 @@ private:
     std::condition_variable idle_;
     std::deque<Job> queue_;
     std::unordered_map<std::string, Pending> pending_;
+    Entries group_;  // the open group's saves
+    int group_depth_ = 0;
+    uint64_t next_id_ = 1;
     bool busy_ = false;
     SaveDisk system_;
     SaveDisk* disk_ = &system_;
-    std::map<std::string, std::string> aside_;  // path -> where to keep it before its next save
+    std::map<std::string, Aside> aside_;  // by the path of the file kept aside
+    std::set<std::string> unreadable_;          // files never written over
+    std::set<std::string> dropped_;             // of those, the ones whose save was dropped
+    std::vector<SaveProblem> problems_;
+    Entries outstanding_;  // a recorded group not all on the disk (the writer's own)
     std::thread thread_;
 };
 
 }  // namespace
+
+SaveGroup::SaveGroup() { SaveWriter::get().begin_group(); }
+
+SaveGroup::~SaveGroup() { SaveWriter::get().end_group(FileUtils::getInstance()->getWritablePath()); }
+
+SaveRead SaveDisk::read(const std::string& path, std::string& out) {
+    out.clear();
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? SaveRead::missing : SaveRead::unreadable;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return SaveRead::unreadable;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return SaveRead::read;
+}
 
 int SaveDisk::create(const std::string& path) {
     int fd;
@@ -352,22 +657,29 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 void FileUtils::saveFile(const std::string& fullPath, const std::string& text) {
-    SaveWriter::get().save(fullPath, text);
+    SaveWriter::get().save(writable_path_, fullPath, text);
 }
 
 void FileUtils::keepBeforeNextSave(const std::string& fullPath, const std::string& asidePath) {
     SaveWriter::get().keep_aside(fullPath, asidePath);
 }
 
+SaveRead FileUtils::readSave(const std::string& fullPath, std::string& out) const {
+    return SaveWriter::get().read(fullPath, out);
+}
+
 bool FileUtils::readFile(const std::string& fullPath, std::string& out) const {
-    SaveWriter& writer = SaveWriter::get();
-    if (writer.pending(fullPath, out)) return true;
-    if (writer.aside_on_its_way(fullPath)) writer.flush();
-    bool missing = false;
-    return read_disk(fullPath, out, missing);
+    return readSave(fullPath, out) == SaveRead::read;
 }
 
 void FileUtils::flushSaves() { SaveWriter::get().flush(); }
+
+std::vector<SaveProblem> FileUtils::takeSaveProblems() { return SaveWriter::get().take_problems(); }
+
+void FileUtils::finishInterruptedSaves() {
+    SaveWriter::get().finish_interrupted(writable_path_);
+    removeStaleTempFiles();
+}
 
 void FileUtils::removeStaleTempFiles() {
     flushSaves();

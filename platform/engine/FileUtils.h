@@ -4,11 +4,17 @@
 
 namespace plat {
 
+// What a read of a save found: its text, no such file, or a file that is
+// there but could not be read (no permission, an I/O error, a folder).
+enum class SaveRead { read, missing, unreadable };
+
 // The disk calls that saves make. Tests install their own to watch the
 // order of writes, syncs and renames, or to make one of them fail.
 class SaveDisk {
 public:
     virtual ~SaveDisk() = default;
+    // The whole file into out.
+    virtual SaveRead read(const std::string& path, std::string& out);
     // A new empty file for writing (created or cut to 0); -1 on failure.
     virtual int create(const std::string& path);
     // A folder opened for a sync; -1 on failure.
@@ -19,6 +25,24 @@ public:
     virtual bool close(int fd);
     virtual bool rename(const std::string& from, const std::string& to);
     virtual bool remove(const std::string& path);
+};
+
+// A save that did not reach the disk, and why.
+struct SaveProblem {
+    std::string path;
+    std::string reason;
+};
+
+// While one lives, the saves handed over land together: all of them or,
+// after a crash at any moment, none (see FileUtils::saveFile). Groups nest;
+// the outermost one hands them over when it goes. The saves of one purchase
+// or one award are made inside one group.
+class SaveGroup {
+public:
+    SaveGroup();
+    ~SaveGroup();
+    SaveGroup(const SaveGroup&) = delete;
+    SaveGroup& operator=(const SaveGroup&) = delete;
 };
 
 // Asset search paths and the writable directory.
@@ -52,18 +76,37 @@ public:
     // them in the order given, each whole: the text goes to "<path>.tmp",
     // which is synced, renamed over the path, and the folder is synced. A
     // crash at any moment leaves the old file or the new one; a failed save
-    // leaves the old file whole and logs a warning.
+    // leaves the old file whole, logs a warning and is listed by
+    // takeSaveProblems().
+    // A file still waiting in the queue takes the new text in its place, and
+    // the saves queued since then join it: they land together, as a group.
+    // A group of several files is first written whole as one record
+    // ("saves.group" beside the first), which is removed once every file is
+    // in place; finishInterruptedSaves() writes out a record left by a
+    // crash, so the disk never holds a part of a group.
+    // A file that is there but could not be read is not written over until
+    // the next start (finishInterruptedSaves): its saves are dropped, and
+    // listed as problems.
     void saveFile(const std::string& fullPath, const std::string& text);
     // The file as it stands then is copied to asidePath (whole, as a save)
     // right before the next save of fullPath; while that copy fails, saves
     // of fullPath are not written (each logs a warning and tries again).
     void keepBeforeNextSave(const std::string& fullPath, const std::string& asidePath);
     // A saved file's content: the newest text handed over and not yet on the
-    // disk, else the file's; false when there is neither.
+    // disk, else the file's. Only a file that does not exist reads as
+    // missing; one that cannot be read is warned about and kept as it is.
+    SaveRead readSave(const std::string& fullPath, std::string& out) const;
+    // readSave() that is true only when there was a text.
     bool readFile(const std::string& fullPath, std::string& out) const;
     // Waits until every save handed over is on the disk (or has failed).
     // The program's exit does it too.
     void flushSaves();
+    // Saves that failed since the last call, in order, each file once.
+    std::vector<SaveProblem> takeSaveProblems();
+    // At start-up: writes out the group record a crash left in the writable
+    // directory, then removes the temp files of unfinished saves; files
+    // found unreadable before are read afresh.
+    void finishInterruptedSaves();
     // Removes the "*.tmp" files that a process stopped in the middle of a
     // save left in the writable directory.
     void removeStaleTempFiles();

@@ -146,6 +146,9 @@ Size measureText(const std::string& text, float fontSize) { return measureText(t
 
 Size measureText(const std::string& text, float fontSize, float maxWidth) {
     if (text.empty() || fontSize <= 0) return Size::ZERO;
+    // One line, not wrapped: as it stands.
+    if (maxWidth <= 0 && text.find('\n') == std::string::npos)
+        return Size(measureLineWidth(text, fontSize), kLineHeight * fontSize);
     std::vector<std::string> lines = wrapText(text, fontSize, maxWidth);
     float w = 0;
     for (const auto& l : lines) w = std::max(w, measureLineWidth(l, fontSize));
@@ -201,6 +204,8 @@ Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, i
 }
 
 void Label::setString(const std::string& text) {
+    // The same text measures the same: nothing to do unless the size was set since.
+    if (text == text_ && measured_ && content_size_ == measured_size_) return;
     text_ = text;
     updateContent();
 }
@@ -261,10 +266,10 @@ void Label::updateContent() {
         case Type::CHARMAP:
             setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(item_width_),
                                 static_cast<float>(item_height_)));
-            return;
+            break;
         case Type::BMFONT:
             setContentSize(measureText(text_, kBMFontNominalSize, max_line_width_));
-            return;
+            break;
         default: {
             float wrap = dimensions_.width > 0 ? dimensions_.width : max_line_width_;
             Size m = measureText(text_, font_size_, wrap);
@@ -272,6 +277,8 @@ void Label::updateContent() {
                                 dimensions_.height > 0 ? dimensions_.height : m.height));
         }
     }
+    measured_ = true;
+    measured_size_ = content_size_;
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
@@ -289,6 +296,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     item_width_ = itemWidth;
     item_height_ = itemHeight;
     start_char_ = startChar;
+    measured_ = false;
     setAnchorPoint(Vec2::ZERO);
     setString(text);
     return true;

@@ -111,6 +111,9 @@ public:
 
 protected:
     void updateContent();
+    // The size updateContent() gave, to tell a same-text setString() apart.
+    bool measured_ = false;
+    Size measured_size_;
 
     Type type_ = Type::SYSTEM;
     std::string text_;

@@ -4,9 +4,12 @@
 #include <rapidjson/error/en.h>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MissingFiles.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/ui/UI.h"
@@ -17,12 +20,18 @@ namespace {
 
 using Json = rapidjson::Value;
 
-// One file being read: its name for warnings and how deep it is nested.
+// One file being read: its name for warnings, how deep it is nested, and the
+// count of nested layouts the whole load has read so far.
 struct Reader {
     std::string file;
     int nesting = 0;
+    int* nested_loads = nullptr;
+    std::vector<std::string>* notes = nullptr;  // keeps what is wrong instead, to say when it is used
 
-    void warn(const std::string& what) const { logWarning("layout %s: %s", file.c_str(), what.c_str()); }
+    void warn(const std::string& what) const {
+        if (notes) return notes->push_back(what);
+        logWarning("layout %s: %s", file.c_str(), what.c_str());
+    }
     void badValue(const char* key) const { warn(std::string("bad value for \"") + key + "\""); }
 
     const Json* member(const Json& obj, const char* key) const {
@@ -90,29 +99,147 @@ struct Reader {
     }
 };
 
-bool parseFile(const std::string& path, rapidjson::Document& doc, std::string& found) {
-    found = LayoutLoader::findLayoutFile(path);
-    if (found.empty()) {
-        logWarning("layout %s: not found", path.c_str());
-        return false;
+struct NodeSpec;
+
+// A layout file as read once: its node tree and its timeline, both read
+// from one parse of it.
+struct Layout {
+    std::string file;     // the name it was read from
+    std::string failure;  // why it does not load; "" when it does
+    std::shared_ptr<NodeSpec> tree;  // null: no "root" object
+    RefPtr<ActionTimeline> timeline;  // null: none or not valid
+    std::vector<std::string> timeline_notes;  // what is wrong with it, said when it is asked for
+};
+
+// Reads the tree and the timeline of a parsed file into the layout.
+void readLayout(const rapidjson::Document& doc, Layout& l);
+
+// Layouts by the name they were asked for, each file read and parsed once;
+// missing and malformed files are kept too. A change of the search paths
+// and LayoutLoader::purgeCache() drop them all.
+class LayoutCache {
+public:
+    static LayoutCache& get() {
+        static auto* cache = new LayoutCache();
+        return *cache;
     }
-    const std::string text = FileUtils::getInstance()->getStringFromFile(found);
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        logWarning("layout %s: JSON error at %zu: %s", found.c_str(), doc.GetErrorOffset(),
-                   rapidjson::GetParseError_En(doc.GetParseError()));
-        return false;
+    // Shared: a purge while a tree is being built leaves its file alive.
+    std::shared_ptr<Layout> layout(const std::string& path) {
+        if (watch_.changed()) layouts_.clear();
+        auto it = layouts_.find(path);
+        if (it == layouts_.end()) it = layouts_.emplace(path, read(path)).first;
+        return it->second;
     }
-    if (!doc.IsObject()) {
-        logWarning("layout %s: not a JSON object", found.c_str());
-        return false;
+    void purge() { layouts_.clear(); }
+
+private:
+    static std::shared_ptr<Layout> read(const std::string& path) {
+        auto l = std::make_shared<Layout>();
+        l->file = LayoutLoader::findLayoutFile(path);
+        if (l->file.empty()) {
+            l->failure = "layout " + path + ": not found";
+            return l;
+        }
+        const std::string text = FileUtils::getInstance()->getStringFromFile(l->file);
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        if (doc.HasParseError()) {
+            l->failure = "layout " + l->file + ": JSON error at " + std::to_string(doc.GetErrorOffset()) + ": " +
+                         rapidjson::GetParseError_En(doc.GetParseError());
+        } else if (!doc.IsObject()) {
+            l->failure = "layout " + l->file + ": not a JSON object";
+        } else {
+            readLayout(doc, *l);
+        }
+        return l;
     }
-    return true;
+
+    SearchPathWatch watch_;
+    std::unordered_map<std::string, std::shared_ptr<Layout>> layouts_;
+};
+
+ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r);
+
+// The layout, or nullptr (with a warning, once) when it does not load.
+std::shared_ptr<Layout> parseFile(const std::string& path, std::string& found) {
+    std::shared_ptr<Layout> l = LayoutCache::get().layout(path);
+    found = l->file;
+    if (!l->failure.empty()) {
+        logWarningOnce("%s", l->failure.c_str());
+        return nullptr;
+    }
+    return l;
 }
 
 // ---- Node tree ----
+//
+// A file's node tree is read once into specs: each entry's kind and the
+// values it sets, checked, with what is wrong with them kept as notes. A
+// tree is built from the specs as the loader built it from the document: the
+// same nodes, the same calls in the same order, the same warnings.
 
-Node* loadTree(const Json& v, const Reader& r, int depth);
+enum class Kind : uint8_t {
+    Node, Project, Sprite, Particle, Text, TextBMFont, TextAtlas, TextField, Button, ImageView, LoadingBar,
+    Layout, ScrollView, ListView, PageView, Unknown
+};
+
+Kind kindOf(const std::string& type) {
+    static const std::unordered_map<std::string, Kind> kKinds = {
+        {"Node", Kind::Node},           {"ProjectNode", Kind::Project},   {"Sprite", Kind::Sprite},
+        {"Particle", Kind::Particle},   {"Text", Kind::Text},             {"TextBMFont", Kind::TextBMFont},
+        {"TextAtlas", Kind::TextAtlas}, {"TextField", Kind::TextField},   {"Button", Kind::Button},
+        {"ImageView", Kind::ImageView}, {"LoadingBar", Kind::LoadingBar}, {"Layout", Kind::Layout},
+        {"ScrollView", Kind::ScrollView}, {"ListView", Kind::ListView},   {"PageView", Kind::PageView}};
+    auto it = kKinds.find(type);
+    return it == kKinds.end() ? Kind::Unknown : it->second;
+}
+
+// A value that only some kinds of node take: whether it was there, and bad.
+template <class T>
+struct Checked {
+    bool present = false;
+    bool bad = false;
+    T value{};
+};
+
+struct NodeSpec {
+    const char* failure = nullptr;  // the tree is malformed here: said, and no tree
+    Kind kind = Kind::Node;
+    std::vector<std::string> own_notes;     // said before the node is made
+    std::vector<std::string> common_notes;  // said before the common values are set
+
+    // What the kind shows.
+    std::string text, picture, file, font_name, placeholder, title, title_font_name;
+    std::string normal, pressed, disabled, start_char;
+    bool has_text = false, has_picture = false, has_file = false, has_font_name = false, has_font_size = false;
+    bool has_area = false, has_placeholder = false, has_textures = false, has_char_map = false;
+    bool has_title = false, has_title_font_name = false, has_title_font_size = false, has_title_color = false;
+    ui::TextureResType picture_type = ui::TextureResType::LOCAL;
+    float font_size = 0, title_font_size = 0;
+    Size area;
+    int item_width = 0, item_height = 0;
+    Color3B title_color;
+
+    // The common values.
+    std::string name;
+    bool has_name = false, has_tag = false, has_size = false, has_anchor = false, has_position = false;
+    bool has_rotation = false, has_skew = false, has_visible = false, has_opacity = false, has_color = false;
+    bool has_z = false;
+    enum class Scale : uint8_t { None, Uniform, Pair } scale = Scale::None;
+    int tag = 0, z = 0;
+    Size size;
+    Vec2 anchor, position, skew, scale_xy;
+    float rotation = 0;
+    bool visible = true;
+    uint8_t opacity = 255;
+    Color3B color;
+    Checked<bool> touch, clipping;
+    Checked<ui::ScrollView::Direction> direction;
+    Checked<Size> inner_size;
+
+    bool children_bad = false;
+    std::vector<NodeSpec> children;
+};
 
 ui::TextureResType pictureType(const Json& v, const Reader& r) {
     std::string type;
@@ -122,225 +249,410 @@ ui::TextureResType pictureType(const Json& v, const Reader& r) {
     return ui::TextureResType::LOCAL;
 }
 
-Node* loadNested(const Json& v, const Reader& r) {
-    std::string file;
-    if (!r.getString(v, "file", file)) {
-        r.warn("nested layout without \"file\"");
-        return Node::create();
+// Reads an entry's own values for its kind, in the order the kind reads them.
+void readOwn(const Json& v, NodeSpec& s, const Reader& r) {
+    auto picture = [&] {
+        s.has_picture = r.getString(v, "picture", s.picture);
+        if (s.has_picture) s.picture_type = pictureType(v, r);
+    };
+    auto font = [&] {
+        s.has_font_name = r.getString(v, "fontName", s.font_name);
+        s.has_font_size = r.getFloat(v, "fontSize", s.font_size);
+        s.has_area = r.getPair(v, "areaSize", s.area.width, s.area.height);
+    };
+    switch (s.kind) {
+        case Kind::Node:
+            break;
+        case Kind::Project:
+            s.has_file = r.getString(v, "file", s.file);
+            if (!s.has_file) r.warn("nested layout without \"file\"");
+            break;
+        case Kind::Sprite:
+        case Kind::ImageView:
+        case Kind::LoadingBar:
+        case Kind::Layout:
+        case Kind::ScrollView:
+        case Kind::ListView:
+        case Kind::PageView:
+            picture();
+            break;
+        case Kind::Particle:
+            s.has_file = r.getString(v, "file", s.file);
+            break;
+        case Kind::Text:
+            font();
+            s.has_text = r.getString(v, "text", s.text);
+            break;
+        case Kind::TextBMFont:
+            s.has_file = r.getString(v, "fontFile", s.file);
+            s.has_text = r.getString(v, "text", s.text);
+            break;
+        case Kind::TextAtlas:
+            if (const Json* map = r.member(v, "charMap")) {
+                if (map->IsObject()) {
+                    s.has_char_map = true;
+                    r.getString(*map, "file", s.file);
+                    r.getInt(*map, "itemWidth", s.item_width);
+                    r.getInt(*map, "itemHeight", s.item_height);
+                    r.getString(*map, "startChar", s.start_char);
+                } else {
+                    r.badValue("charMap");
+                }
+            }
+            s.has_text = r.getString(v, "text", s.text);
+            break;
+        case Kind::TextField:
+            font();
+            s.has_placeholder = r.getString(v, "placeholder", s.placeholder);
+            s.has_text = r.getString(v, "text", s.text);
+            break;
+        case Kind::Button:
+            if (const Json* tex = r.member(v, "textures")) {
+                if (tex->IsObject()) {
+                    s.has_textures = true;
+                    r.getString(*tex, "normal", s.normal);
+                    r.getString(*tex, "pressed", s.pressed);
+                    r.getString(*tex, "disabled", s.disabled);
+                    s.picture_type = pictureType(v, r);
+                } else {
+                    r.badValue("textures");
+                }
+            }
+            s.has_title_font_name = r.getString(v, "titleFontName", s.title_font_name);
+            s.has_title_font_size = r.getFloat(v, "titleFontSize", s.title_font_size);
+            s.has_title_color = r.getColor(v, "titleColor", s.title_color);
+            s.has_title = r.getString(v, "title", s.title);
+            break;
+        case Kind::Unknown:
+            break;
     }
+}
+
+template <class T, class Read>
+Checked<T> check(const Json& v, const char* key, const Reader& r, Read read) {
+    Checked<T> c;
+    if (const Json* m = r.member(v, key)) {
+        c.present = true;
+        c.bad = !read(*m, c.value);
+    }
+    return c;
+}
+
+void readCommon(const Json& v, NodeSpec& s, const Reader& r) {
+    float x = 0, y = 0;
+    s.has_name = r.getString(v, "name", s.name);
+    s.has_tag = r.getInt(v, "tag", s.tag);
+    s.has_size = r.getPair(v, "size", s.size.width, s.size.height);
+    s.has_anchor = r.getPair(v, "anchor", s.anchor.x, s.anchor.y);
+    s.has_position = r.getPair(v, "position", s.position.x, s.position.y);
+    if (const Json* sc = r.member(v, "scale")) {
+        if (sc->IsNumber()) {
+            s.scale = NodeSpec::Scale::Uniform;
+            s.scale_xy.x = static_cast<float>(sc->GetDouble());
+        } else if (Reader::pairOf(*sc, x, y)) {
+            s.scale = NodeSpec::Scale::Pair;
+            s.scale_xy = Vec2(x, y);
+        } else {
+            r.badValue("scale");
+        }
+    }
+    s.has_rotation = r.getFloat(v, "rotation", s.rotation);
+    s.has_skew = r.getPair(v, "skew", s.skew.x, s.skew.y);
+    s.has_visible = r.getBool(v, "visible", s.visible);
+    int i = 0;
+    if (r.getInt(v, "opacity", i)) {
+        if (i < 0 || i > 255) r.badValue("opacity");
+        else {
+            s.has_opacity = true;
+            s.opacity = static_cast<uint8_t>(i);
+        }
+    }
+    s.has_color = r.getColor(v, "color", s.color);
+    s.has_z = r.getInt(v, "zOrder", s.z);
+
+    // Taken (and checked) only by the kinds they belong to, known when built.
+    auto flag = [](const Json& m, bool& out) {
+        if (!m.IsBool()) return false;
+        out = m.GetBool();
+        return true;
+    };
+    s.touch = check<bool>(v, "touchEnabled", r, flag);
+    s.clipping = check<bool>(v, "clipping", r, flag);
+    s.direction = check<ui::ScrollView::Direction>(v, "direction", r, [](const Json& m, ui::ScrollView::Direction& out) {
+        static const std::map<std::string, ui::ScrollView::Direction> kDirs = {
+            {"none", ui::ScrollView::Direction::NONE},
+            {"vertical", ui::ScrollView::Direction::VERTICAL},
+            {"horizontal", ui::ScrollView::Direction::HORIZONTAL},
+            {"both", ui::ScrollView::Direction::BOTH}};
+        if (!m.IsString()) return false;
+        auto it = kDirs.find(std::string(m.GetString(), m.GetStringLength()));
+        if (it == kDirs.end()) return false;
+        out = it->second;
+        return true;
+    });
+    s.inner_size = check<Size>(v, "innerSize", r,
+                               [](const Json& m, Size& out) { return Reader::pairOf(m, out.width, out.height); });
+}
+
+NodeSpec readSpec(const Json& v, const Reader& file, int depth) {
+    NodeSpec s;
+    if (!v.IsObject()) {
+        s.failure = "a node is not an object";
+        return s;
+    }
+    if (depth > LayoutLoader::kMaxTreeDepth) {
+        s.failure = "node tree too deep";
+        return s;
+    }
+    Reader r = file;
+    r.notes = &s.own_notes;
+    std::string type = "Node";
+    r.getString(v, "type", type);
+    s.kind = kindOf(type);
+    if (s.kind == Kind::Unknown) r.warn("unknown node type \"" + type + "\"");
+    readOwn(v, s, r);
+    r.notes = &s.common_notes;
+    readCommon(v, s, r);
+    if (const Json* kids = r.member(v, "children")) {
+        if (!kids->IsArray()) {
+            s.children_bad = true;
+        } else {
+            s.children.reserve(kids->Size());
+            for (const auto& k : kids->GetArray()) {
+                s.children.push_back(readSpec(k, file, depth + 1));
+                if (s.children.back().failure || s.children.back().children_bad) break;  // the build stops there
+            }
+        }
+    }
+    return s;
+}
+
+const NodeSpec* treeOf(const Layout& l) { return l.tree.get(); }
+
+// What a built node is, for the values only some kinds take.
+struct Traits {
+    ui::Widget* widget = nullptr;
+    ui::Layout* box = nullptr;
+    ui::ScrollView* scroll = nullptr;
+    ui::ListView* list = nullptr;
+    ui::PageView* page = nullptr;
+};
+
+Traits traitsOf(Kind kind, Node* n) {
+    Traits t;
+    switch (kind) {
+        case Kind::Node:
+        case Kind::Sprite:
+        case Kind::Particle:
+        case Kind::Unknown:
+            return t;
+        case Kind::Project:  // the root of another file: any kind
+            t.widget = dynamic_cast<ui::Widget*>(n);
+            t.box = dynamic_cast<ui::Layout*>(n);
+            t.scroll = dynamic_cast<ui::ScrollView*>(n);
+            t.list = dynamic_cast<ui::ListView*>(n);
+            t.page = dynamic_cast<ui::PageView*>(n);
+            return t;
+        case Kind::PageView:
+            t.page = static_cast<ui::PageView*>(n);
+            [[fallthrough]];
+        case Kind::ListView:
+            t.list = static_cast<ui::ListView*>(n);
+            [[fallthrough]];
+        case Kind::ScrollView:
+            t.scroll = static_cast<ui::ScrollView*>(n);
+            [[fallthrough]];
+        case Kind::Layout:
+            t.box = static_cast<ui::Layout*>(n);
+            [[fallthrough]];
+        default:
+            t.widget = static_cast<ui::Widget*>(n);
+            return t;
+    }
+}
+
+Node* build(const NodeSpec& s, const Reader& r);
+
+Node* buildNested(const NodeSpec& s, const Reader& r) {
+    if (!s.has_file) return Node::create();
     if (r.nesting + 1 > LayoutLoader::kMaxNesting) {
-        r.warn("nested layouts too deep at " + file);
+        r.warn("nested layouts too deep at " + s.file);
         return Node::create();
     }
-    rapidjson::Document doc;
+    if (r.nested_loads && ++*r.nested_loads > LayoutLoader::kMaxNestedLayouts) {
+        r.warn("too many nested layouts at " + s.file);
+        return Node::create();
+    }
     Reader inner;
     inner.nesting = r.nesting + 1;
-    const Json* root = nullptr;
-    if (parseFile(file, doc, inner.file)) {
-        root = inner.member(doc, "root");
-        if (!root || !root->IsObject()) inner.warn("missing or bad \"root\"");
+    inner.nested_loads = r.nested_loads;
+    Node* n = nullptr;
+    if (std::shared_ptr<Layout> l = parseFile(s.file, inner.file)) {
+        const NodeSpec* root = treeOf(*l);
+        if (!root) inner.warn("missing or bad \"root\"");
+        else n = build(*root, inner);
     }
-    Node* n = root && root->IsObject() ? loadTree(*root, inner, 0) : nullptr;
     if (!n) {
-        r.warn("nested layout " + file + " does not load");
+        r.warn("nested layout " + s.file + " does not load");
         return Node::create();
     }
     return n;
 }
 
-// Makes the node of the given type with what it shows.
-Node* makeNode(const std::string& type, const Json& v, const Reader& r) {
-    std::string s;
-    float f = 0;
-    if (type == "Node") return Node::create();
-    if (type == "ProjectNode") return loadNested(v, r);
-    if (type == "Sprite") {
-        Sprite* sp = nullptr;
-        if (r.getString(v, "picture", s)) {
-            sp = pictureType(v, r) == ui::TextureResType::PLIST ? Sprite::createWithSpriteFrameName(s)
-                                                                 : Sprite::create(s);
+// Makes the node of the spec's kind with what it shows.
+Node* make(const NodeSpec& s, const Reader& r) {
+    switch (s.kind) {
+        case Kind::Node:
+        case Kind::Unknown:
+            return Node::create();
+        case Kind::Project:
+            return buildNested(s, r);
+        case Kind::Sprite: {
+            Sprite* sp = nullptr;
+            if (s.has_picture)
+                sp = s.picture_type == ui::TextureResType::PLIST ? Sprite::createWithSpriteFrameName(s.picture)
+                                                                  : Sprite::create(s.picture);
+            return sp ? sp : Sprite::create();
         }
-        return sp ? sp : Sprite::create();
-    }
-    if (type == "Particle") {
-        ParticleSystemQuad* p = nullptr;
-        if (r.getString(v, "file", s)) p = ParticleSystemQuad::create(s);
-        return p ? p : ParticleSystemQuad::create();
-    }
-    if (type == "Text") {
-        auto* t = ui::Text::create();
-        if (r.getString(v, "fontName", s)) t->setFontName(s);
-        if (r.getFloat(v, "fontSize", f)) t->setFontSize(f);
-        float w = 0, h = 0;
-        if (r.getPair(v, "areaSize", w, h)) t->setTextAreaSize(Size(w, h));
-        if (r.getString(v, "text", s)) t->setString(s);
-        return t;
-    }
-    if (type == "TextBMFont") {
-        auto* t = ui::TextBMFont::create();
-        if (r.getString(v, "fontFile", s)) t->setFntFile(s);
-        if (r.getString(v, "text", s)) t->setString(s);
-        return t;
-    }
-    if (type == "TextAtlas") {
-        auto* t = ui::TextAtlas::create();
-        const Json* map = r.member(v, "charMap");
-        if (map && map->IsObject()) {
-            std::string file, start;
-            int w = 0, h = 0;
-            r.getString(*map, "file", file);
-            r.getInt(*map, "itemWidth", w);
-            r.getInt(*map, "itemHeight", h);
-            r.getString(*map, "startChar", start);
-            t->setProperty("", file, w, h, start);
-        } else if (map) {
-            r.badValue("charMap");
+        case Kind::Particle: {
+            ParticleSystemQuad* p = s.has_file ? ParticleSystemQuad::create(s.file) : nullptr;
+            return p ? p : ParticleSystemQuad::create();
         }
-        if (r.getString(v, "text", s)) t->setString(s);
-        return t;
-    }
-    if (type == "TextField") {
-        auto* t = ui::TextField::create();
-        if (r.getString(v, "fontName", s)) t->setFontName(s);
-        if (r.getFloat(v, "fontSize", f)) t->setFontSize(f);
-        float w = 0, h = 0;
-        if (r.getPair(v, "areaSize", w, h)) t->setTextAreaSize(Size(w, h));
-        if (r.getString(v, "placeholder", s)) t->setPlaceHolder(s);
-        if (r.getString(v, "text", s)) t->setString(s);
-        return t;
-    }
-    if (type == "Button") {
-        auto* b = ui::Button::create();
-        const Json* tex = r.member(v, "textures");
-        if (tex && tex->IsObject()) {
-            std::string normal, pressed, disabled;
-            r.getString(*tex, "normal", normal);
-            r.getString(*tex, "pressed", pressed);
-            r.getString(*tex, "disabled", disabled);
-            b->loadTextures(normal, pressed, disabled, pictureType(v, r));
-        } else if (tex) {
-            r.badValue("textures");
+        case Kind::Text: {
+            auto* t = ui::Text::create();
+            if (s.has_font_name) t->setFontName(s.font_name);
+            if (s.has_font_size) t->setFontSize(s.font_size);
+            if (s.has_area) t->setTextAreaSize(s.area);
+            if (s.has_text) t->setString(s.text);
+            return t;
         }
-        if (r.getString(v, "titleFontName", s)) b->setTitleFontName(s);
-        if (r.getFloat(v, "titleFontSize", f)) b->setTitleFontSize(f);
-        Color3B c;
-        if (r.getColor(v, "titleColor", c)) b->setTitleColor(c);
-        if (r.getString(v, "title", s)) b->setTitleText(s);
-        return b;
+        case Kind::TextBMFont: {
+            auto* t = ui::TextBMFont::create();
+            if (s.has_file) t->setFntFile(s.file);
+            if (s.has_text) t->setString(s.text);
+            return t;
+        }
+        case Kind::TextAtlas: {
+            auto* t = ui::TextAtlas::create();
+            if (s.has_char_map) t->setProperty("", s.file, s.item_width, s.item_height, s.start_char);
+            if (s.has_text) t->setString(s.text);
+            return t;
+        }
+        case Kind::TextField: {
+            auto* t = ui::TextField::create();
+            if (s.has_font_name) t->setFontName(s.font_name);
+            if (s.has_font_size) t->setFontSize(s.font_size);
+            if (s.has_area) t->setTextAreaSize(s.area);
+            if (s.has_placeholder) t->setPlaceHolder(s.placeholder);
+            if (s.has_text) t->setString(s.text);
+            return t;
+        }
+        case Kind::Button: {
+            auto* b = ui::Button::create();
+            if (s.has_textures) b->loadTextures(s.normal, s.pressed, s.disabled, s.picture_type);
+            if (s.has_title_font_name) b->setTitleFontName(s.title_font_name);
+            if (s.has_title_font_size) b->setTitleFontSize(s.title_font_size);
+            if (s.has_title_color) b->setTitleColor(s.title_color);
+            if (s.has_title) b->setTitleText(s.title);
+            return b;
+        }
+        case Kind::ImageView: {
+            auto* iv = ui::ImageView::create();
+            if (s.has_picture) iv->loadTexture(s.picture, s.picture_type);
+            return iv;
+        }
+        case Kind::LoadingBar: {
+            auto* lb = ui::LoadingBar::create();
+            if (s.has_picture) lb->loadTexture(s.picture, s.picture_type);
+            return lb;
+        }
+        case Kind::Layout:
+        case Kind::ScrollView:
+        case Kind::ListView:
+        case Kind::PageView: {
+            ui::Layout* box = s.kind == Kind::Layout       ? ui::Layout::create()
+                              : s.kind == Kind::ScrollView ? ui::ScrollView::create()
+                              : s.kind == Kind::ListView   ? static_cast<ui::Layout*>(ui::ListView::create())
+                                                           : ui::PageView::create();
+            if (s.has_picture) box->setBackGroundImage(s.picture, s.picture_type);
+            return box;
+        }
     }
-    if (type == "ImageView") {
-        auto* iv = ui::ImageView::create();
-        if (r.getString(v, "picture", s)) iv->loadTexture(s, pictureType(v, r));
-        return iv;
-    }
-    if (type == "LoadingBar") {
-        auto* lb = ui::LoadingBar::create();
-        if (r.getString(v, "picture", s)) lb->loadTexture(s, pictureType(v, r));
-        return lb;
-    }
-    ui::Layout* box = nullptr;
-    if (type == "Layout") box = ui::Layout::create();
-    else if (type == "ScrollView") box = ui::ScrollView::create();
-    else if (type == "ListView") box = ui::ListView::create();
-    else if (type == "PageView") box = ui::PageView::create();
-    if (box) {
-        if (r.getString(v, "picture", s)) box->setBackGroundImage(s, pictureType(v, r));
-        return box;
-    }
-    r.warn("unknown node type \"" + type + "\"");
     return Node::create();
 }
 
-void applyCommon(Node* n, const Json& v, const Reader& r) {
-    std::string s;
-    float x = 0, y = 0;
-    int i = 0;
-    bool b = false;
-    if (r.getString(v, "name", s)) n->setName(s);
-    if (r.getInt(v, "tag", i)) n->setTag(i);
-    if (r.getPair(v, "size", x, y)) {
-        if (auto* w = dynamic_cast<ui::Widget*>(n)) w->ignoreContentAdaptWithSize(false);
-        n->setContentSize(Size(x, y));
+void applyCommon(Node* n, const Traits& t, const NodeSpec& s, const Reader& r) {
+    for (const auto& note : s.common_notes) r.warn(note);
+    if (s.has_name) n->setName(s.name);
+    if (s.has_tag) n->setTag(s.tag);
+    if (s.has_size) {
+        if (t.widget) t.widget->ignoreContentAdaptWithSize(false);
+        n->setContentSize(s.size);
     }
-    if (r.getPair(v, "anchor", x, y)) n->setAnchorPoint(Vec2(x, y));
-    if (r.getPair(v, "position", x, y)) n->setPosition(Vec2(x, y));
-    if (const Json* sc = r.member(v, "scale")) {
-        if (sc->IsNumber()) {
-            n->setScale(static_cast<float>(sc->GetDouble()));
-        } else if (Reader::pairOf(*sc, x, y)) {
-            n->setScaleX(x);
-            n->setScaleY(y);
-        } else {
-            r.badValue("scale");
-        }
+    if (s.has_anchor) n->setAnchorPoint(s.anchor);
+    if (s.has_position) n->setPosition(s.position);
+    if (s.scale == NodeSpec::Scale::Uniform) {
+        n->setScale(s.scale_xy.x);
+    } else if (s.scale == NodeSpec::Scale::Pair) {
+        n->setScaleX(s.scale_xy.x);
+        n->setScaleY(s.scale_xy.y);
     }
-    if (r.getFloat(v, "rotation", x)) n->setRotation(x);
-    if (r.getPair(v, "skew", x, y)) {
-        n->setSkewX(x);
-        n->setSkewY(y);
+    if (s.has_rotation) n->setRotation(s.rotation);
+    if (s.has_skew) {
+        n->setSkewX(s.skew.x);
+        n->setSkewY(s.skew.y);
     }
-    if (r.getBool(v, "visible", b)) n->setVisible(b);
-    if (r.getInt(v, "opacity", i)) {
-        if (i < 0 || i > 255) r.badValue("opacity");
-        else n->setOpacity(static_cast<uint8_t>(i));
-    }
-    Color3B c;
-    if (r.getColor(v, "color", c)) n->setColor(c);
-    if (r.getInt(v, "zOrder", i)) n->setLocalZOrder(i);
+    if (s.has_visible) n->setVisible(s.visible);
+    if (s.has_opacity) n->setOpacity(s.opacity);
+    if (s.has_color) n->setColor(s.color);
+    if (s.has_z) n->setLocalZOrder(s.z);
 
-    auto* w = dynamic_cast<ui::Widget*>(n);
-    if (w && r.getBool(v, "touchEnabled", b)) w->setTouchEnabled(b);
-    auto* box = dynamic_cast<ui::Layout*>(n);
-    if (box && r.getBool(v, "clipping", b)) box->setClippingEnabled(b);
-    if (auto* sv = dynamic_cast<ui::ScrollView*>(n)) {
-        if (r.getString(v, "direction", s)) {
-            static const std::map<std::string, ui::ScrollView::Direction> kDirs = {
-                {"none", ui::ScrollView::Direction::NONE},
-                {"vertical", ui::ScrollView::Direction::VERTICAL},
-                {"horizontal", ui::ScrollView::Direction::HORIZONTAL},
-                {"both", ui::ScrollView::Direction::BOTH}};
-            auto it = kDirs.find(s);
-            if (it == kDirs.end()) r.badValue("direction");
-            else sv->setDirection(it->second);
+    if (t.widget && s.touch.present) {
+        if (s.touch.bad) r.badValue("touchEnabled");
+        else t.widget->setTouchEnabled(s.touch.value);
+    }
+    if (t.box && s.clipping.present) {
+        if (s.clipping.bad) r.badValue("clipping");
+        else t.box->setClippingEnabled(s.clipping.value);
+    }
+    if (t.scroll) {
+        if (s.direction.present) {
+            if (s.direction.bad) r.badValue("direction");
+            else t.scroll->setDirection(s.direction.value);
         }
-        if (r.getPair(v, "innerSize", x, y)) sv->setInnerContainerSize(Size(x, y));
+        if (s.inner_size.present) {
+            if (s.inner_size.bad) r.badValue("innerSize");
+            else t.scroll->setInnerContainerSize(s.inner_size.value);
+        }
     }
 }
 
-void addToParent(Node* parent, Node* child) {
-    auto* item = dynamic_cast<ui::Widget*>(child);
-    if (item) {
-        if (auto* pv = dynamic_cast<ui::PageView*>(parent)) return pv->addPage(item);
-        if (auto* lv = dynamic_cast<ui::ListView*>(parent)) return lv->pushBackCustomItem(item);
+void addToParent(Node* parent, const Traits& p, Node* child, const Traits& c) {
+    if (c.widget) {
+        if (p.page) return p.page->addPage(c.widget);
+        if (p.list) return p.list->pushBackCustomItem(c.widget);
     }
     parent->addChild(child, child->getLocalZOrder());
 }
 
 // nullptr when the tree is malformed (reported).
-Node* loadTree(const Json& v, const Reader& r, int depth) {
-    if (!v.IsObject()) {
-        r.warn("a node is not an object");
+Node* build(const NodeSpec& s, const Reader& r) {
+    if (s.failure) {
+        r.warn(s.failure);
         return nullptr;
     }
-    if (depth > LayoutLoader::kMaxTreeDepth) {
-        r.warn("node tree too deep");
+    for (const auto& note : s.own_notes) r.warn(note);
+    Node* n = make(s, r);
+    const Traits t = traitsOf(s.kind, n);
+    applyCommon(n, t, s, r);
+    if (s.children_bad) {
+        r.warn("\"children\" is not an array");
         return nullptr;
     }
-    std::string type = "Node";
-    r.getString(v, "type", type);
-    Node* n = makeNode(type, v, r);
-    if (!n) return nullptr;
-    applyCommon(n, v, r);
-    if (const Json* kids = r.member(v, "children")) {
-        if (!kids->IsArray()) {
-            r.warn("\"children\" is not an array");
-            return nullptr;
-        }
-        for (const auto& k : kids->GetArray()) {
-            Node* child = loadTree(k, r, depth + 1);
-            if (!child) return nullptr;
-            addToParent(n, child);
-        }
+    for (const NodeSpec& k : s.children) {
+        Node* child = build(k, r);
+        if (!child) return nullptr;
+        addToParent(n, t, child, traitsOf(k.kind, child));
     }
     return n;
 }
@@ -446,21 +758,43 @@ std::string LayoutLoader::findLayoutFile(const std::string& path) {
 }
 
 Node* LayoutLoader::createNode(const std::string& path) {
-    rapidjson::Document doc;
+    int nested_loads = 0;
     Reader r;
-    if (!parseFile(path, doc, r.file)) return nullptr;
-    const Json* root = r.member(doc, "root");
-    if (!root || !root->IsObject()) {
+    r.nested_loads = &nested_loads;
+    std::shared_ptr<Layout> l = parseFile(path, r.file);
+    if (!l) return nullptr;
+    const NodeSpec* root = treeOf(*l);
+    if (!root) {
         r.warn("missing or bad \"root\"");
         return nullptr;
     }
-    return loadTree(*root, r, 0);
+    return build(*root, r);
 }
 
 ActionTimeline* LayoutLoader::createTimeline(const std::string& path) {
-    rapidjson::Document doc;
     Reader r;
-    if (!parseFile(path, doc, r.file)) return nullptr;
+    std::shared_ptr<Layout> l = parseFile(path, r.file);
+    if (!l) return nullptr;
+    // Each asking for a bad timeline says what is wrong with it.
+    for (const auto& note : l->timeline_notes) r.warn(note);
+    return l->timeline ? l->timeline->clone() : nullptr;
+}
+
+void LayoutLoader::purgeCache() { LayoutCache::get().purge(); }
+
+namespace {
+
+void readLayout(const rapidjson::Document& doc, Layout& l) {
+    Reader r;
+    r.file = l.file;
+    auto it = doc.FindMember("root");
+    if (it != doc.MemberEnd() && it->value.IsObject()) l.tree = std::make_shared<NodeSpec>(readSpec(it->value, r, 0));
+    r.notes = &l.timeline_notes;
+    l.timeline = readTimeline(doc, r);
+}
+
+// The file's timeline (autoreleased), or nullptr when it has none that is valid.
+ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r) {
     const Json* root = r.member(doc, "root");
     if (!root || !root->IsObject()) {
         r.warn("missing or bad \"root\"");
@@ -497,5 +831,7 @@ ActionTimeline* LayoutLoader::createTimeline(const std::string& path) {
     }
     return tl;
 }
+
+}  // namespace
 
 }  // namespace plat

@@ -14,17 +14,26 @@ class LayoutLoader {
 public:
     // Nested layout files deeper than this are not loaded (cycles end here).
     static constexpr int kMaxNesting = 8;
+    // Nested layouts one load reads, at all depths together, beyond which the
+    // rest are not loaded (a file that includes itself twice would otherwise
+    // double at every depth).
+    static constexpr int kMaxNestedLayouts = 64;
     // Node trees deeper than this within one file are malformed.
     static constexpr int kMaxTreeDepth = 64;
 
-    // The node tree, autoreleased; nullptr (with a warning) when the file is
-    // missing or malformed.
+    // The node tree, autoreleased; nullptr (with a warning, said once) when
+    // the file is missing or malformed.
     static Node* createNode(const std::string& path);
     // The file's timeline, autoreleased and not yet played; nullptr when the
     // file is missing, does not parse or has no valid timeline.
     static ActionTimeline* createTimeline(const std::string& path);
     // The name that holds the layout, "" when neither name exists.
     static std::string findLayoutFile(const std::string& path);
+
+    // Each file is read and parsed once and kept, as is a name that does
+    // not load; they are read again after a change of the asset search paths
+    // or a purge (for files changed on the disk).
+    static void purgeCache();
 };
 
 }  // namespace plat

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 namespace plat {
 namespace {
@@ -17,8 +19,22 @@ std::mutex& warnings_mutex() {
     static auto* m = new std::mutex();
     return *m;
 }
+// The lines logWarningOnce() has said since the last clear.
+std::unordered_set<std::string>& said_once() {
+    static auto* s = new std::unordered_set<std::string>();
+    return *s;
+}
 std::atomic<bool> g_verbose{false};
 std::atomic<bool> g_quiet{false};
+std::atomic<bool> g_repeats{true};
+
+// Whether the warning was printed before; remembers it.
+bool printed_before(const char* text) {
+    static auto* printed = new std::unordered_set<std::string>();
+    std::lock_guard<std::mutex> lock(warnings_mutex());
+    if (printed->size() > 100000) printed->clear();
+    return !printed->insert(text).second;
+}
 
 void vlog(LogLevel level, const char* tag, const char* fmt, va_list ap) {
     char buf[2048];
@@ -31,6 +47,7 @@ void vlog(LogLevel level, const char* tag, const char* fmt, va_list ap) {
     }
     if (g_quiet) return;
     if (level < LogLevel::Warning && !g_verbose) return;
+    if (level >= LogLevel::Warning && !g_repeats && printed_before(buf)) return;
     static const char* names[] = {"D", "I", "W", "E"};
     fprintf(stderr, "%s/%s: %s\n", names[static_cast<int>(level)], tag ? tag : "", buf);
 }
@@ -50,6 +67,19 @@ void logWarning(const char* fmt, ...) {
     va_end(ap);
 }
 
+void logWarningOnce(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    {
+        std::lock_guard<std::mutex> lock(warnings_mutex());
+        if (!said_once().insert(buf).second) return;
+    }
+    logWarning("%s", buf);
+}
+
 std::vector<std::string> loggedWarnings() {
     std::lock_guard<std::mutex> lock(warnings_mutex());
     return warnings();
@@ -57,8 +87,10 @@ std::vector<std::string> loggedWarnings() {
 void clearLoggedWarnings() {
     std::lock_guard<std::mutex> lock(warnings_mutex());
     warnings().clear();
+    said_once().clear();
 }
 void setLogVerbose(bool on) { g_verbose = on; }
 void setLogQuiet(bool on) { g_quiet = on; }
+void setLogRepeats(bool on) { g_repeats = on; }
 
 }  // namespace plat

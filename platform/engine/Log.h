@@ -18,6 +18,14 @@ void logWarning(const char* fmt, ...)
 #endif
     ;
 
+// A warning said once: the same line is not logged again until the next
+// clearLoggedWarnings(). For what is missing and looked up again and again.
+void logWarningOnce(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 // Lines of level Warning and above since the last clear (a copy: any thread
 // may log).
 std::vector<std::string> loggedWarnings();
@@ -26,5 +34,8 @@ void clearLoggedWarnings();
 void setLogVerbose(bool on);
 // Silence everything on stderr (tests keep the warning list either way).
 void setLogQuiet(bool on);
+// With this off, a warning is printed only the first time its text comes
+// (a missing file named at every use is said once); the list keeps each.
+void setLogRepeats(bool on);
 
 }  // namespace plat

@@ -51,6 +51,7 @@ Rect AffineTransform::boundsOf(const Size& size) const {
 }
 
 static unsigned s_arrival = 0;
+uint64_t Node::s_tree_version = 0;
 
 Node* Node::create() { return createNode<Node>(); }
 
@@ -60,6 +61,7 @@ Node::Node()
       event_dispatcher_(Director::getInstance()->getEventDispatcher()) {}
 
 Node::~Node() {
+    if (!children_.empty()) treeChanged();
     for (Node* c : children_) {
         c->parent_ = nullptr;
         c->release();
@@ -67,7 +69,7 @@ Node::~Node() {
     children_.clear();
     action_manager_->removeAllActionsFromTarget(this);
     scheduler_->unscheduleAllForTarget(this);
-    event_dispatcher_->removeEventListenersForTarget(this);
+    if (had_listener_) event_dispatcher_->removeEventListenersForTarget(this);
     if (user_object_) user_object_->release();
     if (program_state_) program_state_->release();
 }
@@ -75,6 +77,8 @@ Node::~Node() {
 // --- tree -----------------------------------------------------------------
 
 void Node::insertChild(Node* child, int z) {
+    treeChanged();
+    if (children_.empty()) children_.reserve(4);
     child->local_z_ = z;
     child->order_of_arrival_ = ++s_arrival;
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
@@ -126,8 +130,6 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-const std::vector<Node*>& Node::getChildren() const { return children_; }
-
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
@@ -144,6 +146,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end() && child->parent_ == this) {
+        treeChanged();
         child->parent_ = nullptr;
         children_.erase(it);
         child->release();
@@ -183,6 +186,7 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
+    treeChanged();
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->local_z_ != b->local_z_) return a->local_z_ < b->local_z_;
         return a->order_of_arrival_ < b->order_of_arrival_;
@@ -340,9 +344,31 @@ void Node::setUserObject(Ref* r) {
 
 // --- life cycle ---------------------------------------------------------------
 
+namespace {
+
+// The children as they are when a pass over them starts: the calls made on
+// them may change the list. Most nodes have few, kept without allocating.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ <= kInline) std::copy(children.begin(), children.end(), inline_);
+        else heap_ = children;
+    }
+    Node* const* begin() const { return size_ <= kInline ? inline_ : heap_.data(); }
+    Node* const* end() const { return begin() + size_; }
+
+private:
+    static constexpr size_t kInline = 16;
+    size_t size_;
+    Node* inline_[kInline];
+    std::vector<Node*> heap_;
+};
+
+}  // namespace
+
 void Node::onEnter() {
     running_ = true;
-    std::vector<Node*> kids = children_;
+    ChildrenSnapshot kids(children_);
     for (Node* c : kids) {
         c->retain();
         if (c->parent_ == this && !c->running_) {
@@ -357,7 +383,7 @@ void Node::onEnter() {
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<Node*> kids = children_;
+    ChildrenSnapshot kids(children_);
     for (Node* c : kids) {
         c->retain();
         if (c->running_) c->onExit();
@@ -368,7 +394,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> kids = children_;
+    ChildrenSnapshot kids(children_);
     for (Node* c : kids) c->cleanup();
 }
 
@@ -419,13 +445,13 @@ void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); 
 void Node::pause() {
     scheduler_->pauseTarget(this);
     action_manager_->pauseTarget(this);
-    event_dispatcher_->pauseEventListenersForTarget(this);
+    if (had_listener_) event_dispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     scheduler_->resumeTarget(this);
     action_manager_->resumeTarget(this);
-    event_dispatcher_->resumeEventListenersForTarget(this);
+    if (had_listener_) event_dispatcher_->resumeEventListenersForTarget(this);
 }
 
 // --- scene and layers -------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ public:
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     void removeFromParent() { removeFromParentAndCleanup(true); }
@@ -183,6 +184,11 @@ public:
     // Used for event priority; invisible subtrees are included.
     void visitInDrawOrder(const std::function<void(Node*)>& fn);
 
+    // Counts every change of any node's children or their order, so that
+    // what is worked out from the tree (the order events are heard in) is
+    // worked out again only after a change.
+    static uint64_t getTreeVersion() { return s_tree_version; }
+
 protected:
     void updateCascadeOpacity();
     void updateCascadeColor();
@@ -225,6 +231,12 @@ protected:
     Scheduler* scheduler_;
     ActionManager* action_manager_;
     EventDispatcher* event_dispatcher_;
+
+private:
+    friend class EventDispatcher;
+    static void treeChanged() { ++s_tree_version; }
+    static uint64_t s_tree_version;
+    bool had_listener_ = false;  // a scene-graph listener was added for it
 };
 
 // A scene is the root of a running tree; its content size is the visible size.

@@ -129,8 +129,12 @@ ParticleCache* ParticleCache::getInstance() {
 const ParticleConfig* ParticleCache::get(const std::string& path) {
     auto it = configs_.find(path);
     if (it != configs_.end()) return it->second.get();
+    if (failed_.contains(path)) return nullptr;
     auto config = std::make_unique<ParticleConfig>();
-    if (!loadParticleConfig(path, *config)) return nullptr;
+    if (!loadParticleConfig(path, *config)) {
+        failed_.add(path);
+        return nullptr;
+    }
     return (configs_[path] = std::move(config)).get();
 }
 

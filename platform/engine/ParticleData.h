@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/MissingFiles.h"
 #include "engine/Types.h"
 
 namespace plat {
@@ -55,14 +56,18 @@ struct ParticleConfig {
 // left at its defaults.
 bool loadParticleConfig(const std::string& path, ParticleConfig& out);
 
-// Parsed particle files by the path they were asked for. Failures are not
-// kept, so a later search path can still supply the file.
+// Parsed particle files by the path they were asked for. A file that does
+// not load is remembered until the search paths change (a later one may
+// supply it) or the cache is cleared.
 class ParticleCache {
 public:
     static ParticleCache* getInstance();
     // The cached or newly read config; nullptr when it does not load.
     const ParticleConfig* get(const std::string& path);
-    void clear() { configs_.clear(); }
+    void clear() {
+        configs_.clear();
+        failed_.forget();
+    }
     size_t size() const { return configs_.size(); }
 
     // Upper bound for maxParticles; larger counts are lowered with a warning.
@@ -71,6 +76,7 @@ public:
 private:
     ParticleCache() = default;
     std::map<std::string, std::unique_ptr<ParticleConfig>> configs_;
+    MissingFiles failed_;
 };
 
 }  // namespace plat

@@ -24,10 +24,16 @@ AutoreleasePool* AutoreleasePool::getInstance() {
 
 void AutoreleasePool::clear() {
     // Releasing may free objects that autorelease others in their destructor.
+    std::vector<Ref*> batch;
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
+        batch.clear();
         batch.swap(objects_);
         for (Ref* r : batch) r->release();
+    }
+    // The next frame's objects go where this frame's were.
+    if (batch.capacity() > objects_.capacity()) {
+        batch.clear();
+        objects_.swap(batch);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "engine/Sprite.h"
 
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -11,8 +10,7 @@ Texture2D* loadTextureIfPresent(const std::string& file) {
     if (file.empty()) return nullptr;
     TextureCache* cache = TextureCache::getInstance();
     if (Texture2D* t = cache->getTextureForKey(file)) return t;
-    if (FileUtils::getInstance()->fullPathForFilename(file).empty()) return nullptr;
-    return cache->addImage(file);
+    return cache->addImageIfPresent(file);
 }
 
 namespace {
@@ -113,7 +111,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 void Sprite::setTexture(const std::string& file) {
     Texture2D* t = file.empty() ? nullptr : TextureCache::getInstance()->addImage(file);
     if (!t) {
-        logWarning("Sprite: picture '%s' not shown", file.c_str());
+        logWarningOnce("Sprite: picture '%s' not shown", file.c_str());
         return;
     }
     setTexture(t);
@@ -163,7 +161,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 void Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) {
-        logWarning("Sprite: frame '%s' not found", name.c_str());
+        logWarningOnce("Sprite: frame '%s' not found", name.c_str());
         return;
     }
     showFrame(frame);

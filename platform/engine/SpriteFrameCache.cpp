@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -32,7 +33,8 @@ bool parseNumbers(const std::string& text, float* out, int count) {
         } else {
             char* end = nullptr;
             double v = std::strtod(p, &end);
-            if (end == p || n >= count || !std::isfinite(v)) return false;
+            // Beyond float range it would read as infinite.
+            if (end == p || n >= count || !(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
             out[n++] = static_cast<float>(v);
             p = end;
         }
@@ -140,7 +142,7 @@ std::string SpriteFrameCache::listKey(const std::string& plist) const {
 bool SpriteFrameCache::readNewList(const std::string& plist, std::string& key, Value& root) const {
     key = listKey(plist);
     if (key.empty()) {
-        logWarning("SpriteFrameCache: frame list '%s' not found", plist.c_str());
+        logWarningOnce("SpriteFrameCache: frame list '%s' not found", plist.c_str());
         return false;
     }
     if (loaded_.count(key)) return false;
@@ -170,8 +172,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 
     Texture2D* texture = TextureCache::getInstance()->addImage(texPath);
     if (!texture) {
-        logWarning("SpriteFrameCache: texture '%s' of '%s' does not load", texPath.c_str(),
-                   plist.c_str());
+        logWarningOnce("SpriteFrameCache: texture '%s' of '%s' does not load", texPath.c_str(),
+                       plist.c_str());
         return;
     }
     addFrames(key, root, texture);

@@ -13,32 +13,51 @@ TextureCache* TextureCache::getInstance() {
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
+const std::string& TextureCache::fullPath(const std::string& name) const {
+    if (watch_.changed()) {
+        full_paths_.clear();
+        undecodable_.clear();
+    }
+    auto it = full_paths_.find(name);
+    if (it == full_paths_.end())
+        it = full_paths_.emplace(name, FileUtils::getInstance()->fullPathForFilename(name)).first;
+    return it->second;
+}
+
 std::map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
     if (key.empty()) return textures_.end();
     auto it = textures_.find(key);
     if (it != textures_.end()) return it;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(key);
+    const std::string& full = fullPath(key);
     if (full.empty() || full == key) return textures_.end();
     return textures_.find(full);
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::addImage(const std::string& path) { return load(path, true); }
+
+Texture2D* TextureCache::addImageIfPresent(const std::string& path) { return load(path, false); }
+
+Texture2D* TextureCache::load(const std::string& path, bool warnMissing) {
     if (path.empty()) return nullptr;
     auto cached = textures_.find(path);
     if (cached != textures_.end()) return cached->second;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    const std::string full = fullPath(path);
     if (full.empty()) {
-        logWarning("TextureCache: picture '%s' not found", path.c_str());
+        if (warnMissing) logWarningOnce("TextureCache: picture '%s' not found", path.c_str());
         return nullptr;
     }
     cached = textures_.find(full);
     if (cached != textures_.end()) return cached->second;
+    if (undecodable_.count(full)) return nullptr;
 
     Image image;
-    if (!image.initWithImageFile(full)) return nullptr;
-    auto* texture = new Texture2D();
-    if (!texture->initWithImage(&image)) {
+    auto* texture = image.initWithImageFile(full) ? new Texture2D() : nullptr;
+    if (texture && !texture->initWithImage(&image)) {
         texture->release();
+        texture = nullptr;
+    }
+    if (!texture) {
+        undecodable_.insert(full);
         return nullptr;
     }
     texture->setPath(full);
@@ -100,6 +119,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    full_paths_.clear();
+    undecodable_.clear();
     auto all = std::move(textures_);
     textures_.clear();
     for (auto& kv : all) kv.second->release();

@@ -1,7 +1,10 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 
+#include "engine/MissingFiles.h"
 #include "engine/Texture2D.h"
 
 namespace plat {
@@ -15,8 +18,13 @@ public:
     static TextureCache* getInstance();
 
     // Loads a picture file through the asset search paths (key: its full
-    // path) or returns the cached one. Missing or undecodable: nullptr.
+    // path) or returns the cached one. Missing or undecodable: nullptr, with
+    // a warning said once per file. Where a name is found, and which files
+    // are missing or do not decode, is remembered until the search paths
+    // change or removeAllTextures().
     Texture2D* addImage(const std::string& path);
+    // The same, without the warning for a missing file.
+    Texture2D* addImageIfPresent(const std::string& path);
     // Makes a texture from a decoded image under the given key, or returns
     // the texture already cached under it. nullptr for a bad image or an
     // empty key.
@@ -29,6 +37,7 @@ public:
     void removeTextureForKey(const std::string& key);
     // Drops every texture only the cache holds.
     void removeUnusedTextures();
+    // Also forgets where names were found and what was missing.
     void removeAllTextures();
 
     size_t getTextureCount() const { return textures_.size(); }
@@ -37,8 +46,14 @@ private:
     TextureCache() = default;
     ~TextureCache();
     std::map<std::string, Texture2D*>::const_iterator find(const std::string& key) const;
+    // The full path of a picture name, "" when missing.
+    const std::string& fullPath(const std::string& name) const;
+    Texture2D* load(const std::string& path, bool warnMissing);
 
     std::map<std::string, Texture2D*> textures_;
+    mutable SearchPathWatch watch_;
+    mutable std::unordered_map<std::string, std::string> full_paths_;
+    mutable std::set<std::string> undecodable_;  // full paths
 };
 
 }  // namespace plat

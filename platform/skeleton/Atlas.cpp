@@ -30,7 +30,7 @@ std::vector<float> numbers(const std::string& value) {
 Atlas* Atlas::createFromFile(const std::string& path) {
     auto* fu = FileUtils::getInstance();
     if (path.empty() || !fu->isFileExist(path)) {
-        logWarning("Atlas: '%s' not found", path.c_str());
+        logWarningOnce("Atlas: '%s' not found", path.c_str());
         return nullptr;
     }
     size_t slash = path.find_last_of('/');
@@ -99,7 +99,8 @@ bool Atlas::parse(const std::string& text, const std::string& dir) {
                 region->offset = Vec2(n[0], n[1]);
                 region->original = Size(n[2], n[3]);
             } else if (key == "index" && !n.empty()) {
-                region->index = static_cast<int>(n[0]);
+                // One past int range (or no number) keeps the default.
+                if (n[0] >= -2147483648.0 && n[0] < 2147483648.0) region->index = static_cast<int>(n[0]);
             }
         } else if (page) {
             if (key == "size" && n.size() >= 2) page->size = Size(n[0], n[1]);

@@ -25,7 +25,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data, float scale) {
     if (!data) {
-        logWarning("SkeletonAnimation: no skeleton data");
+        logWarningOnce("SkeletonAnimation: no skeleton data");
         return nullptr;
     }
     auto* node = new SkeletonAnimation();

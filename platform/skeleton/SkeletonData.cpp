@@ -59,7 +59,7 @@ bool typeOf(const std::string& s, Attachment::Type& out) {
 SkeletonData* load(const std::string& skeletonFile, const std::string& atlasFile) {
     auto* fu = FileUtils::getInstance();
     if (skeletonFile.empty() || !fu->isFileExist(skeletonFile)) {
-        logWarning("SkeletonData: '%s' not found", skeletonFile.c_str());
+        logWarningOnce("SkeletonData: '%s' not found", skeletonFile.c_str());
         return nullptr;
     }
     Atlas* atlas = Atlas::createFromFile(atlasFile);

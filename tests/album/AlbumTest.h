@@ -10,6 +10,7 @@
 #include "common/PUI.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/ListView.h"
@@ -181,8 +182,15 @@ protected:
         }
     }
     std::string saved_progress() { return writableDir().read(ReduzPhotoCollect::kProgressFile); }
-    void asset(const std::string& name, const std::string& content) { assets_.write(name, content); }
-    void drop_asset(const std::string& name) { assets_.remove(name); }
+    // Layouts are read once a run: one changed on the disk is read afresh.
+    void asset(const std::string& name, const std::string& content) {
+        assets_.write(name, content);
+        plat::LayoutLoader::purgeCache();
+    }
+    void drop_asset(const std::string& name) {
+        assets_.remove(name);
+        plat::LayoutLoader::purgeCache();
+    }
 
     PanelCoinPub* bar_ = nullptr;
     testsupport::RecordingListener heard_;

@@ -14,7 +14,7 @@ struct TaskRow {
     int64_t time_limit = 0;
     std::string main_type = "act_milk";
     std::string main_id = "act_milk";
-    std::string content;
+    std::string content{};
     int64_t heart = 0, happy = 0, weight = 0;
     std::string wish = "act_hungry";
 };

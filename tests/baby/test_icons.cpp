@@ -116,7 +116,9 @@ TEST_F(IconsTest, OneOpenTaskTakesTheLowerPlaceTwoStackAndNoneShowNothing) {
         ASSERT_NE(icons, nullptr);
         EXPECT_EQ(icon(icons, 1)->isVisible(), c.first);
         EXPECT_EQ(icon(icons, 2)->isVisible(), c.second);
-        if (c.first) EXPECT_FLOAT_EQ(icon(icons, 1)->getPositionY(), c.first_y);
+        if (c.first) {
+            EXPECT_FLOAT_EQ(icon(icons, 1)->getPositionY(), c.first_y);
+        }
         EXPECT_EQ(icons->task_id_showed_string, c.signature);
     }
 }
@@ -135,7 +137,9 @@ TEST_F(IconsTest, TheTimeIndicatorShowsForLimitsOfAnHourOrMoreAndNeverBelowZero)
                    "timed,0,1," + n(now) + "," + n(c.end) + "\n");
         PanelBabyTaskIcons* icons = strip();
         EXPECT_EQ(shown("sp_baby_task_time_frame", icon(icons, 1)) != nullptr, c.frame);
-        if (c.left >= 0) EXPECT_FLOAT_EQ(percent(icon(icons, 1), "baby_task_progressbar_timelimit"), c.left);
+        if (c.left >= 0) {
+            EXPECT_FLOAT_EQ(percent(icon(icons, 1), "baby_task_progressbar_timelimit"), c.left);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The baby task model on its own: start-up and decay, the save, opening by
 // level and date, stocked pieces, finishing, postponing and the boxes.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "BabyTest.h"
@@ -97,6 +98,23 @@ TEST_F(TaskModelTest, TheSaveKeepsEveryTaskLineThatReadsAndOnlyThose) {
 
     tasks().of_save_baby_task_state();
     EXPECT_EQ(PF::key(PF::read_string(kSave), "baby_task_state"), "\nt1,7,1,100,200\nt5,4,1,10,0\n");
+}
+
+// Counts beyond any count read as 0, and a task line with a time past the
+// year 9999 does not read: finishing a task adds to them without overflow.
+TEST_F(TaskModelTest, NumbersOutOfRangeReadAsNone) {
+    fresh({{"t1"}, {"t2", "short2"}});
+    const int64_t huge = INT64_MAX;
+    saved(save_text(huge, huge, huge, huge, plat::Clock::now(),
+                    "t1,7,1,100,9223372036854775807\n"
+                    "t2,1,1,-253402300800,200\n"
+                    "t2,1,1,100,200\n"));
+    EXPECT_EQ(tasks().progress_total, 0);
+    EXPECT_EQ(tasks().progress_awarded, 0);
+    EXPECT_EQ(tasks().baby_health, 0);
+    EXPECT_EQ(tasks().baby_happiness, 0);
+    EXPECT_EQ(task("t1")->task_state, task_waiting);
+    EXPECT_EQ(task("t2")->end_time, 200);
 }
 
 TEST_F(TaskModelTest, ASaveThatReadsAsNothingIsKeptAsideAndTheTasksStartAfresh) {

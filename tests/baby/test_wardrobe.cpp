@@ -177,6 +177,24 @@ TEST_F(WardrobeTest, TheCareOfferHoldsTheWantedTypeAndEndsOnASmallTable) {
     }
 }
 
+// Counts beyond any count read as none, and so does a time past the year
+// 9999 either way: a care use then counts on from 0 and the offer's wait
+// is measured from it.
+TEST_F(WardrobeTest, CareNumbersOutOfRangeReadAsNone) {
+    plat::FileUtils::getInstance()->flushSaves();
+    PF::save_string(BabyDressup::kCareSaveFile,
+                    "[choices_type_3]baby_toy[choices_type_3]\r\n[choices_count_3]2147483647[choices_count_3]\r\n\n"
+                    "[choices_use_time]-9223372036854775808[choices_use_time]\r\n\n"
+                    "[choices_use_count]4294967296[choices_use_count]\r\n\n");
+    restart();
+    EXPECT_EQ(wardrobe().care_counters[2].use_count, 0);
+    EXPECT_EQ(wardrobe().care_use_time, 0);
+    EXPECT_EQ(wardrobe().care_use_count, 0);
+    wardrobe().of_use_baby_choices("baby_toy");
+    EXPECT_EQ(wardrobe().care_counters[2].use_count, 1);
+    EXPECT_EQ(wardrobe().care_use_count, 1);
+}
+
 TEST_F(WardrobeTest, ACareUseIsCountedAndStampedAlsoForATypeNoCounterHas) {
     plat::Clock::set(testsupport::kFixedEpoch + 500);
     wardrobe().of_use_baby_choices("baby_toy");

@@ -45,6 +45,18 @@ TEST(BoardText, ALetterPerPieceKindAndAMarkPerObstacleLayerAndSpecial) {
     EXPECT_NE(coloured.find(" # "), std::string::npos) << "obstacles are marks, not coloured";
 }
 
+TEST(BoardText, TheColoursPastTheLevelsOwnAreNamed) {
+    auto board = red_board();
+    EXPECT_EQ(extra_colours(*board, 4), "");
+    board->cells[0][0]->symbol = 5;
+    board->cells[1][2]->symbol = 4;
+    board->cells[2][2]->symbol = 5;
+    board->cells[3][3]->map = 0;
+    board->cells[3][3]->symbol = 6;  // not on the board
+    EXPECT_EQ(extra_colours(*board, 4), "P O");
+    EXPECT_EQ(extra_colours(*board, 5), "O");
+}
+
 TEST(SaveSignature, CoversEveryNameAndByteButNotUnfinishedFiles) {
     testsupport::TempDir a, b;
     for (const testsupport::TempDir* dir : {&a, &b}) {

@@ -1,19 +1,32 @@
+// The desktop program as a user runs it: its folders, lines, exit codes and
+// saves, through its command line.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/TempDir.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 struct ProgramRun {
     int status = -1;  // exit status, -1 when it did not exit
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;  // stdout and stderr
     std::vector<std::string> lines;
 
@@ -28,50 +41,87 @@ struct ProgramRun {
         const std::vector<std::string> found = starting("signature: ");
         return found.size() == 1 ? found[0] : "";
     }
+    bool has(const std::string& text) const { return out.find(text) != std::string::npos; }
 };
 
-// The desktop program with the arguments (none holds a quote).
-ProgramRun program(const std::string& args) {
+ProgramRun finished(std::string out, int status) {
     ProgramRun run;
-    const std::string command = std::string("'") + FW_DESKTOP_PROGRAM + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf{};
-    size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int status = pclose(pipe);
+    run.out = std::move(out);
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);) run.lines.push_back(line);
     return run;
 }
 
-std::string played(const std::string& folder) {
-    return "--levels 3 --seed 7 --date 20240312 --data '" + folder + "'";
+// The desktop program with the arguments (none holds a quote), after the
+// shell words in `before` (variables, "ulimit -f 1;").
+ProgramRun program(const std::string& args, const std::string& before = "") {
+    const std::string command = before + " '" + FW_DESKTOP_PROGRAM + "' " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    return finished(out, pclose(pipe));
 }
 
-TEST(DesktopProgram, ThreeLevelsOnAFreshFolderThenTheNextThreeThenTheSameSignatureFromScratch) {
+// Whether the text has the pattern's form: '#' stands for a number, '%' for
+// any one character, the rest for itself.
+bool like(const std::string& text, const std::string& pattern) {
+    size_t t = 0;
+    for (char p : pattern) {
+        if (p == '#') {
+            const size_t from = t;
+            while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) ++t;
+            if (t == from) return false;
+        } else if (t >= text.size() || (p != '%' && text[t] != p)) {
+            return false;
+        } else {
+            ++t;
+        }
+    }
+    return t == text.size();
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string played(const std::string& folder) { return "--levels 3 --seed 7 --date 20240312 --data " + quoted(folder); }
+
+std::string file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(DesktopProgram, ThreeLevelsOnANewFolderThenTheNextThreeThenTheSameSignatureFromScratch) {
     testsupport::TempDir first, second;
     const ProgramRun fresh = program(played(first.path()));
     ASSERT_EQ(fresh.status, 0) << fresh.out;
+    ASSERT_FALSE(fresh.lines.empty());
+    EXPECT_EQ(fresh.lines[0], "fernwhistle: data folder " + first.path() + " (a new game)");
     const std::vector<std::string> levels = fresh.starting("level ");
     ASSERT_EQ(levels.size(), 3u) << fresh.out;
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(levels[n - 1].rfind("level " + std::to_string(n) + ": won, ", 0), 0u) << fresh.out;
     EXPECT_EQ(fresh.starting("played 3 levels, won 3").size(), 1u) << fresh.out;
-    EXPECT_EQ(fresh.starting("data folder: " + first.path()).size(), 1u) << fresh.out;
-    const std::vector<std::string> saves = fresh.starting("save files (");
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_NE(saves[0].find(" pub_data_stage_001"), std::string::npos) << saves[0];
-    EXPECT_NE(saves[0].find(" pub_save_reduz_magic_100"), std::string::npos) << saves[0];
+    const std::vector<std::string> saves = fresh.starting("save files: ");
+    ASSERT_EQ(saves.size(), 1u) << fresh.out;
+    EXPECT_TRUE(like(saves[0], "save files: # in " + first.path())) << saves[0];
     ASSERT_EQ(fresh.signature().size(), std::string("signature: ").size() + 16) << fresh.out;
 
     // The same folder again: the returning start, on from level 4.
-    const ProgramRun again = program(played(first.path()));
+    const ProgramRun again = program(played(first.path()) + " --verbose");
     ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.lines[0], "fernwhistle: data folder " + first.path() + " (going on from its saves)");
     const std::vector<std::string> more = again.starting("level ");
     ASSERT_FALSE(more.empty()) << again.out;
     EXPECT_EQ(more[0].rfind("level 4: ", 0), 0u) << again.out;
     EXPECT_NE(again.signature(), fresh.signature());
+    const std::vector<std::string> named = again.starting("save files: ");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find(" pub_data_stage_001 "), std::string::npos) << named[0];
 
     // From scratch with the same seed and date: the same lines and saves.
     const ProgramRun repeat = program(played(second.path()));
@@ -80,36 +130,89 @@ TEST(DesktopProgram, ThreeLevelsOnAFreshFolderThenTheNextThreeThenTheSameSignatu
     EXPECT_EQ(repeat.signature(), fresh.signature());
 }
 
-TEST(DesktopProgram, TheBoardIsDrawnAfterEveryMove) {
-    testsupport::TempDir folder;
-    const ProgramRun run = program("--levels 1 --seed 3 --date 20240312 --show-board --data '" + folder.path() + "'");
+// The player holds the screens it has seen: a scene or layer made where an
+// answered one was freed is a new one (a freed level scene taken for the
+// answered one left the player waiting, or a level line with the last one's counts).
+TEST(DesktopProgram, TwoLongRunsWithOneSeedAndDatePrintTheSameLinesAndSaves) {
+    testsupport::TempDir first, second;
+    const std::string args = "--levels 60 --seed 5 --date 20240312 --data ";
+    auto a = std::async(std::launch::async, [&] { return program(args + quoted(first.path())); });
+    auto b = std::async(std::launch::async, [&] { return program(args + quoted(second.path())); });
+    const ProgramRun one = a.get(), two = b.get();
+    ASSERT_EQ(one.status, 0) << one.out;
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_EQ(one.starting("level "), two.starting("level "));
+    EXPECT_EQ(one.starting("part built: "), two.starting("part built: "));
+    EXPECT_EQ(one.starting("level ").size(), 60u);
+    EXPECT_EQ(one.signature(), two.signature());
+
+    // In plain words; a part that comes with its area is not bought.
+    for (const char* wrong : {" 1 stars", " 1 moves", "for 0 cash"}) EXPECT_FALSE(one.has(wrong)) << wrong;
+    EXPECT_TRUE(one.has(", completed with its area; cash ")) << one.out;
+    EXPECT_TRUE(one.has(", 1 star;") || one.has(" 1 move ")) << "a count of one is in the run";
+}
+
+// `make run` plays in the player's own game folder: a second run goes on.
+TEST(DesktopProgram, TheDefaultFolderIsThePlayersOwnAndASecondRunGoesOnFromTheFirstsLastLevel) {
+    testsupport::TempDir home;
+    struct Case {
+        const char* what;
+        std::string env;
+        std::string folder;
+    };
+    for (const Case& c : {Case{"XDG_DATA_HOME", "XDG_DATA_HOME=" + home.path() + "xdg", home.path() + "xdg/fernwhistle/"},
+                          Case{"a relative XDG_DATA_HOME", "XDG_DATA_HOME=rel HOME=" + home.path() + "h",
+                               home.path() + "h/.local/share/fernwhistle/"},
+                          Case{"HOME", "HOME=" + home.path() + "h2", home.path() + "h2/.local/share/fernwhistle/"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string env = "env -u XDG_DATA_HOME " + c.env;
+        const ProgramRun first = program("--levels 2 --seed 7 --date 20240312", env);
+        ASSERT_EQ(first.status, 0) << first.out;
+        EXPECT_EQ(first.lines[0], "fernwhistle: data folder " + c.folder + " (a new game)");
+        const std::vector<std::string> played = first.starting("level ");
+        ASSERT_EQ(played.size(), 2u) << first.out;
+        EXPECT_EQ(played[1].rfind("level 2: won", 0), 0u) << first.out;
+        EXPECT_TRUE(fs::is_regular_file(c.folder + "pub_data_stage_001"));
+
+        const ProgramRun second = program("--levels 1 --seed 7 --date 20240312", env);
+        ASSERT_EQ(second.status, 0) << second.out;
+        EXPECT_EQ(second.lines[0], "fernwhistle: data folder " + c.folder + " (going on from its saves)");
+        ASSERT_EQ(second.starting("level ").size(), 1u) << second.out;
+        EXPECT_EQ(second.starting("level ")[0].rfind("level 3: ", 0), 0u) << second.out;
+    }
+}
+
+TEST(DesktopProgram, FreshPlaysANewGameInATemporaryFolderThatIsGoneAtTheEnd) {
+    testsupport::TempDir tmp, xdg;
+    const ProgramRun run = program("--fresh --levels 1 --seed 7 --date 20240312",
+                                   "TMPDIR=" + quoted(tmp.path()) + " XDG_DATA_HOME=" + quoted(xdg.path()));
     ASSERT_EQ(run.status, 0) << run.out;
-    ASSERT_EQ(run.starting("level 1: won, ").size(), 1u) << run.out;
-    const std::string line = run.starting("level 1: won, ")[0];
-    const int moves = std::stoi(line.substr(line.find("won, ") + 5));
-    EXPECT_EQ(run.starting("level 1:").size(), 2u) << "the first board and the result line";
-    EXPECT_EQ(run.starting("after move ").size(), static_cast<size_t>(moves)) << run.out;
-    EXPECT_EQ(run.out.find("\033["), std::string::npos) << "no colours into a pipe";
+    EXPECT_TRUE(like(run.lines[0], "fernwhistle: data folder " + tmp.path() + "fernwhistle-%%%%%%/ (fresh, removed at the end)"))
+        << run.lines[0];
+    EXPECT_EQ(run.starting("level 1: won").size(), 1u) << run.out;
+    EXPECT_EQ(run.starting("save files: ").size(), 1u) << run.out;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "nothing is left in the temporary folder";
+    EXPECT_TRUE(fs::is_empty(xdg.path())) << "the player's own folder is not touched";
 }
 
-TEST(DesktopProgram, WithoutItsAssetsThePlayerGivesUpOnAFreshFolderAndSaysWhere) {
-    testsupport::TempDir nothing;
-    const ProgramRun run = program("--levels 1 --seed 1 --date 20240312 --resources '" + nothing.path() + "'");
-    EXPECT_EQ(run.status, 3) << run.out;
-    EXPECT_EQ(run.starting("fernwhistle: the player is stuck: nothing happened for 5 minutes").size(), 1u) << run.out;
-    const std::vector<std::string> folder = run.starting("data folder: ");
-    ASSERT_EQ(folder.size(), 1u) << run.out;
-    const std::filesystem::path made = folder[0].substr(folder[0].find(": ") + 2);
-    EXPECT_EQ(made.parent_path().filename().string().rfind("fernwhistle-", 0), 0u) << made;
-    EXPECT_TRUE(std::filesystem::is_directory(made)) << made;
-    std::filesystem::remove_all(made);
+TEST(DesktopProgram, WithoutTheGamesFilesItStopsAtOnceNamingWhatIsMissing) {
+    testsupport::TempDir nothing, xdg;
+    nothing.write("config/pub_app_config", "[pub_developer_tools]false[pub_developer_tools]");
+    const ProgramRun run = program("--levels 1 --resources " + quoted(nothing.path()), "XDG_DATA_HOME=" + quoted(xdg.path()));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(run.has(nothing.path() + " does not hold the game's files; missing: ")) << run.out;
+    EXPECT_TRUE(run.has("level/level_config/levels_001")) << run.out;
+    EXPECT_FALSE(run.has("config/pub_app_config")) << "only what is missing is named";
+    EXPECT_TRUE(run.starting("level ").empty());
+    EXPECT_TRUE(fs::is_empty(xdg.path())) << "no data folder is made";
 }
 
-TEST(DesktopProgram, HelpListsTheFlagsAndABadFlagFails) {
+TEST(DesktopProgram, HelpListsTheFlagsAndTheExitCodesAndABadFlagFails) {
     const ProgramRun help = program("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--levels", "--seed", "--date", "--show-board", "--data", "--frames", "--help"})
-        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    for (const char* flag : {"--levels", "--seed", "--date", "--show-board", "--data", "--fresh", "--frames", "--help"})
+        EXPECT_TRUE(help.has(flag)) << flag;
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  130  "}) EXPECT_TRUE(help.has(code)) << code;
 
     struct Case {
         const char* args;
@@ -118,12 +221,139 @@ TEST(DesktopProgram, HelpListsTheFlagsAndABadFlagFails) {
     for (const Case& c : {Case{"--bogus", "unknown option --bogus"}, Case{"--levels", "--levels needs"},
                           Case{"--levels 0", "--levels needs"}, Case{"--levels two", "--levels needs"},
                           Case{"--seed -1", "--seed needs"}, Case{"--date 20240230", "--date needs"},
-                          Case{"--date 2024031", "--date needs"}}) {
+                          Case{"--date 2024031", "--date needs"}, Case{"--fresh --data /tmp", "leave out --data"}}) {
         const ProgramRun bad = program(c.args);
         EXPECT_EQ(bad.status, 2) << c.args;
-        EXPECT_NE(bad.out.find(c.message), std::string::npos) << c.args << ": " << bad.out;
+        EXPECT_TRUE(bad.has(c.message)) << c.args << ": " << bad.out;
         EXPECT_TRUE(bad.starting("level ").empty()) << c.args;
     }
+}
+
+TEST(DesktopProgram, EveryBoardIsHeadedByTheMoveMadeTheMovesLeftAndTheScore) {
+    testsupport::TempDir folder;
+    const ProgramRun run = program("--levels 1 --seed 3 --date 20240312 --show-board --data " + quoted(folder.path()));
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.starting("level 1: won, ").size(), 1u) << run.out;
+    const std::string line = run.starting("level 1: won, ")[0];
+    const int moves = std::stoi(line.substr(line.find("won, ") + 5));
+    ASSERT_EQ(run.starting("level 1; ").size(), 1u) << "the first board: " << run.out;
+    int headed = 0;
+    for (const std::string& l : run.starting("level 1, move ")) {
+        bool formed = false;
+        for (const char* move : {"swap (#,#)-(#,#)", "tap (#,#)"})
+            for (const char* left : {"# moves left", "1 move left"})
+                formed = formed || like(l, "level 1, move #: " + std::string(move) + "; " + left + ", score #");
+        EXPECT_TRUE(formed) << l;
+        headed += formed && std::stoi(l.substr(14)) == headed + 1;
+    }
+    EXPECT_EQ(headed, moves - 1) << "a board after every move but the one that wins";
+    EXPECT_EQ(run.starting("level 1, after the bonus phase; score ").size(), 1u) << run.out;
+    // The legend: short lines, each mark with one meaning.
+    const auto first_board = std::find(run.lines.begin(), run.lines.end(), run.starting("level 1; ")[0]);
+    const auto marks_begin = std::find_if(run.lines.begin(), first_board,
+                                          [](const std::string& l) { return l.rfind("pieces: ", 0) == 0; });
+    ASSERT_NE(marks_begin, first_board) << run.out;
+    std::map<std::string, int> marks;
+    for (auto it = run.lines.begin() + 2; it != first_board; ++it) EXPECT_LE(it->size(), 100u) << *it;
+    for (auto it = marks_begin; it != first_board; ++it) {
+        std::istringstream words(it->substr(it->find(':') == std::string::npos ? 0 : it->find(':') + 1));
+        for (std::string w; words >> w;)
+            if (w.size() == 1) ++marks[w];
+    }
+    EXPECT_GE(marks.size(), 40u);
+    for (const auto& [mark, times] : marks) EXPECT_EQ(times, 1) << "the mark " << mark;
+    EXPECT_FALSE(run.has("\033[")) << "no colours into a pipe";
+}
+
+TEST(DesktopProgram, EverySaveThatFailsIsSaidOnceAndTheRunEndsWith4) {
+    testsupport::TempDir data;
+    const std::string kept = "[have_award_5]true[have_award_5]\r\n\n";
+    data.write("pub_data_star_gift", kept);  // the first start writes it again, longer
+    // Past a file-size limit of 512 bytes a save fails as on a full disk.
+    const ProgramRun run = program("--frames 600 --data " + quoted(data.path()), "ulimit -f 1;");
+    EXPECT_EQ(run.status, 4) << run.out;
+    const std::vector<std::string> said = run.starting("fernwhistle: could not save ");
+    ASSERT_FALSE(said.empty()) << run.out;
+    std::map<std::string, int> times;
+    for (const std::string& line : said) ++times[line.substr(0, line.find(':', 28))];
+    for (const auto& [file, n] : times) EXPECT_EQ(n, 1) << file;
+    EXPECT_EQ(data.read("pub_data_star_gift"), kept);
+    EXPECT_FALSE(data.exists("pub_data_star_gift.tmp"));
+}
+
+// Killed right after the wallet's file took the first part's price and
+// before the part's own file, then started again: the part and its price
+// are both there (the first part is bought for 100 of the first win's 120).
+TEST(DesktopProgram, KilledBetweenTheWritesOfAPurchaseTheNextStartHasBothThePartAndItsPrice) {
+    testsupport::TempDir data;
+    const ProgramRun killed = program(played(data.path()),
+                                      std::string("LD_PRELOAD='") + FW_DIE_AT_RENAME +
+                                          "' ASAN_OPTIONS=verify_asan_link_order=0 "
+                                          "FW_DIE_AFTER_RENAME_TO=pub_save_reduz_magic_100 "
+                                          "FW_DIE_IF_IT_HOLDS='[pub_money3]20[pub_money3]'");
+    // (the shell that runs it says a kill as 128 + the signal's number)
+    ASSERT_TRUE(killed.signal == SIGKILL || killed.status == 128 + SIGKILL) << killed.out;
+    ASSERT_EQ(killed.starting("level 1: won").size(), 1u) << killed.out;
+    EXPECT_TRUE(killed.starting("part built: ").empty()) << killed.out;
+
+    const ProgramRun restarted = program("--frames 1 --data " + quoted(data.path()));
+    ASSERT_EQ(restarted.status, 0) << restarted.out;
+    EXPECT_NE(file(data.path() + "pub_save_reduz_magic_100").find("[pub_money3]20[pub_money3]"), std::string::npos);
+    rapidjson::Document home;
+    home.Parse(file(data.path() + "area_part_data.json").c_str());
+    ASSERT_TRUE(home.IsObject() && home.HasMember("area_data"));
+    bool bought = false;
+    for (const rapidjson::Value& area : home["area_data"].GetArray())
+        for (const rapidjson::Value& part : area["part_data"].GetArray())
+            bought = bought || (part["part_id"] == "mainhouse_001" && part["part_is_buyed"].IsTrue());
+    EXPECT_TRUE(bought);
+    EXPECT_FALSE(fs::exists(data.path() + "saves.group"));
+}
+
+TEST(DesktopProgram, CtrlCEndsTheRunWith130WithItsSavesWritten) {
+    testsupport::TempDir data;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        execl(FW_DESKTOP_PROGRAM, FW_DESKTOP_PROGRAM, "--levels", "1000", "--seed", "7", "--date", "20240312", "--data",
+              data.path().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* from = fdopen(out[0], "r");
+    std::string text;
+    char line[4096];
+    // Once a level is played, Ctrl-C.
+    while (std::fgets(line, sizeof line, from)) {
+        text += line;
+        if (std::string(line).rfind("level 1: ", 0) == 0) break;
+    }
+    kill(pid, SIGINT);
+    while (std::fgets(line, sizeof line, from)) text += line;
+    std::fclose(from);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const ProgramRun run = finished(text, status);
+    EXPECT_EQ(run.status, 130) << run.out;
+    EXPECT_EQ(run.starting("fernwhistle: stopped by Ctrl-C after ").size(), 1u) << run.out;
+    EXPECT_EQ(run.signature().size(), std::string("signature: ").size() + 16) << run.out;
+    EXPECT_NE(data.read("pub_data_stage_001"), "");
+}
+
+TEST(DesktopProgram, VerboseSaysEachMissingFileOnceAndHoldsNoTraceLeftovers) {
+    testsupport::TempDir data;
+    const ProgramRun run = program("--levels 2 --seed 7 --date 20240312 --verbose --data " + quoted(data.path()));
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::map<std::string, int> warned;
+    for (const std::string& line : run.starting("W/")) ++warned[line];
+    EXPECT_FALSE(warned.empty());
+    for (const auto& [line, n] : warned) EXPECT_EQ(n, 1) << line;
+    for (const char* leftover : {": 111", "path:", "XXXXX", "!!"}) EXPECT_FALSE(run.has(leftover)) << leftover;
 }
 
 }  // namespace

@@ -151,6 +151,8 @@ struct PoolCase {
     std::vector<KeyBoxPrize> pool;
 };
 
+void PrintTo(const PoolCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.lines) << " up to level " << c.max_level; }
+
 class KeyBoxPoolTest : public EventModelTest, public ::testing::WithParamInterface<PoolCase> {};
 
 TEST_P(KeyBoxPoolTest, LinesBecomeWeightedNormalisedPrizes) {

@@ -1,7 +1,11 @@
 // The treasure streak and the little-building window, as models.
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "EventModelTest.h"
+#include "engine/Log.h"
 #include "event/ReduzBuildingLittle.h"
 #include "event/ReduzTreasure.h"
 #include "manager/ReduzMagic.h"
@@ -177,6 +181,43 @@ TEST_F(StreakModelTest, ASavedFigureOtherThanTheSnowmanReadsAsTheCake) {
         EXPECT_EQ(building().role_name, std::string(role) == "snowman" ? "snowman" : "cake") << role;
         EXPECT_EQ(building().level_passed, 3);
     }
+}
+
+// Saved numbers beyond what play reaches read as none, with a warning, and
+// the next win does its arithmetic on them without overflowing.
+TEST_F(StreakModelTest, SavedNumbersBeyondTheirRangeReadAsNone) {
+    const int64_t now = plat::Clock::now();
+    writableDir().write("pub_data_reduz_treasure",
+                        PF::create_key("time_begin", static_cast<long long>(now - 10)) +
+                            PF::create_key("time_end", static_cast<long long>(now + 3600)) +
+                            PF::create_key("level_last_passed", 2147483647LL) +
+                            PF::create_key("level_succ_continue_count", 4LL) +
+                            PF::create_key("level_last_start", 2147483647LL));
+    writableDir().write("pub_save_active_little_build",
+                        PF::create_key("time_begin", static_cast<long long>(now - 10)) +
+                            PF::create_key("time_end", static_cast<long long>(now + 3600)) +
+                            PF::create_key("time_next_task_begin", "-9223372036854775808") +
+                            PF::create_key("level_passed", "99999999999999999999") +
+                            PF::create_key("level_awarded", 3LL) + "\n");
+    plat::clearLoggedWarnings();
+    new_process();
+    EXPECT_EQ(treasure().level_last_passed, 0);
+    EXPECT_EQ(treasure().level_succ_continue_count, 4) << "the streak itself was in range";
+    EXPECT_EQ(building().time_next_task_begin, 0);
+    EXPECT_EQ(building().level_passed, 0);
+    EXPECT_EQ(building().level_awarded, 3);
+    const std::vector<std::string> warned = plat::loggedWarnings();
+    for (const char* what : {"level_last_passed", "time_next_task_begin", "level_passed"}) {
+        EXPECT_TRUE(std::any_of(warned.begin(), warned.end(),
+                                [&](const std::string& w) { return w.find(what) != std::string::npos; }))
+            << what;
+    }
+
+    EXPECT_FALSE(treasure().of_pass_level(40));
+    EXPECT_EQ(treasure().level_succ_continue_count, 1) << "level 40 does not follow level 0";
+    for (int i = 0; i < 12; ++i) building().of_add_level_passed();
+    EXPECT_EQ(building().level_passed, 12);
+    EXPECT_LE(building().time_next_task_begin, plat::Clock::now() + 86400) << "the next window is not pushed away";
 }
 
 }  // namespace

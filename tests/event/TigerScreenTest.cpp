@@ -112,6 +112,16 @@ TEST_F(TigerScreenTest, TooFewCoinsOpenTheShopAndASecondSpinStopsOnItsOwnSlot) {
     EXPECT_EQ(findNode(kWheel), nullptr);
 }
 
+TEST_F(TigerScreenTest, APaidSpinCountBeyondAnyCountStartsAgainFromNone) {
+    writableDir().write("pub_key_spin_buyed_count", "9223372036854775807");
+    earlier_coins(300);
+    DialogTiger* wheel = open_wheel();
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_TRUE(tap_shown("button_coin", wheel));
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_EQ(PF::read_string("pub_key_spin_buyed_count"), "1");
+}
+
 TEST(TigerDraw, SlotsComeInTheShareOfTheirWeightsAndNoWeightDrawsNone) {
     const std::vector<int64_t> weights = {20, 50, 100, 100, 30, 100, 100, 100};
     std::srand(11);

@@ -157,5 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReduzPhotoCollect again;
     again.of_load_data();
     check(same(album, again));
+    // Queued saves and kept warnings left to the next input would count as
+    // a leak of this one and cost a leak check.
+    files->flushSaves();
+    plat::clearLoggedWarnings();
     return 0;
 }

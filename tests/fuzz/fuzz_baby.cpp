@@ -190,5 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->magic->piece_milk = static_cast<int64_t>(size % 40);
     wardrobe_round();
     tasks_round();
+    // Queued saves, the user defaults and kept warnings left to the next
+    // input would count as a leak of this one and cost a leak check.
+    files->flushSaves();
+    plat::UserDefault::destroyInstance();
+    plat::clearLoggedWarnings();
     return 0;
 }

@@ -7,8 +7,6 @@
 // piece leaves that file absent.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -56,19 +55,7 @@ constexpr size_t kSaveCount = sizeof kSaves / sizeof kSaves[0];
 
 std::string g_dir;
 
-// A broken property names itself before the fuzzer keeps the input.
-#define check(condition)                                                        \
-    do {                                                                        \
-        if (!(condition)) {                                                     \
-            std::fprintf(stderr, "fuzz_saves: %s does not hold\n", #condition); \
-            std::abort();                                                       \
-        }                                                                       \
-    } while (0)
-
-void remove_dir() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-}
+#define check FUZZ_CHECK
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -167,14 +154,7 @@ Seen start_and_save(bool write) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    // Saves are synced: a folder in memory keeps that quick.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "fuzz_saves_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) abort();
-    g_dir = std::string(buffer.data()) + "/";
-    std::atexit(remove_dir);
+    g_dir = fuzz::make_dir("fuzz_saves");
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
     files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
@@ -185,7 +165,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
-    files->flushSaves();
+    // The last input ended with its saves on the disk.
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(g_dir, ec)) fs::remove_all(entry.path(), ec);
 
@@ -203,7 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::srand(1);
-    plat::clearLoggedWarnings();
     const Seen written = start_and_save(true);
     files->flushSaves();
     // A copy kept aside is the file as it was given, byte for byte.
@@ -218,5 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Seen again = start_and_save(false);
     files->flushSaves();
     check(same(written, again));
+    fuzz::end_input();
     return 0;
 }

@@ -9,14 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "common/PF.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -26,30 +25,11 @@ namespace {
 
 std::string g_assets;
 std::string g_saves;
+// The asset the last input replaced, to be put back.
+size_t g_replaced = 0;
+bool g_any_replaced = false;
 
-void check(bool ok) {
-    if (!ok) abort();
-}
-
-void remove_dirs() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_assets, ec);
-    std::filesystem::remove_all(g_saves, ec);
-}
-
-std::string make_dir(const char* name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / name).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) abort();
-    return std::string(buffer.data()) + "/";
-}
-
-void write(const std::string& dir, const std::string& name, const std::string& text) {
-    const std::filesystem::path path = dir + name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+void check(bool ok) { FUZZ_CHECK(ok); }
 
 struct File {
     const char* name;
@@ -149,9 +129,10 @@ std::vector<bool> bought(const StoryManager& m) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    g_assets = make_dir("fuzz_story_assets_XXXXXX");
-    g_saves = make_dir("fuzz_story_saves_XXXXXX");
-    std::atexit(remove_dirs);
+    g_assets = fuzz::make_dir("fuzz_story_assets");
+    g_saves = fuzz::make_dir("fuzz_story_saves");
+    for (const File& f : kFiles)
+        if (!f.save) fuzz::write_file(g_assets + f.name, f.text);
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
     return 0;
@@ -161,12 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const size_t mode = data[0] % (kFileCount + 2);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    plat::clearLoggedWarnings();
+    // The saves folder as the catalogue left it, and the one asset the text replaces.
+    plat::FileUtils::getInstance()->flushSaves();
     std::error_code ec;
-    std::filesystem::remove_all(g_saves, ec);
-    std::filesystem::create_directories(g_saves, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(g_saves, ec)) std::filesystem::remove_all(entry.path(), ec);
+    if (g_any_replaced) fuzz::write_file(g_assets + kFiles[g_replaced].name, kFiles[g_replaced].text);
+    g_any_replaced = false;
     for (size_t i = 0; i < kFileCount; ++i) {
-        write(kFiles[i].save ? g_saves : g_assets, kFiles[i].name, i == mode ? text : kFiles[i].text);
+        if (kFiles[i].save) fuzz::write_file(g_saves + kFiles[i].name, i == mode ? text : kFiles[i].text);
+    }
+    if (mode < kFileCount && !kFiles[mode].save) {
+        fuzz::write_file(g_assets + kFiles[mode].name, text);
+        g_replaced = mode;
+        g_any_replaced = true;
     }
 
     StoryManager& m = *StoryManager::getInstance();
@@ -191,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.of_push_story_event(StoryEvent());
     m.of_pop_story_event();
     check_round_trip(m);
+    fuzz::end_input();
     return 0;
 }

@@ -55,6 +55,8 @@ struct CardCase {
     float ok_x;
 };
 
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.looks << " looks, look " << c.saved << " saved"; }
+
 class CardRowTest : public HomeDialogTest, public ::testing::WithParamInterface<CardCase> {};
 
 TEST_P(CardRowTest, OneCardPerNewLookAndTheSavedOneShown) {
@@ -95,7 +97,10 @@ TEST_P(CardRowTest, OneCardPerNewLookAndTheSavedOneShown) {
 INSTANTIATE_TEST_SUITE_P(Looks, CardRowTest,
                          ::testing::Values(CardCase{3, 2, {-190, 10}, 630, 550},
                                            CardCase{5, 3, {-390, -190, 10, 210}, 840, 650},
-                                           CardCase{7, 1, {-590, -390, -190, 10, 210, 410}, 1260, 750}));
+                                           CardCase{7, 1, {-590, -390, -190, 10, 210, 410}, 1260, 750}),
+                         [](const ::testing::TestParamInfo<CardCase>& info) {
+                             return "Looks" + std::to_string(info.param.looks);
+                         });
 
 // Two parts that each carry their look over to the other stop after one round.
 TEST_F(HomeDialogTest, LinkedPartsThatLinkBackTakeEachLookOnce) {

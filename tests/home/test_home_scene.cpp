@@ -108,7 +108,8 @@ TEST_P(UnknownLookTest, LeavesThePartAndFinishesTheBuild) {
     EXPECT_EQ(playing_paragraph(), later.action_parameter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, UnknownLookTest, ::testing::Values("map", "living_room"));
+INSTANTIATE_TEST_SUITE_P(Areas, UnknownLookTest, ::testing::Values("map", "living_room"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The click areas of a layout go through the save file "click_node_data".
 TEST_F(HomeSceneTest, ClickAreasAreWrittenAndReadBackFromTheirFile) {

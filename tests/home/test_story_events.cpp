@@ -60,6 +60,8 @@ struct ChainCase {
     bool task_list;          // ends in the task list; else the room's interface comes back
 };
 
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
 // Paragraphs that are not played hand on to the next one or to their action.
 class ParagraphChainTest : public StoryEventsTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -97,6 +99,8 @@ struct BoxCase {
     bool signalled;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << "box state " << c.state; }
+
 class AwardBoxCheckTest : public StoryEventsTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(AwardBoxCheckTest, OpensTheNextBoxOrTheRoomMenu) {
@@ -117,12 +121,16 @@ TEST_P(AwardBoxCheckTest, OpensTheNextBoxOrTheRoomMenu) {
 INSTANTIATE_TEST_SUITE_P(Boxes, AwardBoxCheckTest,
                          ::testing::Values(BoxCase{0, true, ACTION_NONE, false},
                                            BoxCase{2, true, ACTION_AREA_CHECK, false},
-                                           BoxCase{3, false, ACTION_OPEN_ROOM, true}));
+                                           BoxCase{3, false, ACTION_OPEN_ROOM, true}),
+                         [](const ::testing::TestParamInfo<BoxCase>& info) {
+                             return "State" + std::to_string(info.param.state);
+                         });
 
 struct RibbonCase {
     const char* name;
     int frames;  // the ribbon's own length, 60 a second
 };
+void PrintTo(const RibbonCase& c, std::ostream* os) { *os << c.name; }
 
 // The celebration's ribbon removes itself when its timeline ends; the
 // delayed steps act on it only while it is there.

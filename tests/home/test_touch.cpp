@@ -19,6 +19,8 @@ struct PinchCase {
     float scale;  // the area layout's scale afterwards
 };
 
+void PrintTo(const PinchCase& c, std::ostream* os) { *os << c.name; }
+
 // Two fingers zoom the area around their midpoint, between a floor (1.3 on
 // the map, 1.0 in a room) and 1.9 times the dialog scale.
 class PinchTest : public HomeTest, public ::testing::WithParamInterface<PinchCase> {};

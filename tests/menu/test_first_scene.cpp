@@ -227,7 +227,13 @@ TEST_F(FirstSceneTest, TheRunCounterCountsEachStartThatFinishedLoading) {
     const struct {
         const char* before;  // nullptr: no file
         const char* after;
-    } cases[] = {{"41", "42"}, {nullptr, "1"}, {"many", "1"}};
+    } cases[] = {{"41", "42"},
+                 {nullptr, "1"},
+                 {"many", "1"},
+                 {"-3", "1"},
+                 // Beyond any count: counted afresh, not past the 64-bit limit.
+                 {"9223372036854775807", "1"},
+                 {"99999999999999999999", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before ? c.before : "none");
         new_process();

@@ -143,4 +143,27 @@ TEST_F(AudioTest, ClearLogKeepsState) {
     EXPECT_TRUE(audio->isEffectPlaying(id));
 }
 
+// A long run keeps a bounded record and a bounded set of playing effects:
+// the latest requests, the count of all, the newest effects and the loops.
+TEST_F(AudioTest, RecordAndPlayingEffectsStayBounded) {
+    const int loop = audio->playEffect("music/sound_button_clicked.mp3", true);
+    const int first = audio->playEffect("music/sound_button_clicked.mp3");
+    int last = 0;
+    const size_t more = AudioEngine::kLogCapacity + AudioEngine::kMaxPlayingEffects;
+    for (size_t i = 0; i < more; ++i) last = audio->playEffect("music/sound_button_clicked.mp3");
+    audio->stopEffect(last);
+
+    EXPECT_EQ(audio->getLog().size(), AudioEngine::kLogCapacity);
+    EXPECT_EQ(audio->getRequestCount(), more + 3);
+    EXPECT_EQ(audio->getLog().back().op, Op::StopEffect);
+    EXPECT_EQ(audio->getLog().front().id, last - static_cast<int>(AudioEngine::kLogCapacity) + 2);
+    EXPECT_TRUE(audio->isEffectPlaying(loop));
+    EXPECT_FALSE(audio->isEffectPlaying(first));
+    EXPECT_TRUE(audio->isEffectPlaying(last - 1));
+    EXPECT_FALSE(audio->isEffectPlaying(last));
+
+    audio->clearLog();
+    EXPECT_EQ(audio->getRequestCount(), 0u);
+}
+
 }  // namespace

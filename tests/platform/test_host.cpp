@@ -361,7 +361,7 @@ TEST_F(DesktopRunnerTest, LaunchesLikeThePhoneGlueThenStepsFrames) {
     EXPECT_EQ(calls, (std::vector<std::string>{"hook", "attrs:no view", "launch"}));
     EXPECT_EQ(plat::Director::getInstance()->getOpenGLView(), nullptr);
 
-    EXPECT_EQ(runner.run({120, false, nullptr}), 120u);
+    EXPECT_EQ(runner.run({120, false, nullptr, nullptr}), 120u);
     auto* d = plat::Director::getInstance();
     EXPECT_EQ(d->getTotalFrames(), 120u);
     EXPECT_NEAR(d->getTotalTime() - start, 2.0, 1e-4);
@@ -394,7 +394,7 @@ TEST_F(DesktopRunnerTest, RunStopsWhenAskedAndSecondsBecomeFrames) {
     DesktopRunner runner;
     ASSERT_TRUE(runner.launch(&notingHook));
     int polls = 0;
-    EXPECT_EQ(runner.run({std::nullopt, false, [&] { return ++polls > 5; }}), 5u);
+    EXPECT_EQ(runner.run({std::nullopt, false, [&] { return ++polls > 5; }, nullptr}), 5u);
 
     struct Case {
         double seconds;

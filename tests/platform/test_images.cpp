@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/FileUtils.h"
@@ -157,6 +158,45 @@ TEST_F(PictureTest, CacheGivesNullForMissingOrUndecodable) {
     EXPECT_EQ(cache->addImage(""), nullptr);
     EXPECT_EQ(cache->getTextureForKey("pic/bad.png"), nullptr);
     EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+size_t warnings_naming(const std::string& part) {
+    size_t n = 0;
+    for (const auto& w : loggedWarnings()) n += w.find(part) != std::string::npos;
+    return n;
+}
+
+// A picture that is missing or does not decode is looked at once and said
+// once; it is looked for again after the search paths change or the
+// textures are purged.
+TEST_F(PictureTest, MissingOrBadPictureIsRememberedAndSaidOnce) {
+    auto* cache = TextureCache::getInstance();
+    const std::pair<const char*, std::function<void()>> forgets[] = {
+        {"a purge", [&] { cache->removeAllTextures(); }},
+        {"a search path change", [&] { FileUtils::getInstance()->setSearchPaths({dir.path(), dir.path() + "pic/"}); }},
+    };
+    for (const auto& forget : forgets) {
+        SCOPED_TRACE(forget.first);
+        dir.write("pic/bad.png", "not png");
+        for (int use = 0; use < 3; ++use) {
+            EXPECT_EQ(cache->addImage("pic/late.png"), nullptr);
+            EXPECT_EQ(cache->addImage("pic/bad.png"), nullptr);
+        }
+        EXPECT_EQ(warnings_naming("pic/late.png"), 1u);
+        EXPECT_EQ(warnings_naming("PNG"), 1u);
+
+        dir.write("pic/late.png", rgba);
+        dir.write("pic/bad.png", rgba);
+        EXPECT_EQ(cache->addImage("pic/late.png"), nullptr);
+        EXPECT_EQ(cache->addImage("pic/bad.png"), nullptr);
+        forget.second();
+        EXPECT_NE(cache->addImage("pic/late.png"), nullptr);
+        EXPECT_NE(cache->addImage("pic/bad.png"), nullptr);
+
+        dir.remove("pic/late.png");
+        cache->removeAllTextures();
+        clearLoggedWarnings();
+    }
 }
 
 TEST_F(PictureTest, ImageAddedUnderAKeyIsFoundByIt) {

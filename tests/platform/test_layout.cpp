@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 using plat::ActionTimeline;
 using plat::LayoutLoader;
 using plat::Node;
+using plat::KeyFrame;
 using plat::TimelineProperty;
+using plat::TimelineTrack;
 
 namespace {
 
@@ -137,6 +140,23 @@ TEST_F(LayoutTest, NestedLayoutsStopAtTheDepthLimit) {
     EXPECT_TRUE(warned("too deep"));
 }
 
+TEST_F(LayoutTest, ALayoutThatIncludesItselfTwiceStopsAtTheNestedLayoutBudget) {
+    temp.write("csb/twice.json", R"({"root": {"name": "copy", "children": [
+        {"type": "ProjectNode", "name": "left", "file": "csb/twice.csb"},
+        {"type": "ProjectNode", "name": "right", "file": "csb/twice.csb"}]}})");
+    useTemp();
+    Node* root = LayoutLoader::createNode("csb/twice.csb");
+    ASSERT_NE(root, nullptr);
+    std::function<int(Node*)> loaded = [&](Node* n) {
+        int copies = n->getChildrenCount() > 0 ? 1 : 0;
+        for (Node* c : n->getChildren()) copies += loaded(c);
+        return copies;
+    };
+    // Without the budget: 2 + 4 + ... + 256 copies below the root.
+    EXPECT_EQ(loaded(root) - 1, LayoutLoader::kMaxNestedLayouts);
+    EXPECT_TRUE(warned("too many nested layouts"));
+}
+
 TEST_F(LayoutTest, NestedLayoutThatDoesNotLoadLeavesAnEmptyNode) {
     temp.write("csb/outer.json", R"({"root": {"children": [
         {"type": "ProjectNode", "name": "gone", "file": "csb/nothing.csb", "tag": 3},
@@ -185,6 +205,7 @@ TEST_F(LayoutTest, MalformedLayoutGivesNullWithAWarning) {
         SCOPED_TRACE(c.first);
         plat::clearLoggedWarnings();
         temp.write("csb/case.json", c.second);
+        LayoutLoader::purgeCache();  // the file changed on the disk
         EXPECT_EQ(LayoutLoader::createNode("csb/case.csb"), nullptr);
         EXPECT_TRUE(warned("csb/case.json"));
     }
@@ -214,6 +235,75 @@ TEST_F(LayoutTest, BadValuesAreSkippedAndTheRestLoads) {
     EXPECT_EQ(dynamic_cast<plat::ui::Widget*>(odd), nullptr);
     EXPECT_EQ(odd->getPosition(), plat::Vec2(1, 2));
     EXPECT_TRUE(warned("Gadget"));
+}
+
+size_t warnings_naming(const std::string& part) {
+    size_t n = 0;
+    for (const auto& w : plat::loggedWarnings()) n += w.find(part) != std::string::npos;
+    return n;
+}
+
+// A file is read once: later loads build fresh trees and timelines from what
+// was kept, a missing one stays missing, until the search paths change or
+// the cache is purged.
+TEST_F(LayoutTest, EachFileIsReadOnceUntilTheSearchPathsChangeOrAPurge) {
+    const auto layout = [](const char* name) {
+        return std::string(R"({"root": {"name": ")") + name + R"(", "children": [{"name": "kid"}]},
+            "timeline": {"duration": 5, "tracks": [{"node": "kid", "property": "opacity",
+            "frames": [{"frame": 0, "value": 10}]}]}})";
+    };
+    const std::pair<const char*, std::function<void()>> forgets[] = {
+        {"a purge", [] { LayoutLoader::purgeCache(); }},
+        {"a search path change", [this] { files->setSearchPaths({temp.path()}); }},
+    };
+    for (const auto& forget : forgets) {
+        SCOPED_TRACE(forget.first);
+        useTemp();
+        LayoutLoader::purgeCache();
+        temp.write("csb/kept.json", layout("first"));
+        Node* a = LayoutLoader::createNode("csb/kept.csb");
+        ActionTimeline* ta = LayoutLoader::createTimeline("csb/kept.csb");
+        EXPECT_EQ(LayoutLoader::createNode("csb/later.csb"), nullptr);
+        temp.write("csb/kept.json", layout("second"));
+        temp.write("csb/later.json", layout("later"));
+
+        Node* b = LayoutLoader::createNode("csb/kept.csb");
+        ActionTimeline* tb = LayoutLoader::createTimeline("csb/kept.csb");
+        ASSERT_TRUE(a && b && ta && tb);
+        EXPECT_EQ(b->getName(), "first");
+        EXPECT_NE(a, b);
+        EXPECT_NE(a->getChildByName("kid"), b->getChildByName("kid"));
+        EXPECT_NE(ta, tb);
+        ta->addTrack(TimelineTrack{"", TimelineProperty::Rotation, {KeyFrame{}}});
+        EXPECT_EQ(tb->getTracks().size(), 1u);
+        EXPECT_EQ(LayoutLoader::createTimeline("csb/kept.csb")->getTracks().size(), 1u);
+        EXPECT_EQ(LayoutLoader::createNode("csb/later.csb"), nullptr);
+
+        forget.second();
+        Node* c = LayoutLoader::createNode("csb/kept.csb");
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->getName(), "second");
+        Node* later = LayoutLoader::createNode("csb/later.csb");
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->getName(), "later");
+        temp.remove("csb/later.json");
+    }
+}
+
+// A file that does not load is said once (until the warnings are cleared);
+// a bad value in one that loads is said at every build.
+TEST_F(LayoutTest, WhatIsWrongIsSaidOnceForAFileAndAtEveryBuildForAValue) {
+    temp.write("csb/value.json", R"({"root": {"name": "r", "opacity": 300}})");
+    useTemp();
+    for (int round = 0; round < 2; ++round) {
+        plat::clearLoggedWarnings();
+        EXPECT_EQ(LayoutLoader::createNode("csb/absent.csb"), nullptr);
+        EXPECT_EQ(LayoutLoader::createTimeline("csb/absent.csb"), nullptr);
+        EXPECT_EQ(warnings_naming("csb/absent.csb"), 1u);
+        ASSERT_NE(LayoutLoader::createNode("csb/value.csb"), nullptr);
+        ASSERT_NE(LayoutLoader::createNode("csb/value.csb"), nullptr);
+        EXPECT_EQ(warnings_naming("\"opacity\""), 2u);
+    }
 }
 
 TEST_F(LayoutTest, JsonNameIsTriedBeforeTheNameAsItStands) {
@@ -285,6 +375,7 @@ TEST_F(LayoutTest, BadTimelinesGiveNullAndBadTracksAreSkipped) {
                             R"({"root": {}, "timeline": [1]})", R"({"timeline": {"duration": 5}})"}) {
         SCOPED_TRACE(bad);
         temp.write("csb/tl.json", bad);
+        LayoutLoader::purgeCache();
         EXPECT_EQ(LayoutLoader::createTimeline("csb/tl.csb"), nullptr);
     }
     temp.write("csb/tl.json", R"({"root": {"name": "r", "actionTag": 1, "children": [{"actionTag": 2}]},
@@ -297,6 +388,7 @@ TEST_F(LayoutTest, BadTimelinesGiveNullAndBadTracksAreSkipped) {
             {"node": "a", "property": "wobble", "frames": [{"frame": 0, "value": 1}]},
             {"node": "a", "property": "opacity", "frames": [{"frame": 0, "value": 999}, {"frame": 2, "value": 9}]},
             {"node": "a", "property": "visible"}]}})");
+    LayoutLoader::purgeCache();
     ActionTimeline* t = LayoutLoader::createTimeline("csb/tl.csb");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->IsAnimationInfoExists("ok"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/FileUtils.h"
@@ -333,8 +334,12 @@ TEST_F(PlistTest, BrokenListsAddNothing) {
         EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
         EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(name));
     }
-    // Once the picture exists, the list loads.
+    // The missing picture is remembered; once it exists and the textures
+    // are purged, the list loads.
     dir.write("gone.png", png);
+    cache->addSpriteFramesWithFile("no_texture.plist");
+    EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+    TextureCache::getInstance()->removeAllTextures();
     cache->addSpriteFramesWithFile("no_texture.plist");
     EXPECT_EQ(cache->getSpriteFrameCount(), 2u);
 }
@@ -344,6 +349,7 @@ TEST_F(PlistTest, MalformedFramesAreSkippedOthersKept) {
                          "<key>bad_rect.png</key><dict><key>frame</key><string>{{1,2},{3}}</string></dict>"
                          "<key>junk.png</key><dict><key>frame</key><string>{{a,b},{c,d}}</string></dict>"
                          "<key>negative.png</key><dict><key>frame</key><string>{{0,0},{-2,2}}</string></dict>"
+                         "<key>beyond_float.png</key><dict><key>frame</key><string>{{0,0},{1e39,2}}</string></dict>"
                          "<key>no_rect.png</key><dict><key>rotated</key><true/></dict>"
                          "<key>not_dict.png</key><string>{{0,0},{1,1}}</string>"
                          "<key>bad_offset.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
@@ -355,7 +361,8 @@ TEST_F(PlistTest, MalformedFramesAreSkippedOthersKept) {
     EXPECT_EQ(cache->getSpriteFrameCount(), 2u);
     EXPECT_NE(cache->getSpriteFrameByName("a.png"), nullptr);
     EXPECT_EQ(cache->getSpriteFrameByName("bad_offset.png"), nullptr);
-    EXPECT_GE(loggedWarnings().size(), 6u);
+    EXPECT_EQ(cache->getSpriteFrameByName("beyond_float.png"), nullptr);
+    EXPECT_GE(loggedWarnings().size(), 7u);
 }
 
 TEST_F(PlistTest, FirstFrameOfANameWinsAndRemovalIsPerList) {
@@ -488,10 +495,28 @@ TEST_F(PlistTest, BadParticleFilesFail) {
     }
 }
 
-TEST_F(PlistTest, ParticleCacheKeepsLoadsButNotFailures) {
+// A file that does not load is not read again until the search paths
+// change or the cache is cleared.
+TEST_F(PlistTest, ParticleCacheKeepsLoadsAndFailures) {
     auto* cache = ParticleCache::getInstance();
+    const std::pair<const char*, std::function<void()>> forgets[] = {
+        {"a search path change", [&] { FileUtils::getInstance()->setSearchPaths({dir.path(), dir.path() + "p/"}); }},
+        {"a clear", [&] { cache->clear(); }},
+    };
+    for (const auto& forget : forgets) {
+        SCOPED_TRACE(forget.first);
+        EXPECT_EQ(cache->get("p/later.plist"), nullptr);
+        dir.write("p/later.plist", plist(kParticle));
+        EXPECT_EQ(cache->get("p/later.plist"), nullptr);
+        forget.second();
+        EXPECT_NE(cache->get("p/later.plist"), nullptr);
+        dir.remove("p/later.plist");
+        cache->clear();
+    }
+
     EXPECT_EQ(cache->get("p/late.plist"), nullptr);
     dir.write("p/late.plist", plist(kParticle));
+    cache->clear();
     const ParticleConfig* c = cache->get("p/late.plist");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->maxParticles, 120);

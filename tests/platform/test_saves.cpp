@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,20 @@ std::string on_disk(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Only the calls that put a file in place or take one away.
+Calls renames_and_removes(const Calls& calls) {
+    Calls kept;
+    for (const std::string& c : calls)
+        if (c.rfind("rename", 0) == 0 || c.rfind("remove", 0) == 0) kept.push_back(c);
+    return kept;
+}
+
+std::vector<std::string> problem_files(const std::vector<plat::SaveProblem>& problems) {
+    std::vector<std::string> names;
+    for (const plat::SaveProblem& p : problems) names.push_back(p.path.substr(p.path.find_last_of('/') + 1));
+    return names;
 }
 
 bool any_temp_file(const std::string& dir) {
@@ -63,34 +81,190 @@ TEST_F(SaveWriterTest, ASaveIsWrittenToATempFileSyncedRenamedAndItsFolderSynced)
     EXPECT_EQ(on_disk(path("pub")), "text");
 }
 
-TEST_F(SaveWriterTest, AFailedCallLeavesTheOldFileWholeAndNoTempFile) {
+TEST_F(SaveWriterTest, AFailedCallLeavesTheOldFileWholeAndNoTempFileAndIsListedOnce) {
+    fu->takeSaveProblems();
     for (const char* call : {"create", "write", "sync", "close", "rename"}) {
         SCOPED_TRACE(call);
         dir.write("pub", "old");
         plat::clearLoggedWarnings();
         disk.fail = call;
         fu->saveFile(path("pub"), "new and longer");
+        fu->saveFile(path("pub"), "newer and longer");
         fu->flushSaves();
         disk.fail.clear();
         EXPECT_EQ(on_disk(path("pub")), "old");
         EXPECT_FALSE(any_temp_file(dir.path()));
         EXPECT_FALSE(plat::loggedWarnings().empty());
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"pub"}));
         std::string read;
         ASSERT_TRUE(fu->readFile(path("pub"), read));
         EXPECT_EQ(read, "old");
     }
 }
 
-TEST_F(SaveWriterTest, SavesReachTheDiskInTheOrderGiven) {
-    fu->saveFile(path("a"), "a1");
-    fu->saveFile(path("b"), "b1");
-    fu->saveFile(path("a"), "a2");
+TEST_F(SaveWriterTest, SavesOfDifferentFilesReachTheDiskInTheOrderGiven) {
+    for (const char* name : {"c", "a", "b"}) fu->saveFile(path(name), name);
     fu->flushSaves();
-    Calls renames;
-    for (const std::string& c : disk.calls())
-        if (c.rfind("rename", 0) == 0) renames.push_back(c);
-    EXPECT_EQ(renames, (Calls{"rename a.tmp a", "rename b.tmp b", "rename a.tmp a"}));
-    EXPECT_EQ(on_disk(path("a")), "a2");
+    EXPECT_EQ(renames_and_removes(disk.calls()), (Calls{"rename c.tmp c", "rename a.tmp a", "rename b.tmp b"}));
+}
+
+// A file saved again while its last save still waits is written once, with
+// the newest text; what was queued after that first save lands with it, so
+// the disk never shows the newer file beside the older others.
+TEST_F(SaveWriterTest, AFileStillQueuedTakesTheNewTextAndTheSavesQueuedSinceLandWithIt) {
+    fu->setWritablePath(dir.path());
+    disk.hold();
+    fu->saveFile(path("x"), "x1");
+    fu->saveFile(path("wallet"), "cash 100");
+    fu->saveFile(path("home"), "part built");
+    fu->saveFile(path("wallet"), "cash 50");
+    fu->saveFile(path("r"), "r1");
+    std::string read;
+    ASSERT_TRUE(fu->readFile(path("wallet"), read));
+    EXPECT_EQ(read, "cash 50");
+    disk.release();
+    fu->flushSaves();
+    EXPECT_EQ(renames_and_removes(disk.calls()),
+              (Calls{"rename x.tmp x", "rename saves.group.tmp saves.group", "rename wallet.tmp wallet",
+                     "rename home.tmp home", "remove saves.group", "rename r.tmp r"}));
+    EXPECT_EQ(dir.read("wallet"), "cash 50");
+    EXPECT_EQ(dir.read("home"), "part built");
+    EXPECT_FALSE(dir.exists("saves.group"));
+}
+
+// A kill at any moment (here: every disk call after the first k fails, as if
+// the process had died there), then a start: the group is all there or not at all.
+TEST_F(SaveWriterTest, TheSavesOfAGroupLandTogetherWhereverTheProcessStops) {
+    fu->setWritablePath(dir.path());
+    auto purchase = [&] {
+        dir.write("wallet", "cash 100");
+        dir.write("home", "part not built");
+        disk.forget();
+        {
+            plat::SaveGroup group;
+            fu->saveFile(path("wallet"), "cash 50");
+            fu->saveFile(path("home"), "part built");
+            fu->saveFile(path("wallet"), "cash 50, 1 life");
+        }
+        fu->flushSaves();
+        return disk.calls().size();
+    };
+    const size_t calls = purchase();
+    ASSERT_GT(calls, 10u);
+    std::set<std::string> seen;
+    for (size_t k = 0; k <= calls; ++k) {
+        SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
+        disk.cut_after = static_cast<int>(k);
+        purchase();
+        disk.cut_after = -1;
+        fu->finishInterruptedSaves();
+        const std::string state = on_disk(path("wallet")) + " / " + on_disk(path("home"));
+        EXPECT_TRUE(state == "cash 100 / part not built" || state == "cash 50, 1 life / part built") << state;
+        EXPECT_FALSE(dir.exists("saves.group"));
+        EXPECT_FALSE(any_temp_file(dir.path()));
+        seen.insert(state);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+// A group whose record landed but not all its files: reads get its texts,
+// and the next save writes them out with it.
+TEST_F(SaveWriterTest, AGroupThatDidNotAllLandIsWrittenOutWithTheNextSave) {
+    fu->setWritablePath(dir.path());
+    dir.write("wallet", "cash 100");
+    dir.write("home", "part not built");
+    disk.cut_after_call = "rename wallet.tmp wallet";
+    {
+        plat::SaveGroup group;
+        fu->saveFile(path("wallet"), "cash 50");
+        fu->saveFile(path("home"), "part built");
+    }
+    fu->flushSaves();
+    ASSERT_TRUE(disk.cut());
+    disk.mend();
+    EXPECT_EQ(on_disk(path("home")), "part not built");
+    std::string read;
+    ASSERT_TRUE(fu->readFile(path("home"), read));
+    EXPECT_EQ(read, "part built");
+    EXPECT_FALSE(fu->takeSaveProblems().empty());
+
+    fu->saveFile(path("other"), "x");
+    fu->flushSaves();
+    EXPECT_EQ(on_disk(path("wallet")), "cash 50");
+    EXPECT_EQ(on_disk(path("home")), "part built");
+    EXPECT_EQ(on_disk(path("other")), "x");
+    EXPECT_FALSE(dir.exists("saves.group"));
+}
+
+// The group record as a process that stopped would leave it.
+std::string record(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string text = "fernwhistle saves\n";
+    for (const auto& f : files) text += f.first + "\n" + std::to_string(f.second.size()) + "\n" + f.second + "\n";
+    return text + "end\n";
+}
+
+TEST_F(SaveWriterTest, AtStartARecordLeftBehindIsWrittenOutAndADamagedOneIsKeptAside) {
+    fu->setWritablePath(dir.path());
+    struct Case {
+        const char* what;
+        std::string record;
+        bool written;
+    };
+    const std::string good = record({{"wallet", "cash 50\n"}, {"home", ""}});
+    for (const Case& c : {Case{"whole", good, true}, Case{"cut short", good.substr(0, good.size() - 9), false},
+                          Case{"a name outside its folder", record({{"../wallet", "x"}}), false},
+                          Case{"a size past the end", record({{"wallet", "cash 50"}}).replace(25, 1, "9"), false}}) {
+        SCOPED_TRACE(c.what);
+        dir.write("wallet", "cash 100");
+        dir.write("home", "part not built");
+        dir.remove("saves.group.corrupt");
+        dir.write("saves.group", c.record);
+        fu->finishInterruptedSaves();
+        EXPECT_FALSE(dir.exists("saves.group"));
+        EXPECT_EQ(dir.read("wallet"), c.written ? "cash 50\n" : "cash 100");
+        EXPECT_EQ(dir.read("home"), c.written ? "" : "part not built");
+        EXPECT_EQ(dir.exists("saves.group.corrupt"), !c.written);
+    }
+}
+
+// Only a file that is not there is new: one that cannot be read keeps what
+// it holds, whatever is saved in its place this run.
+TEST_F(SaveWriterTest, AFileThatCannotBeReadIsKeptAsItIsAndNotWrittenOver) {
+    fu->takeSaveProblems();
+    std::string read = "stale";
+    EXPECT_EQ(fu->readSave(path("new"), read), plat::SaveRead::missing);
+    EXPECT_EQ(read, "");
+
+    struct Case {
+        const char* what;
+        bool by_mode;
+    };
+    for (const Case& c : {Case{"no permission", true}, Case{"an I/O error", false}}) {
+        SCOPED_TRACE(c.what);
+        // Root reads any file: there the disk says it cannot.
+        const bool by_mode = c.by_mode && geteuid() != 0;
+        const std::string name = std::string("pub_") + (c.by_mode ? "mode" : "io");
+        dir.write(name, "25 levels");
+        if (by_mode) {
+            ASSERT_EQ(chmod(path(name).c_str(), 0), 0);
+        } else {
+            disk.fail = "read";
+        }
+        plat::clearLoggedWarnings();
+        EXPECT_EQ(fu->readSave(path(name), read), plat::SaveRead::unreadable);
+        EXPECT_EQ(read, "");
+        EXPECT_FALSE(plat::loggedWarnings().empty());
+        disk.fail.clear();
+        fu->saveFile(path(name), "3 levels");
+        fu->saveFile(path(name), "4 levels");
+        fu->flushSaves();
+        chmod(path(name).c_str(), 0644);
+        EXPECT_EQ(on_disk(path(name)), "25 levels");
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{name}));
+        EXPECT_FALSE(fu->readFile(path(name), read));
+    }
+    fu->saveFile(path("new"), "made");
+    EXPECT_EQ(dir.read("new"), "made");
 }
 
 // The caller goes on while the disk is busy; a read in the meantime gets the

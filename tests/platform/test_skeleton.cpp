@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Director.h"
@@ -107,6 +108,18 @@ TEST_F(SkeletonTest, MissingOrUnreadableFilesGiveNull) {
     }
     EXPECT_EQ(SkeletonAnimation::createWithFile("spine/no_such.skel", kAtlas, 1), nullptr);
     EXPECT_EQ(SkeletonAnimation::createWithData(nullptr), nullptr);
+}
+
+// A frame index that is no int keeps the default (-1).
+TEST_F(SkeletonTest, AnAtlasIndexOutsideIntRangeKeepsTheDefault) {
+    const std::string text = "page.png\nsize: 4,2\na\n  index: 7\nb\n  index: inf\nc\n  index: 3e9\nd\n  index: -1e30\n";
+    RefPtr<plat::spine::Atlas> atlas = plat::spine::Atlas::createFromText(text, writablePath());
+    ASSERT_TRUE(atlas);
+    const std::pair<const char*, int> cases[] = {{"a", 7}, {"b", -1}, {"c", -1}, {"d", -1}};
+    for (const auto& [name, index] : cases) {
+        ASSERT_NE(atlas->findRegion(name), nullptr) << name;
+        EXPECT_EQ(atlas->findRegion(name)->index, index) << name;
+    }
 }
 
 TEST_F(SkeletonTest, AnimationCompletesOnceWhenItsLengthHasPassed) {

@@ -95,6 +95,62 @@ struct PhaseCase {
     size_t clicks;
 };
 
+struct OrderCase {
+    const char* name;
+    // Changes the tree (or the listeners) after a first touch worked the order out.
+    std::function<void(Scene* scene, ui::Button* a, ui::Button* b)> change;
+    std::vector<std::string> first;  // who hears the next touch, in order
+};
+
+// The order listeners hear touches in is kept between touches; every change
+// of the tree or of the listeners since is seen by the next touch.
+TEST_F(TouchTest, HearingOrderFollowsEveryChangeSinceTheLastTouch) {
+    const std::vector<OrderCase> cases = {
+        {"nothing changed", [](Scene*, ui::Button*, ui::Button*) {}, {"b", "a"}},
+        {"reordered", [](Scene*, ui::Button* a, ui::Button*) { a->setLocalZOrder(3); }, {"a", "b"}},
+        {"moved below its parent", [](Scene*, ui::Button*, ui::Button* b) { b->setLocalZOrder(-1); }, {"a", "b"}},
+        {"removed", [](Scene*, ui::Button*, ui::Button* b) { b->removeFromParent(); }, {"a"}},
+        {"put under the other",
+         [](Scene*, ui::Button* a, ui::Button* b) {
+             b->retain();
+             b->removeFromParent();
+             a->addChild(b, -1);
+             b->setPosition(a->convertToNodeSpace(Vec2(300, 300)));
+             b->release();
+         },
+         {"a", "b"}},
+        {"listener off and on again",
+         [](Scene*, ui::Button* a, ui::Button*) {
+             a->setTouchEnabled(false);
+             a->setTouchEnabled(true);
+         },
+         {"b", "a"}},
+        {"listener gone", [](Scene*, ui::Button*, ui::Button* b) { b->setTouchEnabled(false); }, {"a"}},
+        {"paused", [](Scene*, ui::Button*, ui::Button* b) { b->pause(); }, {"a"}},
+        {"another scene",
+         [](Scene*, ui::Button*, ui::Button*) {
+             Director::getInstance()->replaceScene(Scene::create());
+             Director::getInstance()->applyPendingScene();
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::getInstance()->runWithScene(Scene::create());
+        Director::getInstance()->applyPendingScene();
+        Scene* s = Director::getInstance()->getRunningScene();
+        ui::Button* a = button(s, Vec2(300, 300), "a", 1);
+        ui::Button* b = button(s, Vec2(300, 300), "b", 2);
+        a->setSwallowTouches(false);
+        b->setSwallowTouches(false);
+        tap(Vec2(300, 300));
+        events.clear();
+        c.change(s, a, b);
+        tap(Vec2(300, 300));
+        EXPECT_EQ(began(), c.first);
+    }
+}
+
 TEST_F(TouchTest, ButtonPhasesClickOnlyWhenReleasedOnIt) {
     const Vec2 in(500, 500), in2(530, 520), out(700, 500);
     const std::vector<PhaseCase> cases = {

@@ -92,6 +92,19 @@ TEST_F(CatalogueTest, ColumnValuesFollowTheirKinds) {
              EXPECT_EQ(p.part_node_name, "");
              EXPECT_EQ(p.part_build_index, 0);
          }},
+        // A price below 0 would pay the player; pieces are made one by one.
+        {R"("part_price":-50,"part_node_number":2147483647)", [](const PartConfig& p) {
+             EXPECT_EQ(p.part_price, 0);
+             EXPECT_EQ(p.part_node_number, 0);
+         }},
+        {R"("part_price":1000000001,"part_node_number":-3)", [](const PartConfig& p) {
+             EXPECT_EQ(p.part_price, 0);
+             EXPECT_EQ(p.part_node_number, 0);
+         }},
+        {R"("part_price":1000000000,"part_node_number":99)", [](const PartConfig& p) {
+             EXPECT_EQ(p.part_price, 1000000000);
+             EXPECT_EQ(p.part_node_number, 99);
+         }},
     };
     for (const Case& c : cases) {
         story() = StoryManager();

@@ -1,6 +1,7 @@
 #pragma once
 #include "baby/BabyDressup.h"
 #include "baby/BabyTask.h"
+#include "engine/LayoutLoader.h"
 #include "event/ForestParkManager.h"
 #include "event/GoldenTicketManager.h"
 #include "manager/ReduzAchievement.h"
@@ -19,9 +20,11 @@
 
 // One run of the app: a manager fresh from the static start-up, standing in
 // for the process-wide one while it lives. Its sub-managers are freed with it.
+// Like a new process it reads the layouts afresh (a test may have changed them).
 class AppRun {
 public:
     AppRun() : saved_(g) {
+        plat::LayoutLoader::purgeCache();
         manager_ = new ReduzManager();
         g = pub_game = manager_;
     }

@@ -8,6 +8,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleData.h"
@@ -38,6 +39,7 @@ void clearCaches() {
     plat::SpriteFrameCache::getInstance()->removeSpriteFrames();
     plat::TextureCache::getInstance()->removeAllTextures();
     plat::ParticleCache::getInstance()->clear();
+    plat::LayoutLoader::purgeCache();
     plat::AudioEngine::getInstance()->reset();
     plat::spine::SkeletonLog::clear();
     plat::UserDefault::destroyInstance();

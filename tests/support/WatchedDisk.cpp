@@ -21,6 +21,7 @@ std::vector<std::string> WatchedDisk::calls() const {
 void WatchedDisk::forget() {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.clear();
+    made_ = 0;
 }
 
 void WatchedDisk::hold() {
@@ -36,9 +37,27 @@ void WatchedDisk::release() {
     released_.notify_all();
 }
 
-void WatchedDisk::note(const std::string& call) {
+bool WatchedDisk::cut() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    return cut_after >= 0 && made_ >= cut_after;
+}
+
+void WatchedDisk::mend() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cut_after = -1;
+    cut_after_call.clear();
+}
+
+bool WatchedDisk::note(const std::string& call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cut_after >= 0 && made_ >= cut_after) {
+        errno = EIO;
+        return false;
+    }
+    ++made_;
     calls_.push_back(call);
+    if (!cut_after_call.empty() && call == cut_after_call) cut_after = made_;
+    return true;
 }
 
 bool WatchedDisk::fails(const char* kind) {
@@ -53,14 +72,19 @@ std::string WatchedDisk::name_of(int fd) const {
     return it == names_.end() ? "?" : it->second;
 }
 
+plat::SaveRead WatchedDisk::read(const std::string& path, std::string& out) {
+    if (!note("read " + base_name(path))) return plat::SaveRead::unreadable;
+    if (fails("read")) return plat::SaveRead::unreadable;
+    return SaveDisk::read(path, out);
+}
+
 int WatchedDisk::create(const std::string& path) {
     if (slow.count() > 0) std::this_thread::sleep_for(slow);
     {
         std::unique_lock<std::mutex> lock(mutex_);
         released_.wait(lock, [this] { return !held_; });
     }
-    note("create " + base_name(path));
-    if (fails("create")) return -1;
+    if (!note("create " + base_name(path)) || fails("create")) return -1;
     const int fd = SaveDisk::create(path);
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd >= 0) names_[fd] = base_name(path);
@@ -68,7 +92,7 @@ int WatchedDisk::create(const std::string& path) {
 }
 
 int WatchedDisk::openFolder(const std::string& path) {
-    note("open folder");
+    if (!note("open folder")) return -1;
     const int fd = SaveDisk::openFolder(path);
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd >= 0) names_[fd] = "folder";
@@ -76,33 +100,29 @@ int WatchedDisk::openFolder(const std::string& path) {
 }
 
 bool WatchedDisk::write(int fd, const char* data, size_t size) {
-    note("write " + name_of(fd));
-    return !fails("write") && SaveDisk::write(fd, data, size);
+    return note("write " + name_of(fd)) && !fails("write") && SaveDisk::write(fd, data, size);
 }
 
 bool WatchedDisk::sync(int fd) {
-    note("sync " + name_of(fd));
-    return !fails("sync") && SaveDisk::sync(fd);
+    return note("sync " + name_of(fd)) && !fails("sync") && SaveDisk::sync(fd);
 }
 
 bool WatchedDisk::close(int fd) {
-    note("close " + name_of(fd));
+    const bool noted = note("close " + name_of(fd));
     const bool closed = SaveDisk::close(fd);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         names_.erase(fd);
     }
-    return !fails("close") && closed;
+    return noted && !fails("close") && closed;
 }
 
 bool WatchedDisk::rename(const std::string& from, const std::string& to) {
-    note("rename " + base_name(from) + " " + base_name(to));
-    return !fails("rename") && SaveDisk::rename(from, to);
+    return note("rename " + base_name(from) + " " + base_name(to)) && !fails("rename") && SaveDisk::rename(from, to);
 }
 
 bool WatchedDisk::remove(const std::string& path) {
-    note("remove " + base_name(path));
-    return SaveDisk::remove(path);
+    return note("remove " + base_name(path)) && SaveDisk::remove(path);
 }
 
 }  // namespace testsupport

@@ -26,9 +26,9 @@ public:
     // PLAYING; restarts from the beginning unless paused.
     void play();
     // PAUSED while playing.
-    void pause();
+    void pause() override;
     // PLAYING again after a pause.
-    void resume();
+    void resume() override;
     // STOPPED while playing or paused.
     void stop();
     void seekTo(float seconds);

@@ -129,8 +129,9 @@ protected:
         start_from_map(level);
         // Levels below 10 start without the dialog; with a video on offer
         // the play button stands in the row beside it.
-        if (testsupport::findNode("dialog_select_magic_doing"))
+        if (testsupport::findNode("dialog_select_magic_doing")) {
             ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+        }
         ASSERT_TRUE(enter_level());
     }
     // Waits for the level scene and its start; `layer` is its layer.

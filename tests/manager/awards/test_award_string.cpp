@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -25,6 +26,16 @@ struct ParseCase {
     const char* text;
     const char* expected;  // describe() of the result
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
+// The award text as a test name: letters and digits kept, the rest "_".
+std::string case_name(const ::testing::TestParamInfo<ParseCase>& info) {
+    std::string name = "Case" + std::to_string(info.index) + "_";
+    for (const char* p = info.param.text; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 class AwardParse : public AwardsTest, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -53,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"bomb, 7;same,+4", "bomb=7 same=4 "},
         ParseCase{"bomb,m", ""},
         ParseCase{"bomb,5mm", "bomb=5m "},
-        ParseCase{"bomb,99999999999999999999", "bomb=9223372036854775807 "},
+        // Counts beyond any count are skipped too.
+        ParseCase{"bomb,99999999999999999999;bomb,1000000000001;hammer,1000000000000", "hammer=1000000000000 "},
         // One unknown good voids the whole text.
         ParseCase{"coin_big,100;unknown,1", ""},
         ParseCase{"unknown,1;coin_big,100", ""},
@@ -62,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Coin_big,100", ""},
         ParseCase{"unknown,0;coin_big,5", ""},
         ParseCase{"", ""},
-        ParseCase{"garbage\x01\xff;;,,,", ""}));
+        ParseCase{"garbage\x01\xff;;,,,", ""}),
+    case_name);
 
 // One field of the wallet.
 using Field = std::function<int64_t(ReduzMagic&)>;
@@ -175,12 +188,15 @@ TEST_F(AwardsTest, GrantsAreSavedAtOnce) {
     EXPECT_EQ(reloaded.money3, 5);
 }
 
-TEST_F(AwardsTest, HugeCountsStopAtTheLimit) {
+TEST_F(AwardsTest, HugeCountsGrantNothingAndSumsStopAtTheLimit) {
     const int64_t max = std::numeric_limits<int64_t>::max();
     wallet().of_award_by_string("coin_big,9223372036854775807;coin_big,5;life_unlimited,9223372036854775807m",
                                 "test", "");
+    EXPECT_EQ(wallet().money1, 105);
+    EXPECT_EQ(wallet().life_free_second, 0);
+    wallet().money1 = max - 2;
+    wallet().of_award_by_string("coin_big,5", "test", "");
     EXPECT_EQ(wallet().money1, max);
-    EXPECT_EQ(wallet().life_free_second, max);
 }
 
 struct LabelCase {

@@ -25,6 +25,11 @@ const BuyPoint& row(const std::string& store_id) {
 class HostMessageTest : public AwardsTest {
 protected:
     static size_t warnings() { return plat::loggedWarnings().size(); }
+    // A new folder inside the writable folder, by its canonical path.
+    std::string folder(const std::string& name) {
+        std::filesystem::create_directories(writablePath() + name);
+        return std::filesystem::canonical(writablePath() + name).string();
+    }
 };
 
 TEST_F(HostMessageTest, OfferWallAddsCoinsAndSaves) {
@@ -44,7 +49,8 @@ TEST_F(HostMessageTest, OfferWallAddsCoinsAndSaves) {
 }
 
 TEST_F(HostMessageTest, OfferWallWithoutAnAmountChangesNothing) {
-    for (const char* message : {"offerwall", "offerwallabc", "offerwall0", "offerwall-50"}) {
+    for (const char* message : {"offerwall", "offerwallabc", "offerwall0", "offerwall-50", "offerwall1000000000001",
+                                "offerwall99999999999999999999"}) {
         const size_t before = warnings();
         sendHostMessage(message);
         EXPECT_EQ(wallet().money1, 100) << message;
@@ -54,44 +60,47 @@ TEST_F(HostMessageTest, OfferWallWithoutAnAmountChangesNothing) {
 }
 
 TEST_F(HostMessageTest, RoomAssetPathIsAddedOnceAtTheEnd) {
-    testsupport::TempDir a;
-    testsupport::TempDir b;
-    const std::string path_a = a.path().substr(0, a.path().size() - 1);  // without the trailing "/"
+    const std::string a = folder("rooms/a"), b = folder("rooms/b");
     const size_t paths = search_paths().size();
 
-    sendHostMessage("ROOM_ASSET_PATH:" + path_a);
-    sendHostMessage("ROOM_ASSET_PATH:" + path_a);
-    sendHostMessage("ROOM_ASSET_PATH:" + b.path());
+    sendHostMessage("ROOM_ASSET_PATH:" + a);
+    sendHostMessage("ROOM_ASSET_PATH:" + a);
+    sendHostMessage("ROOM_ASSET_PATH:" + b + "/");
 
     ASSERT_EQ(search_paths().size(), paths + 2);
-    EXPECT_EQ(search_paths()[paths], a.path());
-    EXPECT_EQ(search_paths()[paths + 1], b.path());
-    const std::string path_b = b.path().substr(0, b.path().size() - 1);
-    EXPECT_EQ(wallet().room_asset_paths, "\n" + path_a + "\n\n" + path_b + "\n");
+    EXPECT_EQ(search_paths()[paths], a + "/");
+    EXPECT_EQ(search_paths()[paths + 1], b + "/");
+    EXPECT_EQ(wallet().room_asset_paths, "\n" + a + "\n\n" + b + "\n");
 }
 
 // One folder written many ways is one search path, however often it comes.
 TEST_F(HostMessageTest, RoomAssetPathsAreComparedAsTheFoldersTheyName) {
-    testsupport::TempDir a;
-    a.write("inner/keep", "x");
-    const std::string folder = a.path().substr(0, a.path().size() - 1);
-    std::filesystem::create_directory_symlink(folder, a.path() + "link");
+    const std::string a = folder("rooms/a");
+    folder("rooms/a/inner");
+    std::filesystem::create_directory_symlink(a, writablePath() + "rooms/link");
     const size_t paths = search_paths().size();
-    const std::vector<std::string> spellings = {folder, folder + "/", folder + "//", folder + "/.",
-                                                folder + "/inner/..", a.path() + "link", a.path() + "link/"};
+    const std::vector<std::string> spellings = {a, a + "/", a + "//", a + "/.", a + "/inner/..",
+                                                writablePath() + "rooms/link", writablePath() + "rooms/link/"};
     for (int round = 0; round < 500; ++round)
         for (const std::string& p : spellings) sendHostMessage("ROOM_ASSET_PATH:" + p);
     ASSERT_EQ(search_paths().size(), paths + 1);
-    EXPECT_EQ(search_paths()[paths], a.path());
-    EXPECT_EQ(wallet().room_asset_paths, "\n" + folder + "\n");
+    EXPECT_EQ(search_paths()[paths], a + "/");
+    EXPECT_EQ(wallet().room_asset_paths, "\n" + a + "\n");
 }
 
-TEST_F(HostMessageTest, RoomAssetPathMustNameAnExistingFolder) {
-    testsupport::TempDir dir;
-    const std::string file = dir.write("pack.bin", "x");
+// Only an existing folder inside the writable folder becomes a search path.
+TEST_F(HostMessageTest, RoomAssetPathMustNameAFolderUnderTheWritableFolder) {
+    testsupport::TempDir outside;
+    const std::string file = writableDir().write("rooms/pack.bin", "x");
+    const std::string home = writablePath().substr(0, writablePath().size() - 1);
+    std::filesystem::create_directory_symlink("/etc", writablePath() + "etc_link");
+    std::filesystem::create_directory_symlink(outside.path(), writablePath() + "outside_link");
     const size_t paths = search_paths().size();
-    for (const std::string& path : {std::string(), dir.path() + "missing", file, std::string("level"),
-                                    dir.path() + "\n" + dir.path()}) {
+    for (const std::string& path :
+         {std::string(), writablePath() + "missing", file, std::string("level"), std::string("rooms"),
+          writablePath() + "\n" + writablePath(), std::string("/"), std::string("/etc"), std::string("/proc/self/cwd"),
+          outside.path(), home, writablePath(), writablePath() + "rooms/..", writablePath() + "etc_link",
+          writablePath() + "outside_link/", writablePath() + "../" + home.substr(home.rfind('/') + 1) + "/.."}) {
         const size_t before = warnings();
         sendHostMessage("ROOM_ASSET_PATH:" + path);
         EXPECT_GT(warnings(), before) << path;

@@ -50,6 +50,8 @@ protected:
     }
 
     const std::string plain = board_text(6, 5, 6, key("moves_total", 20));
+    // A screen section holding only a symbol layer.
+    static std::string symbols(const std::string& layer) { return "[screen][symbol]" + layer + "[symbol][screen]"; }
 };
 
 // --- Refusals ---------------------------------------------------------------
@@ -86,6 +88,17 @@ TEST_F(StartTest, ALevelThatCannotBePlayedDoesNotStartAndKeepsTheLevelBefore) {
         {"missing file", "level/level_none/grade_none_0001.txt", ""},
         {"short text", "", std::string(19, 'x')},
         {"board the reader refuses", "", board_text(30, 30, 6, key("moves_total", 20))},
+        // Such levels would never end, or be won at once.
+        {"unknown piece code", "", board_text(6, 5, 6, key("moves_total", 20) + symbols("0,1,99,2,3"))},
+        {"piece code below the codes", "", board_text(6, 5, 6, key("moves_total", 20) + symbols("0,1,-2"))},
+        {"piece code that is no number", "", board_text(6, 5, 6, key("moves_total", 20) + symbols("0,1\n2,xx,3"))},
+        {"negative goal count", "", board_text(6, 5, 6, key("moves_total", 20) + key("target_s0", -5))},
+        {"goal that is no number", "", board_text(6, 5, 6, key("moves_total", 20) + "[target_s0]many[target_s0]")},
+        {"moves that are no number", "", board_text(6, 5, 6, "[moves_total]twenty[moves_total]")},
+        {"size that is no number", "", "[row_count]6 rows[row_count]" + key("moves_total", 20) + "        "},
+        {"hidden board with an unknown piece", "",
+         "[main_level_data]" + plain + "[main_level_data][hide_level_data]" + board_text(6, 5, 6, symbols("1400")) +
+             "[hide_level_data]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +173,11 @@ TEST_F(StartTest, MoveOrTimeBudget) {
         EXPECT_FALSE(g->goals_met);
         EXPECT_EQ(g->tracker->level_moves_total_ori, c.moves) << where;
     }
+    // A budget beyond any count reads as none.
+    stage_of(1, board_text(6, 5, 6, "[moves_total]9223372036854775807[moves_total]" + key("time_total", 60)));
+    ASSERT_EQ(g->of_start(0), 1);
+    EXPECT_EQ(g->moves_total, 0);
+    EXPECT_EQ(g->time_total, 60);
 }
 
 TEST_F(StartTest, HardnessByLevelNumber) {

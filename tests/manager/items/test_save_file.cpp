@@ -177,8 +177,9 @@ TEST_F(SaveFileTest, ValuesAsTheyAreRead) {
     EXPECT_EQ(wallet().of_get_magic("bomb").count, 1);
 }
 
-// Counts of goods never go below 0; times may (the clock can be set back).
-TEST_F(SaveFileTest, CountsOfGoodsBelowZeroReadAsZero) {
+// Counts of goods never go below 0 nor beyond any count; times may go below
+// 0 (the clock can be set back) but not past the year 9999 either way.
+TEST_F(SaveFileTest, CountsOfGoodsOutOfRangeReadAsZero) {
     struct Case {
         const char* key;
         int64_t ReduzMagic::*field;
@@ -190,18 +191,25 @@ TEST_F(SaveFileTest, CountsOfGoodsBelowZeroReadAsZero) {
                           {"pub_dice_super", &ReduzMagic::dice_super},
                           {"pub_piece_milk", &ReduzMagic::piece_milk},
                           {"pub_piece_cloth", &ReduzMagic::piece_cloth},
-                          {"pub_piece_water", &ReduzMagic::piece_water}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        write(PF::create_key(c.key, "-250") + PF::create_key("hammer_csb", "-3") +
-              PF::create_key("last_life_second", "-40"));
-        plat::clearLoggedWarnings();
-        ReduzMagic loaded;
-        loaded.of_load();
-        EXPECT_EQ(loaded.*c.field, 0);
-        EXPECT_EQ(loaded.of_get_magic("hammer").count, 0);
-        EXPECT_EQ(loaded.last_life_second, -40);
-        EXPECT_FALSE(plat::loggedWarnings().empty());
+                          {"pub_piece_water", &ReduzMagic::piece_water},
+                          {"pub_match3_max_level", &ReduzMagic::match3_max_level},
+                          {"pub_static_count_open_buy", &ReduzMagic::static_count_open_buy}};
+    for (const char* count : {"-250", "9223372036854775807", "1000000000001"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + " " + count);
+            write(PF::create_key(c.key, count) + PF::create_key("hammer_csb", count) +
+                  PF::create_key("last_life_second", "-40") + PF::create_key("life_free_second", count) +
+                  PF::create_key("hammertime_end", "-9223372036854775808"));
+            plat::clearLoggedWarnings();
+            ReduzMagic loaded;
+            loaded.of_load();
+            EXPECT_EQ(loaded.*c.field, 0);
+            EXPECT_EQ(loaded.of_get_magic("hammer").count, 0);
+            EXPECT_EQ(loaded.last_life_second, -40);
+            EXPECT_EQ(loaded.life_free_second, count[0] == '-' ? -250 : 0);
+            EXPECT_EQ(loaded.of_get_magic("hammer").time_end, 0);
+            EXPECT_FALSE(plat::loggedWarnings().empty());
+        }
     }
 }
 

@@ -230,6 +230,8 @@ TEST_F(AchievementTest, CountersAddOneAndKeepAnUnreadableFileAside) {
         {"a number with a line break", true, "41\n", 41, "42", false},
         {"a word", true, "abc", 0, "1", true},
         {"a number and more", true, "12abc", 12, "13", true},
+        {"below 0", true, "-5", 0, "1", true},
+        {"beyond any count", true, "9223372036854775807", 0, "1", true},
     };
     for (const auto& c : cases) {
         const std::string key = "pub_save_key_achieve_count_magicused";

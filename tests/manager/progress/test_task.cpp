@@ -127,6 +127,8 @@ TEST_F(TaskTest, ADayFileThatReadsInPartKeepsWhatItHolds) {
         {"a count that is no number", std::string(whole).replace(whole.find("]6[") + 1, 1, "six"), 10, 0, 5, 3,
          true},
         {"a record missing", std::string(whole).erase(whole.find("[today_real_succ]"), 38), 10, 6, 0, 3, true},
+        {"a count beyond any count", std::string(whole).replace(whole.find("]6[") + 1, 1, "9223372036854775807"), 10,
+         0, 5, 3, true},
         {"an award flag that is no flag", dayText(10, 0, 0, 0, 6, 5, 4, 3, "True"), 10, 6, 5, 3, false},
         {"no trailing line breaks", dayText(10, 0, 0, 0, 6, 5, 4, 3, "true").substr(0, whole.size() - 3), 10, 6, 5,
          3, true},

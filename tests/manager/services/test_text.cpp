@@ -147,6 +147,10 @@ TEST_F(TextTest, FittingLowersTheFontOneStepUntilTheTextFits) {
         {"two lines of box take a wider text", 300, 60, 20, std::string(40, 'a'), 20},
         {"too high for the box", 300, 20, 20, "abc", 16},
         {"CJK measured per code point", 300, 30, 20, "加载中加载中加载中加载中加载中", 18},
+        // A font larger than any box (from a layout) fits as from 4096, in
+        // steps a float can take; 10^9 - 1 is 10^9 again.
+        {"a font of a billion", 300, 30, 1e9f, std::string(28, 'a'), 17},
+        {"a font past what a float steps", 300, 30, 1e30f, std::string(60, 'a'), 15},
     };
     for (const Case& c : cases) {
         Text* text = makeText("t", "", c.font_size);

@@ -152,8 +152,8 @@ TEST_F(VideoTest, AttributionCountsGrowByOneFromTheSavedNumber) {
         const char* saved;  // nullptr: no file
         const char* expected;
     };
-    const Case cases[] = {{nullptr, "1"}, {"4", "5"}, {"-7", "1"}, {"junk", "1"}, {"9223372036854775807",
-                                                                                   "9223372036854775807"}};
+    // A number beyond any count reads as none, like a negative one.
+    const Case cases[] = {{nullptr, "1"}, {"4", "5"}, {"-7", "1"}, {"junk", "1"}, {"9223372036854775807", "1"}};
     for (const Case& c : cases) {
         writableDir().remove("pub_adjust_event_count_n_open_shop");
         if (c.saved) PF::save_string("pub_adjust_event_count_n_open_shop", c.saved);

@@ -214,6 +214,8 @@ TEST_F(StageTest, BrokenSavesAreKeptBeforeTheNextWrite) {
         {"truncated short save", "1,true,3", {true, false, false, false}},
         {"stray bytes", std::string(kStray, sizeof kStray - 1), {true, true, false, false}},
         {"number with junk", good + "\n3,true,1,12x,0,false", {true, true, true, true}},
+        {"numbers beyond any count", good + "\n3,true,9223372036854775807,9223372036854775807,0,false",
+         {true, true, true, false}},
         {"unknown flag", good + "\n3,yes,0,0,0,false", {true, true, true, false}},
         {"level zero", good + "\n0,true,0,0,0,false", {true, true, true, false}},
         {"level beyond the list", good + "\n5,true,0,0,0,false", {true, true, true, false}},

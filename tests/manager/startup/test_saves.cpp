@@ -145,6 +145,23 @@ TEST_F(SavesTest, DamagedSavesStartWithDefaultsAndOutliveTheirNextWrite) {
              EXPECT_EQ(m.continue_fail_count, 0);
          },
          rewrite("pub_key_count_continue")},
+        {"continue counters beyond any count",
+         {},
+         "pub_key_count_continue",
+         "[pub_key_count_continue_succ]9223372036854775807[pub_key_count_continue_succ]\r\n"
+         "[pub_key_count_continue_fail]1000000000001[pub_key_count_continue_fail]\r\n",
+         [](const ReduzManager& m) {
+             EXPECT_EQ(m.continue_succ_count, 0);
+             EXPECT_EQ(m.continue_fail_count, 0);
+         },
+         rewrite("pub_key_count_continue")},
+        {"fail count at the 32-bit limit", {{"pub_key_ii_last_level", "12"}}, "pub_key_current_level_fail_count",
+         "2147483647",
+         [](const ReduzManager& m) {
+             EXPECT_EQ(m.last_level, 12);
+             EXPECT_EQ(m.level_fail_count, 0);
+         },
+         rewrite("pub_key_current_level_fail_count")},
         {"last level not a number", {{"pub_key_current_level_fail_count", "3"}}, "pub_key_ii_last_level", "12abc",
          [](const ReduzManager& m) {
              EXPECT_EQ(m.last_level, -1);

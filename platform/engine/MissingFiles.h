@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace plat {
+
+// Tells a cache of asset files whether the asset search paths changed since
+// it last asked, so that what it found, or found missing, is looked up again.
+class SearchPathWatch {
+public:
+    // True at the first call and at the first call after each change.
+    bool changed();
+
+private:
+    std::vector<std::string> paths_;
+    bool seen_ = false;
+};
+
+// Asset names a cache looked up and did not find (or could not read), so
+// that each is looked up once: forgotten when the search paths change and
+// by forget() (a cache purge).
+class MissingFiles {
+public:
+    bool contains(const std::string& name);
+    void add(const std::string& name);
+    void forget() { names_.clear(); }
+
+private:
+    SearchPathWatch watch_;
+    std::unordered_set<std::string> names_;
+};
+
+}  // namespace plat

@@ -1,0 +1,61 @@
+// What the fuzz targets share: a property check that names itself, folders
+// made once per process in memory (removed at exit), whole-file writes, and
+// the end of an input.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Log.h"
+
+// A broken property names itself before the fuzzer keeps the input.
+#define FUZZ_CHECK(condition)                                                 \
+    do {                                                                      \
+        if (!(condition)) {                                                   \
+            std::fprintf(stderr, "%s: %s does not hold\n", __FILE__, #condition); \
+            std::abort();                                                     \
+        }                                                                     \
+    } while (0)
+
+namespace fuzz {
+
+inline std::vector<std::string>& made_dirs() {
+    static auto* dirs = new std::vector<std::string>();
+    return *dirs;
+}
+
+inline void remove_made_dirs() {
+    std::error_code ec;
+    for (const std::string& dir : made_dirs()) std::filesystem::remove_all(dir, ec);
+}
+
+// A new empty folder, path ending with '/': in memory where the system has
+// one (saves are synced, which is slow on a disk).
+inline std::string make_dir(const std::string& name) {
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / (name + "_XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    if (made_dirs().empty()) std::atexit(remove_made_dirs);
+    made_dirs().push_back(buffer.data());
+    return std::string(buffer.data()) + "/";
+}
+
+// The whole file, folders made as needed.
+inline void write_file(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The end of every input: the warnings the game keeps for tests go, or each
+// input that logged one would count as a leak and cost a leak check.
+inline void end_input() { plat::clearLoggedWarnings(); }
+
+}  // namespace fuzz
