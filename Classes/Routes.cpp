@@ -50,11 +50,7 @@ DialogPub* reduced_home_bar(plat::Node* parent, int z_order, DialogListener* lis
 
 // A screen made without parent, given its parent and listener and added.
 DialogPub* attach(DialogPub* dialog, plat::Node* parent, int z_order, DialogListener* listener) {
-    if (!dialog) return nullptr;
-    dialog->parent = parent;
-    dialog->listener = listener;
-    parent->addChild(dialog, z_order);
-    return dialog;
+    return DialogPub::of_attach(dialog, parent, z_order, listener);
 }
 
 // The shop; dialog_argument names its page.

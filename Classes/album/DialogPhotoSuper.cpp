@@ -2,6 +2,7 @@
 // energy, the ask bubble on an empty place, the flight and the one-time guide.
 #include "album/DialogPhoto.h"
 #include "album/ReduzPhotoCollect.h"
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionEase.h"
@@ -167,8 +168,7 @@ void DialogPhoto::on_click_lyt_use_super_piece(plat::Ref* sender) {
     on_select_piece(piece);
     PUI::of_find_by_name_set_visible(bubble, "trans_language_photo_items_exp_01", true);
     PUI::of_find_by_name_set_visible(bubble, "trans_language_owned", false);
-    if (auto* close = dynamic_cast<plat::ui::Button*>(find(bubble, "button_close")))
-        close->addClickEventListener([this](plat::Ref*) { on_click_close_super_piece(); });
+    dialog_kit::on_click(bubble, "button_close", [this] { on_click_close_super_piece(); });
     if (auto* use = dynamic_cast<plat::ui::Button*>(find(bubble, "button_use"))) {
         use->addClickEventListener(
             [this, photo, piece, point](plat::Ref* tapped) { on_click_btn_use_super_piece(tapped, photo, piece, point); });

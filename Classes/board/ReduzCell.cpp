@@ -136,38 +136,38 @@ bool ReduzCell::do_exchange(ReduzCell* a, ReduzCell* b) {
 
 void ReduzCell::do_break_obstacle() {
     obstacle_layers = 0;
-    symbol = -1;
+    symbol = reduz_symbol::empty;
     obstacle_kind = -1;
     obstacle_color = -1;
 }
 
 bool ReduzCell::do_clear_by_reason(int32_t reason) {
-    if (reason == 0) return false;
+    if (reason == clear_reason::none) return false;
     if (wind == 1 || covered == 1) return false;
     if (top_covering >= 1) {
         --top_covering;
         return true;
     }
-    if (symbol == 9 && obstacle_kind == 40 && obstacle_layers < 1) return false;
-    if (wind == 2 && (reason == 3 || reason == 4 || reason == 8)) {
+    if (symbol == reduz_symbol::obstacle && obstacle_kind == obstacle_kind::charge && obstacle_layers < 1) return false;
+    if (wind == 2 && (reason == clear_reason::line || reason == clear_reason::bomb || reason == clear_reason::stone_group1)) {
         wind = 1;  // blown free of the wind
         return true;
     }
-    if (reason == 13) {
+    if (reason == clear_reason::wind) {
         if (is_piece(symbol)) {
             lock = 0;
             oil = 0;
-            symbol = -1;
+            symbol = reduz_symbol::empty;
             return true;
         }
-        if (symbol == 10) {
+        if (symbol == reduz_symbol::chocolate) {
             chocolate = 0;
-            symbol = -1;
+            symbol = reduz_symbol::empty;
             return true;
         }
-        if (symbol == 11 && (movable_kind == 0 || movable_kind == 2 || movable_kind == 3)) {
+        if (symbol == reduz_symbol::movable && (movable_kind == movable_kind::move_stone || movable_kind == movable_kind::move_static_stone || movable_kind == movable_kind::hard_move_stone)) {
             movable_count = 0;
-            symbol = -1;
+            symbol = reduz_symbol::empty;
         }
     }
 
@@ -176,9 +176,9 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
         lock = 0;
         oil = 0;
         moveoil = 0;
-        if (tool != 4) {
-            if (tool == 6 && from_combination && jelly > 0) --jelly;
-            symbol = -1;
+        if (tool != cell_tool::bomb) {
+            if (tool == cell_tool::fish && from_combination && jelly > 0) --jelly;
+            symbol = reduz_symbol::empty;
             return true;
         }
     } else if (lock >= 1) {
@@ -194,30 +194,30 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
 
     // The piece itself.
     switch (symbol) {
-        case 9: {
+        case reduz_symbol::obstacle: {
             const int k = obstacle_kind;
-            if (k == 0 || k == 1 || k == 50 || k == 60) {
+            if (k == obstacle_kind::stone || k == obstacle_kind::stone_single || k == obstacle_kind::firefly || k == obstacle_kind::hard_stone) {
                 if (obstacle_layers > 0) --obstacle_layers;
                 if (obstacle_layers <= 0) do_break_obstacle();
                 return true;
             }
-            if (k == 30) {
+            if (k == obstacle_kind::factory) {
                 obstacle_layers = std::max(1, obstacle_layers - 1);
                 return true;
             }
-            if (k >= 10 && k <= 13) {
-                if (obstacle_layers >= 2 && reason != 8) {
+            if (k >= obstacle_kind::stone_10 && k <= obstacle_kind::stone_13) {
+                if (obstacle_layers >= 2 && reason != clear_reason::stone_group1) {
                     --obstacle_layers;
                     return true;
                 }
-                if (obstacle_layers == 1 && obstacle_ready && reason == 8) {
+                if (obstacle_layers == 1 && obstacle_ready && reason == clear_reason::stone_group1) {
                     do_break_obstacle();
                     return true;
                 }
                 return false;
             }
-            if ((k >= 20 && k <= 23) || k == 70) {
-                const int group_reason = k == 70 ? 11 : 10;
+            if ((k >= obstacle_kind::stone_20 && k <= obstacle_kind::stone_23) || k == obstacle_kind::mushroom) {
+                const int group_reason = k == obstacle_kind::mushroom ? 11 : 10;
                 if (obstacle_layers >= 2) --obstacle_layers;
                 if (obstacle_layers == 1 && obstacle_ready && reason == group_reason) {
                     do_break_obstacle();
@@ -225,8 +225,8 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
                 }
                 return false;
             }
-            if (k == 51 || k == 52) {
-                if (reason == 12) {
+            if (k == obstacle_kind::cookie_soft || k == obstacle_kind::cookie_hard) {
+                if (reason == clear_reason::cookie_box) {
                     do_break_obstacle();
                     return true;
                 }
@@ -234,20 +234,20 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
                 if (obstacle_layers <= 0) do_break_obstacle();
                 return true;
             }
-            if (k == 90) {
+            if (k == obstacle_kind::lotus) {
                 if (obstacle_layers >= 1) {
                     --obstacle_layers;
                     lotus_touched = 0;
                 }
                 if (obstacle_layers <= 0) {
                     obstacle_layers = 0;
-                    symbol = -1;
+                    symbol = reduz_symbol::empty;
                     obstacle_kind = -1;
                     return true;
                 }
                 return false;
             }
-            if (k == 100) {
+            if (k == obstacle_kind::bigstone) {
                 if (bigstone_main == 1 && bigstone_type >= 1) {
                     bigstone_hits = std::max(0, bigstone_hits - 1);
                     return true;
@@ -256,18 +256,18 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
             }
             return false;
         }
-        case 10:
+        case reduz_symbol::chocolate:
             --chocolate;
             if (chocolate <= 0) {
                 chocolate = 0;
-                symbol = -1;
+                symbol = reduz_symbol::empty;
             }
             return true;
-        case 11: {
+        case reduz_symbol::movable: {
             const int k = movable_kind;
-            if (k != 0 && k != 2 && k != 3 && k != 4 && k != 5) return false;
-            if (k == 4 && movable_count == 2) {
-                if (reason == 1) {
+            if (k != movable_kind::move_stone && k != movable_kind::move_static_stone && k != movable_kind::hard_move_stone && k != movable_kind::bottle && k != movable_kind::coin) return false;
+            if (k == movable_kind::bottle && movable_count == 2) {
+                if (reason == clear_reason::normal) {
                     if (bottle_color < 0) bottle_color = 0;
                 } else {
                     const ReduzScreen* b = g ? g->board : nullptr;
@@ -280,19 +280,19 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
             --movable_count;
             if (movable_count <= 0) {
                 movable_count = 0;
-                symbol = -1;
+                symbol = reduz_symbol::empty;
             }
             return true;
         }
         case 12:
         case 13:
-            if (reason == 1) {
-                symbol = -1;
+            if (reason == clear_reason::normal) {
+                symbol = reduz_symbol::empty;
                 return true;
             }
             return false;
-        case -1:
-            if ((reason == 1 || reason == 3 || reason == 4 || reason == 6 || reason == 8) &&
+        case reduz_symbol::empty:
+            if ((reason == clear_reason::normal || reason == clear_reason::line || reason == clear_reason::bomb || reason == clear_reason::fish || reason == clear_reason::stone_group1) &&
                 jelly > 0)
                 --jelly;
             return false;
@@ -300,7 +300,7 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
             break;
     }
     if (!is_piece(symbol)) return false;
-    if (tool == 4 && (tool_state == 1 || tool_state == 3) && !in_combination) {
+    if (tool == cell_tool::bomb && (tool_state == 1 || tool_state == 3) && !in_combination) {
         // The bomb goes off and stays to fire once more.
         if (tool_state == 1) {
             tool_state = 2;
@@ -312,17 +312,17 @@ bool ReduzCell::do_clear_by_reason(int32_t reason) {
         fire = true;
         return true;
     }
-    symbol = -1;
+    symbol = reduz_symbol::empty;
     if (jelly > 0) --jelly;
     return true;
 }
 
 bool ReduzCell::do_clear(const ReduzCellClear& record) {
     if (!is_present() || wind == 1 || record.reasons.empty() || !clearable) return false;
-    if (symbol == 11 && movable_kind == 1) return false;  // bugs take no hits
+    if (symbol == reduz_symbol::movable && movable_kind == movable_kind::ghost) return false;  // bugs take no hits
     if (covered == 1 || now_frame_time() < hold_until) return false;
 
-    const bool big_stone = symbol == 9 && obstacle_kind == 100 && obstacle_layers > 0;
+    const bool big_stone = symbol == reduz_symbol::obstacle && obstacle_kind == obstacle_kind::bigstone && obstacle_layers > 0;
     const bool live_bottle = is_bottle();
     const bool was_clearable = clearable;
     bool any = false;
@@ -346,11 +346,11 @@ bool ReduzCell::do_clear(const ReduzCellClear& record) {
         color2 = -1;
         festival_collect_type = 0;
         task_collect_type = 0;
-        tool = 0;
+        tool = cell_tool::none;
         tool_state = 0;
-        obstacle_kind = 0;
+        obstacle_kind = obstacle_kind::stone;
         obstacle_color = -1;
-        movable_kind = 0;
+        movable_kind = movable_kind::move_stone;
         bottle_color = -1;
     } else if (tool_state == 2 || tool_state == 4) {
         color2 = -1;
@@ -365,7 +365,7 @@ bool ReduzCell::do_color2() {
 }
 
 bool ReduzCell::do_clear_symbol_for_down() {
-    symbol = -1;
+    symbol = reduz_symbol::empty;
     tool = -1;
     tool_state = 0;
     timer = 0;
@@ -376,10 +376,10 @@ bool ReduzCell::do_clear_symbol_for_down() {
     moveoil = 0;
     havechocolate = 0;
     havetool = 0;
-    obstacle_kind = 0;
+    obstacle_kind = obstacle_kind::stone;
     obstacle_layers = 0;
     movable_count = 0;
-    movable_kind = 0;
+    movable_kind = movable_kind::move_stone;
     collect_type = 0;
     haveobstacle = "0";
     return true;
@@ -404,25 +404,25 @@ int32_t ReduzCell::of_get_clear_lock_reason(const ReduzCellClear& record) const 
 
 int32_t ReduzCell::of_get_tool_award_finish() const {
     static const int kWeights[8] = {0, 1, 1, 0, 2, 2, 1, 2};
-    if (!is_present() || !is_piece(symbol) || tool < 1 || tool > 7) return 0;
+    if (!is_present() || !is_piece(symbol) || tool < cell_tool::row || tool > cell_tool::wheel) return 0;
     return kWeights[tool];
 }
 
 int32_t ReduzCell::of_get_layer_count_for_fish_aim() const {
     if (!is_present() || wind > 0) return 0;
     const int base = lock + top_covering + oil + moveoil;
-    if (symbol == 11) {
-        if (movable_kind == 1) return base;
+    if (symbol == reduz_symbol::movable) {
+        if (movable_kind == movable_kind::ghost) return base;
         return base + movable_count + jelly;
     }
-    if (symbol == 10) return base + chocolate + jelly;
-    if (symbol == 9) {
+    if (symbol == reduz_symbol::chocolate) return base + chocolate + jelly;
+    if (symbol == reduz_symbol::obstacle) {
         const int k = obstacle_kind;
-        if ((k >= 10 && k <= 13) || (k >= 20 && k <= 23) || k == 70)
+        if ((k >= obstacle_kind::stone_10 && k <= obstacle_kind::stone_13) || (k >= obstacle_kind::stone_20 && k <= obstacle_kind::stone_23) || k == obstacle_kind::mushroom)
             return base + (obstacle_layers >= 2 ? obstacle_layers - 1 : 0);
-        if (k == 30) return base + obstacle_layers - 1;
-        if (k == 40 || k == 80) return base;
-        if (k == 100 && bigstone_main == 1) return base + obstacle_layers;
+        if (k == obstacle_kind::factory) return base + obstacle_layers - 1;
+        if (k == obstacle_kind::charge || k == obstacle_kind::cover) return base;
+        if (k == obstacle_kind::bigstone && bigstone_main == 1) return base + obstacle_layers;
         return base + obstacle_layers + jelly;
     }
     return base + std::max(jelly, 1);
@@ -432,8 +432,8 @@ bool ReduzCell::can_create_tool() const { return can_create_symbol_or_tool(); }
 
 bool ReduzCell::can_create_symbol_or_tool() const {
     if (!is_present() || wind > 0) return false;
-    if (symbol < -1 || symbol > 7) return false;
-    if (tool >= 1 && tool <= 7) return false;
+    if (symbol < reduz_symbol::empty || symbol > 7) return false;
+    if (tool >= cell_tool::row && tool <= cell_tool::wheel) return false;
     if (lock > 0 || oil > 0) return false;
     if (symbol >= 0 && symbol <= 5 && colour_goal_open(symbol)) return false;
     return true;
@@ -450,12 +450,12 @@ bool ReduzCell::of_create_tool(int32_t color, int32_t tool_) {
 
 void ReduzCell::of_set_festival_collect_type() {
     if (!g || g->festival_collect_on != 1) return;
-    if (!is_present() || symbol < 0 || symbol > 6 || tool > 0) return;
+    if (!is_present() || symbol < 0 || symbol > 6 || tool > cell_tool::none) return;
     if (rand() % 8 == 1) festival_collect_type = 1;
 }
 
 void ReduzCell::of_set_task_collect_type() {
-    if (!is_present() || symbol < 0 || symbol > 6 || tool > 0) return;
+    if (!is_present() || symbol < 0 || symbol > 6 || tool > cell_tool::none) return;
     if (festival_collect_type != 0 || collect_type != 0) return;
     if (rand() % 10 != 1) return;
     const BabyTask* t = g ? g->baby_task : nullptr;
@@ -465,7 +465,7 @@ void ReduzCell::of_set_task_collect_type() {
 }
 
 bool ReduzCell::can_move_except_bar() const {
-    return is_present() && lock <= 0 && oil <= 0 && symbol >= 0 && symbol != 9 && symbol != 10 &&
+    return is_present() && lock <= 0 && oil <= 0 && symbol >= 0 && symbol != reduz_symbol::obstacle && symbol != reduz_symbol::chocolate &&
            wind <= 0;
 }
 
@@ -474,7 +474,7 @@ bool ReduzCell::can_move() const {
 }
 
 bool ReduzCell::is_static_to_down() const {
-    if (!is_present() || lock > 0 || oil > 0 || wind > 0 || symbol == 9 || symbol == 10)
+    if (!is_present() || lock > 0 || oil > 0 || wind > 0 || symbol == reduz_symbol::obstacle || symbol == reduz_symbol::chocolate)
         return true;
     return bar_bottom;
 }
@@ -485,26 +485,26 @@ bool ReduzCell::can_clear_by_same_same() const {
 
 bool ReduzCell::is_space() const { return is_present() && wind < 1 && symbol < 0; }
 bool ReduzCell::is_goods() const { return is_present() && (symbol == 12 || symbol == 13); }
-bool ReduzCell::is_chocolate() const { return is_present() && symbol == 10 && chocolate > 0; }
+bool ReduzCell::is_chocolate() const { return is_present() && symbol == reduz_symbol::chocolate && chocolate > 0; }
 bool ReduzCell::is_have_lock() const { return is_present() && lock > 0; }
 bool ReduzCell::is_have_oil() const { return is_present() && oil > 0; }
 bool ReduzCell::is_have_moveoil() const { return is_present() && moveoil > 0; }
 
 bool ReduzCell::is_obstacle_of(int32_t kind) const {
-    return is_present() && symbol == 9 && obstacle_layers > 0 && obstacle_kind == kind;
+    return is_present() && symbol == reduz_symbol::obstacle && obstacle_layers > 0 && obstacle_kind == kind;
 }
 bool ReduzCell::is_movable_of(int32_t kind) const {
-    return is_present() && symbol == 11 && movable_count > 0 && movable_kind == kind;
+    return is_present() && symbol == reduz_symbol::movable && movable_count > 0 && movable_kind == kind;
 }
 
 bool ReduzCell::is_stone() const { return is_obstacle_of(0); }
 bool ReduzCell::is_stone_10_13() const {
-    return is_present() && symbol == 9 && obstacle_layers > 0 && obstacle_kind >= 10 &&
-           obstacle_kind <= 13;
+    return is_present() && symbol == reduz_symbol::obstacle && obstacle_layers > 0 && obstacle_kind >= obstacle_kind::stone_10 &&
+           obstacle_kind <= obstacle_kind::stone_13;
 }
 bool ReduzCell::is_stone_20_23() const {
-    return is_present() && symbol == 9 && obstacle_layers > 0 && obstacle_kind >= 20 &&
-           obstacle_kind <= 23;
+    return is_present() && symbol == reduz_symbol::obstacle && obstacle_layers > 0 && obstacle_kind >= obstacle_kind::stone_20 &&
+           obstacle_kind <= obstacle_kind::stone_23;
 }
 bool ReduzCell::is_factory() const { return is_obstacle_of(30); }
 bool ReduzCell::is_factory_color(int32_t c) const { return is_factory() && obstacle_color == c; }
@@ -525,7 +525,7 @@ bool ReduzCell::is_coin() const { return is_movable_of(5); }
 bool ReduzCell::can_down_from(const ReduzCell* source, int32_t direction) const {
     if (!source || !source->is_present()) return false;
     if (source->lock > 0 || source->oil > 0 || source->wind > 0) return false;
-    if (source->symbol == 9 || source->symbol == 10 || source->symbol < 0) return false;
+    if (source->symbol == reduz_symbol::obstacle || source->symbol == reduz_symbol::chocolate || source->symbol < 0) return false;
     if (source->bar_top && source->bar_left && source->bar_right && source->bar_bottom)
         return false;
     if (direction == 1) return !source->bar_bottom && !bar_top;
@@ -581,16 +581,16 @@ bool ReduzCell::of_create_by_new_type(int32_t color_count, int32_t timer_value, 
             return true;
         case 2:
             new_cell->symbol = color_count >= 1 ? rand() % color_count : 0;
-            new_cell->tool = 10;
+            new_cell->tool = cell_tool::timer_bomb;
             new_cell->timer = timer_value;
             return true;
         case 3:
-            new_cell->symbol = 11;
-            new_cell->movable_kind = 0;
+            new_cell->symbol = reduz_symbol::movable;
+            new_cell->movable_kind = movable_kind::move_stone;
             new_cell->movable_count = 1;
             return true;
         case 4:
-            new_cell->symbol = 10;
+            new_cell->symbol = reduz_symbol::chocolate;
             new_cell->chocolate = 1;
             return true;
         default:
@@ -636,40 +636,40 @@ void ReduzCell::of_format() {
         top_covering_type = 0;
     };
     const int k = obstacle_kind;
-    if (k == 0) {
+    if (k == obstacle_kind::stone) {
         obstacle_layers = clampi(obstacle_layers, 0, 5);
         obstacle_color = clampi(obstacle_color, -1, 7);
-    } else if (k == 1) {
+    } else if (k == obstacle_kind::stone_single) {
         obstacle_layers = clampi(obstacle_layers, 0, 1);
         obstacle_color = -1;
-    } else if (k >= 10 && k <= 13) {
+    } else if (k >= obstacle_kind::stone_10 && k <= obstacle_kind::stone_13) {
         obstacle_layers = clampi(obstacle_layers, 0, 3);
         no_top();
         obstacle_color = -1;
-    } else if (k >= 20 && k <= 23) {
+    } else if (k >= obstacle_kind::stone_20 && k <= obstacle_kind::stone_23) {
         obstacle_layers = clampi(obstacle_layers, 0, 6);
         no_top();
         obstacle_color = -1;
-    } else if (k == 30) {
+    } else if (k == obstacle_kind::factory) {
         obstacle_layers = clampi(obstacle_layers, 0, 4);
         obstacle_color = clampi(obstacle_color, -1, 7);
-    } else if (k == 40) {
+    } else if (k == obstacle_kind::charge) {
         obstacle_layers = clampi(obstacle_layers, 0, 201);
         obstacle_color = clampi(obstacle_color, -1, 7);
-    } else if (k == 50) {
+    } else if (k == obstacle_kind::firefly) {
         obstacle_layers = clampi(obstacle_layers, 0, 200);
         obstacle_color = -1;
-    } else if (k == 60) {
+    } else if (k == obstacle_kind::hard_stone) {
         obstacle_layers = clampi(obstacle_layers, 0, 5);
         obstacle_color = -1;
-    } else if (k == 70 || k == 80) {
+    } else if (k == obstacle_kind::mushroom || k == obstacle_kind::cover) {
         obstacle_layers = clampi(obstacle_layers, 0, 2);
         obstacle_color = -1;
-    } else if (k == 90) {
+    } else if (k == obstacle_kind::lotus) {
         obstacle_layers = clampi(obstacle_layers, 0, 2);
         lotus_touched = 0;
         obstacle_color = -1;
-    } else if (k == 100) {
+    } else if (k == obstacle_kind::bigstone) {
         obstacle_layers = clampi(obstacle_layers, 0, 20);
         no_top();
         obstacle_color = -1;
@@ -703,7 +703,7 @@ void ReduzCell::of_format() {
     // 10.
     if (map != 1) {
         jelly_bear = 0;
-        symbol = -1;
+        symbol = reduz_symbol::empty;
         lock = 0;
         oil = 0;
         wind = 0;
@@ -718,71 +718,71 @@ void ReduzCell::of_format() {
     // 11.
     auto no_movable = [this] {
         movable_count = 0;
-        movable_kind = 0;
+        movable_kind = movable_kind::move_stone;
         bottle_color = -1;
     };
-    if (symbol == 9) {
+    if (symbol == reduz_symbol::obstacle) {
         chocolate = 0;
-        tool = 0;
+        tool = cell_tool::none;
         no_movable();
         lock = 0;
         oil = 0;
-        if (obstacle_kind >= 30) moveoil = 0;
+        if (obstacle_kind >= obstacle_kind::factory) moveoil = 0;
     } else {
-        obstacle_kind = 0;
+        obstacle_kind = obstacle_kind::stone;
         obstacle_color = -1;
         obstacle_layers = 0;
-        if (symbol == 10) {
-            tool = 0;
+        if (symbol == reduz_symbol::chocolate) {
+            tool = cell_tool::none;
             no_movable();
             lock = 0;
             oil = 0;
             havechocolate = 0;
-        } else if (symbol == 11) {
+        } else if (symbol == reduz_symbol::movable) {
             chocolate = 0;
-            tool = 0;
+            tool = cell_tool::none;
             lock = 0;
             oil = 0;
-            if (movable_kind == 1) moveoil = 0;
-            if (movable_kind == 5) movable_count = 1;
-            if (movable_kind != 0 && movable_kind != 2 && movable_kind != 3) havechocolate = 0;
+            if (movable_kind == movable_kind::ghost) moveoil = 0;
+            if (movable_kind == movable_kind::coin) movable_count = 1;
+            if (movable_kind != movable_kind::move_stone && movable_kind != movable_kind::move_static_stone && movable_kind != movable_kind::hard_move_stone) havechocolate = 0;
         } else {
             chocolate = 0;
             no_movable();
             havechocolate = 0;
             havetool = 0;
             haveobstacle = "0";
-            if (symbol == 12 || symbol == 13 || symbol == -1) {
-                tool = 0;
+            if (symbol == 12 || symbol == 13 || symbol == reduz_symbol::empty) {
+                tool = cell_tool::none;
                 lock = 0;
                 oil = 0;
             }
-            if (symbol == -1) {
+            if (symbol == reduz_symbol::empty) {
                 collect_type = 0;
                 moveoil = 0;
             }
         }
     }
     // 12.
-    if (tool == 5 || tool == 7) {
-        symbol = 8;
-    } else if (symbol == 8) {
-        tool = 5;
+    if (tool == cell_tool::same || tool == cell_tool::wheel) {
+        symbol = reduz_symbol::colourless_special;
+    } else if (symbol == reduz_symbol::colourless_special) {
+        tool = cell_tool::same;
     }
-    if (tool == 3) tool = 1;
+    if (tool == 3) tool = cell_tool::row;
     // 13.
     if (symbol >= 0 && color2 == symbol) color2 = symbol == 0 ? 1 : symbol - 1;
     // 14.
     if (is_piece(symbol) && wind >= 1) {
-        tool = 0;
-        symbol = -1;
+        tool = cell_tool::none;
+        symbol = reduz_symbol::empty;
     } else if (symbol == 6 || symbol == 7) {
         symbol = rand() % 6;
     }
     // 15.
     if (road) jelly = 0;
-    if (symbol == 9 && obstacle_kind == 30 && obstacle_layers > 0) jelly = 0;
-    if (symbol == 9 && obstacle_kind == 50 && obstacle_layers >= 100) jelly = 0;
+    if (symbol == reduz_symbol::obstacle && obstacle_kind == obstacle_kind::factory && obstacle_layers > 0) jelly = 0;
+    if (symbol == reduz_symbol::obstacle && obstacle_kind == obstacle_kind::firefly && obstacle_layers >= 100) jelly = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -794,58 +794,58 @@ std::string ReduzCell::of_get_tex_file_symbol() const {
     if (is_colour(symbol)) {
         const std::string c = std::to_string(symbol);
         switch (tool) {
-            case 0:
-            case 8:
-            case 9: return "f" + c + ".png";
-            case 10: return "timer_bomb" + c + ".png";
-            case 11: return "egg" + c + ".png";
-            case 12: return "luck" + c + ".png";
-            case 1:
-            case 2:
-            case 4:
-            case 6: return blank;
+            case cell_tool::none:
+            case cell_tool::add5seconds:
+            case cell_tool::add5moves: return "f" + c + ".png";
+            case cell_tool::timer_bomb: return "timer_bomb" + c + ".png";
+            case cell_tool::egg: return "egg" + c + ".png";
+            case cell_tool::luck: return "luck" + c + ".png";
+            case cell_tool::row:
+            case cell_tool::col:
+            case cell_tool::bomb:
+            case cell_tool::fish: return blank;
             default: return "";
         }
     }
-    if (symbol == 8) {
-        if (tool == 5) return blank;
-        if (tool == 7) return "wheel.png";
+    if (symbol == reduz_symbol::colourless_special) {
+        if (tool == cell_tool::same) return blank;
+        if (tool == cell_tool::wheel) return "wheel.png";
         return "";
     }
-    if (symbol == 9) {
+    if (symbol == reduz_symbol::obstacle) {
         const int n = obstacle_layers;
         const std::string ns = std::to_string(n);
         switch (obstacle_kind) {
-            case 0:
+            case obstacle_kind::stone:
                 if (n < 1) return "";
                 if (obstacle_color >= 0 && obstacle_color <= 7)
                     return "stone_color" + std::to_string(obstacle_color) + "_" + ns + ".png";
                 return "stone" + ns + ".png";
-            case 60: return n >= 1 ? "hardstone" + ns + ".png" : "";
-            case 70: return n >= 1 ? "mushroom" + ns + ".png" : "";
-            case 90: return "lotus" + ns + ".png";
-            case 1: return n >= 1 ? blank : "";
-            case 10: case 11: case 12: case 13:
-            case 20: case 21: case 22: case 23:
-            case 30: case 40: case 50: case 51: case 52: case 80: case 100:
+            case obstacle_kind::hard_stone: return n >= 1 ? "hardstone" + ns + ".png" : "";
+            case obstacle_kind::mushroom: return n >= 1 ? "mushroom" + ns + ".png" : "";
+            case obstacle_kind::lotus: return "lotus" + ns + ".png";
+            case obstacle_kind::stone_single: return n >= 1 ? blank : "";
+            case obstacle_kind::stone_10: case 11: case 12: case obstacle_kind::stone_13:
+            case obstacle_kind::stone_20: case 21: case 22: case obstacle_kind::stone_23:
+            case obstacle_kind::factory: case obstacle_kind::charge: case obstacle_kind::firefly: case obstacle_kind::cookie_soft: case obstacle_kind::cookie_hard: case obstacle_kind::cover: case obstacle_kind::bigstone:
                 return blank;
             default: return "";
         }
     }
-    if (symbol == 10) return blank;
-    if (symbol == 11) {
+    if (symbol == reduz_symbol::chocolate) return blank;
+    if (symbol == reduz_symbol::movable) {
         const int n = movable_count;
         const std::string ns = std::to_string(n);
         switch (movable_kind) {
-            case 0: return n >= 1 ? "move_stone" + ns + ".png" : "";
-            case 2: return n >= 1 ? "move_static_stone" + ns + ".png" : "";
-            case 3: return n >= 1 ? "hard_move_stone" + ns + ".png" : "";
-            case 1: return n == 1 ? "move_stone_bug.png" : "";
-            case 4:
+            case movable_kind::move_stone: return n >= 1 ? "move_stone" + ns + ".png" : "";
+            case movable_kind::move_static_stone: return n >= 1 ? "move_static_stone" + ns + ".png" : "";
+            case movable_kind::hard_move_stone: return n >= 1 ? "hard_move_stone" + ns + ".png" : "";
+            case movable_kind::ghost: return n == 1 ? "move_stone_bug.png" : "";
+            case movable_kind::bottle:
                 if (n == 2) return "bottle_empty.png";
                 if (n == 1) return "bottle" + std::to_string(bottle_color) + ".png";
                 return "";
-            case 5: return n == 1 ? "target_coin_collect.png" : "";
+            case movable_kind::coin: return n == 1 ? "target_coin_collect.png" : "";
             default: return "";
         }
     }
@@ -855,9 +855,9 @@ std::string ReduzCell::of_get_tex_file_symbol() const {
 
 std::string ReduzCell::of_get_tex_file_tool() const {
     if (!is_present() || !is_colour(symbol)) return "";
-    if (tool == 8) return "add5seconds.png";
-    if (tool == 9) return "add5moves.png";
-    if (tool == 10 && timer >= 0) return "num" + std::to_string(timer) + ".png";
+    if (tool == cell_tool::add5seconds) return "add5seconds.png";
+    if (tool == cell_tool::add5moves) return "add5moves.png";
+    if (tool == cell_tool::timer_bomb && timer >= 0) return "num" + std::to_string(timer) + ".png";
     return "";
 }
 
@@ -871,14 +871,14 @@ std::string ReduzCell::of_get_tool_png_name() const {
     if (!is_present()) return "";
     if (symbol >= 0 && symbol <= 5) {
         switch (tool) {
-            case 1: return "target_row.png";
-            case 2: return "target_col.png";
-            case 4: return "target_bomb.png";
-            case 6: return "target_fish.png";
+            case cell_tool::row: return "target_row.png";
+            case cell_tool::col: return "target_col.png";
+            case cell_tool::bomb: return "target_bomb.png";
+            case cell_tool::fish: return "target_fish.png";
             default: return "";
         }
     }
-    if (symbol == 8 && tool == 5) return "same.png";
-    if (symbol == 8 && tool == 7) return "wheel.png";
+    if (symbol == reduz_symbol::colourless_special && tool == cell_tool::same) return "same.png";
+    if (symbol == reduz_symbol::colourless_special && tool == cell_tool::wheel) return "wheel.png";
     return "";
 }

@@ -40,18 +40,18 @@ public:
     bool road = false;
     bool from_in = false;
     bool from_out = false;
-    int32_t symbol = -1;  // ReduzSymbol
-    int32_t obstacle_kind = 0;
+    int32_t symbol = reduz_symbol::empty;  // ReduzSymbol
+    int32_t obstacle_kind = obstacle_kind::stone;
     int32_t lotus_touched = 0;
     int32_t obstacle_layers = 0;
     bool obstacle_ready = false;
     int32_t obstacle_color = -1;
     int32_t charge_tool = 0;
     int32_t movable_count = 0;
-    int32_t movable_kind = 0;
+    int32_t movable_kind = movable_kind::move_stone;
     int32_t bottle_color = -1;
     int32_t chocolate = 0;
-    int32_t tool = 0;  // CellTool
+    int32_t tool = cell_tool::none;  // CellTool
     int32_t tool_state = 0;
     int32_t wheel_type = 0;
     int32_t wheel_count = -1;
@@ -174,24 +174,24 @@ private:
 // The queries a board scan asks of every cell, kept here to be inlined.
 
 inline int32_t ReduzCell::of_get_color() const {
-    if (tool == 1 || tool == 2 || (tool >= 4 && tool <= 7)) return -1;
+    if (tool == cell_tool::row || tool == cell_tool::col || (tool >= cell_tool::bomb && tool <= cell_tool::wheel)) return -1;
     if (top_covering > 0) return -1;
     if (is_present() && symbol >= 0 && symbol <= 7) return symbol;
     return -1;
 }
 
-inline int32_t ReduzCell::of_get_tool() const { return (is_present() && symbol >= 0 && symbol <= 8) ? tool : 0; }
+inline int32_t ReduzCell::of_get_tool() const { return (is_present() && symbol >= 0 && symbol <= reduz_symbol::colourless_special) ? tool : 0; }
 
 inline bool ReduzCell::is_can_double_tool() const {
-    if (symbol >= 0 && symbol <= 7) return tool == 1 || tool == 2 || tool == 4 || tool == 6;
-    return symbol == 8 && tool == 5;
+    if (symbol >= 0 && symbol <= 7) return tool == cell_tool::row || tool == cell_tool::col || tool == cell_tool::bomb || tool == cell_tool::fish;
+    return symbol == reduz_symbol::colourless_special && tool == cell_tool::same;
 }
 
 inline bool ReduzCell::can_move_exchange() const {
     if (!is_present()) return false;
     if (lock > 0 || oil > 0 || wind > 0 || top_covering > 0) return false;
-    if (symbol < 0 || symbol == 9 || symbol == 10 || moveoil >= 1) return false;
-    if (symbol == 11 && movable_kind == 2) return false;
+    if (symbol < 0 || symbol == reduz_symbol::obstacle || symbol == reduz_symbol::chocolate || moveoil >= 1) return false;
+    if (symbol == reduz_symbol::movable && movable_kind == movable_kind::move_static_stone) return false;
     if (bar_top && bar_left && bar_right && bar_bottom) return is_can_double_tool();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "board/ReduzCellClear.h"
 
+#include "board/BoardCodes.h"
+
 #include <cmath>
 
 ReduzCellClear& ReduzCellClear::of_set_effect_time_post(const CellPoint& from, const CellPoint& to,
@@ -7,7 +9,7 @@ ReduzCellClear& ReduzCellClear::of_set_effect_time_post(const CellPoint& from, c
     const int64_t dr = static_cast<int64_t>(from.row) - to.row;
     const int64_t dc = static_cast<int64_t>(from.col) - to.col;
     const float d = static_cast<float>(std::sqrt(static_cast<double>(dr * dr + dc * dc)));
-    const float k = (reason == 3 || reason == 4) ? 0.03f : 0.05f;
+    const float k = (reason == clear_reason::line || reason == clear_reason::bomb) ? 0.03f : 0.05f;
     float t = d * k - 0.1f;
     if (t < 0) t = 0;
     if (t < effect_delay) effect_delay = t;

@@ -84,7 +84,7 @@ bool contains(const std::vector<CellPoint>& list, const CellPoint& p) {
     return std::find(list.begin(), list.end(), p) != list.end();
 }
 
-bool is_fish_kind(int32_t doing) { return doing >= 14 && doing <= 16; }
+bool is_fish_kind(int32_t doing) { return doing >= tool_doing_type::fish && doing <= tool_doing_type::fish_carry_line; }
 
 }  // namespace
 
@@ -270,7 +270,7 @@ int32_t ReduzScreen::of_get_same_color_random_new() const {
             if (colour >= 0 && colour < color_count) ++counts[static_cast<size_t>(colour)];
         }
     for (const ToolNeeding& t : tool_needings) {
-        if (t.doing != 10 && t.doing != 11 && t.doing != 12 && t.doing != 18) continue;
+        if (t.doing != tool_doing_type::same && t.doing != tool_doing_type::same_line && t.doing != tool_doing_type::same_bomb && t.doing != tool_doing_type::fish_same) continue;
         if (t.same_color >= 0 && t.same_color < color_count) counts[static_cast<size_t>(t.same_color)] = 0;
     }
     int32_t best = 0;
@@ -304,8 +304,8 @@ IntMatrix ReduzScreen::of_get_symbol_matrix_random() const {
 
 std::vector<CellPoint> ReduzScreen::of_get_adjust_arrays_random() const {
     auto pool = of_collect([](int32_t, int32_t, const ReduzCell& cell) {
-        return cell.can_move() && cell.symbol >= 0 && cell.symbol <= 8 && cell.tool >= 0 &&
-               cell.tool <= 9 && cell.moveoil < 1;
+        return cell.can_move() && cell.symbol >= 0 && cell.symbol <= reduz_symbol::colourless_special && cell.tool >= cell_tool::none &&
+               cell.tool <= cell_tool::add5moves && cell.moveoil < 1;
     });
     const int32_t n = static_cast<int32_t>(pool.size());
     return of_draw(std::move(pool), n);
@@ -346,7 +346,7 @@ std::vector<CellPoint> ReduzScreen::of_get_pos_create_symbol_or_tool(int32_t n, 
 
 int32_t ReduzScreen::of_cal_s5() const {
     return static_cast<int32_t>(of_collect([](int32_t, int32_t, const ReduzCell& c) {
-                                    return c.is_present() && c.symbol == 5 && c.tool == 0;
+                                    return c.is_present() && c.symbol == 5 && c.tool == cell_tool::none;
                                 }).size());
 }
 
@@ -443,17 +443,17 @@ bool ReduzScreen::is_bear_can_clear(int32_t row, int32_t col) const {
         return n;                                                                              \
     }
 
-REDUZ_AUTO_COUNT(of_cal_target_chocolate, "[target_chocolate_auto]", c.symbol == 10 && c.chocolate > 0)
-REDUZ_AUTO_COUNT(of_cal_target_hardstone1, "[target_hardstone1_auto]", c.symbol == 9 && c.obstacle_kind == 60)
+REDUZ_AUTO_COUNT(of_cal_target_chocolate, "[target_chocolate_auto]", c.symbol == reduz_symbol::chocolate && c.chocolate > 0)
+REDUZ_AUTO_COUNT(of_cal_target_hardstone1, "[target_hardstone1_auto]", c.symbol == reduz_symbol::obstacle && c.obstacle_kind == obstacle_kind::hard_stone)
 REDUZ_AUTO_COUNT(of_cal_target_lock, "[target_lock_auto]", c.lock > 0)
-REDUZ_AUTO_COUNT(of_cal_target_movestone, "[target_movestone_auto]", c.symbol == 11 && c.movable_kind == 0)
-REDUZ_AUTO_COUNT(of_cal_target_move_static_stone, "[target_move_static_stone_auto]", c.symbol == 11 && c.movable_kind == 2)
-REDUZ_AUTO_COUNT(of_cal_target_hard_move_stone, "[target_hard_move_stone_auto]", c.symbol == 11 && c.movable_kind == 3)
+REDUZ_AUTO_COUNT(of_cal_target_movestone, "[target_movestone_auto]", c.symbol == reduz_symbol::movable && c.movable_kind == movable_kind::move_stone)
+REDUZ_AUTO_COUNT(of_cal_target_move_static_stone, "[target_move_static_stone_auto]", c.symbol == reduz_symbol::movable && c.movable_kind == movable_kind::move_static_stone)
+REDUZ_AUTO_COUNT(of_cal_target_hard_move_stone, "[target_hard_move_stone_auto]", c.symbol == reduz_symbol::movable && c.movable_kind == movable_kind::hard_move_stone)
 REDUZ_AUTO_COUNT(of_cal_target_bottle, "[target_bottle_auto]", c.is_bottle())
 REDUZ_AUTO_COUNT(of_cal_target_oil, "[target_oil_auto]", c.oil > 0)
-REDUZ_AUTO_COUNT(of_cal_target_stone_1, "[target_stone_1_auto]", c.symbol == 9 && c.obstacle_kind == 1)
-REDUZ_AUTO_COUNT(of_cal_target_stone_10, "[target_stone_10_auto]", c.symbol == 9 && c.obstacle_kind == 10)
-REDUZ_AUTO_COUNT(of_cal_target_stone_20, "[target_stone_20_auto]", c.symbol == 9 && c.obstacle_kind == 20)
+REDUZ_AUTO_COUNT(of_cal_target_stone_1, "[target_stone_1_auto]", c.symbol == reduz_symbol::obstacle && c.obstacle_kind == obstacle_kind::stone_single)
+REDUZ_AUTO_COUNT(of_cal_target_stone_10, "[target_stone_10_auto]", c.symbol == reduz_symbol::obstacle && c.obstacle_kind == obstacle_kind::stone_10)
+REDUZ_AUTO_COUNT(of_cal_target_stone_20, "[target_stone_20_auto]", c.symbol == reduz_symbol::obstacle && c.obstacle_kind == obstacle_kind::stone_20)
 #undef REDUZ_AUTO_COUNT
 
 int32_t ReduzScreen::of_cal_target_firefly(const std::string& level_text, int64_t& count) const {
@@ -462,7 +462,7 @@ int32_t ReduzScreen::of_cal_target_firefly(const std::string& level_text, int64_
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const ReduzCell* cell = of_cell_through_cover(r, c);
-            if (cell->is_present() && cell->symbol == 9 && cell->obstacle_kind == 50)
+            if (cell->is_present() && cell->symbol == reduz_symbol::obstacle && cell->obstacle_kind == obstacle_kind::firefly)
                 sum += cell->obstacle_layers;
         }
     count = sum;
@@ -481,7 +481,7 @@ int32_t ReduzScreen::of_cal_target_stone_0(const std::string& level_text, int64_
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const ReduzCell* cell = of_cell_through_cover(r, c);
-            if (!cell->is_present() || cell->symbol != 9 || cell->obstacle_kind != 0) continue;
+            if (!cell->is_present() || cell->symbol != reduz_symbol::obstacle || cell->obstacle_kind != obstacle_kind::stone) continue;
             if (cell->obstacle_color < 0)
                 ++t->target_stone_0;
             else if (cell->obstacle_color <= 5)
@@ -511,7 +511,7 @@ std::vector<CellPoint> ReduzScreen::of_get_wind_from_positions() {
 std::vector<CellPoint> ReduzScreen::of_get_wind_to_positions(int32_t count) const {
     auto pool = of_collect([](int32_t, int32_t, const ReduzCell& c) {
         return c.is_present() && c.wind == 0 &&
-               !(c.symbol == 9 && c.obstacle_kind >= 10 && c.obstacle_kind <= 13);
+               !(c.symbol == reduz_symbol::obstacle && c.obstacle_kind >= obstacle_kind::stone_10 && c.obstacle_kind <= obstacle_kind::stone_13);
     });
     return of_draw(std::move(pool), count);
 }
@@ -521,7 +521,7 @@ bool ReduzScreen::of_reset_pie_bomb_state() {
     for (int32_t r = 0; r + 1 < row_count; ++r)
         for (int32_t c = 0; c + 1 < column_count; ++c) {
             ReduzCell* a = cells[r][c];
-            if (a->symbol != 9 || (a->obstacle_kind != 10 && a->obstacle_kind != 20) ||
+            if (a->symbol != reduz_symbol::obstacle || (a->obstacle_kind != obstacle_kind::stone_10 && a->obstacle_kind != obstacle_kind::stone_20) ||
                 a->obstacle_layers != 1)
                 continue;
             ReduzCell* b = cells[r][c + 1];
@@ -553,7 +553,7 @@ bool ReduzScreen::of_reset_mushroom_state() {
         for (int32_t c = 0; c < column_count; ++c)
             if (cells[r][c]->is_mushroom()) {
                 cells[r][c]->obstacle_ready = true;
-                clears[r][c].reasons.push_back(11);
+                clears[r][c].reasons.push_back(clear_reason::mushroom_group);
             }
     return true;
 }
@@ -569,7 +569,7 @@ bool ReduzScreen::of_reset_cookie_box_state() {
         for (int32_t c = 0; c < column_count; ++c) {
             const ReduzCell* cell = cells[r][c];
             if ((soft && cell->is_cookie_soft()) || (hard && cell->is_cookie_hard())) {
-                clears[r][c].reasons.push_back(12);
+                clears[r][c].reasons.push_back(clear_reason::cookie_box);
                 queued = true;
             }
         }
@@ -650,7 +650,7 @@ std::vector<CellPoint> ReduzScreen::of_get_bug_up_failing() const {
     for (int32_t r = std::min(top_row, row_count - 1); r >= 0; --r)
         for (int32_t c = 0; c < column_count; ++c) {
             const ReduzCell* cell = cells[r][c];
-            if (!cell->is_present() || cell->symbol != 11 || cell->movable_kind != 1 ||
+            if (!cell->is_present() || cell->symbol != reduz_symbol::movable || cell->movable_kind != movable_kind::ghost ||
                 cell->movable_count != 1)
                 continue;
             bool escapes = nothing_above(r, c);
@@ -666,7 +666,7 @@ std::vector<CellPoint> ReduzScreen::of_get_bug_up_failing() const {
 CellPoint ReduzScreen::of_get_bug_up_to(int32_t row, int32_t col) const {
     if (!is_in_screen(row, col)) return CellPoint();
     const ReduzCell* cell = cells[row][col];
-    if (!cell->is_present() || cell->symbol != 11 || cell->movable_kind != 1 ||
+    if (!cell->is_present() || cell->symbol != reduz_symbol::movable || cell->movable_kind != movable_kind::ghost ||
         cell->movable_count != 1 || row + 1 >= row_count)
         return CellPoint();
     if (cells[row + 1][col]->can_move()) return CellPoint(row + 1, col);
@@ -679,7 +679,7 @@ CellPoint ReduzScreen::of_get_chocolate_position(bool machines) const {
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const ReduzCell* cell = cells[r][c];
-            const bool source = (cell->is_present() && cell->symbol == 10 && cell->chocolate > 0) ||
+            const bool source = (cell->is_present() && cell->symbol == reduz_symbol::chocolate && cell->chocolate > 0) ||
                                 (machines && cell->map == 5);
             if (!source) continue;
             for (const CellPoint& p : CellPoint::get_around(r, c)) {
@@ -691,7 +691,7 @@ CellPoint ReduzScreen::of_get_chocolate_position(bool machines) const {
         }
     std::vector<CellPoint> plain;
     for (const CellPoint& p : all)
-        if (cells[p.row][p.col]->tool == 0) plain.push_back(p);
+        if (cells[p.row][p.col]->tool == cell_tool::none) plain.push_back(p);
     if (!plain.empty()) return plain[static_cast<size_t>(rand()) % plain.size()];
     if (!all.empty()) return all[static_cast<size_t>(rand()) % all.size()];
     return CellPoint();
@@ -699,20 +699,20 @@ CellPoint ReduzScreen::of_get_chocolate_position(bool machines) const {
 
 std::vector<CellPoint> ReduzScreen::of_get_bomb_timer_zero_position() const {
     return of_collect([](int32_t, int32_t, const ReduzCell& c) {
-        return c.is_present() && c.symbol >= 0 && c.symbol <= 7 && c.tool == 10 && c.timer <= 0;
+        return c.is_present() && c.symbol >= 0 && c.symbol <= 7 && c.tool == cell_tool::timer_bomb && c.timer <= 0;
     });
 }
 
 std::vector<CellPoint> ReduzScreen::of_get_finish_succ_tool_active() const {
     return of_collect([](int32_t, int32_t, const ReduzCell& c) {
-        return c.is_present() && c.symbol >= 0 && c.symbol <= 8 && c.lock <= 0 && c.oil <= 0 &&
-               c.wind == 0 && c.tool >= 1 && c.tool <= 7;
+        return c.is_present() && c.symbol >= 0 && c.symbol <= reduz_symbol::colourless_special && c.lock <= 0 && c.oil <= 0 &&
+               c.wind == 0 && c.tool >= cell_tool::row && c.tool <= cell_tool::wheel;
     });
 }
 
 std::vector<CellPoint> ReduzScreen::of_get_positions_bug() const {
     return of_collect([](int32_t, int32_t, const ReduzCell& c) {
-        return c.is_present() && c.symbol == 11 && c.movable_kind == 1 && c.movable_count > 0;
+        return c.is_present() && c.symbol == reduz_symbol::movable && c.movable_kind == movable_kind::ghost && c.movable_count > 0;
     });
 }
 
@@ -757,7 +757,7 @@ bool ReduzScreen::is_have_tool_need_doing(std::vector<ToolNeeding> list, int32_t
 
 bool ReduzScreen::is_have_tool_need_doing_same(std::vector<ToolNeeding> list) const {
     for (const ToolNeeding& t : list)
-        if (t.doing == 10 || t.doing == 11 || t.doing == 12 || t.doing == 18) return true;
+        if (t.doing == tool_doing_type::same || t.doing == tool_doing_type::same_line || t.doing == tool_doing_type::same_bomb || t.doing == tool_doing_type::fish_same) return true;
     return false;
 }
 
@@ -826,7 +826,7 @@ int32_t ReduzScreen::of_cal_info_area_connected_max(int32_t& area_count, int32_t
         for (int32_t c = 0; c < column_count; ++c) {
             const ReduzCell* cell = cells[r][c];
             const bool big_firefly =
-                cell->symbol == 9 && cell->obstacle_kind == 50 && cell->obstacle_layers > 9;
+                cell->symbol == reduz_symbol::obstacle && cell->obstacle_kind == obstacle_kind::firefly && cell->obstacle_layers > 9;
             open[r][c] = (cell->is_present() && !big_firefly) ? 1 : 0;
         }
     IntMatrix work = PF::create_matrix(row_count, column_count, 0);
@@ -903,14 +903,14 @@ std::vector<CellPoint> ReduzScreen::of_get_fish_positions(const CellPoint& point
         }
 
     std::vector<CellPoint> out;
-    if (count == 1 && (doing == 1 || doing == 2 || doing == 4) && !goals.empty()) {
+    if (count == 1 && (doing == tool_doing_type::line_row || doing == tool_doing_type::line_col || doing == tool_doing_type::bomb_area2) && !goals.empty()) {
         int32_t best_count = -1;
         CellPoint best;
         for (const CellPoint& p : goals) {
             int32_t n = 0;
-            if (doing == 1) {
+            if (doing == tool_doing_type::line_row) {
                 for (int32_t c = 0; c < column_count; ++c) n += need[p.row][c] > 0;
-            } else if (doing == 2) {
+            } else if (doing == tool_doing_type::line_col) {
                 for (int32_t r = 0; r < row_count; ++r) n += need[r][p.col] > 0;
             } else {
                 for (int32_t r = p.row - 2; r <= p.row + 2; ++r)
@@ -959,7 +959,7 @@ bool ReduzScreen::of_is_target_area(int32_t row, int32_t col, const ReduzCell* c
     if (x.is_coin()) return true;
     const ReduzTarget* t = target;
     if (!t) return false;
-    const bool aimed = doing == 1 || doing == 2 || doing == 4 || doing == 15 || doing == 16;
+    const bool aimed = doing == tool_doing_type::line_row || doing == tool_doing_type::line_col || doing == tool_doing_type::bomb_area2 || doing == tool_doing_type::fish_carry_bomb || doing == tool_doing_type::fish_carry_line;
     if (x.is_stone_10_13()) {
         if (x.obstacle_layers < 2) return false;
         if (open_goal(t->target_stone_10, t->real_stone_10)) return true;
@@ -982,29 +982,29 @@ bool ReduzScreen::of_is_target_area(int32_t row, int32_t col, const ReduzCell* c
             return true;
     }
     if (x.symbol >= 0 && x.symbol <= 7) {
-        if ((x.tool == 1 || x.tool == 2) && open_goal(t->target_line, t->real_line)) return true;
-        if (x.tool == 4 && open_goal(t->target_bomb, t->real_bomb)) return true;
+        if ((x.tool == cell_tool::row || x.tool == cell_tool::col) && open_goal(t->target_line, t->real_line)) return true;
+        if (x.tool == cell_tool::bomb && open_goal(t->target_bomb, t->real_bomb)) return true;
     }
-    if (x.symbol == 8 && x.tool == 5 && open_goal(t->target_same, t->real_same)) return true;
-    if (x.symbol == 9 && x.obstacle_layers > 0) {
+    if (x.symbol == reduz_symbol::colourless_special && x.tool == cell_tool::same && open_goal(t->target_same, t->real_same)) return true;
+    if (x.symbol == reduz_symbol::obstacle && x.obstacle_layers > 0) {
         const int k = x.obstacle_kind;
-        if (k == 0 && x.obstacle_color == -1 && open_goal(t->target_stone_0, t->real_stone_0))
+        if (k == obstacle_kind::stone && x.obstacle_color == -1 && open_goal(t->target_stone_0, t->real_stone_0))
             return true;
-        if (k == 0 && x.obstacle_color >= 0 && x.obstacle_color <= 5 &&
+        if (k == obstacle_kind::stone && x.obstacle_color >= 0 && x.obstacle_color <= 5 &&
             stone_colour_goal_open(t, x.obstacle_color))
             return true;
-        if (k == 1 && open_goal(t->target_stone_1, t->real_stone_1)) return true;
-        if (k == 60 && open_goal(t->target_hardstone1, t->real_hardstone1)) return true;
-        if (k == 50 && open_goal(t->target_firefly, t->real_firefly)) return true;
+        if (k == obstacle_kind::stone_single && open_goal(t->target_stone_1, t->real_stone_1)) return true;
+        if (k == obstacle_kind::hard_stone && open_goal(t->target_hardstone1, t->real_hardstone1)) return true;
+        if (k == obstacle_kind::firefly && open_goal(t->target_firefly, t->real_firefly)) return true;
     }
-    if (x.symbol == 11 && x.movable_count > 0) {
+    if (x.symbol == reduz_symbol::movable && x.movable_count > 0) {
         const int k = x.movable_kind;
-        if (k == 0 && open_goal(t->target_movestone, t->real_movestone)) return true;
-        if (k == 2 && open_goal(t->target_move_static_stone, t->real_move_static_stone)) return true;
-        if (k == 3 && open_goal(t->target_hard_move_stone, t->real_hard_move_stone)) return true;
-        if (k == 4 && x.movable_count == 1 && open_goal(t->target_bottle, t->real_bottle)) return true;
+        if (k == movable_kind::move_stone && open_goal(t->target_movestone, t->real_movestone)) return true;
+        if (k == movable_kind::move_static_stone && open_goal(t->target_move_static_stone, t->real_move_static_stone)) return true;
+        if (k == movable_kind::hard_move_stone && open_goal(t->target_hard_move_stone, t->real_hard_move_stone)) return true;
+        if (k == movable_kind::bottle && x.movable_count == 1 && open_goal(t->target_bottle, t->real_bottle)) return true;
     }
-    if (x.symbol == 10 && x.chocolate >= 1 && open_goal(t->target_chocolate, t->real_chocolate))
+    if (x.symbol == reduz_symbol::chocolate && x.chocolate >= 1 && open_goal(t->target_chocolate, t->real_chocolate))
         return true;
     if (x.lock > 0 && open_goal(t->target_lock, t->real_lock)) return true;
     if (x.oil > 0 && open_goal(t->target_oil, t->real_oil)) return true;

@@ -228,9 +228,9 @@ void ReduzScreenClear::of_set_combine_position(CellPoint& position,
                                                const CellPoint& candidate) const {
     if (!is_in(candidate)) return;
     const ReduzCell* cell = board->cells[candidate.row][candidate.col];
-    if (cell->tool >= 1 && cell->tool <= 9 && (cell->lock > 0 || cell->oil > 0 || cell->moveoil > 0))
+    if (cell->tool >= cell_tool::row && cell->tool <= cell_tool::add5moves && (cell->lock > 0 || cell->oil > 0 || cell->moveoil > 0))
         return;
-    if (cell->tool == 4 && (cell->tool_state == 1 || cell->tool_state == 3)) return;
+    if (cell->tool == cell_tool::bomb && (cell->tool_state == 1 || cell->tool_state == 3)) return;
     for (size_t i = swap_points.size(); i-- > 0;) {
         if (swap_points[i] == position) return;
         if (swap_points[i] == candidate) {
@@ -341,8 +341,8 @@ int32_t ReduzScreenClear::of_get_action_on(int32_t row1, int32_t col1, int32_t r
         if (wall) return 0;
     }
     const int32_t action = of_pair_action(fa, fb);
-    if (action != 0) return action;
-    return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? 1 : 0;
+    if (action != clear_action::none) return action;
+    return of_swap_matches(row1, col1, row2, col2, matrix, fitted) ? clear_action::match : clear_action::none;
 }
 
 int32_t ReduzScreenClear::of_pair_action(const SwapFacts& fa, const SwapFacts& fb) {
@@ -385,7 +385,7 @@ bool ReduzScreenClear::of_swap_matches(int32_t row1, int32_t col1, int32_t row2,
 
 int32_t ReduzScreenClear::do_clear(const CellPoint& point1, const CellPoint& point2,
                                    int32_t action) {
-    if (action == 0 || !is_in(point1) || !is_in(point2)) return 0;
+    if (action == clear_action::none || !is_in(point1) || !is_in(point2)) return 0;
     swap_points = {point1, point2};
     board->tool_needings.clear();
     board->tool_needings_ending.clear();
@@ -397,9 +397,9 @@ int32_t ReduzScreenClear::do_clear(const CellPoint& point1, const CellPoint& poi
         }
     if (action < 0 || action > 18) return 0;
     switch (action) {
-        case 1:
+        case clear_action::match:
             if (point1 == point2) {
-                of_queue(point1.row, point1.col, 1);
+                of_queue(point1.row, point1.col, clear_reason::normal);
             } else {
                 do_clear_by_status(false);
                 const CellPoint pts[2] = {point1, point2};
@@ -407,29 +407,29 @@ int32_t ReduzScreenClear::do_clear(const CellPoint& point1, const CellPoint& poi
                     const ReduzCell* cell = board->cells[pts[i].row][pts[i].col];
                     if (!cell->is_can_double_tool()) continue;
                     ReduzCellClear& rec = board->clears[pts[i].row][pts[i].col];
-                    if (rec.reasons.empty()) rec.reasons.push_back(1);
+                    if (rec.reasons.empty()) rec.reasons.push_back(clear_reason::normal);
                     const CellPoint& other = pts[1 - i];
                     if (board->cells[other.row][other.col]->footcloth == 1) rec.footcloth = 1;
                 }
             }
             break;
-        case 2: do_clear_line_line(point1, point2); break;
-        case 3: do_clear_bomb_bomb(point1, point2); break;
-        case 4: do_clear_bomb_line(point1, point2); break;
-        case 5: do_clear_same(point1, point2); break;
-        case 6: do_clear_same_line(point1, point2); break;
-        case 7:
+        case clear_action::line_line: do_clear_line_line(point1, point2); break;
+        case clear_action::bomb_bomb: do_clear_bomb_bomb(point1, point2); break;
+        case clear_action::bomb_line: do_clear_bomb_line(point1, point2); break;
+        case clear_action::same: do_clear_same(point1, point2); break;
+        case clear_action::same_line: do_clear_same_line(point1, point2); break;
+        case clear_action::same_bomb:
             if (board->same_bomb_type != 2 && board->same_bomb_type != 3)
                 do_clear_same_bomb(point1, point2);
             else
                 do_clear_same_bomb2(point1, point2);
             break;
-        case 8: do_clear_same_same(point1, point2); break;
-        case 9: do_clear_fish_same(point1, point2); break;
-        case 10: do_clear_fish_line(point1, point2); break;
-        case 11: do_clear_fish_bomb(point1, point2); break;
-        case 12: do_clear_fish_fish(point1, point2); break;
-        case 18: do_clear_wheel_wheel(point1, point2); break;
+        case clear_action::same_same: do_clear_same_same(point1, point2); break;
+        case clear_action::fish_same: do_clear_fish_same(point1, point2); break;
+        case clear_action::fish_line: do_clear_fish_line(point1, point2); break;
+        case clear_action::fish_bomb: do_clear_fish_bomb(point1, point2); break;
+        case clear_action::fish_fish: do_clear_fish_fish(point1, point2); break;
+        case clear_action::wheel_wheel: do_clear_wheel_wheel(point1, point2); break;
         default: do_clear_wheel_pub(point1, point2, action); break;
     }
     of_footcloth_by_exchange_tool(action, point1, point2);
@@ -446,8 +446,8 @@ bool ReduzScreenClear::do_clear_line_line(const CellPoint& point1, const CellPoi
     ReduzCell* b = board->cells[point2.row][point2.col];
     a->in_combination = true;
     b->in_combination = true;
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 1);
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::normal);
     do_tool_line_row(point2, false);
     do_tool_line_col(point2, false);
     ToolNeeding t(3);
@@ -464,8 +464,8 @@ bool ReduzScreenClear::do_clear_bomb_bomb(const CellPoint& point1, const CellPoi
     a->tool_state = 3;
     b->tool_state = 3;
     a->in_combination = true;
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 1);
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::normal);
     return true;
 }
 
@@ -473,15 +473,15 @@ bool ReduzScreenClear::do_clear_bomb_line(const CellPoint& point1, const CellPoi
     if (!is_in(point1) || !is_in(point2)) return false;
     ReduzCell* a = board->cells[point1.row][point1.col];
     ReduzCell* b = board->cells[point2.row][point2.col];
-    const ReduzCell* line = (a->tool == 1 || a->tool == 2) ? a : b;
+    const ReduzCell* line = (a->tool == cell_tool::row || a->tool == cell_tool::col) ? a : b;
     const int32_t colour = line->symbol;
     for (ReduzCell* x : {a, b}) {
         x->in_combination = true;
-        x->tool = 0;
+        x->tool = cell_tool::none;
     }
     for (int32_t r = point2.row - 1; r <= point2.row + 1; ++r)
         for (int32_t c = point2.col - 1; c <= point2.col + 1; ++c)
-            if (is_in(r, c)) of_queue(r, c, 4);
+            if (is_in(r, c)) of_queue(r, c, clear_reason::bomb);
     ToolNeeding t(point1.row == point2.row ? 8 : 9);
     t.point = point2;
     t.color = colour;
@@ -492,11 +492,11 @@ bool ReduzScreenClear::do_clear_bomb_line(const CellPoint& point1, const CellPoi
 
 void ReduzScreenClear::of_fire_colour_bomb(const CellPoint& point1, const CellPoint& point2, CellPoint& bomb,
                                            CellPoint& partner) {
-    const bool first = board->cells[point1.row][point1.col]->tool == 5;
+    const bool first = board->cells[point1.row][point1.col]->tool == cell_tool::same;
     bomb = first ? point1 : point2;
     partner = first ? point2 : point1;
     board->cells[bomb.row][bomb.col]->in_combination = true;
-    of_queue(bomb.row, bomb.col, 1);
+    of_queue(bomb.row, bomb.col, clear_reason::normal);
 }
 
 ToolNeeding ReduzScreenClear::of_colour_bomb_needing(int32_t type, const CellPoint& bomb, const CellPoint& partner,
@@ -538,8 +538,8 @@ bool ReduzScreenClear::do_clear_same_bomb(const CellPoint& point1, const CellPoi
     CellPoint bomb, partner;
     of_fire_colour_bomb(point1, point2, bomb, partner);
     ReduzCell* p = board->cells[partner.row][partner.col];
-    p->symbol = 8;
-    p->tool = 5;
+    p->symbol = reduz_symbol::colourless_special;
+    p->tool = cell_tool::same;
     p->clearable = false;
     p->fire = true;
     board->tool_needings.push_back(of_colour_bomb_needing(12, bomb, point2, CellPoint(), CellPoint()));
@@ -558,10 +558,10 @@ bool ReduzScreenClear::do_clear_same_same(const CellPoint& point1, const CellPoi
     if (!is_in(point1) || !is_in(point2)) return false;
     board->cells[point1.row][point1.col]->in_combination = true;
     board->cells[point2.row][point2.col]->in_combination = true;
-    of_queue(point1.row, point1.col, 9);
-    of_queue(point2.row, point2.col, 9);
+    of_queue(point1.row, point1.col, clear_reason::same_same);
+    of_queue(point2.row, point2.col, clear_reason::same_same);
     ToolNeeding& t = *board->same_same_needing;
-    t = ToolNeeding(13);
+    t = ToolNeeding(tool_doing_type::same_same);
     t.point = point2;
     t.point2 = point1;
     t.point3 = point2;
@@ -586,12 +586,12 @@ bool ReduzScreenClear::do_clear_fish_line(const CellPoint& point1, const CellPoi
     if (!is_in(point1) || !is_in(point2)) return false;
     ReduzCell* a = board->cells[point1.row][point1.col];
     ReduzCell* b = board->cells[point2.row][point2.col];
-    const ReduzCell* fish = a->tool == 6 ? a : b;
-    const ReduzCell* line = a->tool == 6 ? b : a;
+    const ReduzCell* fish = a->tool == cell_tool::fish ? a : b;
+    const ReduzCell* line = a->tool == cell_tool::fish ? b : a;
     a->in_combination = true;
     b->in_combination = true;
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 1);
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::normal);
     ToolNeeding t(16);
     t.point = point2;
     t.point2 = point1;
@@ -602,7 +602,7 @@ bool ReduzScreenClear::do_clear_fish_line(const CellPoint& point1, const CellPoi
     t.value = fish->symbol;
     t.line_direction = line->tool;
     t.footcloth = a->footcloth == 1 || b->footcloth == 1;
-    t.aims = board->of_get_fish_positions(point1, point2, 1, line->tool == 2 ? 2 : 1);
+    t.aims = board->of_get_fish_positions(point1, point2, 1, line->tool == cell_tool::col ? 2 : 1);
     board->tool_needings.push_back(t);
     ToolNeeding little(5);
     little.point = point2;
@@ -615,11 +615,11 @@ bool ReduzScreenClear::do_clear_fish_bomb(const CellPoint& point1, const CellPoi
     if (!is_in(point1) || !is_in(point2)) return false;
     ReduzCell* a = board->cells[point1.row][point1.col];
     ReduzCell* b = board->cells[point2.row][point2.col];
-    const ReduzCell* fish = a->tool == 6 ? a : b;
+    const ReduzCell* fish = a->tool == cell_tool::fish ? a : b;
     a->in_combination = true;
     b->in_combination = true;
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 1);
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::normal);
     ToolNeeding t(15);
     t.point = point2;
     t.point2 = point1;
@@ -641,8 +641,8 @@ bool ReduzScreenClear::do_clear_fish_bomb(const CellPoint& point1, const CellPoi
 bool ReduzScreenClear::do_clear_fish_fish(const CellPoint& point1, const CellPoint& point2) {
     if (!is_in(point1) || !is_in(point2)) return false;
     board->cells[point1.row][point1.col]->in_combination = true;
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 7);
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::fish_fish);
     return true;
 }
 
@@ -651,16 +651,16 @@ bool ReduzScreenClear::do_clear_wheel_pub(const CellPoint& point1, const CellPoi
     if (!is_in(point1) || !is_in(point2)) return false;
     int32_t type;
     switch (action) {
-        case 13: type = 0; break;
-        case 14: type = 1; break;
-        case 15: type = 4; break;
-        case 16: type = 2; break;
-        case 17: type = 5; break;
+        case clear_action::wheel: type = 0; break;
+        case clear_action::wheel_line: type = 1; break;
+        case clear_action::wheel_bomb: type = 4; break;
+        case clear_action::wheel_same: type = 2; break;
+        case clear_action::wheel_fish: type = 5; break;
         default: return false;
     }
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 1);
-    const bool second = board->cells[point2.row][point2.col]->tool == 7;
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::normal);
+    const bool second = board->cells[point2.row][point2.col]->tool == cell_tool::wheel;
     const CellPoint w = second ? point2 : point1;
     const CellPoint p = second ? point1 : point2;
     ReduzCell* wheel = board->cells[w.row][w.col];
@@ -690,8 +690,8 @@ bool ReduzScreenClear::do_clear_wheel_fish(const CellPoint& p1, const CellPoint&
 
 bool ReduzScreenClear::do_clear_wheel_wheel(const CellPoint& point1, const CellPoint& point2) {
     if (!is_in(point1) || !is_in(point2)) return false;
-    of_queue(point1.row, point1.col, 1);
-    of_queue(point2.row, point2.col, 1);
+    of_queue(point1.row, point1.col, clear_reason::normal);
+    of_queue(point2.row, point2.col, clear_reason::normal);
     ReduzCell* a = board->cells[point1.row][point1.col];
     ReduzCell* b = board->cells[point2.row][point2.col];
     a->wheel_type = 3;
@@ -710,7 +710,7 @@ bool ReduzScreenClear::do_clear_wheel_wheel(const CellPoint& point1, const CellP
 
 void ReduzScreenClear::of_footcloth_by_exchange_tool(int32_t action, const CellPoint& point1,
                                                      const CellPoint& point2) {
-    if (action == 0) return;
+    if (action == clear_action::none) return;
     const bool f = board->of_get_footcolth_by_region({point1, point2});
     if (!f) return;
     for (const CellPoint& p : {point1, point2})
@@ -745,7 +745,7 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
             const ReduzCell* cell = board->cells[r][c];
             if (cell->held || board->locks[r][c] > 0) m[r][c] = -1;
             if (is_piece(cell->symbol) && cell->clearable && cell->fire &&
-                ((cell->tool >= 1 && cell->tool <= 4) || cell->tool == 6 || cell->tool == 7))
+                ((cell->tool >= cell_tool::row && cell->tool <= cell_tool::bomb) || cell->tool == cell_tool::fish || cell->tool == cell_tool::wheel))
                 other_fire = true;
         }
 
@@ -759,22 +759,22 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
             if (is_piece(cell->symbol) && cell->clearable) {
                 if (cell->fire && fired < 20 && !during_fall) {
                     handled = true;
-                    if (!(other_fire && cell->tool == 5)) {
-                        rec.reasons.push_back(1);
+                    if (!(other_fire && cell->tool == cell_tool::same)) {
+                        rec.reasons.push_back(clear_reason::normal);
                         rec.of_push_normal_color(cell->symbol);
                         ++fired;
                     }
                 } else if (cell->hit_again && repeated < 100) {
                     handled = true;
-                    rec.reasons.push_back(1);
+                    rec.reasons.push_back(clear_reason::normal);
                     ++repeated;
                 }
             }
             if (!handled) {
                 if ((cell->symbol == 12 || cell->symbol == 13) && cell->exit && cell->moveoil < 1) {
-                    rec.reasons.push_back(1);
+                    rec.reasons.push_back(clear_reason::normal);
                 } else if (matching && of_match_fitted(m, r, c)) {
-                    rec.reasons.push_back(1);
+                    rec.reasons.push_back(clear_reason::normal);
                     rec.of_push_normal_color(cell->symbol);
                 }
             }
@@ -854,7 +854,7 @@ bool ReduzScreenClear::do_exp_around() {
             if (rec.reasons.empty() || cell->map != 1 || !is_piece(cell->symbol) ||
                 cell->top_covering > 0 || cell->wind > 0 || cell->from_combination)
                 continue;
-            if (!(cell->tool == 0 || cell->tool == 5 || cell->tool > 7)) continue;
+            if (!(cell->tool == cell_tool::none || cell->tool == cell_tool::same || cell->tool > cell_tool::wheel)) continue;
             const int32_t s = cell->of_get_clear_symbol_reason(rec);
             const int32_t l = cell->of_get_clear_lock_reason(rec);
             if (s == 1 || s == 5) {
@@ -882,7 +882,7 @@ void ReduzScreenClear::of_splash(int32_t row, int32_t col, const ReduzCellClear&
         if (cell->map != 1 || (need_uncovered && cell->top_covering > 0)) continue;
         CellPoint target = p;
         const int32_t reason = qualify(*cell, target);
-        if (reason == 0 || !is_in(target)) continue;
+        if (reason == clear_reason::none || !is_in(target)) continue;
         ReduzCellClear& rec = board->clears[target.row][target.col];
         rec.reasons.push_back(reason);
         of_pass_delay(rec, source);
@@ -904,15 +904,15 @@ bool ReduzScreenClear::do_exp_around_top_covering(int32_t row, int32_t col,
 
 bool ReduzScreenClear::do_exp_around_stone(int32_t row, int32_t col, const ReduzCellClear& source) {
     of_splash(row, col, source, true, [&source](ReduzCell& n, CellPoint& target) {
-        if (n.symbol != 9 || n.obstacle_layers <= 0) return 0;
+        if (n.symbol != reduz_symbol::obstacle || n.obstacle_layers <= 0) return 0;
         const int32_t k = n.obstacle_kind;
-        if (k >= 20 && k <= 23) return 2;
-        if (k == 40 || k == 60 || k == 80 || k == 52) return 0;
-        if (k == 100 && n.bigstone_type > 0) {
+        if (k >= obstacle_kind::stone_20 && k <= obstacle_kind::stone_23) return 2;
+        if (k == obstacle_kind::charge || k == obstacle_kind::hard_stone || k == obstacle_kind::cover || k == obstacle_kind::cookie_hard) return 0;
+        if (k == obstacle_kind::bigstone && n.bigstone_type > 0) {
             if (n.bigstone_main != 1) target = n.bigstone_anchor;
             return 1;
         }
-        if (k == 0 && n.obstacle_color >= 0 && n.obstacle_color <= 7)
+        if (k == obstacle_kind::stone && n.obstacle_color >= 0 && n.obstacle_color <= 7)
             return contains(source.colors, n.obstacle_color) ? 1 : 0;
         return 1;
     });
@@ -924,10 +924,10 @@ bool ReduzScreenClear::do_exp_around_move_stone(int32_t row, int32_t col,
     if (!is_in(row, col)) return true;
     const int32_t source_tool = board->cells[row][col]->tool;
     of_splash(row, col, source, true, [&source, source_tool](ReduzCell& n, CellPoint&) {
-        if (n.symbol != 11 || n.movable_count <= 0) return 0;
+        if (n.symbol != reduz_symbol::movable || n.movable_count <= 0) return 0;
         const int32_t k = n.movable_kind;
-        if (k != 0 && k != 2 && k != 4 && k != 5) return 0;
-        if (k == 4 && n.movable_count == 2) {
+        if (k != movable_kind::move_stone && k != movable_kind::move_static_stone && k != movable_kind::bottle && k != movable_kind::coin) return 0;
+        if (k == movable_kind::bottle && n.movable_count == 2) {
             if (source_tool >= 1 && source_tool <= 7) return 0;
             if (n.bottle_color < 0) {
                 int32_t colour = -1;
@@ -939,7 +939,7 @@ bool ReduzScreenClear::do_exp_around_move_stone(int32_t row, int32_t col,
             }
             return 1;
         }
-        if (k == 4 && n.movable_count == 1) return contains(source.colors, n.bottle_color) ? 1 : 0;
+        if (k == movable_kind::bottle && n.movable_count == 1) return contains(source.colors, n.bottle_color) ? 1 : 0;
         return 1;
     });
     return true;
@@ -956,7 +956,7 @@ bool ReduzScreenClear::do_exp_around_moveoil(int32_t row, int32_t col,
 bool ReduzScreenClear::do_exp_around_chocolate(int32_t row, int32_t col,
                                                const ReduzCellClear& source) {
     of_splash(row, col, source, true, [](ReduzCell& n, CellPoint&) {
-        return (n.symbol == 10 && n.chocolate > 0) ? 1 : 0;
+        return (n.symbol == reduz_symbol::chocolate && n.chocolate > 0) ? 1 : 0;
     });
     return true;
 }
@@ -970,7 +970,7 @@ bool ReduzScreenClear::do_exp_around_oil(int32_t row, int32_t col, const ReduzCe
 
 bool ReduzScreenClear::do_exp_around_cake(int32_t row, int32_t col, const ReduzCellClear& source) {
     of_splash(row, col, source, true, [](ReduzCell& n, CellPoint&) {
-        return (n.symbol == 11 && n.movable_count > 0) ? 1 : 0;
+        return (n.symbol == reduz_symbol::movable && n.movable_count > 0) ? 1 : 0;
     });
     return true;
 }
@@ -980,7 +980,7 @@ void ReduzScreenClear::do_clear_cell_by_magic(int32_t row, int32_t col, bool two
     if (!is_in(row, col)) return;
     const ReduzCell* cell = board->cells[row][col];
     if (!cell || cell->map != 1 || cell->wind >= 1) return;
-    if (cell->symbol == 9 && cell->obstacle_kind == 40) return;
+    if (cell->symbol == reduz_symbol::obstacle && cell->obstacle_kind == obstacle_kind::charge) return;
     if ((cell->symbol == 12 || cell->symbol == 13) && !goods && cell->moveoil <= 0 &&
         cell->top_covering <= 0)
         return;
@@ -1017,7 +1017,7 @@ void ReduzScreenClear::do_remove_clear_status_all() {
 // Pending special effects
 
 int32_t ReduzScreenClear::do_need_tool_clearing(ToolNeeding& needing) {
-    if (needing.doing == 0) return 0;
+    if (needing.doing == tool_doing_type::none) return 0;
     const CellPoint origin = needing.point;
     const bool origin_carpet = is_in(origin) && board->cells[origin.row][origin.col]->footcloth == 1;
     const bool own_carpet = needing.footcloth;
@@ -1026,12 +1026,12 @@ int32_t ReduzScreenClear::do_need_tool_clearing(ToolNeeding& needing) {
         for (int32_t c = 0; c < cols; ++c)
             before[static_cast<size_t>(r * cols + c)] = board->clears[r][c].reasons.size();
     switch (needing.doing) {
-        case 1: do_tool_line_row(origin, !needing.one_way); break;
-        case 2: do_tool_line_col(origin, !needing.one_way); break;
-        case 4: do_tool_bomb_area(origin, 2); break;
-        case 5: do_tool_bomb_little(origin); break;
-        case 7: do_tool_bomb_area(origin, 4); break;
-        case 6: do_tool_bomb_area(origin, 1); break;
+        case tool_doing_type::line_row: do_tool_line_row(origin, !needing.one_way); break;
+        case tool_doing_type::line_col: do_tool_line_col(origin, !needing.one_way); break;
+        case tool_doing_type::bomb_area2: do_tool_bomb_area(origin, 2); break;
+        case tool_doing_type::bomb_little: do_tool_bomb_little(origin); break;
+        case tool_doing_type::bomb_area4: do_tool_bomb_area(origin, 4); break;
+        case tool_doing_type::bomb_area1: do_tool_bomb_area(origin, 1); break;
         default: break;
     }
     do_tool_same(needing);
@@ -1059,7 +1059,7 @@ bool ReduzScreenClear::do_tool_line(const CellPoint& point, bool with_origin, bo
             if (carpet) board->clears[p.row][p.col].footcloth = 1;
         }
     }
-    if (with_origin) of_queue(point.row, point.col, 3);
+    if (with_origin) of_queue(point.row, point.col, clear_reason::line);
     return true;
 }
 
@@ -1099,7 +1099,7 @@ bool ReduzScreenClear::do_tool_bomb(const CellPoint& point, bool big) {
 
 bool ReduzScreenClear::do_tool_same(ToolNeeding& needing) {
     const int32_t doing = needing.doing;
-    if (doing != 10 && doing != 11 && doing != 12 && doing != 18) return false;
+    if (doing != tool_doing_type::same && doing != tool_doing_type::same_line && doing != tool_doing_type::same_bomb && doing != tool_doing_type::fish_same) return false;
     const CellPoint origin = needing.point;
     const bool origin_carpet = is_in(origin) && board->cells[origin.row][origin.col]->footcloth == 1;
     const CellPoint skipped = needing.same_with_origin ? CellPoint() : origin;
@@ -1109,29 +1109,29 @@ bool ReduzScreenClear::do_tool_same(ToolNeeding& needing) {
         if (!is_in(p)) continue;
         ReduzCell* cell = board->cells[p.row][p.col];
         ReduzCellClear& rec = board->clears[p.row][p.col];
-        if (cell->lock > 0 || cell->oil > 0 || cell->moveoil > 0 || doing == 10) {
-            rec.reasons.push_back(5);
+        if (cell->lock > 0 || cell->oil > 0 || cell->moveoil > 0 || doing == tool_doing_type::same) {
+            rec.reasons.push_back(clear_reason::same);
             rec.of_push_normal_color(needing.same_color);
             continue;
         }
-        if (doing == 11) {
+        if (doing == tool_doing_type::same_line) {
             cell->tool = rand() % 2 + 1;
             cell->fire = true;
-        } else if (doing == 12) {
+        } else if (doing == tool_doing_type::same_bomb) {
             if (board->same_bomb_type == 3) {
-                cell->tool = 4;
+                cell->tool = cell_tool::bomb;
                 cell->tool_state = 2;
                 cell->fire = true;
             } else if (board->same_bomb_type == 2) {
-                cell->tool = 4;
+                cell->tool = cell_tool::bomb;
                 cell->tool_state = 1;
                 cell->fire = true;
             } else {
-                rec.reasons.push_back(5);
+                rec.reasons.push_back(clear_reason::same);
                 continue;
             }
         } else {
-            cell->tool = 6;
+            cell->tool = cell_tool::fish;
             cell->hit_again = true;
             cell->fire = true;
         }
@@ -1143,14 +1143,14 @@ bool ReduzScreenClear::do_tool_same(ToolNeeding& needing) {
 
 bool ReduzScreenClear::do_tool_bomb_line(const ToolNeeding& needing) {
     const CellPoint o = needing.point;
-    if ((needing.doing == 8 || needing.doing == 9) && !is_in(o)) return true;
-    if (needing.doing == 9) {
+    if ((needing.doing == tool_doing_type::bomb_line_row || needing.doing == tool_doing_type::bomb_line_col) && !is_in(o)) return true;
+    if (needing.doing == tool_doing_type::bomb_line_col) {
         do_tool_line_col(o, false);
         do_tool_line_col(CellPoint(o.row, o.col - 1), false);
         do_tool_line_col(CellPoint(o.row, o.col + 1), false);
         return true;
     }
-    if (needing.doing == 8) {
+    if (needing.doing == tool_doing_type::bomb_line_row) {
         do_tool_line_row(o, false);
         do_tool_line_row(CellPoint(o.row - 1, o.col), false);
         do_tool_line_row(CellPoint(o.row + 1, o.col), false);
@@ -1160,16 +1160,16 @@ bool ReduzScreenClear::do_tool_bomb_line(const ToolNeeding& needing) {
 }
 
 bool ReduzScreenClear::do_tool_fish(const ToolNeeding& needing) const {
-    return needing.doing >= 14 && needing.doing <= 17;
+    return needing.doing >= tool_doing_type::fish && needing.doing <= tool_doing_type::fish_pair;
 }
 
 bool ReduzScreenClear::do_tool_fish_by_effect_end(int32_t row, int32_t col, int32_t doing,
                                                   int32_t value, bool footcloth) {
     if (!is_in(row, col)) return true;
     ReduzCellClear& rec = board->clears[row][col];
-    rec.reasons.push_back(6);
+    rec.reasons.push_back(clear_reason::fish);
     if (footcloth) rec.footcloth = 1;
-    if (doing != 14) {
+    if (doing != tool_doing_type::fish) {
         rec.landed_point = CellPoint(row, col);
         rec.landed_tool = doing;
         rec.landed_value = value;
@@ -1209,7 +1209,7 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
             f = of_swap_facts(cell);
             // A plain piece brings no action of its own to a swap: only a match counts.
             kinds[at_cell] = static_cast<uint8_t>((f.swappable ? kSwappable : 0) |
-                                                  (f.swappable && f.tool == 0 && !f.double_tool ? kPlain : 0) |
+                                                  (f.swappable && f.tool == cell_tool::none && !f.double_tool ? kPlain : 0) |
                                                   (cell->bar_right ? kWallRight : 0) | (cell->bar_top ? kWallUp : 0));
             grid[static_cast<size_t>((r + 2) * width + c + 2)] = f.colour;
         }

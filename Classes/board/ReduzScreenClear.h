@@ -125,7 +125,7 @@ private:
     struct SwapFacts {
         bool swappable = false;  // can_move_exchange
         bool double_tool = false;  // is_can_double_tool
-        int32_t tool = 0;        // the tool as the pair tests count it
+        int32_t tool = cell_tool::none;        // the tool as the pair tests count it
         int32_t colour = -1;     // of_get_color
     };
     static SwapFacts of_swap_facts(const ReduzCell* cell);

@@ -110,7 +110,7 @@ bool is_symbol_code(int64_t v) {
 }
 
 bool is_two_by_two(const ReduzCell* c) { return c->is_stone_10_13() || c->is_stone_20_23(); }
-bool is_big_stone_part(const ReduzCell* c) { return c->symbol == 9 && c->obstacle_kind == 100; }
+bool is_big_stone_part(const ReduzCell* c) { return c->symbol == reduz_symbol::obstacle && c->obstacle_kind == obstacle_kind::bigstone; }
 
 }  // namespace
 
@@ -350,8 +350,8 @@ void ReduzScreenLoader::load_s_covering(const std::string& text) {
             x->covered = 1;
             x->cover_row = r;
             x->cover_col = c;
-            x->symbol = 9;
-            x->obstacle_kind = 80;
+            x->symbol = reduz_symbol::obstacle;
+            x->obstacle_kind = obstacle_kind::cover;
             x->obstacle_layers = 1;
         };
         cover(r, c);
@@ -383,12 +383,12 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
     ReduzCell* x = cell(r, c);
     const bool room_for_2x2 = r < row_count - 1 && c < column_count - 1;
     auto obstacle = [x](int32_t kind, int32_t layers) {
-        x->symbol = 9;
+        x->symbol = reduz_symbol::obstacle;
         x->obstacle_kind = kind;
         x->obstacle_layers = layers;
     };
     auto movable = [x](int32_t count, int32_t kind) {
-        x->symbol = 11;
+        x->symbol = reduz_symbol::movable;
         x->movable_count = count;
         x->movable_kind = kind;
     };
@@ -400,10 +400,10 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
     } else if (v == 9) {
         obstacle(0, 1);
     } else if (v == 10) {
-        x->symbol = 10;
+        x->symbol = reduz_symbol::chocolate;
         x->chocolate = 1;
     } else if (v == 11) {
-        x->symbol = 11;
+        x->symbol = reduz_symbol::movable;
         x->movable_count = 1;
     } else if (v >= 901 && v <= 905) {
         obstacle(0, v - 900);
@@ -416,7 +416,7 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
     } else if (v == 951 || v == 952) {
         obstacle(v == 951 ? 51 : 52, 9999);
     } else if (v == 1001 || v == 1002) {
-        x->symbol = 10;
+        x->symbol = reduz_symbol::chocolate;
         x->chocolate = v - 1000;
     } else if (v >= 1101 && v <= 1105) {
         movable(v - 1100, 0);
@@ -444,12 +444,12 @@ void ReduzScreenLoader::load_d_symbol(const std::string& text) {
     for (int32_t r = 0; r + 1 < row_count; ++r)
         for (int32_t c = 0; c + 1 < column_count; ++c) {
             const ReduzCell* anchor = cell(r, c);
-            if (anchor->symbol != 9) continue;
+            if (anchor->symbol != reduz_symbol::obstacle) continue;
             int32_t base, layers;
-            if (anchor->obstacle_kind == 10) {
+            if (anchor->obstacle_kind == obstacle_kind::stone_10) {
                 base = 10;
                 layers = 3;
-            } else if (anchor->obstacle_kind == 20) {
+            } else if (anchor->obstacle_kind == obstacle_kind::stone_20) {
                 base = 20;
                 layers = 4;
             } else {
@@ -458,7 +458,7 @@ void ReduzScreenLoader::load_d_symbol(const std::string& text) {
             const CellPoint partners[3] = {{r + 1, c}, {r + 1, c + 1}, {r, c + 1}};
             for (int i = 0; i < 3; ++i) {
                 ReduzCell* p = cell(partners[i].row, partners[i].col);
-                p->symbol = 9;
+                p->symbol = reduz_symbol::obstacle;
                 p->obstacle_kind = base + 1 + i;
                 p->obstacle_layers = layers;
             }
@@ -472,7 +472,7 @@ void ReduzScreenLoader::load_d_tool(const std::string& text) {
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
             x->tool = grid[r][c];
-            if (x->tool == 4) x->tool_state = 1;
+            if (x->tool == cell_tool::bomb) x->tool_state = 1;
         }
 }
 
@@ -483,7 +483,7 @@ void ReduzScreenLoader::load_d_bomb_timer(const std::string& text) {
         for (int32_t c = 0; c < column_count; ++c) {
             if (grid[r][c] <= 0) continue;
             ReduzCell* x = cell(r, c);
-            x->tool = 10;
+            x->tool = cell_tool::timer_bomb;
             x->timer = grid[r][c];
             x->timer_paused = false;
         }
@@ -587,11 +587,11 @@ bool digit_token(const std::string& t, int32_t top, int32_t& v) {
 }
 
 void make_obstacle(ReduzCell* x, int32_t kind, int32_t layers, int32_t colour) {
-    x->symbol = 9;
+    x->symbol = reduz_symbol::obstacle;
     x->obstacle_kind = kind;
     x->obstacle_layers = layers;
     x->obstacle_color = colour;
-    x->tool = 0;
+    x->tool = cell_tool::none;
 }
 
 }  // namespace
@@ -624,7 +624,7 @@ void ReduzScreenLoader::load_d_stone_0_color(const std::string& text) {
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
             int32_t colour;
-            if (x->map != 1 || x->symbol != 9 || x->obstacle_kind != 0) continue;
+            if (x->map != 1 || x->symbol != reduz_symbol::obstacle || x->obstacle_kind != obstacle_kind::stone) continue;
             if (colour_token(grid[r][c], colour)) x->obstacle_color = colour;
         }
 }
@@ -665,10 +665,10 @@ void ReduzScreenLoader::load_d_move_static_stone(const std::string& text) {
     load_one_char(text, "0", [](ReduzCell* x, const std::string& t, int32_t, int32_t) {
         int32_t v;
         if (!digit_token(t, 5, v)) return;
-        x->symbol = 11;
+        x->symbol = reduz_symbol::movable;
         x->movable_count = v;
-        x->movable_kind = 2;
-        x->tool = 0;
+        x->movable_kind = movable_kind::move_static_stone;
+        x->tool = cell_tool::none;
     });
 }
 
@@ -676,10 +676,10 @@ void ReduzScreenLoader::load_d_hard_move_stone(const std::string& text) {
     load_one_char(text, "0", [](ReduzCell* x, const std::string& t, int32_t, int32_t) {
         int32_t v;
         if (!digit_token(t, 5, v)) return;
-        x->symbol = 11;
+        x->symbol = reduz_symbol::movable;
         x->movable_count = v;
-        x->movable_kind = 3;
-        x->tool = 0;
+        x->movable_kind = movable_kind::hard_move_stone;
+        x->tool = cell_tool::none;
     });
 }
 
@@ -701,8 +701,8 @@ void ReduzScreenLoader::load_d_bigstone(const std::string& text) {
             for (int32_t i = 0; i < s; ++i)
                 for (int32_t j = 0; j < s; ++j) {
                     ReduzCell* x = cell(r + i, c + j);
-                    x->symbol = 9;
-                    x->obstacle_kind = 100;
+                    x->symbol = reduz_symbol::obstacle;
+                    x->obstacle_kind = obstacle_kind::bigstone;
                     x->obstacle_layers = 1;
                     x->bigstone_type = t;
                     x->bigstone_rows = s;

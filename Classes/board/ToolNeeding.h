@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/BoardCodes.h"
 #include "board/CellPoint.h"
 
 namespace plat {
@@ -16,7 +17,7 @@ public:
     ToolNeeding() = default;
     explicit ToolNeeding(int32_t doing_) : doing(doing_) {}
 
-    int32_t doing = 0;  // ToolDoingType
+    int32_t doing = tool_doing_type::none;  // ToolDoingType
     CellPoint point;    // origin; for a combination the second swapped cell
     CellPoint point2;   // for a combination, the first swapped cell
     CellPoint point3;   // for a combination, the second swapped cell again

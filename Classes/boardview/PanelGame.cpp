@@ -149,7 +149,7 @@ void PanelGame::of_start_move_data() {
         target->move_settle_count = 0;
     }
     if (g->board && g->board->same_same_needing) {
-        g->board->same_same_needing->doing = 0;
+        g->board->same_same_needing->doing = tool_doing_type::none;
         g->board->same_same_needing->same_same_aims.clear();
     }
 }

@@ -304,7 +304,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
             old->runAction(plat::Sequence::create(plat::DelayTime::create(0.2f), plat::ScaleTo::create(0.2f, 0),
                                                   plat::RemoveSelf::create()));
             colour_change = true;
-        } else if (old->symbol < 0 || old->symbol > 8 || cell.tool == 5) {
+        } else if (old->symbol < 0 || old->symbol > reduz_symbol::colourless_special || cell.tool == cell_tool::same) {
             if (delay > 0.0001f) {
                 old->setLocalZOrder(2);
                 remove_after(old, delay);
@@ -317,8 +317,8 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
             old->runAction(plat::Sequence::create(
                 plat::EaseCubicActionIn::create(plat::MoveTo::create(0.1f, of_get_cell_center(merge.row, merge.col))),
                 plat::RemoveSelf::create()));
-        } else if (old->tool == 1 || old->tool == 2 || old->tool == 4 || old->tool == 5 || old->tool == 6 ||
-                   old->tool == 7 || old->tool == 10) {
+        } else if (old->tool == cell_tool::row || old->tool == cell_tool::col || old->tool == cell_tool::bomb || old->tool == cell_tool::same || old->tool == cell_tool::fish ||
+                   old->tool == cell_tool::wheel || old->tool == cell_tool::timer_bomb) {
             old->removeFromParent();
         } else {
             old->runAction(plat::Sequence::create(
@@ -354,7 +354,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
             piece->tool = cell.tool;
             piece->setPosition(at);
             piece->setScale(sx, sy);
-            if (cell.symbol == 9)
+            if (cell.symbol == reduz_symbol::obstacle)
                 node_obstacle->addChild(piece, -1);
             else
                 node_symbol_parent->addChild(piece, 1);
@@ -362,25 +362,25 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
             reduz_sprites[row][col] = piece;
 
             // Overlays.
-            if (cell.symbol <= 8) {
+            if (cell.symbol <= reduz_symbol::colourless_special) {
                 switch (cell.tool) {
-                    case 1:
+                    case cell_tool::row:
                         add_skeleton(piece, g->tool_rocket_skeleton, "spine_tool_rocket", kPieceMiddle, 0,
                                      "act_row_create", false, "act_row_idle");
                         break;
-                    case 2:
+                    case cell_tool::col:
                         add_skeleton(piece, g->tool_rocket_skeleton, "spine_tool_rocket", kPieceMiddle, 0,
                                      "act_col_create", false, "act_col_idle");
                         break;
-                    case 4:
+                    case cell_tool::bomb:
                         add_skeleton(piece, g->tool_bomb_skeleton, "spine_tool_bomb", kPieceMiddle, 0, "act_create",
                                      false, "act_idle");
                         break;
-                    case 5:
+                    case cell_tool::same:
                         add_skeleton(piece, g->tool_same_skeleton, "spine_tool_same", kPieceMiddle, 0, "act_create",
                                      false, "act_idle");
                         break;
-                    case 6:
+                    case cell_tool::fish:
                         add_skeleton(piece, g->tool_flybomb_skeleton, "spine_tool_butterfly", kPieceMiddle, 0,
                                      "act_create", false, "act_idle");
                         break;
@@ -392,7 +392,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
             if (!static_stone.empty())
                 add_skeleton(piece, g->move_static_stone_skeleton, "spine_move_static_stone", kPieceMiddle, 0,
                              static_stone, false);
-            if (cell.symbol == 9 && cell.obstacle_kind == 1 && cell.obstacle_layers >= 1) {
+            if (cell.symbol == reduz_symbol::obstacle && cell.obstacle_kind == obstacle_kind::stone_single && cell.obstacle_layers >= 1) {
                 const bool kiss = rand() % 5 == 0;
                 if (auto* duck = add_skeleton(piece, g->stone_oil_duck_skeleton, "spine_stone_oil_duck", Vec2(64, 0),
                                               0, kiss ? "act_kiss_sit" : "act_idle_sit", !kiss)) {
@@ -403,19 +403,19 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
                     }
                 }
             }
-            if (cell.symbol == 9) of_init_symbol_single_stone_other1(row, col, cell, piece);
-            if (cell.symbol == 10)
+            if (cell.symbol == reduz_symbol::obstacle) of_init_symbol_single_stone_other1(row, col, cell, piece);
+            if (cell.symbol == reduz_symbol::chocolate)
                 PUI::of_create_movie_by_csb_retain(piece,
                                                    cell.chocolate == 2 ? "csb/csb_symbol/symbol_chocolate2.csb"
                                                                        : "csb/csb_symbol/symbol_chocolate1.csb",
                                                    64, 64, 1, 1.0f);
-            if (cell.symbol == 11 && cell.movable_kind == 1 && cell.movable_count == 1) {
+            if (cell.symbol == reduz_symbol::movable && cell.movable_kind == movable_kind::ghost && cell.movable_count == 1) {
                 PUI::of_create_movie_by_csb_repeatforever(piece, "csb/csb_symbol/symbol_ghost.csb", 64, 64, 9, 1.0f);
                 piece->setLocalZOrder(10009);
             }
             const std::string tool_name = cell.of_get_tex_file_tool();
             if (tool_name.size() >= 4) {
-                const Vec2 info_at = cell.tool == 10 ? timer_bomb_pos : Vec2(96, 32);
+                const Vec2 info_at = cell.tool == cell_tool::timer_bomb ? timer_bomb_pos : Vec2(96, 32);
                 if (SpriteBoard* info = SpriteBoard::of_create_child(piece, tool_name, info_at, 1))
                     info->setName("symbol_add_info");
             }
@@ -456,7 +456,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
                     if (cell.covered) oil->setVisible(false);
             }
 
-            if (cell.tool == 10)
+            if (cell.tool == cell_tool::timer_bomb)
                 piece->setVisible(true);
             else
                 show_after(piece, delay);

@@ -120,7 +120,7 @@ bool PanelGame::do_clear_charge_screen() {
             const int32_t colour = charger->obstacle_color;
             charger->obstacle_layers = 0;
             charger->symbol = reduz_symbol::empty;
-            charger->obstacle_kind = 0;
+            charger->obstacle_kind = obstacle_kind::stone;
             of_init_symbol_single(r, c);
             do_clear_charge_screen_end(r, c, tool, colour);
             of_delay_call(0.6f, [this] { do_clear(clear_action::match); });
@@ -133,7 +133,7 @@ void PanelGame::do_clear_charge_screen_end(int32_t row, int32_t col, int32_t too
     ReduzScreen* board = g ? g->board : nullptr;
     if (!board) return;
     if (colour >= 0 && colour <= 5 && node_effect_parent) {
-        const std::string name = tool == 1 ? "row" : (tool == 2 ? "col" : "bomb");
+        const std::string name = tool == cell_tool::row ? "row" : (tool == cell_tool::col ? "col" : "bomb");
         const plat::Vec2 at = of_get_cell_center(row, col);
         plat::Node* movie = PUI::of_create_movie_by_csb_once(
             node_effect_parent, "csb/csb_symbol/charge/node_charge_" + name + std::to_string(colour) + ".csb", at.x,
@@ -143,15 +143,15 @@ void PanelGame::do_clear_charge_screen_end(int32_t row, int32_t col, int32_t too
     auto hit8 = [board](int32_t r, int32_t c) {
         for (int i = 0; i < 8; ++i) board->clear->do_clear_cell_by_magic(r, c, false, false);
     };
-    if (tool == 1) {
+    if (tool == cell_tool::row) {
         for (int32_t c = 0; c < board->column_count; ++c) hit8(row, c);
         if (effect_game) effect_game->of_play_movie_line(row, col, 1, colour);
         g->play_sound("music/sound_tool_line.mp3");
-    } else if (tool == 2) {
+    } else if (tool == cell_tool::col) {
         for (int32_t r = 0; r < board->row_count; ++r) hit8(r, col);
         if (effect_game) effect_game->of_play_movie_line(row, col, 2, colour);
         g->play_sound("music/sound_tool_line.mp3");
-    } else if (tool == 4) {
+    } else if (tool == cell_tool::bomb) {
         for (int32_t r = row - 1; r <= row + 1; ++r)
             for (int32_t c = col - 1; c <= col + 1; ++c)
                 if (board->is_in_screen(r, c)) hit8(r, c);
@@ -192,7 +192,7 @@ bool PanelGame::do_clear_factory_create(float& wait) {
                 const CellPoint aim = aims[k];
                 ReduzCell* cell = board->cells[aim.row][aim.col];
                 cell->symbol = colour;
-                cell->tool = 0;
+                cell->tool = cell_tool::none;
                 cell->color2 = -1;
                 if (colour == 5) made_s5 = true;
                 if (!of_get_reduz_sprite(aim.row, aim.col)) {

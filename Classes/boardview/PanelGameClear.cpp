@@ -33,8 +33,8 @@ bool has_reason_between(const ReduzCellClear& record, int32_t low, int32_t high)
     return false;
 }
 
-bool is_same_kind(int32_t kind) { return kind == 10 || kind == 11 || kind == 12 || kind == 18; }
-bool is_fish_kind(int32_t kind) { return kind >= 14 && kind <= 17; }
+bool is_same_kind(int32_t kind) { return kind == tool_doing_type::same || kind == tool_doing_type::same_line || kind == tool_doing_type::same_bomb || kind == tool_doing_type::fish_same; }
+bool is_fish_kind(int32_t kind) { return kind >= tool_doing_type::fish && kind <= tool_doing_type::fish_pair; }
 
 PanelUp* top_bar_of(LayerGame* layer) { return layer ? layer->top_bar : nullptr; }
 
@@ -154,12 +154,12 @@ void PanelGame::do_clear(int32_t action) {
         return;
     }
 
-    const bool long_wait = board->is_have_tool_need_doing(board->tool_needings, 9, 2) ||
-                           board->is_have_tool_need_doing(board->tool_needings, 8, 2);
+    const bool long_wait = board->is_have_tool_need_doing(board->tool_needings, tool_doing_type::bomb_line_col, 2) ||
+                           board->is_have_tool_need_doing(board->tool_needings, tool_doing_type::bomb_line_row, 2);
     if (do_tool_need_doing_new(1) >= 1) {
         if (up) up->of_play_role_spine_tool();
         ++tool_round_count;
-        const float next = (action >= 10 && action <= 12) ? 0.01f : (long_wait ? 0.5f : 0.2f);
+        const float next = (action >= clear_action::fish_line && action <= clear_action::fish_fish) ? 0.01f : (long_wait ? 0.5f : 0.2f);
         of_delay_call(next, [this, action] { do_clear(action); });
         return;
     }
@@ -218,7 +218,7 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
                 if (reason != clear_reason::normal) only_plain_hits = false;
             ReduzCell before = *cell;
 
-            if (has_reason_between(record, 3, 6) && effect_game)
+            if (has_reason_between(record, clear_reason::line, clear_reason::fish) && effect_game)
                 of_delay_call(record.effect_delay, [this, r, c] {
                     if (effect_game) effect_game->of_play_tool_area_light(r, c);
                 });
@@ -243,7 +243,7 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
             do_clear_symbol_add_charge(before, *cell, r, c);
             of_covering_collect(before, *cell, r, c);
 
-            if (before.symbol >= 0 && before.symbol <= 8 && cell->symbol < 0 && !has_reason(record, clear_reason::wind)) {
+            if (before.symbol >= 0 && before.symbol <= reduz_symbol::colourless_special && cell->symbol < 0 && !has_reason(record, clear_reason::wind)) {
                 if (before.tool == cell_tool::egg) eggs_a.emplace_back(r, c);
                 if (before.tool == cell_tool::luck) eggs_b.emplace_back(r, c);
             }
@@ -276,7 +276,7 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
             }
             if (effect_game) effect_game->of_play_effect_clearing(CellPoint(r, c), before, *cell, record);
 
-            if (is_succ && g->level_unscored && before.tool >= 1 && before.tool <= 7 && cell->tool != before.tool) {
+            if (is_succ && g->level_unscored && before.tool >= cell_tool::row && before.tool <= cell_tool::wheel && cell->tool != before.tool) {
                 const int32_t weight = before.of_get_tool_award_finish();
                 if (weight > 0 && up) {
                     if (goals->level_target_type == 1) up->of_play_coin_collect_one(r, c);
@@ -339,7 +339,7 @@ void PanelGame::do_clear_symbol_add_needing(ReduzCell& before, ReduzCell& cell, 
     };
     const bool fish_fish = has_reason(record, clear_reason::fish_fish);
 
-    if (before.symbol >= 0 && before.symbol <= 8 && cell.symbol < 0 && !before.in_combination) {
+    if (before.symbol >= 0 && before.symbol <= reduz_symbol::colourless_special && cell.symbol < 0 && !before.in_combination) {
         switch (before.tool) {
             case cell_tool::row: board->tool_needings.push_back(make(tool_doing_type::line_row)); break;
             case cell_tool::col: board->tool_needings.push_back(make(tool_doing_type::line_col)); break;
@@ -367,7 +367,8 @@ void PanelGame::do_clear_symbol_add_needing(ReduzCell& before, ReduzCell& cell, 
                 break;
             }
             case cell_tool::wheel: {
-                static const int32_t kinds[6] = {19, 20, 22, 24, 21, 23};
+                static const int32_t kinds[6] = {tool_doing_type::wheel, tool_doing_type::wheel_type1, tool_doing_type::wheel_type2,
+                                                tool_doing_type::wheel_type3, tool_doing_type::wheel_type4, tool_doing_type::wheel_type5};
                 const int32_t type = before.wheel_type;
                 ToolNeeding effect = make(type >= 1 && type <= 5 ? kinds[type] : kinds[0]);
                 effect.wheel_direction = before.wheel_count == -1 ? rand() % 4 + 1 : before.wheel_count;
@@ -389,8 +390,8 @@ void PanelGame::do_clear_symbol_add_needing(ReduzCell& before, ReduzCell& cell, 
     if (record.landed_tool > 0) {
         int32_t kind = record.landed_tool;
         if (kind == tool_doing_type::fish_carry_bomb) kind = tool_doing_type::bomb_area2;
-        else if (kind == tool_doing_type::fish_carry_line) kind = rand() % 2 == 1 ? 2 : 1;
-        if (kind == 1 || kind == 2 || kind == 4) {
+        else if (kind == tool_doing_type::fish_carry_line) kind = rand() % 2 == 1 ? tool_doing_type::line_col : tool_doing_type::line_row;
+        if (kind == tool_doing_type::line_row || kind == tool_doing_type::line_col || kind == tool_doing_type::bomb_area2) {
             ToolNeeding effect = make(kind);
             effect.point = is_in_board(record.landed_point) ? record.landed_point : here;
             effect.value = record.landed_value;
@@ -423,7 +424,7 @@ void PanelGame::do_clear_combine(const IntMatrix& colours, float& /*wait*/) {
     for (int32_t r = 0; r < board->row_count; ++r)
         for (int32_t c = 0; c < board->column_count; ++c) {
             const int32_t tool = board->combine_tools[r][c];
-            if (tool <= 0) continue;
+            if (tool <= cell_tool::none) continue;
             ReduzCell* cell = board->cells[r][c];
             if (!cell->of_create_tool(colours[r][c], tool)) continue;
             if (is_succ) {
@@ -500,10 +501,11 @@ int PanelGame::do_tool_need_doing_new(int group) {
         board->clear->do_need_tool_clearing(list[i]);
         if (effect_game) effect_game->of_play_tool_needing(list[i]);
         ++fired;
-        if (kind == 4 || kind == 6 || kind == 7 || kind == 13) shake = true;
-        if ((kind == 8 || kind == 9) && list[i].id == 1) {
+        if (kind == tool_doing_type::bomb_area2 || kind == tool_doing_type::bomb_area1 || kind == tool_doing_type::bomb_area4 || kind == tool_doing_type::same_same)
+            shake = true;
+        if ((kind == tool_doing_type::bomb_line_row || kind == tool_doing_type::bomb_line_col) && list[i].id == 1) {
             list[i].id = 2;
-            list[i].doing = kind == 9 ? 8 : 9;
+            list[i].doing = kind == tool_doing_type::bomb_line_col ? tool_doing_type::bomb_line_row : tool_doing_type::bomb_line_col;
         } else {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -533,8 +535,8 @@ void PanelGame::do_clear_add_same_doing() {
 void PanelGame::do_kill_bug(int32_t row, int32_t col) {
     ReduzCell* cell = of_get_cell(row, col);
     if (!cell || cell->symbol != reduz_symbol::movable || cell->movable_kind != movable_kind::ghost) return;
-    cell->symbol = -1;
-    cell->movable_kind = 0;
+    cell->symbol = reduz_symbol::empty;
+    cell->movable_kind = movable_kind::move_stone;
     cell->movable_count = 0;
     of_init_symbol_single(row, col);
     const plat::Vec2 at = of_get_cell_center(row, col);

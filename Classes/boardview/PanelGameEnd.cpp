@@ -212,7 +212,7 @@ void PanelGame::do_finish_succ() {
     board->color_count = 6;
     for (const CellPoint& p : board->of_get_finish_succ_tool_active()) {
         ReduzCell* cell = of_get_cell(p.row, p.col);
-        if (!cell || !cell->is_present() || cell->symbol > 8 || cell->tool < 1 || cell->tool > 7) continue;
+        if (!cell || !cell->is_present() || cell->symbol > reduz_symbol::colourless_special || cell->tool < cell_tool::row || cell->tool > cell_tool::wheel) continue;
         cell->fire = true;
         of_init_symbol_single(p.row, p.col);
     }

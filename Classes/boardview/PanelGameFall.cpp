@@ -307,7 +307,7 @@ void PanelGame::update_downing_step2(float dt) {
             ReduzCell* cell = board->cells[r][c];
             const SpriteReduz* sp = reduz_sprites[r][c];
             if (sp && sp->dd_downing && sp->getPosition().distance(sp->dd_to) > near) cell->held = true;
-            if (cell->tool == 4 && !cell->clearable) cell->held = true;
+            if (cell->tool == cell_tool::bomb && !cell->clearable) cell->held = true;
         }
 
     bool clear_due = false;

@@ -27,8 +27,8 @@ bool is_anchor_of_covering(const ReduzCell& cell) { return cell.cover_main == 1 
 
 // The picture a covering collects: a colour piece, a stone or a move stone.
 std::string covering_target_picture(int32_t kind) {
-    if (kind == 9) return "target_stone1.png";
-    if (kind == 11) return "move_stone1.png";
+    if (kind == reduz_symbol::obstacle) return "target_stone1.png";
+    if (kind == reduz_symbol::movable) return "move_stone1.png";
     return "f" + std::to_string(kind) + ".png";
 }
 
@@ -38,8 +38,8 @@ int label_number(plat::Node* label) {
 }
 
 bool is_two_by_two_part(const ReduzCell& cell) {
-    return cell.symbol == 9 && ((cell.obstacle_kind >= 10 && cell.obstacle_kind <= 13) ||
-                                (cell.obstacle_kind >= 20 && cell.obstacle_kind <= 23));
+    return cell.symbol == reduz_symbol::obstacle && ((cell.obstacle_kind >= obstacle_kind::stone_10 && cell.obstacle_kind <= obstacle_kind::stone_13) ||
+                                (cell.obstacle_kind >= obstacle_kind::stone_20 && cell.obstacle_kind <= obstacle_kind::stone_23));
 }
 
 }  // namespace
@@ -51,16 +51,16 @@ void PanelGame::of_init_symbol_single_stone_other1(int32_t row, int32_t col, Red
     if (!board || !piece || !board->is_in_screen(row, col)) return;
     const int32_t kind = cell.obstacle_kind;
 
-    if ((kind >= 10 && kind <= 13) || (kind >= 20 && kind <= 23)) {
+    if ((kind >= obstacle_kind::stone_10 && kind <= obstacle_kind::stone_13) || (kind >= obstacle_kind::stone_20 && kind <= obstacle_kind::stone_23)) {
         const int32_t corner = kind % 10;
         const int32_t ar = (corner == 1 || corner == 2) ? row - 1 : row;
         const int32_t ac = (corner == 2 || corner == 3) ? col - 1 : col;
         if (!board->is_in_screen(ar, ac) || ar + 1 >= board->row_count || ac + 1 >= board->column_count) return;
         const ReduzCell& anchor = *board->cells[ar][ac];
         SpriteReduz* anchor_piece = of_get_reduz_sprite(ar, ac);
-        if (anchor.symbol != 9 || anchor.obstacle_layers <= 0 || !anchor_piece) return;
-        if (anchor.obstacle_kind != 10 && anchor.obstacle_kind != 20) return;
-        const bool first_family = anchor.obstacle_kind == 10;
+        if (anchor.symbol != reduz_symbol::obstacle || anchor.obstacle_layers <= 0 || !anchor_piece) return;
+        if (anchor.obstacle_kind != obstacle_kind::stone_10 && anchor.obstacle_kind != obstacle_kind::stone_20) return;
+        const bool first_family = anchor.obstacle_kind == obstacle_kind::stone_10;
         plat::Node* cake = PUI::of_find_by_name(anchor_piece, "node_symbol_cakebomb_showing");
         if (!cake) {
             cake = PUI::of_create_movie_by_csb_repeatforever(
@@ -84,14 +84,14 @@ void PanelGame::of_init_symbol_single_stone_other1(int32_t row, int32_t col, Red
     }
 
     const int32_t layers = cell.obstacle_layers;
-    if (kind == 30) {
+    if (kind == obstacle_kind::factory) {
         if (layers < 1 || layers > 4 || cell.obstacle_color > 7) return;
         std::string file = layers <= 2   ? "csb/csb_symbol/symbol_factory1.csb"
                            : layers == 3 ? "csb/csb_symbol/symbol_factory2.csb"
                                          : "csb/csb_symbol/symbol_factory3.csb";
         if (g->target && !g->target->of_is_need_create_s5_by_factory()) file = "csb/csb_symbol/symbol_factory_close.csb";
         PUI::of_create_movie_by_csb_retain(piece, file, 64, 64, 1, 1.0f);
-    } else if (kind == 40) {
+    } else if (kind == obstacle_kind::charge) {
         const int32_t k = cell.obstacle_color;
         if (k < 0 || k > 5) return;
         const std::string tool = cell.charge_tool == 1 ? "row" : cell.charge_tool == 2 ? "col" : "bomb";
@@ -105,14 +105,14 @@ void PanelGame::of_init_symbol_single_stone_other1(int32_t row, int32_t col, Red
                                              static_cast<float>(need);
         if (auto* bar = dynamic_cast<plat::ui::LoadingBar*>(PUI::of_find_by_name(charge, "progress_charge_percent")))
             bar->setPercent(percent);
-    } else if (kind == 50) {
+    } else if (kind == obstacle_kind::firefly) {
         if (layers <= 0) return;
         if (plat::Node* room =
                 PUI::of_create_movie_by_csb_retain(piece, "csb/csb_symbol/node_symbol_bee_room.csb", 64, 64, 1, 1.0f))
             PUI::of_find_by_name_textbmfont_set_text(room, "label_count_bee", std::to_string(layers));
-    } else if (kind == 51 || kind == 52) {
+    } else if (kind == obstacle_kind::cookie_soft || kind == obstacle_kind::cookie_hard) {
         if (layers <= 0) return;
-        const bool soft = kind == 51;
+        const bool soft = kind == obstacle_kind::cookie_soft;
         if (plat::Node* box = PUI::of_create_movie_by_csb_retain(
                 piece, soft ? "csb/csb_symbol/node_cookie_box_soft.csb" : "csb/csb_symbol/node_cookie_box_hard.csb",
                 64, 64, 1, 1.0f))
@@ -228,11 +228,11 @@ void PanelGame::of_covering_collect(ReduzCell& before, ReduzCell& after, int32_t
     if (!board || !board->has_covering || after.symbol >= 0 || !board->is_in_screen(row, col)) return;
 
     int32_t kind = -1;
-    if (before.symbol >= 0 && before.symbol <= 5 && !(before.tool >= 1 && before.tool <= 7))
+    if (before.symbol >= 0 && before.symbol <= 5 && !(before.tool >= cell_tool::row && before.tool <= cell_tool::wheel))
         kind = before.symbol;
-    else if (before.symbol == 9 && before.obstacle_kind == 0)
+    else if (before.symbol == reduz_symbol::obstacle && before.obstacle_kind == obstacle_kind::stone)
         kind = 9;
-    else if (before.symbol == 11 && before.movable_kind == 0)
+    else if (before.symbol == reduz_symbol::movable && before.movable_kind == movable_kind::move_stone)
         kind = 11;
     if (kind < 0) return;
 
@@ -291,8 +291,8 @@ bool PanelGame::of_covering_check_and_clear_single(int32_t row, int32_t col) {
         for (int32_t c = col; c <= last_c; ++c) {
             if (r == row && c == col) continue;
             ReduzCell& cell = *board->cells[r][c];
-            cell.symbol = -1;
-            cell.obstacle_kind = 0;
+            cell.symbol = reduz_symbol::empty;
+            cell.obstacle_kind = obstacle_kind::stone;
             cell.covered = 0;
             of_init_symbol_single(r, c);
             if (!effect_game) continue;
@@ -306,8 +306,8 @@ bool PanelGame::of_covering_check_and_clear_single(int32_t row, int32_t col) {
                 r, c, (rand() & 1) ? "particle_covering_little2.png" : "particle_covering_little1.png", 3);
         }
     anchor.covered = 0;
-    anchor.symbol = -1;
-    anchor.obstacle_kind = 0;
+    anchor.symbol = reduz_symbol::empty;
+    anchor.obstacle_kind = obstacle_kind::stone;
     if (static_cast<size_t>(row) < cover_nodes.size()) {
         if (plat::Node* node = cover_nodes[row][col]) {
             node->setLocalZOrder(99999);
@@ -354,7 +354,7 @@ void PanelGame::of_bigstone_reset_clearing_reason() {
             const CellPoint a = cell.bigstone_anchor;
             if (board->is_in_screen(a)) {
                 ReduzCellClear& main = board->clears[a.row][a.col];
-                main.reasons.push_back(1);
+                main.reasons.push_back(clear_reason::normal);
                 main.of_push_normal_color(-1);
                 // A fish that landed here carries its special over; a plain
                 // hit on another cell does not wipe it.
@@ -388,8 +388,8 @@ bool PanelGame::of_bigstone_check_and_clear() {
             for (int32_t r = row; r <= last_r; ++r)
                 for (int32_t c = col; c <= last_c; ++c) {
                     ReduzCell& cell = *board->cells[r][c];
-                    cell.symbol = -1;
-                    cell.obstacle_kind = 0;
+                    cell.symbol = reduz_symbol::empty;
+                    cell.obstacle_kind = obstacle_kind::stone;
                     cell.obstacle_layers = 0;
                     cell.bigstone_type = 0;
                     cell.bigstone_rows = 0;
@@ -432,19 +432,19 @@ void PanelGame::do_clear_restore_symbol() {
     for (int32_t r = 0; r < board->row_count; ++r)
         for (int32_t c = 0; c < board->column_count; ++c) {
             ReduzCell& cell = *board->cells[r][c];
-            if (cell.map != 1 || cell.symbol != -1) continue;
+            if (cell.map != 1 || cell.symbol != reduz_symbol::empty) continue;
             const std::string code = cell.haveobstacle;
             if (code.empty() || code == "0") {
                 if (cell.havechocolate >= 1) {
-                    cell.symbol = 10;
+                    cell.symbol = reduz_symbol::chocolate;
                     cell.chocolate = cell.havechocolate;
                     cell.havechocolate = 0;
                 } else if (cell.havetool >= 1) {
                     cell.symbol = board->color_count < 1 ? 0 : rand() % board->color_count;
                     cell.tool = cell.havetool;
                     cell.havetool = 0;
-                    if (cell.tool == 4) cell.tool_state = 1;
-                    if (cell.tool == 5 || cell.tool == 7) cell.symbol = 8;
+                    if (cell.tool == cell_tool::bomb) cell.tool_state = 1;
+                    if (cell.tool == cell_tool::same || cell.tool == cell_tool::wheel) cell.symbol = reduz_symbol::colourless_special;
                 } else if (ReduzCell* under = board->cells_under[r][c]; under && under->symbol >= 0) {
                     ReduzCell::of_copy_dynamic(under, &cell);
                     under->do_clear_symbol_for_down();
@@ -458,13 +458,13 @@ void PanelGame::do_clear_restore_symbol() {
             } else {
                 const char letter = code[0];
                 auto obstacle = [&](int32_t layers) {
-                    cell.symbol = 9;
-                    cell.obstacle_kind = 0;
+                    cell.symbol = reduz_symbol::obstacle;
+                    cell.obstacle_kind = obstacle_kind::stone;
                     cell.obstacle_layers = layers;
                     cell.obstacle_color = -1;
                 };
                 auto movable = [&](int32_t kind, int32_t count) {
-                    cell.symbol = 11;
+                    cell.symbol = reduz_symbol::movable;
                     cell.movable_kind = kind;
                     cell.movable_count = count;
                 };
@@ -472,7 +472,7 @@ void PanelGame::do_clear_restore_symbol() {
                 if (letter >= 'A' && letter <= 'E') {
                     obstacle(letter - 'A' + 1);
                 } else if (letter == 'H' || letter == 'I') {
-                    cell.symbol = 10;
+                    cell.symbol = reduz_symbol::chocolate;
                     cell.chocolate = letter == 'H' ? 1 : 2;
                 } else if (move_stone.find(letter) != std::string::npos) {
                     movable(0, static_cast<int32_t>(move_stone.find(letter)) + 1);

@@ -53,7 +53,7 @@ plat::Vec2 world_position(const plat::Node* node) {
 }
 
 bool is_bug(const ReduzCell* cell) {
-    return cell->is_present() && cell->symbol == 11 && cell->movable_kind == 1 && cell->movable_count == 1;
+    return cell->is_present() && cell->symbol == reduz_symbol::movable && cell->movable_kind == movable_kind::ghost && cell->movable_count == 1;
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ void PanelGame::do_down_step2() {
                 ReduzCell::of_copy_dynamic(cell, hidden->cells[p.row][p.col]);
             cell->symbol = reduz_symbol::chocolate;
             cell->chocolate = 1;
-            cell->tool = 0;
+            cell->tool = cell_tool::none;
             cell->tool_state = 0;
             cell->timer = 0;
             cell->color2 = -1;

@@ -164,7 +164,7 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
             oil->runAction(EffectGame::create_shake(0.2f, 2, 1));
         } else if (SpriteReduz* sprite = of_get_reduz_sprite(target.row, target.col)) {
             sprite->of_play_cant_swap();
-            if (target_cell->symbol == 9 && target_cell->obstacle_kind == 0) sound = "music/sound_no_swap_stone.mp3";
+            if (target_cell->symbol == reduz_symbol::obstacle && target_cell->obstacle_kind == obstacle_kind::stone) sound = "music/sound_no_swap_stone.mp3";
         }
         g->play_sound(sound);
         return;
@@ -213,7 +213,7 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
         cancel();
         return;
     }
-    if (action >= 2 && action <= 18 && layer_game && layer_game->top_bar)
+    if (action >= clear_action::line_line && action <= clear_action::wheel_wheel && layer_game && layer_game->top_bar)
         layer_game->top_bar->of_play_role_spine_tool();
 
     // The move starts.
@@ -239,7 +239,7 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
     }
 
     for (ToolNeeding& effect : board->tool_needings) {
-        if (effect.doing < 14 || effect.doing > 17 || effect.aims.empty() || !effect.fish_nodes.empty()) continue;
+        if (effect.doing < tool_doing_type::fish || effect.doing > tool_doing_type::fish_pair || effect.aims.empty() || !effect.fish_nodes.empty()) continue;
         if (effect_game) effect_game->of_create_fish_active(effect);
         if (wait > 0.4f)
             for (plat::Node* fish : effect.fish_nodes) {

@@ -106,7 +106,7 @@ void PanelGame::do_tool_need_ending_wheel_do(int32_t row, int32_t col, int32_t k
     ReduzScreen* board = g ? g->board : nullptr;
     if (!board) return;
     ReduzCell* cell = of_get_cell(row, col);
-    if (cell && cell->is_present() && cell->symbol >= 0 && cell->symbol <= 7 && cell->tool < 1 && cell->lock < 1 &&
+    if (cell && cell->is_present() && cell->symbol >= 0 && cell->symbol <= 7 && cell->tool < cell_tool::row && cell->lock < 1 &&
         cell->oil < 1) {
         if (kind == tool_doing_type::wheel_type4) {
             cell->tool = cell_tool::bomb;

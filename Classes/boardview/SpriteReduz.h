@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCodes.h"
 #include "engine/Sprite.h"
 
 namespace plat {
@@ -63,8 +64,8 @@ public:
     bool is_down = false;
     bool is_down_2 = false;
     bool is_jump = false;
-    int64_t symbol = -1;  // ReduzSymbol the sprite was made for
-    int64_t tool = 0;     // CellTool of that piece
+    int64_t symbol = reduz_symbol::empty;  // ReduzSymbol the sprite was made for
+    int64_t tool = cell_tool::none;     // CellTool of that piece
     PanelGame* panel = nullptr;  // not owned
     plat::Vec2 dd_from{0, 0};
     plat::Vec2 dd_to{0, 0};

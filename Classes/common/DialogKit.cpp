@@ -22,8 +22,12 @@ void after(plat::Node* node, float seconds, const std::function<void()>& callbac
     node->runAction(plat::Sequence::create(plat::DelayTime::create(seconds), plat::CallFunc::create(callback)));
 }
 
+plat::ui::Button* find_button(plat::Node* root, const std::string& name) {
+    return dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
+}
+
 plat::ui::Button* on_click(plat::Node* root, const std::string& name, const std::function<void()>& handler) {
-    auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
+    plat::ui::Button* button = find_button(root, name);
     if (button) button->addClickEventListener([handler](plat::Ref*) { handler(); });
     return button;
 }

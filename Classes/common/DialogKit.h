@@ -20,6 +20,9 @@ namespace dialog_kit {
 // with the node. Nothing for a null node.
 void after(plat::Node* node, float seconds, const std::function<void()>& callback);
 
+// The named button under the root; null when there is none.
+plat::ui::Button* find_button(plat::Node* root, const std::string& name);
+
 // The named button under the root runs the handler when clicked; the
 // button, or null when there is none.
 plat::ui::Button* on_click(plat::Node* root, const std::string& name, const std::function<void()>& handler);

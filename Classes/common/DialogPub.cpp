@@ -1,4 +1,5 @@
 #include "common/DialogPub.h"
+#include "common/DialogKit.h"
 #include "common/SceneRouter.h"
 
 #include "common/PUI.h"
@@ -101,9 +102,16 @@ plat::Node* DialogPub::of_init_layout(const std::string& path, int end_frame, in
     return root;
 }
 
+DialogPub* DialogPub::of_attach(DialogPub* dialog, plat::Node* parent, int z_order, DialogListener* listener) {
+    if (!dialog) return nullptr;
+    dialog->listener = listener;
+    dialog->parent = parent;
+    if (parent) parent->addChild(dialog, z_order);
+    return dialog;
+}
+
 void DialogPub::of_bind_action(const std::string& button_name, DialogAction code) {
-    if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, button_name)))
-        button->addClickEventListener([this, code](plat::Ref*) { of_send_action(code); });
+    dialog_kit::on_click(this, button_name, [this, code] { of_send_action(code); });
 }
 
 void DialogPub::of_send_action(DialogAction code) {

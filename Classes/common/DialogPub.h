@@ -137,6 +137,10 @@ public:
     // Width below 241 together with height below 321.
     static bool is_small_screen();
 
+    // Gives the dialog its parent and listener and adds it to the parent (when
+    // there is one) at the z order; the dialog, null for none.
+    static DialogPub* of_attach(DialogPub* dialog, plat::Node* parent, int z_order, DialogListener* listener);
+
     // The factory of a concrete dialog: built, set up, handed to reference
     // counting, given its listener and parent and added to the parent.
     // Null when set-up fails.
@@ -148,9 +152,7 @@ public:
             return nullptr;
         }
         dialog->autorelease();
-        dialog->listener = dialog_listener;
-        dialog->parent = parent_layer;
-        if (parent_layer) parent_layer->addChild(dialog, z_order);
+        of_attach(dialog, parent_layer, z_order, dialog_listener);
         return dialog;
     }
 };

@@ -1,11 +1,13 @@
 #include "common/EffectFlight.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/ui/Text.h"
 #include "engine/MotionStreak.h"
 #include "engine/ParticleSystem.h"
 #include "manager/ReduzManager.h"
@@ -135,4 +137,23 @@ void ArrowTo::update(float t) {
         current_rotation_ = degrees;
     }
     previous_position_ = next;
+}
+
+void EffectFlight::of_spend_in_shares(plat::Node* node, int64_t amount, const std::function<void(int64_t)>& share) {
+    if (!node || amount <= 0) return;
+    const int64_t step = std::max<int64_t>(1, amount / 10);
+    int64_t rest = amount;
+    for (int64_t k = 1; rest > 0; ++k) {
+        const int64_t part = std::min(rest, step);
+        rest -= part;
+        node->runAction(plat::Sequence::create(plat::DelayTime::create(0.1f * static_cast<float>(k)),
+                                               plat::CallFunc::create([share, part] { share(part); })));
+    }
+}
+
+void EffectFlight::of_count_down(plat::Node* root, const std::string& label, int64_t share) {
+    if (auto* text = dynamic_cast<plat::ui::TextBMFont*>(PUI::of_find_by_name(root, label))) {
+        const int64_t shown = std::strtoll(text->getString().c_str(), nullptr, 10) - share;
+        if (shown >= 0) text->setString(std::to_string(shown));
+    }
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "engine/ActionsInterval.h"
 #include "engine/Types.h"
 
@@ -19,6 +23,12 @@ struct EffectFlight {
     // `done` on arrival and removes what it made.
     static void of_play_coin_add_one(plat::Node* parent, plat::Vec2 from, plat::Vec2 to, plat::CallFunc* done,
                                      int kind);
+    // Cash spent as it shows: the amount in up to ten shares, one every 0.1 s
+    // on the node, each handed to `share` (the shares add up to the amount).
+    static void of_spend_in_shares(plat::Node* node, int64_t amount, const std::function<void(int64_t)>& share);
+    // The named bitmap-font label under the root shows its number less the
+    // share, never below zero.
+    static void of_count_down(plat::Node* root, const std::string& label, int64_t share);
     static void of_shader_blur(plat::Node*, float, float) {}
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
@@ -49,12 +50,8 @@ void DialogBackpack::of_init_ui() {
     }
     g->of_set_ui_by_country(root);
 
-    if (auto* close = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, "button_close"))) {
-        close->addClickEventListener([this](plat::Ref*) { on_close(); });
-    }
-    if (auto* buy = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, "button_props_buy"))) {
-        buy->addClickEventListener([this](plat::Ref*) { on_props_buy(); });
-    }
+    dialog_kit::on_click(root, "button_close", [this] { on_close(); });
+    dialog_kit::on_click(root, "button_props_buy", [this] { on_props_buy(); });
 
     selected_props_id.clear();
     of_build_grid();
@@ -83,11 +80,9 @@ void DialogBackpack::of_build_grid() {
         PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(cell, "sp_props_icon")),
                                    icon_of(good.props_id));
         PUI::of_find_by_name_textbmfont_set_text(cell, "label_props_number", PF::tostring(good.props_number));
-        if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(cell, "button_props"))) {
+        const std::string id = good.props_id;
+        if (auto* button = dialog_kit::on_click(cell, "button_props", [this, id] { on_click_props(id); }))
             button->setSwallowTouches(false);
-            const std::string id = good.props_id;
-            button->addClickEventListener([this, id](plat::Ref*) { on_click_props(id); });
-        }
     }
 }
 
@@ -144,11 +139,7 @@ void DialogBackpack::on_props_buy() {
     if (wallet.money1 < good.props_price) {
         if (!parent) return;
         g->dialog_argument = "buy_coins";
-        DialogBuyCoin1* shop = DialogBuyCoin1::create();
-        if (!shop) return;
-        shop->listener = this;
-        shop->parent = parent;
-        parent->addChild(shop, 999);
+        DialogPub::of_attach(DialogBuyCoin1::create(), parent, 999, this);
         return;
     }
     {

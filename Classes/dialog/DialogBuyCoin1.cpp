@@ -1,5 +1,6 @@
 #include "dialog/DialogBuyCoin1.h"
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
@@ -108,10 +109,6 @@ std::string price_of(const std::string& buy_key) { return g->magic->of_get_price
 
 }  // namespace
 
-plat::ui::Button* DialogBuyCoin1::of_find_button(plat::Node* root, const std::string& name) {
-    return dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
-}
-
 plat::spine::SkeletonAnimation* DialogBuyCoin1::of_add_skeleton(plat::Node* holder, const std::string& path,
                                                                const std::string& name, int z_order) {
     if (!holder) return nullptr;
@@ -171,9 +168,7 @@ void DialogBuyCoin1::of_init_ui() {
         }
     }
 
-    if (plat::ui::Button* close = of_find_button(root, "button_close")) {
-        close->addClickEventListener([this](plat::Ref*) { on_close(); });
-    }
+    dialog_kit::on_click(root, "button_close", [this] { on_close(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_close(); });
 
     if (coin_shop) of_init_coin_content();
@@ -187,10 +182,9 @@ void DialogBuyCoin1::of_init_ui() {
 
 void DialogBuyCoin1::of_init_coin_content() {
     for (const auto& entry : kCoinButtons) {
-        plat::ui::Button* button = of_find_button(root, entry[0]);
-        if (!button) continue;
         const std::string buy_key = entry[1];
-        button->addClickEventListener([this, buy_key](plat::Ref*) { on_buy(buy_key); });
+        plat::ui::Button* button = dialog_kit::on_click(root, entry[0], [this, buy_key] { on_buy(buy_key); });
+        if (!button) continue;
         PUI::of_find_by_name_text_set_text(button, "text_currency_symbol_price", price_of(buy_key));
     }
     PUI::of_find_by_name_textbmfont_set_text(root, "label_coin_count_pub", PF::tostring(g->magic->money1));
@@ -204,9 +198,7 @@ void DialogBuyCoin1::of_show_bundle_state() {
 }
 
 void DialogBuyCoin1::of_init_offer_content(const std::string& button_name, const std::string& buy_key) {
-    if (plat::ui::Button* button = of_find_button(root, button_name)) {
-        button->addClickEventListener([this, buy_key](plat::Ref*) { on_buy(buy_key); });
-    }
+    dialog_kit::on_click(root, button_name, [this, buy_key] { on_buy(buy_key); });
     PUI::of_find_by_name_text_set_text(root, "text_currency_symbol_price", price_of(buy_key));
 }
 

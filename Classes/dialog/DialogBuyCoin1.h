@@ -69,7 +69,6 @@ private:
     std::string of_get_countdown_text() const;
     plat::Node* of_get_slot(int64_t slot_number) const;
 
-    static plat::ui::Button* of_find_button(plat::Node* root, const std::string& name);
     // A skeleton from path + ".skel" and path + ".atlas" at scale 1, added to
     // the holder at (0, 0); null when the holder is null or the files do not load.
     static plat::spine::SkeletonAnimation* of_add_skeleton(plat::Node* holder, const std::string& path,

@@ -1,3 +1,4 @@
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
@@ -60,16 +61,6 @@ bool is_discount(const std::string& mode) {
 }
 
 // Month and day a countdown runs to; {0, 0} for no countdown.
-struct EndDay {
-    int month;
-    int day;
-};
-
-EndDay end_day_by_year(int64_t year, const EndDay (&days)[4]) {
-    if (year >= 2024 && year <= 2027) return days[year - 2024];
-    return {0, 0};
-}
-
 }  // namespace
 
 void DialogBuyCoin1::on_buy(const std::string& buy_key) {
@@ -165,7 +156,7 @@ void DialogBuyCoin1::of_update_button_state(std::string buy_key) {
         PUI::of_find_by_name_set_visible(this, product->mark, true);
         return;
     }
-    plat::ui::Button* button = of_find_button(this, product->button);
+    plat::ui::Button* button = dialog_kit::find_button(this, product->button);
     if (button) {
         button->setVisible(true);
         // One pulse at a time, also when the state is refreshed again.
@@ -193,25 +184,17 @@ std::string DialogBuyCoin1::of_get_countdown_text() const {
     if (shop_mode == "buyforestpark") {
         return g->forest_park ? g->forest_park->of_get_forest_park_time_left_string() : "";
     }
-    const int64_t today = PFJava::of_get_today_number();
-    const int64_t year = today / 10000;
-    EndDay end = {0, 0};
-    bool next_year = false;
-    if (shop_mode == "buyhalloweensale_a" || shop_mode == "buyhalloweensale_b") end = {11, 15};
-    else if (shop_mode == "buyautumnsale") end = {11, 20};
-    else if (shop_mode == "buyallsoulssale") end = {11, 30};
-    else if (shop_mode == "buythanksgivingsale") end = {12, 10};
-    else if (shop_mode == "buyblackfridaysale_a" || shop_mode == "buyblackfridaysale_b") end = {12, 15};
-    else if (shop_mode == "buychristmassale_a" || shop_mode == "buychristmassale_b") {
-        end = {1, 15};
-        const int64_t mmdd = today % 10000;
-        next_year = mmdd >= 1201 && mmdd <= 1231;
-    } else if (shop_mode == "buynewyearsale") {
-        end = end_day_by_year(year, {{2, 28}, {2, 13}, {3, 4}, {2, 21}});
-    } else if (shop_mode == "buyvalentinesale") end = {2, 28};
-    else if (shop_mode == "buyeastersale_a" || shop_mode == "buyeastersale_b") {
-        end = end_day_by_year(year, {{4, 20}, {5, 17}, {4, 25}, {4, 19}});
-    } else if (shop_mode == "buyspringsale") end = {3, 29};
-    if (end.month == 0) return "";
-    return g->of_get_time_string_by_end_day(end.month, end.day, next_year);
+    // The shop modes of the seasonal sales and the sale each counts down.
+    static const char* const kSales[][2] = {
+        {"buyhalloweensale_a", "halloween"}, {"buyhalloweensale_b", "halloween"},
+        {"buyautumnsale", "autumn"},         {"buyallsoulssale", "allsouls"},
+        {"buythanksgivingsale", "thanksgiving"}, {"buyblackfridaysale_a", "blackfriday"},
+        {"buyblackfridaysale_b", "blackfriday"}, {"buychristmassale_a", "christmas"},
+        {"buychristmassale_b", "christmas"}, {"buynewyearsale", "newyear"},
+        {"buyvalentinesale", "valentine"},   {"buyeastersale_a", "easter"},
+        {"buyeastersale_b", "easter"},       {"buyspringsale", "spring"},
+    };
+    for (const auto& sale : kSales)
+        if (shop_mode == sale[0]) return ReduzMagic::of_get_sale_countdown(sale[1], PFJava::of_get_today_number());
+    return "";
 }

@@ -1,3 +1,4 @@
+#include "common/DialogKit.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -75,11 +76,9 @@ void DialogBuyCoin1::of_update_forest_park_content() {
         if (!slot) continue;
         if (const ForestParkOneInfo* row = park->of_get_row(taken, k - 1)) {
             of_refresh_award_ui(*row, slot);
-            if (plat::ui::Button* button = of_find_button(slot, "button_get_it")) {
-                const int64_t id = row->step_id;
-                button->addClickEventListener([this, id](plat::Ref*) { on_buy_award(id); });
+            const int64_t id = row->step_id;
+            if (plat::ui::Button* button = dialog_kit::on_click(slot, "button_get_it", [this, id] { on_buy_award(id); }))
                 button->setEnabled(k == 1);
-            }
         } else {
             slot->setVisible(false);
             if (k == 1) PUI::of_find_by_name_set_visible(root, "trans_language_finished", true);
@@ -209,7 +208,7 @@ void DialogBuyCoin1::of_paly_unlock_spine(plat::Node* slot) {
 }
 
 void DialogBuyCoin1::of_refresh_button_state(int64_t id, plat::Node* slot, bool enable) {
-    plat::ui::Button* button = of_find_button(slot, "button_get_it");
+    plat::ui::Button* button = dialog_kit::find_button(slot, "button_get_it");
     if (!button) return;
     if (enable) {
         button->setEnabled(true);

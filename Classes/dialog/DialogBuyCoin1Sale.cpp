@@ -81,9 +81,7 @@ DialogBuyCoin1* DialogBuyCoin1::of_show_sale_dialog(plat::Node* layer, DialogLis
     g->dialog_argument = mode;
     DialogBuyCoin1* shop = create();
     if (!shop) return nullptr;
-    shop->listener = listener;
-    shop->parent = layer;
-    layer->addChild(shop, 999);
+    of_attach(shop, layer, 999, listener);
     g->sale_offer_count += 1;
     return shop;
 }

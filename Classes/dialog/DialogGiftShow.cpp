@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/DialogKit.h"
+#include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
@@ -34,6 +36,13 @@ DialogGiftShow* DialogGiftShow::make(plat::Node* parent, int z_order, DialogList
     return make_dialog<DialogGiftShow>(parent, z_order, listener);
 }
 
+DialogGiftShow* DialogGiftShow::of_grant_coins(plat::Node* parent, int64_t coins) {
+    g->magic->money1 += coins;
+    g->magic->of_save();
+    g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(coins);
+    return make(parent, 999, nullptr);
+}
+
 DialogGiftShow* DialogGiftShow::create() { return make_dialog<DialogGiftShow>(nullptr, 0, nullptr); }
 
 void DialogGiftShow::of_init_ui() {
@@ -58,9 +67,7 @@ void DialogGiftShow::of_init_ui() {
     close_frame = 125;
     close_mode = -1;
 
-    if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, "button_close"))) {
-        button->addClickEventListener([this](plat::Ref*) { on_button_close(); });
-    }
+    dialog_kit::on_click(root, "button_close", [this] { on_button_close(); });
     for (int i = 0; i < kGiftSlots; ++i) PUI::of_find_by_name_set_visible(root, "node_gift" + std::to_string(i), false);
 
     const std::vector<struct_award_info> awards = g->magic->of_parse_award_string(award_text);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "common/DialogPub.h"
@@ -12,6 +13,10 @@
 // Reports gift_show_closed, or closes itself without a listener.
 class DialogGiftShow : public DialogPub {
 public:
+    // Adds the coins to the wallet, saves it and shows them in the gift
+    // dialog on the parent at z 999; the dialog (null when it does not load:
+    // the coins are in all the same).
+    static DialogGiftShow* of_grant_coins(plat::Node* parent, int64_t coins);
     static DialogGiftShow* make(plat::Node* parent, int z_order, DialogListener* listener);
     static DialogGiftShow* create();
 

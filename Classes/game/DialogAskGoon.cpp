@@ -207,10 +207,7 @@ void DialogAskGoon::on_freecoins_waiting() {
     switch (dialog_kit::video_state()) {
         case video_state_rewarded:
             dialog_kit::video_consumed();
-            g->magic->money1 += kFreeCoins;
-            g->magic->of_save();
-            g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(kFreeCoins);
-            DialogGiftShow::make(this, 999, nullptr);
+            DialogGiftShow::of_grant_coins(this, kFreeCoins);
             if (g->tracker) g->tracker->of_track_award("coin_little", kFreeCoins, "one", "video", "goon_freecoin");
             return;
         case video_state_playing:

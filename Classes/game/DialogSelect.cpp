@@ -39,10 +39,6 @@ const char* const kBoosters[] = {"beforebombbomb", "beforesame", "beforelineline
 const char* const kBearActs[] = {"act_jump",    "act_start", "act_end",   "act_happy",
                                  "act_nervous", "act_think", "act_cheers"};
 
-plat::ui::Button* find_button(plat::Node* root, const std::string& name) {
-    return dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
-}
-
 bool is_little_story() { return g->target && g->target->level_target_type == 2; }
 
 plat::spine::SkeletonAnimation* add_skeleton(plat::Node* parent, plat::spine::SkeletonData* data, const plat::Vec2& at,
@@ -58,19 +54,12 @@ plat::spine::SkeletonAnimation* add_skeleton(plat::Node* parent, plat::spine::Sk
 
 // One goal in its slot of the goal strip.
 void draw_goal(plat::Node* slot, const ReduzTargetOne& goal) {
-    plat::Node* holder = PUI::of_find_by_name(slot, "node_symbol");
-    plat::Node* demo = PUI::of_find_by_name(holder, "sp_target_single_demo");
-    if (holder && demo) {
-        const std::string& picture = goal.icon;
-        const bool boxed = picture == "f12.png" || picture == "f13.png" || picture == "stone_oil.png";
-        SpriteBoard* icon =
-            SpriteBoard::of_create_child(holder, boxed ? "batch_back_128.png" : picture, demo->getPosition(), 0);
-        demo->setVisible(false);
-        if (icon) {
+    const plat::Node* demo = PUI::of_find_by_name(PUI::of_find_by_name(slot, "node_symbol"), "sp_target_single_demo");
+    const std::string& picture = goal.icon;
+    if (demo) {
+        if (plat::Sprite* icon = PanelUp::of_make_goal_icon(slot, picture, PanelUp::is_boxed_goal(picture))) {
             icon->setScale(demo->getScaleX(), demo->getScaleY());
-            for (const char* small : {"jelly1.png", "stone1.png", "stone_oil.png", "oil1.png", "lock1.png",
-                                      "target_stone_10.png", "footcloth.png"})
-                if (picture == small) icon->setScale(demo->getScaleX() * 0.88f);
+            if (PanelUp::is_small_goal(picture)) icon->setScale(demo->getScaleX() * 0.88f);
             if (picture == "f12.png" || picture == "f13.png") {
                 PUI::of_create_movie_by_csb_repeatforever(
                     icon, picture == "f12.png" ? "csb/csb_symbol/symbol_f12.csb" : "csb/csb_symbol/symbol_f13.csb", 64,
@@ -90,8 +79,7 @@ void draw_goal(plat::Node* slot, const ReduzTargetOne& goal) {
             }
         }
     }
-    PUI::of_find_by_name_set_visible(slot, "sp_right", false);
-    PUI::of_find_by_name_textbmfont_set_text(slot, "label_real", PF::tostring(goal.target ? *goal.target : 0));
+    PanelUp::of_show_goal_count(slot, goal.target ? *goal.target : 0);
 }
 
 }  // namespace
@@ -186,7 +174,7 @@ void DialogSelect::of_init_ui() {
         PUI::of_find_by_name_set_visible(this, "node_test_input_level", true);
         for (int key = 0; key <= 12; ++key)
             dialog_kit::on_click(this, "button_num" + PF::tostring(key), [this, key] { on_test_button(key); });
-        if (plat::ui::Button* display = find_button(this, "button_num12"))
+        if (plat::ui::Button* display = dialog_kit::find_button(this, "button_num12"))
             display->setTitleText(PF::tostring(g->level_number));
     }
 }
@@ -308,7 +296,7 @@ void DialogSelect::of_treasure_start_show() {
 }
 
 void DialogSelect::on_test_button(int key) {
-    plat::ui::Button* display = find_button(this, "button_num12");
+    plat::ui::Button* display = dialog_kit::find_button(this, "button_num12");
     if (!display) return;
     int64_t number = std::strtoll(display->getTitleText().c_str(), nullptr, 10);
     if (key >= 0 && key <= 9) {

@@ -6,6 +6,7 @@
 #include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzScreen.h"
 #include "boardview/PanelGame.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -234,8 +235,7 @@ void LayerGame::of_init_ui() {
         PUI::of_find_by_name_set_visible(root, "sp_bakcground_little_story", false);
     }
 
-    if (auto* tap = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, "button_tap_continue"))) {
-        tap->addClickEventListener([this](plat::Ref*) { on_tap_continue(); });
+    if (auto* tap = dialog_kit::on_click(root, "button_tap_continue", [this] { on_tap_continue(); })) {
         tap->setVisible(false);
     }
     PUI::of_find_by_name_set_visible(root, "sp_black_screen_for_dialog", false);

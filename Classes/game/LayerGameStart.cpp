@@ -12,6 +12,7 @@
 #include "boardview/EffectGame.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionTimeline.h"
@@ -119,8 +120,7 @@ void LayerGame::of_show_target() {
         return;
     }
     g->of_set_ui_by_country(goal_panel);
-    if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(goal_panel, "button_target")))
-        button->addClickEventListener([this](plat::Ref*) { of_show_target_end(); });
+    dialog_kit::on_click(goal_panel, "button_target", [this] { of_show_target_end(); });
     runAction(plat::Sequence::create(plat::DelayTime::create(2.0f), plat::CallFunc::create([this] { of_show_target_end(); })));
     g->play_sound("music/sound_dialog_out.mp3");
 
@@ -129,16 +129,10 @@ void LayerGame::of_show_target() {
     for (int i = 0; i < n; ++i) {
         const ReduzTargetOne* goal = g->target->target_list[static_cast<size_t>(i)];
         plat::Node* slot = PanelUp::of_target_slot(group, i);
-        plat::Node* holder = PUI::of_find_by_name(slot, "node_symbol");
-        plat::Node* demo = PUI::of_find_by_name(holder, "sp_target_single_demo");
-        if (holder && demo) {
-            SpriteBoard* icon = SpriteBoard::of_create_child(holder, goal->icon, demo->getPosition(), 0);
-            float scale = demo->getScaleX();
-            for (const char* small : {"jelly1.png", "stone1.png", "stone_oil.png", "oil1.png", "lock1.png",
-                                      "target_stone_10.png", "footcloth.png"})
-                if (goal->icon == small) scale *= 0.88f;
+        const plat::Node* demo = PUI::of_find_by_name(PUI::of_find_by_name(slot, "node_symbol"), "sp_target_single_demo");
+        const float scale = demo ? demo->getScaleX() * (PanelUp::is_small_goal(goal->icon) ? 0.88f : 1.0f) : 1.0f;
+        if (plat::Sprite* icon = PanelUp::of_make_goal_icon(slot, goal->icon, false)) {
             icon->setScale(scale);
-            demo->setVisible(false);
             if (goal->icon == "target_bear.png" && g->role_skeleton) {
                 if (auto* bear = plat::spine::SkeletonAnimation::createWithData(g->role_skeleton)) {
                     bear->setPosition(64, 82);
@@ -149,8 +143,7 @@ void LayerGame::of_show_target() {
                 }
             }
         }
-        PUI::of_find_by_name_set_visible(slot, "sp_right", false);
-        PUI::of_find_by_name_textbmfont_set_text(slot, "label_real", PF::tostring(*goal->target));
+        PanelUp::of_show_goal_count(slot, *goal->target);
     }
 }
 

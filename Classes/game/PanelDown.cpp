@@ -50,17 +50,14 @@ void PanelDown::of_init() {
     }
     for (const char* name : kBoosters) {
         plat::Node* button_node = magic->of_get_magic(name).button_node;
-        if (auto* touch = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(button_node, "button_magic_for_touch"))) {
-            const std::string booster = name;
-            touch->addClickEventListener([this, booster](plat::Ref*) { on_magic(booster); });
-        }
+        const std::string booster = name;
+        dialog_kit::on_click(button_node, "button_magic_for_touch", [this, booster] { on_magic(booster); });
         g->of_set_button_touch_effect(button_node, "button_magic_for_touch", std::string("magic_gaming_") + name, "");
     }
     of_init_charge();
     of_refresh();
 
-    if (auto* box = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(ui_node, "button_video_box_gaming"))) {
-        box->addClickEventListener([this](plat::Ref*) { on_video_box_ad(); });
+    if (auto* box = dialog_kit::on_click(ui_node, "button_video_box_gaming", [this] { on_video_box_ad(); })) {
         box->setEnabled(false);
         if (plat::Node* spot = PUI::of_find_by_name(box, "node_spine_parent")) {
             if (auto* gift = plat::spine::SkeletonAnimation::createWithFile("spine/box/spine_box_ad.skel",
@@ -194,10 +191,7 @@ void PanelDown::on_video_box_ad_waiting() {
         magic->video_state = video_state_none;
         video_waiting = false;
         if (view->is_succ) {
-            magic->money1 += 30;
-            magic->of_save();
-            g->dialog_argument = "HAVE_AWARDcoin_big,30";
-            DialogGiftShow::make(level_scene, 999, nullptr);
+            DialogGiftShow::of_grant_coins(level_scene, 30);
             PUI::of_find_by_name_set_visible(ui_node, "button_video_box_gaming", false);
             if (g->tracker) g->tracker->of_track_award("coin_little", 30, "one", "video", "gameing_box");
         } else {

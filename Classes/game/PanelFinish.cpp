@@ -247,25 +247,29 @@ void PanelFinish::of_init_succ_race() {
     golden_tickets_added = g->golden_ticket ? g->golden_ticket->of_add_ticket(f) : 0;
 }
 
-void PanelFinish::of_init_succ_panel() {
-    LayerGame* scene = layer_game;
-    dialog_kit::after(scene, 0.5f, [scene] { scene->of_play_yuanhua(4); });
-    panel_node = PUI::of_create_dialog(layer_game, kSuccLayout, 900, g->dialog_scale, 170);
-    if (!panel_node) {
-        // Without its panel the level goes straight on.
-        layer_game->doDialogAction(nullptr, finish_next_level);
-        return;
-    }
+plat::Node* PanelFinish::of_make_panel(const char* layout, int closing_frame, bool show_baby) {
+    panel_node = PUI::of_create_dialog(layer_game, layout, 900, g->dialog_scale, closing_frame);
+    if (!panel_node) return nullptr;
     g->of_set_ui_by_country(panel_node);
-    baby_task_icons = PanelBabyTaskIcons::create_by_parent_node(
-        PUI::of_find_by_name(panel_node, "node_bay_task_icons_position"), layer_game, true);
-    of_init_succ_award_ui();
-
-    PUI::of_find_by_name_set_visible(panel_node, "node_show_baby", !little_story() && g->level_kind == "baby");
+    PUI::of_find_by_name_set_visible(panel_node, "node_show_baby", show_baby);
     PUI::of_find_by_name_set_visible(panel_node, "node_show_clue_photo", false);
     if (g->level_kind == "clue")
         PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(panel_node, "sp_clue_photo_demo")),
                                    g->clue_id);
+    baby_task_icons = PanelBabyTaskIcons::create_by_parent_node(
+        PUI::of_find_by_name(panel_node, "node_bay_task_icons_position"), layer_game, true);
+    return panel_node;
+}
+
+void PanelFinish::of_init_succ_panel() {
+    LayerGame* scene = layer_game;
+    dialog_kit::after(scene, 0.5f, [scene] { scene->of_play_yuanhua(4); });
+    if (!of_make_panel(kSuccLayout, 170, !little_story() && g->level_kind == "baby")) {
+        // Without its panel the level goes straight on.
+        layer_game->doDialogAction(nullptr, finish_next_level);
+        return;
+    }
+    of_init_succ_award_ui();
 
     const plat::Size v = g->visible_size;
     if (plat::Node* n = PUI::of_find_by_name(panel_node, "node_top_ui_pos"))
@@ -405,10 +409,8 @@ void PanelFinish::on_story_task() {
     }
     g->dialog_argument = "from_panel_finish_succ";
     if (DialogStoryTask* tasks = DialogStoryTask::create()) {
-        tasks->parent = layer_game;
-        tasks->listener = nullptr;
         tasks->story_listener = nullptr;
-        layer_game->addChild(tasks, 999);
+        DialogPub::of_attach(tasks, layer_game, 999, nullptr);
     }
     g->of_track_function("finish_open_story_task");
     dialog_kit::set_marker(kStoryTaskClicked);

@@ -33,6 +33,10 @@ public:
     void of_init_succ();
     void of_init_succ_race();
     void of_init_succ_panel();
+    // The win or fail panel made in the level scene with what both show: the
+    // country's texts, the baby or clue picture of the level, the baby task
+    // icons. Null when its layout does not load.
+    plat::Node* of_make_panel(const char* layout, int closing_frame, bool show_baby);
     void of_race_post_show_dialog();
     void of_show_coin_buy();
     void of_rate();

@@ -31,20 +31,11 @@ void PanelFinish::of_init_fail() {
     }
     if (awards_granted) return;
     awards_granted = true;
-    panel_node = PUI::of_create_dialog(layer_game, "csb/csb_ui_1080/dialog_fail.csb", 900, g->dialog_scale, 120);
-    if (!panel_node) {
+    if (!of_make_panel("csb/csb_ui_1080/dialog_fail.csb", 120, g->level_kind == "baby")) {
         // Without its panel the level is simply played again.
         layer_game->doDialogAction(nullptr, finish_retry);
         return;
     }
-    g->of_set_ui_by_country(panel_node);
-    PUI::of_find_by_name_set_visible(panel_node, "node_show_baby", g->level_kind == "baby");
-    PUI::of_find_by_name_set_visible(panel_node, "node_show_clue_photo", false);
-    if (g->level_kind == "clue")
-        PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(panel_node, "sp_clue_photo_demo")),
-                                   g->clue_id);
-    baby_task_icons = PanelBabyTaskIcons::create_by_parent_node(
-        PUI::of_find_by_name(panel_node, "node_bay_task_icons_position"), layer_game, true);
     plat::Node* role = PUI::of_find_by_name(panel_node, "node_role");
     if (plat::Node* scene_role = PUI::of_find_by_name(layer_game, "node_role"); role && scene_role)
         role->setPosition(scene_role->getPosition());

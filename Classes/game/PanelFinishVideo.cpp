@@ -93,10 +93,7 @@ void PanelFinish::of_init_ui_show_gaming_video_box_video_waiting() {
     int64_t coins = 60;
     for (int i = 0; i < 5; ++i)
         if (std::rand() % 4 == 0) coins += 10;
-    g->magic->money1 += coins;
-    g->magic->of_save();
-    g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(coins);
-    DialogGiftShow* shown = DialogGiftShow::make(layer_game, 999, nullptr);
+    DialogGiftShow* shown = DialogGiftShow::of_grant_coins(layer_game, coins);
     if (g->tracker) g->tracker->of_track_award("coin_little", coins, "one", "video", "finish_ad_box");
     dialog_kit::after(layer_game, 2.0f, [this] { of_init_ui(); });
     if (shown) dialog_kit::after(shown, 1.1f, [shown] { shown->on_button_close(); });

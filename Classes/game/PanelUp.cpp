@@ -6,6 +6,7 @@
 #include "board/ReduzScreen.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
+#include "common/DialogKit.h"
 #include "common/EffectFlight.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -91,8 +92,7 @@ void PanelUp::of_init() {
     label_time = PUI::of_find_by_name(node_ui, "label_time");
     set_label(label_level, PF::tostring(g->level_number));
 
-    if (auto* pause = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(node_ui, "button_pause"))) {
-        pause->addClickEventListener([this](plat::Ref*) { onPause(); });
+    if (auto* pause = dialog_kit::on_click(node_ui, "button_pause", [this] { onPause(); })) {
         if (g->model == "001" && g->level_number >= 1 && g->level_number <= 9) pause->setVisible(false);
     }
 
@@ -138,6 +138,31 @@ plat::Node* PanelUp::of_target_slot(plat::Node* group, int i) {
     return PUI::of_find_by_name(group, "sp_target_single_" + std::to_string(std::min(i, 4)));
 }
 
+plat::Sprite* PanelUp::of_make_goal_icon(plat::Node* slot, const std::string& picture, bool boxed) {
+    plat::Node* holder = PUI::of_find_by_name(slot, "node_symbol");
+    plat::Node* demo = PUI::of_find_by_name(holder, "sp_target_single_demo");
+    if (!holder || !demo) return nullptr;
+    plat::Sprite* icon = SpriteBoard::of_create_child(holder, boxed ? "batch_back_128.png" : picture, demo->getPosition(), 0);
+    demo->setVisible(false);
+    return icon;
+}
+
+bool PanelUp::is_boxed_goal(const std::string& picture) {
+    return picture == "stone_oil.png" || picture == "f12.png" || picture == "f13.png";
+}
+
+bool PanelUp::is_small_goal(const std::string& picture) {
+    for (const char* small : {"jelly1.png", "stone1.png", "stone_oil.png", "oil1.png", "lock1.png",
+                              "target_stone_10.png", "footcloth.png"})
+        if (picture == small) return true;
+    return false;
+}
+
+void PanelUp::of_show_goal_count(plat::Node* slot, int64_t count) {
+    PUI::of_find_by_name_set_visible(slot, "sp_right", false);
+    PUI::of_find_by_name_textbmfont_set_text(slot, "label_real", PF::tostring(count));
+}
+
 void PanelUp::of_init_target() {
     target_slots.clear();
     const int n = goal_count();
@@ -151,9 +176,7 @@ void PanelUp::of_init_target() {
         plat::Node* demo = PUI::of_find_by_name(holder, "sp_target_single_demo");
         TargetSlot one;
         if (holder && demo) {
-            const bool boxed = picture == "stone_oil.png" || picture == "f12.png" || picture == "f13.png";
-            one.icon = SpriteBoard::of_create_child(holder, boxed ? "batch_back_128.png" : picture, demo->getPosition(), 0);
-            demo->setVisible(false);
+            one.icon = of_make_goal_icon(slot, picture, is_boxed_goal(picture));
             holder->setScale(demo->getScaleX(), demo->getScaleY());
             plat::Sprite* icon = one.icon;
             if (picture == "stone_oil.png") {

@@ -70,6 +70,15 @@ public:
     static plat::Node* of_show_target_group(plat::Node* root, int count);
     // The slot of goal i in the group; goals from the fifth on share the last.
     static plat::Node* of_target_slot(plat::Node* group, int i);
+    // The goal's picture made in a slot where its demo picture stands (the
+    // demo hides); a boxed goal shows the box back. Null when the slot lacks them.
+    static plat::Sprite* of_make_goal_icon(plat::Node* slot, const std::string& picture, bool boxed);
+    // Goals drawn on the box back and their own animation.
+    static bool is_boxed_goal(const std::string& picture);
+    // Goal pictures drawn at 0.88 of the slot's size.
+    static bool is_small_goal(const std::string& picture);
+    // The slot shows the count still to reach, its tick hidden.
+    static void of_show_goal_count(plat::Node* slot, int64_t count);
 
     // Role reactions (PanelUpRole.cpp).
     void of_init_role_spine();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "engine/Actions.h"
@@ -229,9 +230,7 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
     }
     for (const char* room : {"living_room", "yacht"}) {
         const std::string id = room;
-        if (auto* door = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(layout, "button_" + id))) {
-            door->addClickEventListener([this, id](plat::Ref*) { on_open_room(id); });
-        }
+        dialog_kit::on_click(layout, "button_" + id, [this, id] { on_open_room(id); });
     }
     of_car_update(0);
     schedule([this](float dt) { of_car_update(dt); }, 30.0f, kCarKey);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "common/ScrollViewLookTo.h"
 #include "engine/Actions.h"
@@ -200,9 +201,7 @@ void DialogRoomLayer::create_dialog_part(const std::string& node_name, const std
     if (DialogStoryPart* open = of_part_dialog()) {
         open->of_part_id(node_name);
     } else if (DialogStoryPart* dialog = DialogStoryPart::create()) {
-        dialog->parent = this;
-        dialog->listener = nullptr;
-        addChild(dialog, 999);
+        of_attach(dialog, this, 999, nullptr);
         part_dialog = dialog;
         dialog->story_listener = this;
         dialog->of_part_id(node_name);
@@ -282,8 +281,7 @@ void DialogRoomLayer::of_part_point() {
         home_nodes::bob(button);
         part_click_nodes.emplace_back(button);
         const std::string part_id = part.part_id;
-        if (auto* buy = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(button, "button_part_buy_click"))) {
-            buy->addClickEventListener([this, part_id](plat::Ref*) { on_open_part(part_id); });
+        if (auto* buy = dialog_kit::on_click(button, "button_part_buy_click", [this, part_id] { on_open_part(part_id); })) {
             buy->loadTextureNormal("map/part_icon/" + part.part_type_icon + "_1.png");
             buy->loadTexturePressed("map/part_icon/" + part.part_type_icon + "_2.png");
         }

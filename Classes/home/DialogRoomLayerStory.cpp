@@ -235,9 +235,7 @@ void DialogRoomLayer::create_story_layer(const std::string& paragraph_id) {
 void DialogRoomLayer::of_open_story_layer(const std::string& paragraph_id) {
     StoryLayer* scene = StoryLayer::create();
     if (!scene) return;
-    scene->parent = this;
-    scene->listener = nullptr;
-    addChild(scene, 999);
+    of_attach(scene, this, 999, nullptr);
     scene->story_listener = this;
     scene->of_init_updata(paragraph_id);
     of_set_room_ui_hide();

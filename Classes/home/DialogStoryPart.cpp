@@ -1,5 +1,6 @@
 #include "home/DialogStoryPart.h"
 
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
@@ -26,10 +27,6 @@ void set_size(plat::Node* node, float w, float h) {
     if (node) node->setContentSize(plat::Size(w, h));
 }
 
-plat::ui::Button* find_button(plat::Node* root, const std::string& name) {
-    return dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name));
-}
-
 }  // namespace
 
 DialogStoryPart* DialogStoryPart::create() { return make_dialog<DialogStoryPart>(nullptr, 0, nullptr); }
@@ -38,8 +35,8 @@ void DialogStoryPart::of_init_ui() {
     now_skin_id.clear();
     of_init_layout(kLayout, 60, close_frame);
     is_click_enable = true;
-    if (plat::ui::Button* ok = find_button(root, "button_ok")) ok->addClickEventListener([this](plat::Ref*) { on_OK(); });
-    if (plat::ui::Button* no = find_button(root, "button_no")) no->addClickEventListener([this](plat::Ref*) { on_NO(); });
+    dialog_kit::on_click(root, "button_ok", [this] { on_OK(); });
+    dialog_kit::on_click(root, "button_no", [this] { on_NO(); });
     of_add_key_listener("button_no", [this](plat::ui::Button*) { on_NO(); });
 }
 
@@ -74,10 +71,8 @@ plat::Node* DialogStoryPart::make_card(size_t look, float x) {
     card->setPosition(x, -75);
     holder->addChild(card, 0, card_name(look));
     const std::string id = skin.skin_id;
-    if (plat::ui::Button* button = find_button(card, "button_part")) {
+    if (plat::ui::Button* button = dialog_kit::on_click(card, "button_part", [this, id] { on_click(id); }))
         button->setEnabled(true);
-        button->addClickEventListener([this, id](plat::Ref*) { on_click(id); });
-    }
     if (skin.skin_festival == "Xmas") PUI::of_find_by_name_set_visible(card, "node_festival_icon", true);
     PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(card, "sp_part_content")),
                                "story_config/icon/" + skin.skin_icon);
@@ -112,7 +107,7 @@ void DialogStoryPart::of_part_id(const std::string& part_node_name) {
             plat::Node* card = make_card(j, -90);
             set_size(frame, 300, 230);
             if (card) {
-                if (plat::ui::Button* button = find_button(card, "button_part")) button->setEnabled(false);
+                if (plat::ui::Button* button = dialog_kit::find_button(card, "button_part")) button->setEnabled(false);
                 if (auto* own = dynamic_cast<plat::ui::Button*>(card->getChildByName("button_part"))) {
                     const std::string id = looks[j].skin_id;
                     own->setEnabled(true);
@@ -176,7 +171,7 @@ void DialogStoryPart::of_update_click(const std::string& skin_id) {
         PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(card, "sp_part_bg")),
                                    chosen ? "story_config/part_ui/bottom_frame2.png"
                                           : "story_config/part_ui/bottom_frame1.png");
-        if (plat::ui::Button* button = find_button(card, "button_part")) button->setEnabled(!chosen);
+        if (plat::ui::Button* button = dialog_kit::find_button(card, "button_part")) button->setEnabled(!chosen);
         if (chosen) of_show_selected(look, card);
     }
 }

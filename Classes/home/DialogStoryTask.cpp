@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/DialogKit.h"
 #include "common/EffectFlight.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
@@ -31,12 +32,6 @@ constexpr float kHeadlineHeight = 70;
 constexpr float kMinContentHeight = 740;
 
 StoryManager* story() { return StoryManager::getInstance(); }
-
-void bind(plat::Node* root, const char* name, const std::function<void()>& handler) {
-    if (auto* button = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(root, name))) {
-        button->addClickEventListener([handler](plat::Ref*) { handler(); });
-    }
-}
 
 // The picture of a row: the first look of a cleaning part, the second of
 // any other; a part without that look shows none.
@@ -68,9 +63,9 @@ void DialogStoryTask::of_init_ui() {
         }
     }
     PUI::of_find_by_name_textbmfont_set_text(root, "label_cash_count_pub_effect", std::to_string(g->magic->money3));
-    bind(root, "button_task_close", [this] { on_close(); });
-    bind(root, "button_tasks", [this] { on_tasks(); });
-    bind(root, "button_inbox", [this] { on_inbox(); });
+    dialog_kit::on_click(root, "button_task_close", [this] { on_close(); });
+    dialog_kit::on_click(root, "button_tasks", [this] { on_tasks(); });
+    dialog_kit::on_click(root, "button_inbox", [this] { on_inbox(); });
     if (plat::Node* help = PUI::of_find_by_name(root, "sp_help_page")) help->setScale(0);
     of_add_rows();
 }
@@ -123,7 +118,7 @@ void DialogStoryTask::of_add_rows() {
         g->of_set_ui_by_country(row);
         row->setPosition(0, row_top - kRowHeight - kHeadlineHeight * placed);
         view->addChild(row, 99, "task_" + part.part_id);
-        bind(row, "button_buy", [this, part] { on_click_task(part); });
+        dialog_kit::on_click(row, "button_buy", [this, part] { on_click_task(part); });
         g->of_play_button_alert_effect(PUI::of_find_by_name(row, "button_buy"), g->magic->money3 >= part.part_price,
                                        "", 0);
         plat::Node* icon = PUI::of_find_by_name(row, "node_part_icon");
@@ -172,15 +167,7 @@ void DialogStoryTask::on_click_task(PartConfig part) {
 
 void DialogStoryTask::of_play_use_cash(int64_t amount) {
     PUI::of_find_by_name_set_visible(root, "panel_dialog_back_top", true);
-    if (amount > 0) {
-        const int64_t step = std::max<int64_t>(1, amount / 10);
-        int k = 1;
-        for (int64_t left = amount; left > 0; left -= step, ++k) {
-            const int64_t chunk = std::min(step, left);
-            runAction(plat::Sequence::create(plat::DelayTime::create(0.1f * static_cast<float>(k)),
-                                             plat::CallFunc::create([this, chunk] { of_play_use_cash_begin(chunk); })));
-        }
-    }
+    EffectFlight::of_spend_in_shares(this, amount, [this](int64_t chunk) { of_play_use_cash_begin(chunk); });
     g->play_sound("music/sound_money_fly_much.mp3");
 }
 
@@ -194,10 +181,7 @@ void DialogStoryTask::of_play_use_cash_begin(int64_t chunk) {
         EffectFlight::of_play_coin_add_one(frame, icon->getPosition(), to,
                                          plat::CallFunc::create([this] { of_play_use_cash_end(); }), 5);
     }
-    if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(PUI::of_find_by_name(root, "label_cash_count_pub_effect"))) {
-        const int64_t shown = std::strtoll(label->getString().c_str(), nullptr, 10) - chunk;
-        if (shown >= 0) label->setString(std::to_string(shown));
-    }
+    EffectFlight::of_count_down(root, "label_cash_count_pub_effect", chunk);
 }
 
 void DialogStoryTask::of_play_use_cash_end() {

@@ -223,6 +223,11 @@ public:
     void of_save_buy_log(std::string store_id);
     // The 48 products in store order, with the reference prices.
     static std::vector<BuyPoint> of_create_store_products();
+    // The time left of a seasonal sale ("halloween", "autumn", "allsouls",
+    // "christmas", "thanksgiving", "blackfriday", "newyear", "circus",
+    // "valentine", "easter", "spring") on the day (yyyymmdd); "" for a sale
+    // without an end that year.
+    static std::string of_get_sale_countdown(const std::string& sale, int64_t today);
 
     // Award texts (AwardString.cpp). The goods of a text in order; empty when
     // any item names an unknown good.

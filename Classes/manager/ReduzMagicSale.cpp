@@ -185,3 +185,30 @@ bool ReduzMagic::of_christmas_bell_need_award(const std::string& name, int64_t n
     if (n == INT64_MIN) return true;
     return text.find("," + PF::tostring(n - 1) + ",") == std::string::npos;
 }
+
+std::string ReduzMagic::of_get_sale_countdown(const std::string& sale, int64_t today) {
+    struct EndDay {
+        const char* sale;
+        int month;
+        int day;
+    };
+    static const EndDay kEnds[] = {
+        {"halloween", 11, 15}, {"autumn", 11, 20},      {"allsouls", 11, 30}, {"christmas", 1, 15},
+        {"thanksgiving", 12, 10}, {"blackfriday", 12, 15}, {"circus", 12, 31}, {"valentine", 2, 28},
+        {"spring", 3, 29},
+    };
+    // The new year and Easter sales end on a day of their own each year, from 2024.
+    static const int kNewYear[4][2] = {{2, 28}, {2, 13}, {3, 4}, {2, 21}};
+    static const int kEaster[4][2] = {{4, 20}, {5, 17}, {4, 25}, {4, 19}};
+    const int64_t year = today / 10000;
+    const int64_t mmdd = today % 10000;
+    if (sale == "newyear" || sale == "easter") {
+        if (year < 2024 || year > 2027) return "";
+        const int* end = (sale == "newyear" ? kNewYear : kEaster)[year - 2024];
+        return g->of_get_time_string_by_end_day(end[0], end[1], false);
+    }
+    for (const EndDay& e : kEnds)
+        if (sale == e.sale)
+            return g->of_get_time_string_by_end_day(e.month, e.day, sale == "christmas" && mmdd >= 1201 && mmdd <= 1231);
+    return "";
+}

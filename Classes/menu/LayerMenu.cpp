@@ -5,6 +5,7 @@
 
 #include "baby/BabyDressup.h"
 #include "baby/BabyPub.h"
+#include "common/DialogKit.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
@@ -123,9 +124,8 @@ bool LayerMenu::init() {
     PUI::of_find_by_name_set_visible(home_node, "button_play", false);
     PUI::of_find_by_name_set_visible(home_node, "button_account", false);
     for (int button : {1, 2}) {
-        auto* unlock = dynamic_cast<plat::ui::Button*>(
-            PUI::of_find_by_name(home_node, "button_set_unlock" + std::to_string(button)));
-        if (unlock) unlock->addClickEventListener([this, button](plat::Ref*) { on_set_unlock_model(button); });
+        dialog_kit::on_click(home_node, "button_set_unlock" + std::to_string(button),
+                             [this, button] { on_set_unlock_model(button); });
     }
 
     of_init_buf_list();
@@ -279,8 +279,7 @@ void LayerMenu::init_post() {
         return;
     }
     PUI::of_find_by_name_set_visible(this, "sprite_loading_frame", false);
-    if (auto* play = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(this, "button_play"))) {
-        play->addClickEventListener([this](plat::Ref*) { on_play(); });
+    if (auto* play = dialog_kit::on_click(this, "button_play", [this] { on_play(); })) {
         play->setVisible(true);
         play->setScale(0);
         play->runAction(plat::Sequence::create(plat::ScaleTo::create(0.3f, 1.2f), plat::ScaleTo::create(0.1f, 1.1f)));

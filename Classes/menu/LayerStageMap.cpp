@@ -94,10 +94,7 @@ void LayerStageMap::of_init_post() {
 }
 
 void LayerStageMap::of_add_dialog(DialogPub* dialog, int z_order) {
-    if (!dialog) return;
-    dialog->parent = this;
-    dialog->listener = this;
-    addChild(dialog, z_order);
+    DialogPub::of_attach(dialog, this, z_order, this);
 }
 
 void LayerStageMap::of_init_post_dialog() {

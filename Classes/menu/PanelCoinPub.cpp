@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
@@ -30,49 +31,26 @@ namespace {
 constexpr int64_t kDiscountPause = 7200;  // seconds between two big-discount windows
 constexpr float kRefreshSeconds = 0.2f;
 
-// One sale button's countdown: the end day, or a rule of its own.
+// One sale button's countdown label and the sale it counts down.
 struct SaleCountdown {
     const char* button;
     const char* label;
-    int month;
-    int day;
+    const char* sale;
 };
 
 const SaleCountdown kSaleCountdowns[] = {
-    {"button_buy_halloween", "label_time_left_halloween", 11, 15},
-    {"button_buy_autumn", "label_time_left_autumn", 11, 20},
-    {"button_buy_allsoulssale", "label_time_left_allsoulssale", 11, 30},
-    {"button_buy_christmas", "label_time_left_christmassale", 1, 15},
-    {"button_buy_thanksgiving", "label_time_left_thanksgiving", 12, 10},
-    {"button_buy_blackfriday", "label_time_left_blackfriday", 12, 15},
-    {"button_buy_newyear", "label_time_left_newyear", 0, 0},
-    {"button_buy_circus", "label_time_left_circus", 12, 31},
-    {"button_buy_valentine", "label_time_left_valentine", 2, 28},
-    {"button_buy_easter", "label_time_left_easter", 0, 0},
-    {"button_buy_spring", "label_time_left_spring", 3, 29},
+    {"button_buy_halloween", "label_time_left_halloween", "halloween"},
+    {"button_buy_autumn", "label_time_left_autumn", "autumn"},
+    {"button_buy_allsoulssale", "label_time_left_allsoulssale", "allsouls"},
+    {"button_buy_christmas", "label_time_left_christmassale", "christmas"},
+    {"button_buy_thanksgiving", "label_time_left_thanksgiving", "thanksgiving"},
+    {"button_buy_blackfriday", "label_time_left_blackfriday", "blackfriday"},
+    {"button_buy_newyear", "label_time_left_newyear", "newyear"},
+    {"button_buy_circus", "label_time_left_circus", "circus"},
+    {"button_buy_valentine", "label_time_left_valentine", "valentine"},
+    {"button_buy_easter", "label_time_left_easter", "easter"},
+    {"button_buy_spring", "label_time_left_spring", "spring"},
 };
-
-// The end day of the new year and Easter sales by year; {0, 0} for a year
-// the calendar does not list.
-struct YearEnd {
-    int year;
-    int month;
-    int day;
-};
-const YearEnd kNewYearEnds[] = {{2024, 2, 28}, {2025, 2, 13}, {2026, 3, 4}, {2027, 2, 21}};
-const YearEnd kEasterEnds[] = {{2024, 4, 20}, {2025, 5, 17}, {2026, 4, 25}, {2027, 4, 19}};
-
-// Today's year when it is `year` (today minus yyyy0000 in 0..9999).
-bool is_year(int64_t today, int year) {
-    const int64_t rest = today - static_cast<int64_t>(year) * 10000;
-    return rest >= 0 && rest <= 9999;
-}
-
-std::string by_year_countdown(const YearEnd (&ends)[4], int64_t today) {
-    for (const YearEnd& e : ends)
-        if (is_year(today, e.year)) return g->of_get_time_string_by_end_day(e.month, e.day, false);
-    return "";
-}
 
 struct EventIcon {
     const char* button;
@@ -128,17 +106,8 @@ bool PanelCoinPub::init() {
 
 Node* PanelCoinPub::find(const std::string& name) { return PUI::of_find_by_name(this, name); }
 
-void PanelCoinPub::bind(const std::string& name, const std::function<void()>& handler) {
-    if (auto* button = dynamic_cast<plat::ui::Button*>(find(name))) {
-        button->addClickEventListener([handler](plat::Ref*) { handler(); });
-    }
-}
-
 void PanelCoinPub::of_add_dialog(DialogPub* dialog, Node* parent, bool bar_listens) {
-    if (!dialog || !parent) return;
-    dialog->parent = parent;
-    dialog->listener = bar_listens ? this : nullptr;
-    parent->addChild(dialog, 999);
+    if (parent) DialogPub::of_attach(dialog, parent, 999, bar_listens ? this : nullptr);
 }
 
 void PanelCoinPub::of_init_ui() {
@@ -207,9 +176,9 @@ void PanelCoinPub::of_init_ui() {
 
     of_timing();
 
-    bind("button_test_dis1", [this]() { of_buy_button("discount_1"); });
-    bind("button_test_dis2", [this]() { of_buy_button("discount_2"); });
-    bind("button_test_dis3", [this]() { of_buy_button("discount_3"); });
+    dialog_kit::on_click(this, "button_test_dis1", [this]() { of_buy_button("discount_1"); });
+    dialog_kit::on_click(this, "button_test_dis2", [this]() { of_buy_button("discount_2"); });
+    dialog_kit::on_click(this, "button_test_dis3", [this]() { of_buy_button("discount_3"); });
     of_init_ui_festival_button();
     of_reset_other_buttons_pos();
 
@@ -223,7 +192,7 @@ void PanelCoinPub::of_init_ui() {
 
 void PanelCoinPub::of_set_start_level_button() {
     const int64_t index = g->stage ? g->stage->of_get_next_index_max() : 0;
-    bind("button_start_level", [this, index]() { on_start_max_level(index); });
+    dialog_kit::on_click(this, "button_start_level", [this, index]() { on_start_max_level(index); });
     PUI::of_find_by_name_textbmfont_set_text(this, "label_level_current", PF::tostring(static_cast<long long>(index + 1)));
     g->of_play_button_alert_effect(find("button_start_level"), index > 0, "start_level_max", 600);
     g->of_set_button_touch_effect(this, "button_start_level", "label_level_current", "");
@@ -335,16 +304,8 @@ void PanelCoinPub::of_refresh_sale_countdowns() {
     set_countdown("button_buy_forestpark", "label_time_left_forestpark",
                   []() { return g->forest_park->of_get_forest_park_time_left_string(); });
     const int64_t today = PFJava::of_get_today_number();
-    const int64_t mmdd = today % 10000;
-    for (const SaleCountdown& sale : kSaleCountdowns) {
-        const std::string button = sale.button;
-        set_countdown(sale.button, sale.label, [&]() -> std::string {
-            if (button == "button_buy_newyear") return by_year_countdown(kNewYearEnds, today);
-            if (button == "button_buy_easter") return by_year_countdown(kEasterEnds, today);
-            const bool next_year = button == "button_buy_christmas" && mmdd >= 1201 && mmdd <= 1231;
-            return g->of_get_time_string_by_end_day(sale.month, sale.day, next_year);
-        });
-    }
+    for (const SaleCountdown& sale : kSaleCountdowns)
+        set_countdown(sale.button, sale.label, [&]() { return ReduzMagic::of_get_sale_countdown(sale.sale, today); });
 }
 
 void PanelCoinPub::of_refresh_award_box() {

@@ -96,8 +96,6 @@ private:
     plat::Node* find(const std::string& name);
     // The named bitmap-font label under the root shows the number.
     static void set_label(plat::Node* root, const std::string& name, long long value);
-    // Binds a click handler to the named button under the panel.
-    void bind(const std::string& name, const std::function<void()>& handler);
     // Adds the dialog to the node at z 999, with this bar as its parent and,
     // when asked, as its listener.
     void of_add_dialog(DialogPub* dialog, plat::Node* parent, bool bar_listens);

@@ -3,6 +3,7 @@
 
 #include "album/DialogPhoto.h"
 #include "baby/DialogBabyDressup.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "dialog/DialogBackpack.h"
@@ -55,31 +56,31 @@ void click() { g->play_sound(kClick); }
 }  // namespace
 
 void PanelCoinPub::of_bind_buttons() {
-    bind("button_add_coin_pub", [this]() { on_add_coin1(); });
-    bind("button_add_life_pub", [this]() { on_add_life(); });
-    bind("button_add_cash_pub", [this]() { on_help("cash"); });
+    dialog_kit::on_click(this, "button_add_coin_pub", [this]() { on_add_coin1(); });
+    dialog_kit::on_click(this, "button_add_life_pub", [this]() { on_add_life(); });
+    dialog_kit::on_click(this, "button_add_cash_pub", [this]() { on_help("cash"); });
     of_bind_touch_effects();
-    bind("button_spin", [this]() { on_spin(); });
+    dialog_kit::on_click(this, "button_spin", [this]() { on_spin(); });
     PUI::of_find_by_name_set_visible(this, "button_spin", false);
-    bind("button_discount_show", [this]() { on_discont_big(); });
-    bind("button_competition", [this]() { on_competition(); });
-    bind("button_add_key_box", [this]() { on_box_key_buy(); });
-    bind("button_key_box", [this]() { on_box_key_enter(); });
-    bind("button_open_box", [this]() { on_awardbox(); });
-    bind("button_help_single_box_task", [this]() { on_help("box_task"); });
-    bind("button_part_progress", [this]() { on_part_progress(); });
-    bind("button_part_box", [this]() { on_part_box(); });
-    bind("button_rank_board", [this]() { on_bank_board(); });
-    bind("button_rank_cup", [this]() { on_bank_cup(); });
-    bind("button_golden_ticket", [this]() { on_golden_ticket(); });
-    bind("button_christmas", [this]() { on_christmas(); });
-    bind("button_photoes", [this]() { on_photoes(); });
-    bind("button_baby_dressup", [this]() { on_baby_dressup(); });
-    bind("button_area_select", [this]() { on_select_area(); });
-    bind("button_story_task_show", [this]() { on_story_task(); });
-    bind("button_setting", [this]() { on_setting(); });
-    bind("button_backpack", [this]() { on_backpack(); });
-    bind("button_to_map", [this]() { on_to_map(); });
+    dialog_kit::on_click(this, "button_discount_show", [this]() { on_discont_big(); });
+    dialog_kit::on_click(this, "button_competition", [this]() { on_competition(); });
+    dialog_kit::on_click(this, "button_add_key_box", [this]() { on_box_key_buy(); });
+    dialog_kit::on_click(this, "button_key_box", [this]() { on_box_key_enter(); });
+    dialog_kit::on_click(this, "button_open_box", [this]() { on_awardbox(); });
+    dialog_kit::on_click(this, "button_help_single_box_task", [this]() { on_help("box_task"); });
+    dialog_kit::on_click(this, "button_part_progress", [this]() { on_part_progress(); });
+    dialog_kit::on_click(this, "button_part_box", [this]() { on_part_box(); });
+    dialog_kit::on_click(this, "button_rank_board", [this]() { on_bank_board(); });
+    dialog_kit::on_click(this, "button_rank_cup", [this]() { on_bank_cup(); });
+    dialog_kit::on_click(this, "button_golden_ticket", [this]() { on_golden_ticket(); });
+    dialog_kit::on_click(this, "button_christmas", [this]() { on_christmas(); });
+    dialog_kit::on_click(this, "button_photoes", [this]() { on_photoes(); });
+    dialog_kit::on_click(this, "button_baby_dressup", [this]() { on_baby_dressup(); });
+    dialog_kit::on_click(this, "button_area_select", [this]() { on_select_area(); });
+    dialog_kit::on_click(this, "button_story_task_show", [this]() { on_story_task(); });
+    dialog_kit::on_click(this, "button_setting", [this]() { on_setting(); });
+    dialog_kit::on_click(this, "button_backpack", [this]() { on_backpack(); });
+    dialog_kit::on_click(this, "button_to_map", [this]() { on_to_map(); });
 }
 
 void PanelCoinPub::of_bind_touch_effects() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "dialog/DialogBuyCoin1.h"
@@ -123,12 +124,12 @@ void PanelCoinPub::of_init_ui_festival_button() {
         Node* button = find(sale.button);
         if (!button) continue;
         const std::string offer = sale.offer;
-        bind(sale.button, [this, offer]() { of_buy_button(offer); });
+        dialog_kit::on_click(this, sale.button, [this, offer]() { of_buy_button(offer); });
         button->setVisible(!offers[i].empty());
         add_icon(button, sale.icon_node, sale.skeleton, 0.6f);
     }
     if (Node* forest = find("button_buy_forestpark")) {
-        bind("button_buy_forestpark", [this]() { of_buy_button("buyforestpark"); });
+        dialog_kit::on_click(this, "button_buy_forestpark", [this]() { of_buy_button("buyforestpark"); });
         forest->setVisible(forest_steps > 0 || g->tester_mode);
         add_icon(forest, "node_forestpark_spine", "spine/sale/ui_activity_icon_forest", 0.49f);
     }
@@ -140,7 +141,7 @@ void PanelCoinPub::of_init_ui_festival_button() {
     if (!gift) return;
     gift->setVisible(false);
     if (awarded) return;
-    bind("button_ios_pre_order_gift", [this]() { on_ios_pre_gift(); });
+    dialog_kit::on_click(this, "button_ios_pre_order_gift", [this]() { on_ios_pre_gift(); });
     gift->setVisible(true);
     add_icon(gift, "node_ios_pre_order_gift_spine", "spine/box/spine_box_award", 0.3f, "skin_red", "act_idle");
     gift->setVisible(false);

@@ -157,16 +157,7 @@ void PanelCoinPub::of_play_use_cash(int64_t amount) {
         light->setPosition(0, 0);
         if (Node* up = light->getParent()) light->setPosition(up->convertToNodeSpace(g->magic->cash_point));
     }
-    if (amount > 0) {
-        const int64_t step = std::max<int64_t>(1, amount / 10);
-        int64_t rest = amount;
-        for (int64_t k = 1; rest > 0; ++k) {
-            const int64_t chunk = std::min(rest, step);
-            rest -= chunk;
-            runAction(plat::Sequence::create(plat::DelayTime::create(0.1f * static_cast<float>(k)),
-                                             plat::CallFunc::create([this, chunk]() { of_play_use_cash_begin(chunk); })));
-        }
-    }
+    EffectFlight::of_spend_in_shares(this, amount, [this](int64_t chunk) { of_play_use_cash_begin(chunk); });
     g->play_sound("music/sound_money_fly_much.mp3");
 }
 
@@ -181,10 +172,7 @@ void PanelCoinPub::of_play_use_cash_begin(int64_t chunk) {
         EffectFlight::of_play_coin_add_one(frame, start->getPosition(), to,
                                          plat::CallFunc::create([this, chunk]() { of_play_use_cash_end(chunk); }), 5);
     }
-    if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(find("label_cash_count_pub_effect"))) {
-        const int64_t shown = std::atoll(label->getString().c_str()) - chunk;
-        if (shown >= 0) label->setString(PF::tostring(static_cast<long long>(shown)));
-    }
+    EffectFlight::of_count_down(this, "label_cash_count_pub_effect", chunk);
 }
 
 void PanelCoinPub::of_play_use_cash_end(int64_t /*chunk*/) {

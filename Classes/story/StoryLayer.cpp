@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "baby/BabyPub.h"
+#include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
@@ -95,12 +96,8 @@ void StoryLayer::of_story_paragraph_id(const std::string& paragraph_id) {
     playing_paragraph_id = paragraph_id;
     PUI::of_find_by_name_set_visible(story_root, "panel_head", true);
     PUI::of_find_by_name_set_visible(story_root, "node_dialog_frame", true);
-    if (auto* tap = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(story_root, "btn_click"))) {
-        tap->addClickEventListener([this](plat::Ref*) { on_click(); });
-    }
-    if (auto* skip = dynamic_cast<plat::ui::Button*>(PUI::of_find_by_name(story_root, "button_skip"))) {
-        skip->addClickEventListener([this](plat::Ref*) { on_skip(); });
-    }
+    dialog_kit::on_click(story_root, "btn_click", [this] { on_click(); });
+    dialog_kit::on_click(story_root, "button_skip", [this] { on_skip(); });
     of_add_key_listener("button_skip", [this](plat::ui::Button*) { on_skip(); });
 
     paragraph = story()->get_story_data(paragraph_id);
