@@ -7,7 +7,6 @@
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogStandIn.h"
 #include "event/DialogBigSpinPlay.h"
 #include "event/DialogBigSpinStart.h"
 #include "event/DialogCompetitionResult.h"
@@ -76,13 +75,6 @@ template <class T>
 void screen_named(const char* name) {
     SceneRouter::add_screen(name, [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(T::make(parent, z_order, listener));
-    });
-}
-
-// A screen not built yet: the stand-in reports the screen's closing code.
-void stand_in(const std::string& screen, int close_code = DialogStandIn::kNoReport) {
-    SceneRouter::add_screen(screen, [screen, close_code](plat::Node* parent, int z_order, DialogListener* listener) {
-        return static_cast<DialogPub*>(DialogStandIn::make(parent, z_order, listener, screen, close_code));
     });
 }
 

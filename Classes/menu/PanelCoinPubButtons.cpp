@@ -9,7 +9,6 @@
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/Text.h"

@@ -82,7 +82,6 @@ protected:
         ASSERT_TRUE(shown(name)) << name;
         testsupport::tapNode(name);
     }
-    static std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
 
     ReduzManager& manager() { return run_->manager(); }
 

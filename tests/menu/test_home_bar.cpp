@@ -7,7 +7,6 @@
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/DialogBuyLife.h"
 #include "manager/ReduzAchievement.h"
@@ -110,7 +109,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         const char* button;
         const char* screen;    // the screen opened
         const char* argument;  // dialog_argument left for the screen ("" for none)
-        const char* node = nullptr;  // a built screen's node name (or its layout's)
+        const char* node;      // the screen's node name (or its layout's)
     };
     const Case cases[] = {
         {"button_add_cash_pub", "DialogHelpSingle", "", "dialog_help_cash"},
@@ -131,7 +130,7 @@ TEST_F(HomeBarTest, EachButtonOpensItsScreen) {
         button->setVisible(true);  // some are shown only by their event
         g->dialog_argument.clear();
         testsupport::tapNode(button);
-        plat::Node* screen = c.node ? find_in(bar_, c.node) : bar_->getChildByName(stand_in(c.screen));
+        plat::Node* screen = find_in(bar_, c.node);
         EXPECT_NE(screen, nullptr);
         EXPECT_EQ(g->dialog_argument, c.argument);
     }
@@ -375,7 +374,7 @@ TEST_F(HomeBarTest, APartBoxTappedTwiceOpensOnlyTheBoxesWhosePartsAreBuilt) {
 TEST_F(HomeBarTest, LockedBabyDressupPopsItsNoticeOnly) {
     open_bar();  // no level won: the dress-up is locked
     tap("button_baby_dressup");
-    EXPECT_EQ(bar_->getChildByName(stand_in("DialogBabyDressup")), nullptr);
+    EXPECT_EQ(find_in(bar_, "dialog_baby_dressup"), nullptr);
     EXPECT_EQ(text_of("trans_language_level6"), g->of_get_string_by_language("trans_language_level6"));
     testsupport::stepSeconds(0.3);
     EXPECT_GT(find("trans_language_level6")->getOpacity(), 200);

@@ -70,7 +70,6 @@ protected:
     static T* child_of(plat::Node* parent) {
         return testsupport::childOf<T>(parent);
     }
-    static std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
     static int audio(plat::AudioRecord::Op op, const std::string& file = "") {
         int n = 0;
         for (const plat::AudioRecord& r : plat::AudioEngine::getInstance()->getLog())

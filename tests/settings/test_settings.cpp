@@ -4,7 +4,7 @@
 
 #include "SettingsTest.h"
 #include "baby/DialogBabySelect.h"
-#include "dialog/DialogStandIn.h"
+#include "settings/DialogSettingName.h"
 #include "settings/DialogGameAccount.h"
 #include "settings/DialogPolicyEu.h"
 #include "settings/DialogRate.h"
@@ -133,9 +133,7 @@ TEST_F(SettingsTest, EachButtonOpensItsPageOverTheSettings) {
         {"button_help", [](DialogPub* s) { return child<DialogPolicyEu>(s); }, false, ""},
         {"button_baby", [](DialogPub* s) { return child<DialogBabySelect>(s); }, false, ""},
         {"button_rate", [](DialogPub* s) { return child<DialogRate>(s); }, false, ""},
-        {"button_player_info",
-         [](DialogPub* s) { return dynamic_cast<DialogPub*>(s->getChildByName("dialog_stand_in_DialogSettingName")); },
-         false, ""},
+        {"button_player_info", [](DialogPub* s) { return child<DialogSettingName>(s); }, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -231,7 +231,6 @@ protected:
         return testsupport::childOf<T>(parent);
     }
     // The node name of a screen that stands in for one not built yet.
-    static std::string stand_in(const std::string& screen) { return "dialog_stand_in_" + screen; }
     static plat::Node* map_layer() { return testsupport::findNode("layer_long_map_current"); }
     static int played(const std::string& file) {
         int n = 0;

@@ -3,7 +3,6 @@
 // and the way on to the next level.
 #include "EntryTest.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/PanelUp.h"
 #include "home/DialogStoryTask.h"
