@@ -132,8 +132,8 @@ TEST_F(CompetitionScreenTest, TheHomeBarsBoardShowsRanksBoxesAndTimeAndItsCloseC
         int boxes = 0;
         for (const char* box : {"sp_box1", "sp_box2", "sp_box3", "sp_box4"}) boxes += on(row, box);
         EXPECT_EQ(boxes, r.box ? 1 : 0);
-        if (r.box) EXPECT_TRUE(on(row, r.box));
-        if (r.number) EXPECT_EQ(text_of("label_rank_number", row), r.number);
+        if (r.box) { EXPECT_TRUE(on(row, r.box)); }
+        if (r.number) { EXPECT_EQ(text_of("label_rank_number", row), r.number); }
         EXPECT_EQ(text_of("text_name", row), "Rival" + std::to_string(r.k));
         EXPECT_TRUE(on(row, r.k % 2 ? "sp_header_woman" : "sp_header_man"));
     }

@@ -62,7 +62,7 @@ TEST_F(StreakModelTest, TheStreakGivesItsPiecesByGrade) {
         const std::vector<int> tools = treasure().of_get_current_award_tools();
         ASSERT_EQ(tools.size(), c.fixed.size()) << c.streak;
         for (size_t i = 0; i < tools.size(); ++i) {
-            if (c.fixed[i] == 0) EXPECT_TRUE(tools[i] == 1 || tools[i] == 2) << c.streak;
+            if (c.fixed[i] == 0) { EXPECT_TRUE(tools[i] == 1 || tools[i] == 2) << c.streak; }
             else EXPECT_EQ(tools[i], c.fixed[i]) << c.streak;
         }
     }

@@ -54,10 +54,10 @@ TEST_F(CupRankTest, ThirtyRowsWithMedalsAndPrizeBoxes) {
         SCOPED_TRACE(c.k);
         plat::Node* r = row(d, c.k);
         EXPECT_EQ(shown("label_ranking", r) == nullptr, *c.medal != 0);
-        if (*c.medal) EXPECT_NE(shown(c.medal, r), nullptr);
+        if (*c.medal) { EXPECT_NE(shown(c.medal, r), nullptr); }
         auto* box = dynamic_cast<plat::spine::SkeletonAnimation*>(find("spine_award_gift_box", r));
         EXPECT_EQ(box != nullptr, c.box_scale > 0);
-        if (box) EXPECT_FLOAT_EQ(box->getScale(), c.box_scale);
+        if (box) { EXPECT_FLOAT_EQ(box->getScale(), c.box_scale); }
         EXPECT_EQ(shown("button_award", r) != nullptr, c.box_scale > 0);
         EXPECT_EQ(shown("sp_rank_award", r) != nullptr, false) << "the placeholder goes: a box or nothing";
     }
@@ -90,7 +90,7 @@ TEST_F(CupRankTest, ALowRankIsPinnedToTheBandUntilScrolledIntoIt) {
         view->jumpToPercentVertical(c.percent);
         EXPECT_EQ(own->isVisible(), c.row_shown);
         EXPECT_EQ(pinned->isVisible(), !c.row_shown);
-        if (!c.row_shown) EXPECT_EQ(pinned->getPositionY(), c.pinned_y);
+        if (!c.row_shown) { EXPECT_EQ(pinned->getPositionY(), c.pinned_y); }
     }
 }
 

@@ -138,9 +138,9 @@ TEST_F(RaceTest, TimeMovesEachOpponentAtMostOneStepPerIntervalAndFifteenAtOnce) 
             }
         }
         EXPECT_LE(top, std::min<int64_t>(c.most, r.target > 0 ? r.target : c.most));
-        if (c.most > 0) EXPECT_GT(moved, 10) << "each step is taken half of the time";
+        if (c.most > 0) { EXPECT_GT(moved, 10) << "each step is taken half of the time"; }
         else EXPECT_EQ(moved, 0);
-        if (c.most >= 15 && std::string(c.type) == "race_type_week_rank") EXPECT_GT(top, 7);
+        if (c.most >= 15 && std::string(c.type) == "race_type_week_rank") { EXPECT_GT(top, 7); }
     }
 }
 

@@ -23,7 +23,7 @@ std::string file_with(const std::string& lines, const std::string& room = "") {
 TEST_F(RaceTest, ASaveReadsBackByteForByte) {
     at(2024, 3, 12, 10, 0);
     for (UserRaceInfo* r : races())
-        if (!r->is_type("race_type_pass15")) ASSERT_TRUE(enter(*r)) << r->race_type;  // not on Tuesdays
+        if (!r->is_type("race_type_pass15")) { ASSERT_TRUE(enter(*r)) << r->race_type; }  // not on Tuesdays
     race("race_type_cup_rank").of_succ_add_score(3);
     race("race_type_week_rank").server_room_id = "room7";
     race("race_type_week_rank").of_save_race_info();
@@ -35,7 +35,7 @@ TEST_F(RaceTest, ASaveReadsBackByteForByte) {
     for (size_t i = 0; i < races().size(); ++i) {
         SCOPED_TRACE(races()[i]->race_type);
         EXPECT_EQ(saved(*races()[i]), before[i]);
-        if (!before[i].empty()) EXPECT_EQ(races()[i]->of_get_save_text(), before[i]);
+        if (!before[i].empty()) { EXPECT_EQ(races()[i]->of_get_save_text(), before[i]); }
     }
     UserRaceInfo& cup = race("race_type_cup_rank");
     EXPECT_EQ(cup.race_score_self, 3);

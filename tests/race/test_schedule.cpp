@@ -59,7 +59,7 @@ TEST_P(ScheduleTest, APeriodOpensOnItsWeekdaysAndEndsAtItsEnd) {
         EXPECT_EQ(r.of_get_time_left_string(), "");
         plat::Clock::set(r.race_time_end + 1);
         EXPECT_FALSE(r.of_can_entry_race());
-        if (s.entered) EXPECT_EQ(r.of_get_race_state(), race_state_lost) << "no points: lost";
+        if (s.entered) { EXPECT_EQ(r.of_get_race_state(), race_state_lost) << "no points: lost"; }
         else EXPECT_FALSE(r.of_need_show_icon());
     }
 }

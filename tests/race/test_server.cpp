@@ -132,7 +132,7 @@ TEST_F(ServerTest, HostileRecordsAreRefusedOrCleaned) {
         }
         const UserInfo* taker = with_id(c.id);
         ASSERT_NE(taker, nullptr);
-        if (*c.name) EXPECT_EQ(taker->user_name, c.name);
+        if (*c.name) { EXPECT_EQ(taker->user_name, c.name); }
         else EXPECT_FALSE(taker->user_name.empty()) << "the simulated name stays";
         EXPECT_EQ(taker->user_icon, c.icon);
         EXPECT_LE(taker->score, race_text::kMaxScore);
