@@ -16,6 +16,7 @@
 #include "manager/ReduzManager.h"
 #include "menu/PanelCoinPub.h"
 #include "race/DialogPubRaceStart.h"
+#include "race/DialogRaceRank.h"
 #include "race/UserRaceInfo.h"
 #include "story/StoryManager.h"
 #include "story/StoryTeachDialog.h"
@@ -42,7 +43,8 @@ const char* const kAnswers[] = {"button_continue_less_money", "button_play", "bu
 const char kOpeningStory[] = "dialog_stand_in_DialogOpeningStory";
 const char kTaskList[] = "dialog_node_story_task_current";
 const char kLevelStart[] = "dialog_select_magic_doing";
-const char kBabyTaskBoard[] = "csbnode_dialog_baby_task_current";
+// Looks at a won race's standings before the player closes them (5 s).
+constexpr int kAwardLooks = 50;
 // Frames between two tries to start a level without a life (10 s).
 constexpr int64_t kLifeRetry = 600;
 
@@ -99,7 +101,7 @@ void Player::act() {
     if (!scene) return;
     if (scene_ != scene) {
         scene_ = scene;
-        pass_seen_ = boxes_seen_ = false;
+        pass_seen_ = boxes_seen_ = rooms_seen_ = album_seen_ = false;
         progress();
         wait_ = std::max(wait_, kThink);
     }
@@ -118,6 +120,7 @@ void Player::act() {
     // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
     if (frame_ % kGlance == 0) note_races();
+    if (map && frame_ % kGlance == 0) note_rooms();
     if (auto* layer = dynamic_cast<LayerGame*>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
@@ -132,7 +135,12 @@ void Player::act() {
 bool Player::answer_dialog() {
     DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
     if (dialog_ != top) {
+        if (dialog_ && dialog_->getName() == kOpeningStory) {
+            std::fprintf(out_, "opening story: watched to its end\n");
+            progress();
+        }
         dialog_ = top;
+        award_looks_ = 0;
         if (top) wait_ = std::max(wait_, kThink);
     }
     if (!top) return false;
@@ -162,10 +170,17 @@ bool Player::answer(DialogPub& dialog) {
         if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
         last_life_try_ = frame_;
     }
+    // The standings of a won race are watched until they grant its award.
+    if (auto* rank = dynamic_cast<DialogRaceRank*>(&dialog))
+        if (rank->race && rank->race->of_get_race_state() == race_state_won && ++award_looks_ <= kAwardLooks) return false;
     // A race on offer is entered.
     if (dynamic_cast<DialogPubRaceStart*>(&dialog) && screen::press("button_continue", &dialog)) return pressed(), true;
     bool answered = false;
     if (answer_event(dialog, answered)) {
+        if (answered) pressed();
+        return answered;
+    }
+    if (answer_home(dialog, answered)) {
         if (answered) pressed();
         return answered;
     }
@@ -175,9 +190,6 @@ bool Player::answer(DialogPub& dialog) {
             return true;
         }
     }
-    // The baby task board: a full task is claimed (that costs nothing) before
-    // the board is closed; an hour more for coins is never bought.
-    if (dialog.getName() == kBabyTaskBoard && screen::press("button_get_it", &dialog)) return pressed(), true;
     for (const char* name : kAnswers)
         if (screen::press(name, &dialog)) return pressed(), true;
     if (!dialog.back_button.empty() && screen::press(dialog.back_button, &dialog)) return pressed(), true;
@@ -206,6 +218,15 @@ void Player::note_built_parts() {
             watch_end_ = frame_ + kWatchBuilt;
         }
     }
+    if (parts_known_ && !home_finished_ && affordable_part() == nullptr && next_room().empty()) {
+        bool all = true;
+        for (const AreaConfig& area : story->area_list)
+            for (const PartConfig& part : area.parts) all = all && part.part_is_buyed;
+        if (all) {
+            home_finished_ = true;
+            std::fprintf(out_, "content finished: every part of the home built\n");
+        }
+    }
     parts_known_ = true;
 }
 
@@ -223,6 +244,10 @@ void Player::note_races() {
             std::fprintf(out_, "race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
                          state == race_state_won ? "won" : "lost", race->rank_self, race->list_user.size(),
                          race->race_score_self, race->race_score_self == 1 ? "" : "s");
+            progress();
+        } else if (seen == race_state_won && state != race_state_won) {
+            std::fprintf(out_, "race %s: award claimed; coins %lld, cash %lld\n", name.c_str(),
+                         static_cast<long long>(g->magic->money1), static_cast<long long>(g->magic->money3));
             progress();
         } else if (seen == race_state_running && state == race_state_none) {
             std::fprintf(out_, "race %s: lost, out of the race\n", name.c_str());
@@ -257,7 +282,7 @@ void Player::on_map() {
         return;
     }
     waiting_for_life_ = false;
-    if (on_map_events()) {
+    if (on_map_events() || on_map_home()) {
         pressed();
         return;
     }

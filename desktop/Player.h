@@ -10,6 +10,8 @@
 
 class DialogPub;
 class DialogGoldenTicket;
+class DialogPhoto;
+class DialogRoomMenu;
 class DialogKeyBoxMain;
 class LayerGame;
 struct PartConfig;
@@ -88,6 +90,18 @@ private:
     bool answer_pass(DialogGoldenTicket& pass);
     bool answer_key_boxes(DialogKeyBoxMain& boxes);
 
+    // The home's other screens (PlayerHome.cpp): on the map, the room menu
+    // when the area on show is finished, the album when a piece waits, the
+    // settings once a run; the baby's look and task board. A line for each
+    // room entered.
+    bool on_map_home();
+    bool answer_home(DialogPub& dialog, bool& answered);
+    bool answer_room_menu(DialogRoomMenu& menu);
+    bool answer_album(DialogPhoto& album);
+    void note_rooms();
+    // The area the room menu leads to once the one on show is finished, or empty.
+    static std::string next_room();
+
     // The level scene (PlayerLevel.cpp).
     void on_level(LayerGame& layer);
     bool answer_result(LayerGame& layer);
@@ -133,6 +147,18 @@ private:
     std::map<std::string, int> race_states_;  // race type: state when last seen
     bool pass_seen_ = false;   // the pass was opened on this visit of the map
     bool boxes_seen_ = false;  // the key boxes were
+    bool rooms_seen_ = false;  // the room menu was
+    bool album_seen_ = false;  // the album was
+    bool settings_seen_ = false;  // the settings were, in this run
+    std::string room_;  // the area on show when last seen
+    int idle_looks_ = 0;
+    int award_looks_ = 0;
+    bool levels_finished_ = false;  // said: every level of the pack is won
+    bool home_finished_ = false;    // said: every part is built  // at a won race's standings
+    int placed_ = 0;  // pieces placed in this visit of the album
+    std::set<int> photos_tried_;   // photos shown in this visit
+    std::set<int> photos_placed_;  // photos that got a piece in it
+    int album_left_with_ = -1;    // pieces waiting when a visit placed none
     plat::RefPtr<plat::Node> event_dialog_;  // the event dialog being answered
     int claims_ = 0;
     int pass_drags_ = 0;

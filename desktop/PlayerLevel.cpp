@@ -15,6 +15,7 @@
 #include "boardview/PanelGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
+#include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
 #include "story/StoryRecords.h"
 
@@ -158,6 +159,15 @@ void Player::note_result(bool won) {
     std::fflush(out_);
     ++played_;
     won_ += won;
+    // The pack's end: from there on its last level is played again.
+    size_t unwon = 0;
+    if (g->stage)
+        for (const ReduzStagePoint& p : g->stage->points) unwon += p.best_score <= 0;
+    if (won && g->stage && !g->stage->points.empty() && unwon == 0 && !levels_finished_) {
+        levels_finished_ = true;
+        std::fprintf(out_, "content finished: all %zu levels won; the last one is played again\n",
+                     g->stage->points.size());
+    }
     last_result_scene_ = scene_;
     progress();
 }
