@@ -8,6 +8,9 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "dialog/DialogStandIn.h"
+#include "event/DialogBigSpinPlay.h"
+#include "event/DialogBigSpinStart.h"
+#include "event/DialogCompetitionResult.h"
 #include "event/DialogGoldenTicket.h"
 #include "event/DialogGoldenTicketPub.h"
 #include "event/DialogKeyBoxBuy.h"
@@ -110,9 +113,9 @@ void fill_routes() {
     screen<DialogGoldenTicket>();
     screen<DialogGoldenTicketPub>();
     screen<DialogTiger>();
-    stand_in("DialogBigSpinPlay", big_spin_play_closed);
-    stand_in("DialogBigSpinStart", big_spin_start_continue);
-    stand_in("DialogCompetitionResult", finish_next_level);
+    screen<DialogBigSpinPlay>();
+    screen<DialogBigSpinStart>();
+    screen<DialogCompetitionResult>();
     stand_in(race_dialogs::kContinuePass, race_dialog_closed);
     stand_in(race_dialogs::kPass15, race_dialog_closed);
     stand_in(race_dialogs::kIceRiver, race_dialog_closed);

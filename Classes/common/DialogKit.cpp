@@ -46,19 +46,21 @@ void video_consumed() {
     if (g->magic) g->magic->video_state = video_state_none;
 }
 
-void wait_for_video(plat::Node* node, const std::function<void()>& watched) {
+void wait_for_video(plat::Node* node, const std::function<void()>& watched, const std::function<void()>& ended) {
     switch (video_state()) {
         case video_state_rewarded:
             video_consumed();
             if (watched) watched();
             break;
         case video_state_playing:
-            after(node, 0.1f, [node, watched] { wait_for_video(node, watched); });
+            after(node, 0.1f, [node, watched, ended] { wait_for_video(node, watched, ended); });
             break;
         case video_state_failed:
             video_consumed();
+            if (ended) ended();
             break;
         default:
+            if (ended) ended();
             break;
     }
 }

@@ -34,8 +34,10 @@ VideoState video_state();
 // The screen that waited for the video has taken its result.
 void video_consumed();
 // Waits on the node (every 0.1 s, while it lives) for the video's result and
-// takes it: `watched` runs for a watched one; a failed one ends the wait.
-void wait_for_video(plat::Node* node, const std::function<void()>& watched);
+// takes it: `watched` runs for a watched one; a failed one ends the wait, and
+// `ended` (when given) runs when the wait ends without a watched video.
+void wait_for_video(plat::Node* node, const std::function<void()>& watched,
+                    const std::function<void()>& ended = nullptr);
 
 // The shop (dialog_argument names its page) added to the parent at the z
 // order; null when it does not load.

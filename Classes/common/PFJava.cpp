@@ -23,6 +23,10 @@ int64_t PFJava::of_get_today_number() {
     return HostBridge::callLong(BROOK_PUB_CLASS, "of_get_today_number", sig::kLong).value_or(0);
 }
 
+int64_t PFJava::of_get_yesterday_number() {
+    return HostBridge::callLong(BROOK_PUB_CLASS, "of_get_yesterday_number", sig::kLong).value_or(0);
+}
+
 int64_t PFJava::of_get_weekday() {
     return HostBridge::callLong(BROOK_PUB_CLASS, "of_get_weekday", sig::kLong).value_or(0);
 }

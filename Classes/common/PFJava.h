@@ -10,6 +10,7 @@ public:
     static constexpr const char* BROOK_PUB_CLASS = "com/fernwhistle/game/BrookPub";
 
     static int64_t of_get_today_number();                        // 0
+    static int64_t of_get_yesterday_number();                    // 0
     static int64_t of_get_weekday();                             // 0 (else Sunday 1 .. Saturday 7)
     static std::string of_server_get_userid();                   // ""
     static std::string of_server_get_mainlevel_progress();       // ""

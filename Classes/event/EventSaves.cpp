@@ -12,3 +12,7 @@ bool event_save_reads(const std::string& text, std::initializer_list<const char*
     DamagedSaves::keep_aside(file);
     return false;
 }
+
+std::string event_plain(const std::string& value, const std::string& fallback) {
+    return value.find_first_of(std::string("[]\0", 3)) == std::string::npos ? value : fallback;
+}

@@ -7,9 +7,9 @@
 #include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
-#include "dialog/DialogStandIn.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "event/DialogCelebrateChristmas.h"
 #include "event/ForestParkManager.h"
 #include "event/GoldenTicketManager.h"
 #include "game/DialogSelect.h"
@@ -242,9 +242,12 @@ void LayerStageMap::doDialogAction(DialogPub* sender, DialogAction code) {
         case refresh_story_task:
             if (coin_panel) coin_panel->of_refresh_story_task();
             break;
-        case open_celebrate_christmas:
-            of_add_dialog(DialogStandIn::create("DialogCelebrateChristmas"), 999);
+        case open_celebrate_christmas: {
+            DialogCelebrateChristmas* festival = DialogCelebrateChristmas::create();
+            of_add_dialog(festival, 999);
+            if (festival) festival->story_listener = room_layer;
             break;
+        }
         case open_gift_show:
             DialogGiftShow::make(this, 999, nullptr);
             break;
