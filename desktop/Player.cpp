@@ -3,12 +3,14 @@
 #include "Player.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <functional>
 
 #include "Screen.h"
 #include "common/DialogPub.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Node.h"
 #include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
@@ -85,6 +87,15 @@ const PartConfig* Player::affordable_part() {
     return nullptr;
 }
 
+void Player::say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(out_, format, args);
+    va_end(args);
+    std::fflush(out_);
+    plat::FileUtils::getInstance()->flushSaves();
+}
+
 void Player::pressed(int frames) { wait_ = frames; }
 
 void Player::progress() { last_progress_ = frame_; }
@@ -136,7 +147,7 @@ bool Player::answer_dialog() {
     DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
     if (dialog_ != top) {
         if (dialog_ && dialog_->getName() == kOpeningStory) {
-            std::fprintf(out_, "opening story: watched to its end\n");
+            say("opening story: watched to its end\n");
             progress();
         }
         dialog_ = top;
@@ -212,7 +223,7 @@ void Player::note_built_parts() {
             // A part without a price is not bought: it comes as its area is completed.
             const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) + " cash"
                                                         : ", completed with its area";
-            std::fprintf(out_, "part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
+            say("part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
                          how.c_str(), static_cast<long long>(g->magic->money3));
             progress();
             watch_end_ = frame_ + kWatchBuilt;
@@ -224,7 +235,7 @@ void Player::note_built_parts() {
             for (const PartConfig& part : area.parts) all = all && part.part_is_buyed;
         if (all) {
             home_finished_ = true;
-            std::fprintf(out_, "content finished: every part of the home built\n");
+            say("content finished: every part of the home built\n");
         }
     }
     parts_known_ = true;
@@ -238,19 +249,19 @@ void Player::note_races() {
         int& seen = race_states_[race->race_type];
         const std::string name = race->race_type.substr(std::string("race_type_").size());
         if (state == race_state_running && seen != race_state_running) {
-            std::fprintf(out_, "race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
+            say("race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
             progress();
         } else if (seen == race_state_running && (state == race_state_won || state == race_state_lost)) {
-            std::fprintf(out_, "race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
+            say("race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
                          state == race_state_won ? "won" : "lost", race->rank_self, race->list_user.size(),
                          race->race_score_self, race->race_score_self == 1 ? "" : "s");
             progress();
         } else if (seen == race_state_won && state != race_state_won) {
-            std::fprintf(out_, "race %s: award claimed; coins %lld, cash %lld\n", name.c_str(),
+            say("race %s: award claimed; coins %lld, cash %lld\n", name.c_str(),
                          static_cast<long long>(g->magic->money1), static_cast<long long>(g->magic->money3));
             progress();
         } else if (seen == race_state_running && state == race_state_none) {
-            std::fprintf(out_, "race %s: lost, out of the race\n", name.c_str());
+            say("race %s: lost, out of the race\n", name.c_str());
             progress();
         }
         seen = state;
@@ -275,7 +286,7 @@ void Player::on_map() {
     }
     if (no_lives()) {
         // No life to play with: the player waits for one.
-        if (!waiting_for_life_) std::fprintf(out_, "no lives: waiting for one\n");
+        if (!waiting_for_life_) say("no lives: waiting for one\n");
         waiting_for_life_ = true;
         progress();
         wait_ = kGlance;

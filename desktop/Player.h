@@ -114,6 +114,10 @@ private:
     // the bonus phase.
     void draw_board(bool won = false);
 
+    // Writes a line of what the player did; the saves of the step are on the
+    // disk before it goes on, so that a kill loses at most the step in progress.
+    void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // Frames between two presses, and before a new dialog is answered (0.3 s).
     static constexpr int kThink = 18;
     // A press done: the player waits before the next one.

@@ -78,7 +78,7 @@ void Player::note_rooms() {
     room_ = story->area_id;
     if (first) return;
     const AreaConfig* area = area_of(room_);
-    std::fprintf(out_, "room entered: %s, %d of %zu parts built; cash %lld\n", room_.c_str(), area ? built(*area) : 0,
+    say("room entered: %s, %d of %zu parts built; cash %lld\n", room_.c_str(), area ? built(*area) : 0,
                  area ? area->parts.size() : size_t{0}, static_cast<long long>(g->magic->money3));
     progress();
 }
@@ -115,7 +115,7 @@ bool Player::answer_home(DialogPub& dialog, bool& answered) {
         // The look on show first is taken.
         answered = screen::press("button_ok", baby);
         if (answered)
-            std::fprintf(out_, "baby: look chosen, %s\n",
+            say("baby: look chosen, %s\n",
                          baby->selected_skin.empty() ? "as it was" : baby->selected_skin.c_str());
         return true;
     }
@@ -124,7 +124,7 @@ bool Player::answer_home(DialogPub& dialog, bool& answered) {
         // closed; an hour more for coins is never bought.
         if (screen::press("button_get_it", &dialog)) {
             answered = true;
-            std::fprintf(out_, "baby task: claimed; coins %lld, cash %lld\n", static_cast<long long>(g->magic->money1),
+            say("baby task: claimed; coins %lld, cash %lld\n", static_cast<long long>(g->magic->money1),
                          static_cast<long long>(g->magic->money3));
         }
         return answered;
@@ -133,7 +133,7 @@ bool Player::answer_home(DialogPub& dialog, bool& answered) {
         if (dialog.getName() != name) continue;
         answered = screen::press("button_close", &dialog);
         if (!answered && !dialog.back_button.empty()) answered = screen::press(dialog.back_button, &dialog);
-        if (answered) std::fprintf(out_, "settings: opened and closed\n");
+        if (answered) say("settings: opened and closed\n");
         return true;
     }
     return false;
@@ -197,7 +197,7 @@ bool Player::answer_album(DialogPhoto& album) {
     album_left_with_ = placed_ > 0 ? -1 : pieces_waiting();
     int complete = 0;
     for (int photo : photos_placed_) complete += g->photo_collect->of_get_photo_ok_piece_count(photo) >= 16;
-    std::fprintf(out_, "album: %s placed in %s, %d of them complete; coins %lld\n", counted(placed_, "piece").c_str(),
+    say("album: %s placed in %s, %d of them complete; coins %lld\n", counted(placed_, "piece").c_str(),
                  counted(static_cast<int64_t>(photos_placed_.size()), "photo").c_str(), complete,
                  static_cast<long long>(g->magic->money1));
     event_dialog_.reset();
