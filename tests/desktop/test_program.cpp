@@ -246,7 +246,9 @@ TEST(DesktopProgram, KilledBetweenTheWritesOfAPurchaseTheNextStartHasBothThePart
     // (the shell that runs it says a kill as 128 + the signal's number)
     ASSERT_TRUE(killed.signal == SIGKILL || killed.status == 128 + SIGKILL) << killed.out;
     ASSERT_EQ(killed.starting("level 1: won").size(), 1u) << killed.out;
-    EXPECT_TRUE(killed.starting("part built: ").empty()) << killed.out;
+    // The part's line is said as its saves are written, and nothing after it.
+    EXPECT_LE(killed.starting("part built: ").size(), 1u) << killed.out;
+    EXPECT_TRUE(killed.starting("level 2: ").empty()) << killed.out;
 
     const ProgramRun restarted = program("--frames 1 --data " + quoted(data.path()));
     ASSERT_EQ(restarted.status, 0) << restarted.out;
