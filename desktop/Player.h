@@ -20,17 +20,21 @@ struct PartConfig;
 // on: it watches the opening story, presses the play button, plays level
 // after level from the map and the result panel, builds the next part of
 // the home with the task list whenever the cash allows (and where the
-// home's tutorial points), waits for a life when it has none, and answers
+// home's tutorial points), enters the next room through the room menu once
+// the area on show is finished, places the album's waiting pieces, opens
+// the settings once a run, waits for a life when it has none, and answers
 // every dialog as a person who never pays would (start, next, continue
-// declined, the baby's look confirmed, a full baby task claimed, close),
-// entering every race the game offers. In a level it makes the board's own
-// hint move with a finger at the cells' screen positions whenever the board
-// takes one.
+// declined, the baby's look confirmed, a full baby task claimed, the pass
+// and key boxes, close), entering every race the game offers. In a level it
+// makes the board's own hint move with a finger at the cells' screen
+// positions whenever the board takes one.
 //
 // It only reads the game (nodes, the board's hint, the counters it prints)
 // and acts through taps, drags and the Back key. act() runs before each
-// frame. It writes one line per level, per part built and per race entered
-// and ended, and with `show_board` the board after every move.
+// frame. It writes one line for each thing it does (a level, a part built,
+// a room entered, a race entered and ended, a visit of a screen), each once
+// the step's saves are written, and with `show_board` the board after every
+// move.
 class Player {
 public:
     struct Options {
