@@ -158,6 +158,7 @@ private:
     bool rooms_seen_ = false;  // the room menu was
     bool album_seen_ = false;  // the album was
     bool settings_seen_ = false;  // the settings were, in this run
+    bool settings_open_ = false;  // the settings button was pressed: the next dialog is theirs
     std::string room_;  // the area on show when last seen
     int idle_looks_ = 0;
     int award_looks_ = 0;

@@ -24,8 +24,6 @@ namespace {
 
 // Looks at a screen without getting anywhere before the player leaves it.
 constexpr int kIdleLooks = 50;
-// The settings' own node names, and the stand-in's while there is none.
-const char* const kSettings[] = {"dialog_stand_in_DialogSetting", "csbnode_dialog_setting_current"};
 
 const AreaConfig* area_of(const std::string& id) {
     for (const AreaConfig& area : StoryManager::getInstance()->area_list)
@@ -94,8 +92,10 @@ bool Player::on_map_home() {
         album_seen_ = true;
         return true;
     }
+    // Pressed and nothing opened.
+    settings_open_ = false;
     if (!settings_seen_ && played_ > 0 && screen::press("button_setting")) {
-        settings_seen_ = true;
+        settings_seen_ = settings_open_ = true;
         return true;
     }
     return false;
@@ -129,11 +129,14 @@ bool Player::answer_home(DialogPub& dialog, bool& answered) {
         }
         return answered;
     }
-    for (const char* name : kSettings) {
-        if (dialog.getName() != name) continue;
+    // The dialog that the settings button opened.
+    if (settings_open_) {
         answered = screen::press("button_close", &dialog);
         if (!answered && !dialog.back_button.empty()) answered = screen::press(dialog.back_button, &dialog);
-        if (answered) say("settings: opened and closed\n");
+        if (answered) {
+            settings_open_ = false;
+            say("settings: opened and closed\n");
+        }
         return true;
     }
     return false;
