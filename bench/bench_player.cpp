@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "BenchAssets.h"
 #include "BenchClock.h"
@@ -28,14 +30,28 @@ struct PlayerRun {
     uint64_t longest_at = 0;   // its number
     std::string longest_in;    // the layers of the scene it ended in
     std::string stuck;
+    double peak_mb = 0;     // resident memory at its highest, when asked for
+    double after_30_mb = 0; // resident memory after the 30th attempt
 };
 
+// The process's resident memory now and at its highest since the last
+// reset_peak(), in MB (0 where /proc does not tell).
+double status_mb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+    return 0;
+}
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // The desktop player through the whole of pack "001" from an empty data
-// folder, as the program plays it with "--levels 30 --seed 1 --date
-// 20240312": the first scene, the opening story, then 30 level attempts
+// folder, as the program plays it with "--levels N --seed 1 --date
+// 20240312": the first scene, the opening story, then N level attempts
 // with the map scene between them, by hint moves at 1/60 s a frame with the
-// real scenes and every scene change.
-PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet) {
+// real scenes and every scene change, and every screen the player answers
+// (the home's task list and room menu, the album, the baby, the pass, the
+// key boxes, the races, the settings).
+PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, bool memory = false) {
     assets.clear();
     setenv("TZ", "UTC0", 1);
     tzset();
@@ -52,10 +68,11 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet) {
     }
     std::srand(1);
     Player::Options options;
-    options.levels = 30;
+    options.levels = attempts;
     Player player(quiet, options);
     plat::host::DesktopRunner::RunOptions run;
-    run.frames = 60ull * 60 * 60 * 2;
+    run.frames = 60ull * 60 * 60 * 2 * static_cast<uint64_t>(attempts) / 30;
+    if (memory) reset_peak();
     const double start = thread_seconds();
     double frame_start = start;
     bool first = true;
@@ -72,6 +89,7 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet) {
         }
         first = false;
         frame_start = now;
+        if (memory && out.after_30_mb == 0 && player.levels_played() >= 30) out.after_30_mb = status_mb("VmRSS:");
         ++frame;
         return false;
     };
@@ -80,6 +98,7 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet) {
     out.attempts = player.levels_played();
     out.won = player.levels_won();
     if (!player.done()) out.stuck = "the player stopped: " + player.stuck();
+    if (memory) out.peak_mb = status_mb("VmHWM:");
     return out;
 }
 
@@ -123,5 +142,30 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
     state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlayerThroughThePack)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A run of 300 attempts: the resident memory at its highest over the run
+// (the process's, the program and its assets included), and after the 30th
+// attempt, so that growth with the number of levels shows.
+void BM_PlayerLongRunMemory(benchmark::State& state) {
+    BenchAssets assets("bench_player_long");
+    plat::host::DesktopHost host;
+    plat::host::HostBridge::setHost(&host);
+    FILE* quiet = std::fopen("/dev/null", "w");
+    PlayerRun r;
+    for (auto _ : state) {
+        r = play_the_pack(assets, quiet, 300, true);
+        if (!r.stuck.empty()) state.SkipWithError(r.stuck.c_str());
+    }
+    plat::Director::getInstance()->reset();
+    plat::host::HostBridge::setHost(nullptr);
+    plat::Clock::useSystem();
+    std::fclose(quiet);
+    state.counters["peak_rss_mb"] = r.peak_mb;
+    state.counters["rss_after_30_mb"] = r.after_30_mb;
+    state.counters["rss_end_mb"] = status_mb("VmRSS:");
+    state.counters["attempts"] = r.attempts;
+    state.counters["won"] = r.won;
+}
+BENCHMARK(BM_PlayerLongRunMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

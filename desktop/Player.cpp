@@ -3,12 +3,14 @@
 #include "Player.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <functional>
 
 #include "Screen.h"
 #include "common/DialogPub.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Node.h"
 #include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
@@ -17,6 +19,7 @@
 #include "menu/PanelCoinPub.h"
 #include "settings/DialogOpeningStory.h"
 #include "race/DialogPubRaceStart.h"
+#include "race/DialogRaceRank.h"
 #include "race/DialogRaceThroughIceRiver.h"
 #include "race/DialogRaceThroughIceRiverMatching.h"
 #include "race/UserRaceInfo.h"
@@ -44,7 +47,8 @@ const char* const kAnswers[] = {"button_continue_less_money", "button_play", "bu
 
 const char kTaskList[] = "dialog_node_story_task_current";
 const char kLevelStart[] = "dialog_select_magic_doing";
-const char kBabyTaskBoard[] = "csbnode_dialog_baby_task_current";
+// Looks at a won race's standings before the player closes them (5 s).
+constexpr int kAwardLooks = 50;
 // Frames between two tries to start a level without a life (10 s).
 constexpr int64_t kLifeRetry = 600;
 // Frames the player watches the ice river before it closes it (5 s).
@@ -87,6 +91,15 @@ const PartConfig* Player::affordable_part() {
     return nullptr;
 }
 
+void Player::say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(out_, format, args);
+    va_end(args);
+    std::fflush(out_);
+    plat::FileUtils::getInstance()->flushSaves();
+}
+
 void Player::pressed(int frames) { wait_ = frames; }
 
 void Player::progress() { last_progress_ = frame_; }
@@ -103,7 +116,7 @@ void Player::act() {
     if (!scene) return;
     if (scene_ != scene) {
         scene_ = scene;
-        pass_seen_ = boxes_seen_ = false;
+        pass_seen_ = boxes_seen_ = rooms_seen_ = album_seen_ = false;
         progress();
         wait_ = std::max(wait_, kThink);
     }
@@ -122,6 +135,7 @@ void Player::act() {
     // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
     if (frame_ % kGlance == 0) note_races();
+    if (map && frame_ % kGlance == 0) note_rooms();
     if (auto* layer = dynamic_cast<LayerGame*>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
@@ -136,8 +150,13 @@ void Player::act() {
 bool Player::answer_dialog() {
     DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
     if (dialog_ != top) {
+        if (dynamic_cast<DialogOpeningStory*>(dialog_.get())) {
+            say("opening story: watched to its end\n");
+            progress();
+        }
         dialog_ = top;
         dialog_since_ = frame_;
+        award_looks_ = 0;
         if (top) wait_ = std::max(wait_, kThink);
     }
     if (!top) return false;
@@ -167,6 +186,9 @@ bool Player::answer(DialogPub& dialog) {
         if (last_life_try_ >= 0 && frame_ - last_life_try_ < kLifeRetry) return false;
         last_life_try_ = frame_;
     }
+    // The standings of a won race are watched until they grant its award.
+    if (auto* rank = dynamic_cast<DialogRaceRank*>(&dialog))
+        if (rank->race && rank->race->of_get_race_state() == race_state_won && ++award_looks_ <= kAwardLooks) return false;
     // A race on offer is entered.
     if (dynamic_cast<DialogPubRaceStart*>(&dialog) && screen::press("button_continue", &dialog)) return pressed(), true;
     // The ice river is watched to its end: its crossing, and after a
@@ -180,15 +202,16 @@ bool Player::answer(DialogPub& dialog) {
         if (answered) pressed();
         return answered;
     }
+    if (answer_home(dialog, answered)) {
+        if (answered) pressed();
+        return answered;
+    }
     if (plat::Node* tasks = screen::find(kTaskList, &dialog)) {
         if (build_next_part(*tasks)) {
             watch();
             return true;
         }
     }
-    // The baby task board: a full task is claimed (that costs nothing) before
-    // the board is closed; an hour more for coins is never bought.
-    if (dialog.getName() == kBabyTaskBoard && screen::press("button_get_it", &dialog)) return pressed(), true;
     for (const char* name : kAnswers)
         if (screen::press(name, &dialog)) return pressed(), true;
     if (!dialog.back_button.empty() && screen::press(dialog.back_button, &dialog)) return pressed(), true;
@@ -211,10 +234,19 @@ void Player::note_built_parts() {
             // A part without a price is not bought: it comes as its area is completed.
             const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) + " cash"
                                                         : ", completed with its area";
-            std::fprintf(out_, "part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
+            say("part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
                          how.c_str(), static_cast<long long>(g->magic->money3));
             progress();
             watch_end_ = frame_ + kWatchBuilt;
+        }
+    }
+    if (parts_known_ && !home_finished_ && affordable_part() == nullptr && next_room().empty()) {
+        bool all = true;
+        for (const AreaConfig& area : story->area_list)
+            for (const PartConfig& part : area.parts) all = all && part.part_is_buyed;
+        if (all) {
+            home_finished_ = true;
+            say("content finished: every part of the home built\n");
         }
     }
     parts_known_ = true;
@@ -228,15 +260,19 @@ void Player::note_races() {
         int& seen = race_states_[race->race_type];
         const std::string name = race->race_type.substr(std::string("race_type_").size());
         if (state == race_state_running && seen != race_state_running) {
-            std::fprintf(out_, "race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
+            say("race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
             progress();
         } else if (seen == race_state_running && (state == race_state_won || state == race_state_lost)) {
-            std::fprintf(out_, "race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
+            say("race %s: %s, rank %d of %zu, %d point%s\n", name.c_str(),
                          state == race_state_won ? "won" : "lost", race->rank_self, race->list_user.size(),
                          race->race_score_self, race->race_score_self == 1 ? "" : "s");
             progress();
+        } else if (seen == race_state_won && state != race_state_won) {
+            say("race %s: award claimed; coins %lld, cash %lld\n", name.c_str(),
+                         static_cast<long long>(g->magic->money1), static_cast<long long>(g->magic->money3));
+            progress();
         } else if (seen == race_state_running && state == race_state_none) {
-            std::fprintf(out_, "race %s: lost, out of the race\n", name.c_str());
+            say("race %s: lost, out of the race\n", name.c_str());
             progress();
         }
         seen = state;
@@ -261,14 +297,14 @@ void Player::on_map() {
     }
     if (no_lives()) {
         // No life to play with: the player waits for one.
-        if (!waiting_for_life_) std::fprintf(out_, "no lives: waiting for one\n");
+        if (!waiting_for_life_) say("no lives: waiting for one\n");
         waiting_for_life_ = true;
         progress();
         wait_ = kGlance;
         return;
     }
     waiting_for_life_ = false;
-    if (on_map_events()) {
+    if (on_map_events() || on_map_home()) {
         pressed();
         return;
     }

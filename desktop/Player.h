@@ -10,6 +10,8 @@
 
 class DialogPub;
 class DialogGoldenTicket;
+class DialogPhoto;
+class DialogRoomMenu;
 class DialogKeyBoxMain;
 class LayerGame;
 struct PartConfig;
@@ -18,17 +20,21 @@ struct PartConfig;
 // on: it watches the opening story, presses the play button, plays level
 // after level from the map and the result panel, builds the next part of
 // the home with the task list whenever the cash allows (and where the
-// home's tutorial points), waits for a life when it has none, and answers
+// home's tutorial points), enters the next room through the room menu once
+// the area on show is finished, places the album's waiting pieces, opens
+// the settings once a run, waits for a life when it has none, and answers
 // every dialog as a person who never pays would (start, next, continue
-// declined, the baby's look confirmed, a full baby task claimed, close),
-// entering every race the game offers. In a level it makes the board's own
-// hint move with a finger at the cells' screen positions whenever the board
-// takes one.
+// declined, the baby's look confirmed, a full baby task claimed, the pass
+// and key boxes, close), entering every race the game offers. In a level it
+// makes the board's own hint move with a finger at the cells' screen
+// positions whenever the board takes one.
 //
 // It only reads the game (nodes, the board's hint, the counters it prints)
 // and acts through taps, drags and the Back key. act() runs before each
-// frame. It writes one line per level, per part built and per race entered
-// and ended, and with `show_board` the board after every move.
+// frame. It writes one line for each thing it does (a level, a part built,
+// a room entered, a race entered and ended, a visit of a screen), each once
+// the step's saves are written, and with `show_board` the board after every
+// move.
 class Player {
 public:
     struct Options {
@@ -88,6 +94,18 @@ private:
     bool answer_pass(DialogGoldenTicket& pass);
     bool answer_key_boxes(DialogKeyBoxMain& boxes);
 
+    // The home's other screens (PlayerHome.cpp): on the map, the room menu
+    // when the area on show is finished, the album when a piece waits, the
+    // settings once a run; the baby's look and task board. A line for each
+    // room entered.
+    bool on_map_home();
+    bool answer_home(DialogPub& dialog, bool& answered);
+    bool answer_room_menu(DialogRoomMenu& menu);
+    bool answer_album(DialogPhoto& album);
+    void note_rooms();
+    // The area the room menu leads to once the one on show is finished, or empty.
+    static std::string next_room();
+
     // The level scene (PlayerLevel.cpp).
     void on_level(LayerGame& layer);
     bool answer_result(LayerGame& layer);
@@ -99,6 +117,10 @@ private:
     // and the score; `won` for the board of a won level at its result, after
     // the bonus phase.
     void draw_board(bool won = false);
+
+    // Writes a line of what the player did; the saves of the step are on the
+    // disk before it goes on, so that a kill loses at most the step in progress.
+    void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Frames between two presses, and before a new dialog is answered (0.3 s).
     static constexpr int kThink = 18;
@@ -134,6 +156,19 @@ private:
     std::map<std::string, int> race_states_;  // race type: state when last seen
     bool pass_seen_ = false;   // the pass was opened on this visit of the map
     bool boxes_seen_ = false;  // the key boxes were
+    bool rooms_seen_ = false;  // the room menu was
+    bool album_seen_ = false;  // the album was
+    bool settings_seen_ = false;  // the settings were, in this run
+    bool settings_open_ = false;  // the settings button was pressed: the next dialog is theirs
+    std::string room_;  // the area on show when last seen
+    int idle_looks_ = 0;
+    int award_looks_ = 0;
+    bool levels_finished_ = false;  // said: every level of the pack is won
+    bool home_finished_ = false;    // said: every part is built  // at a won race's standings
+    int placed_ = 0;  // pieces placed in this visit of the album
+    std::set<int> photos_tried_;   // photos shown in this visit
+    std::set<int> photos_placed_;  // photos that got a piece in it
+    int album_left_with_ = -1;    // pieces waiting when a visit placed none
     plat::RefPtr<plat::Node> event_dialog_;  // the event dialog being answered
     int claims_ = 0;
     int pass_drags_ = 0;

@@ -102,7 +102,7 @@ bool Player::answer_pass(DialogGoldenTicket& pass) {
     }
     if (!screen::press("button_close", &pass)) return false;
     if (claims_ > 0) {
-        std::fprintf(out_, "pass: %d reward%s claimed at %lld tickets; coins %lld\n", claims_, claims_ == 1 ? "" : "s",
+        say("pass: %d reward%s claimed at %lld tickets; coins %lld\n", claims_, claims_ == 1 ? "" : "s",
                      static_cast<long long>(ticket.ticket_count_shown), static_cast<long long>(g->magic->money1));
     }
     event_dialog_.reset();
@@ -128,7 +128,7 @@ bool Player::answer_key_boxes(DialogKeyBoxMain& boxes) {
     }
     if (boxes.is_auto_open && !screen::press("button_box_key_auto_stop", &boxes)) return false;
     if (!screen::press("button_close_key_box", &boxes)) return false;
-    std::fprintf(out_, "key boxes: opened with %lld key%s; coins %lld, keys %lld\n",
+    say("key boxes: opened with %lld key%s; coins %lld, keys %lld\n",
                  static_cast<long long>(box_keys_at_open_), box_keys_at_open_ == 1 ? "" : "s",
                  static_cast<long long>(g->magic->money1),
                  static_cast<long long>(keys));

@@ -15,6 +15,7 @@
 #include "boardview/PanelGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
+#include "manager/ReduzStage.h"
 #include "manager/ReduzTarget.h"
 #include "story/StoryRecords.h"
 
@@ -149,15 +150,23 @@ void Player::note_result(bool won) {
     const int64_t stars = goals && won ? goals->stars : 0;
     const std::string left =
         attempt_.timed ? std::to_string(attempt_.left) + " s" : counted(attempt_.left, "move");
-    std::fprintf(out_, "level %lld: %s, %s used, %s left, score %lld, %s; coins %lld, cash %lld, lives %lld\n",
+    say("level %lld: %s, %s used, %s left, score %lld, %s; coins %lld, cash %lld, lives %lld\n",
                  static_cast<long long>(attempt_.number), won ? "won" : "lost",
                  counted(attempt_.moves_used, "move").c_str(), left.c_str(),
                  static_cast<long long>(goals ? goals->real_score : 0), counted(stars, "star").c_str(),
                  static_cast<long long>(wallet->money1), static_cast<long long>(wallet->money3),
                  static_cast<long long>(wallet->life));
-    std::fflush(out_);
     ++played_;
     won_ += won;
+    // The pack's end: from there on its last level is played again.
+    size_t unwon = 0;
+    if (g->stage)
+        for (const ReduzStagePoint& p : g->stage->points) unwon += p.best_score <= 0;
+    if (won && g->stage && !g->stage->points.empty() && unwon == 0 && !levels_finished_) {
+        levels_finished_ = true;
+        say("content finished: all %zu levels won; the last one is played again\n",
+                     g->stage->points.size());
+    }
     last_result_scene_ = scene_;
     progress();
 }

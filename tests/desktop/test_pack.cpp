@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,12 +75,13 @@ protected:
         while (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
-    // The player's lines but those of the races it enters on its way.
-    static std::string without_race_lines(const std::string& lines) {
+    // The player's lines that start with one of the prefixes.
+    static std::string lines_of(const std::string& lines, std::initializer_list<const char*> prefixes) {
         std::string kept;
         for (size_t at = 0; at < lines.size();) {
             const size_t end = std::min(lines.find('\n', at), lines.size());
-            if (lines.compare(at, 5, "race ") != 0) kept += lines.substr(at, end - at) + "\n";
+            for (const char* prefix : prefixes)
+                if (lines.compare(at, std::strlen(prefix), prefix) == 0) kept += lines.substr(at, end - at) + "\n";
             at = end + 1;
         }
         return kept;
@@ -136,7 +139,7 @@ TEST_F(PlayerTest, WithoutLivesThePlayerWaitsForOneAndThenPlays) {
     testsupport::TempDir folder;
     prepare(folder, 11, 0, 0);
     std::string note;
-    const std::string lines = without_race_lines(play(1, 1, note));
+    const std::string lines = lines_of(play(1, 1, note), {"no lives: ", "level "});
     ASSERT_EQ(note, "");
     EXPECT_EQ(lines.rfind("no lives: waiting for one\nlevel 12: ", 0), 0u) << lines;
 }
