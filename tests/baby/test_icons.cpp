@@ -58,7 +58,8 @@ TEST_F(IconsTest, TheLevelShowsThePiecesOfTheRunningLevelBesideTheKeptOnes) {
     ASSERT_NE(layer, nullptr);
     plat::Node* strip = testsupport::findNode("csbnode_panel_baby_task_icons", layer);
     drag({0, 2}, {1, 2});
-    testsupport::stepSeconds(1.5);
+    ASSERT_TRUE(settle());
+    testsupport::stepSeconds(1.1);  // the strip redraws once a second
     const int64_t pending = task("red")->gaming_count;
     ASSERT_GE(pending, 3);
     EXPECT_EQ(text_of("label_baby_task_collected_gaming", strip), "+" + std::to_string(pending));

@@ -164,7 +164,7 @@ protected:
     // Plays the winning swap and waits for the named screen.
     bool win(const std::string& screen = "dialog_succ") {
         drag({0, 2}, {1, 2});
-        return wait_for(screen, 20);
+        return wait_for(screen, 60);  // the bonus phase plays out the moves left
     }
     bool lose(const std::string& screen = "dialog_continue_csb") {
         drag({0, 2}, {1, 2});
