@@ -500,7 +500,7 @@ Node* buildNested(const NodeSpec& s, const Reader& r) {
     return n;
 }
 
-// Makes the node of the spec's kind with what it shows.
+// Makes the node of the read node's kind with what it shows.
 Node* make(const NodeSpec& s, const Reader& r) {
     switch (s.kind) {
         case Kind::Node:
