@@ -103,7 +103,8 @@ TEST_F(WholeGame, ALongRunReachesEveryScreenAndAFreshStartReadsBackWhatEachKept)
     for (const char* room : {"living_room", "kitchen", "bedroom"})
         EXPECT_EQ(run.starting(std::string("room entered: ") + room + ", 0 of ").size(), 1u) << room << "\n" << run.out;
     for (const char* prefix : {"baby: look chosen, ", "baby task: claimed; ", "pass: 1 reward claimed at ",
-                               "key boxes: opened with ", "race cup_rank: entered, ", "race continue_pass: won, "})
+                               "key boxes: opened with ", "race cup_rank: entered, ", "race continue_pass: won, ",
+                               "race continue_pass: award claimed; "})
         EXPECT_FALSE(run.starting(prefix).empty()) << prefix << "\n" << run.out;
     int placed = 0;
     for (const std::string& line : run.starting("album: ")) placed += std::stoi(line.substr(7));
