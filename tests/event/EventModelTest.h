@@ -21,10 +21,7 @@ class EventModelTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        auto* fu = plat::FileUtils::getInstance();
-        std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
-        fu->setSearchPaths(paths);
+        testsupport::searchFirst(assets_.path());
         new_process();
     }
     void TearDown() override {

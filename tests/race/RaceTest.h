@@ -32,10 +32,7 @@ class RaceTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        auto* fu = plat::FileUtils::getInstance();
-        std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
-        fu->setSearchPaths(paths);
+        testsupport::searchFirst(assets_.path());
         assets_.write("level/level_config/levels_001", "[level_count]60[level_count]\n");
         answer_days(host());
         for (const char* m : {"of_race_join", "of_race_fetch", "of_race_submit"})

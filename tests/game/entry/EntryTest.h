@@ -42,10 +42,7 @@ class EntryTest : public testsupport::PlayLevelTest {
 protected:
     void SetUp() override {
         PlayLevelTest::SetUp();
-        auto* fu = plat::FileUtils::getInstance();
-        std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
-        fu->setSearchPaths(paths);
+        testsupport::searchFirst(assets_.path());
         host().answerLong("of_get_today_number", 20240312);
         // The baby was chosen before: baby levels open no choice; and no baby
         // task comes between a level and its result.

@@ -39,10 +39,7 @@ protected:
             saved_locale_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
         }
         setLocale(nullptr, "en_US.UTF-8");
-        auto* fu = plat::FileUtils::getInstance();
-        std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
-        fu->setSearchPaths(paths);
+        testsupport::searchFirst(assets_.path());
     }
 
     void TearDown() override {
