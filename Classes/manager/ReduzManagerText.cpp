@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "common/JsonTable.h"
 #include "common/PF.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -40,10 +41,8 @@ std::vector<plat::RefPtr<plat::Node>> children_snapshot(plat::Node* node) {
 }  // namespace
 
 void ReduzManager::of_language_init_ui() {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kUiTextTable);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    if (!json_table::read_array(kUiTextTable, doc)) return;
     for (const rapidjson::Value& row : doc.GetArray()) {
         if (!row.IsObject()) continue;
         TextUiContent one;

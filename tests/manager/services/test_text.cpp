@@ -11,6 +11,7 @@
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "manager/services/ServicesTest.h"
@@ -73,16 +74,19 @@ TEST_F(TextTest, UnusableTableLeavesTextsEmpty) {
     struct Case {
         const char* what;
         const char* content;  // nullptr: no file
+        bool warns = false;   // a warning names the table
     };
     const Case cases[] = {
         {"not JSON", "[{\"text_id\": \"a\", "},
         {"an object", "{\"text_id\": \"a\", \"en_text_content\": \"x\"}"},
         {"empty", ""},
         {"missing", nullptr},
+        {"byte-order mark", "\xEF\xBB\xBF[{\"text_id\": \"a\", \"en_text_content\": \"x\"}]", true},
     };
     int n = 0;
     for (const Case& c : cases) {
         g->ui_texts.clear();
+        plat::clearLoggedWarnings();
         const std::string dir = "case" + std::to_string(++n) + "/";
         writableDir().write(dir + "keep", "");
         if (c.content) writableDir().write(dir + kTableName, c.content);
@@ -90,6 +94,11 @@ TEST_F(TextTest, UnusableTableLeavesTextsEmpty) {
         g->of_language_init_ui();
         EXPECT_TRUE(g->ui_texts.empty()) << c.what;
         EXPECT_EQ(g->of_get_string_by_language("a"), "") << c.what;
+        if (c.warns) {
+            bool named = false;
+            for (const std::string& w : plat::loggedWarnings()) named = named || w.find(kTableName) != std::string::npos;
+            EXPECT_TRUE(named) << c.what;
+        }
     }
 }
 
