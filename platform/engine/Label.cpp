@@ -216,7 +216,10 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setDimensions(float width, float height) {
-    dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
+    const Size box(std::max(0.0f, width), std::max(0.0f, height));
+    // The same box measures the same, as in setString().
+    if (box == dimensions_ && measured_ && content_size_ == measured_size_) return;
+    dimensions_ = box;
     updateContent();
 }
 
