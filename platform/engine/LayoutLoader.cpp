@@ -202,7 +202,8 @@ std::shared_ptr<Layout> parseFile(const std::string& path, const std::string*& f
 // A file's node tree is read once into specs: each entry's kind and the
 // values it sets, checked, with what is wrong with them kept as notes. A
 // tree is built from the specs as the loader built it from the document: the
-// same nodes, the same calls in the same order, the same warnings.
+// same nodes with the same values, the same warnings in the same order (a
+// text takes its string last, so that it is measured once).
 
 enum class Kind : uint8_t {
     Node, Project, Sprite, Particle, Text, TextBMFont, TextAtlas, TextField, Button, ImageView, LoadingBar,
