@@ -212,8 +212,8 @@ void LayerGame::do_close(bool replace) {
 namespace {
 
 // The old tree goes once the next level scene has shown and opened its start
-// dialog; the map builds its content two frames after it shows, so before
-// the map it goes in the frame the map shows.
+// dialog; the map builds its content in the frame after the one it shows in,
+// so before the map it goes in the frame the map shows.
 constexpr int kKeepForLevel = 2;
 constexpr int kKeepForMap = 1;
 
