@@ -28,11 +28,7 @@ namespace {
 
 std::string g_dir;
 
-// Saves without waiting for the disk: a fuzzer's folder outlives no crash.
-struct NoSyncDisk : plat::SaveDisk {
-    bool sync(int) override { return true; }
-};
-NoSyncDisk g_disk;
+fuzz::NoSyncDisk g_disk;
 
 // An asset of the search path.
 void write_asset(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
