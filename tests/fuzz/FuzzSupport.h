@@ -57,6 +57,12 @@ struct NoSyncDisk : plat::SaveDisk {
     bool sync(int) override { return true; }
 };
 
+// Every save of the process written as the game writes it, less the wait.
+inline void saves_without_sync() {
+    static NoSyncDisk disk;
+    plat::FileUtils::getInstance()->setSaveDisk(&disk);
+}
+
 // The game set up once for a target: a writable folder of its own, the
 // shipped assets and a view. Gives the folder.
 inline std::string game_folder(const std::string& name) {
@@ -81,6 +87,12 @@ inline std::vector<std::string> pieces(const uint8_t* data, size_t size, size_t 
         }
     }
     return out;
+}
+
+// The folder emptied (as the last input left it).
+inline void empty_dir(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry.path(), ec);
 }
 
 // The whole file, folders made as needed.

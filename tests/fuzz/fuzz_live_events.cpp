@@ -118,11 +118,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     // One folder in memory, both the writable folder and the only search path.
     g_dir = fuzz::make_dir("fuzz_live_events");
-    static fuzz::NoSyncDisk disk;
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
     files->setSearchPaths({g_dir});
-    files->setSaveDisk(&disk);
+    fuzz::saves_without_sync();
     plat::Clock::set(1710239400);
     return 0;
 }

@@ -121,6 +121,7 @@ void restore_round(const std::string& record) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     fuzz::game_folder("fuzz_track_account");
+    fuzz::saves_without_sync();
     // One start for the process: the models a restore writes into.
     g->of_init_app_data();
     g->of_init_model("001");
