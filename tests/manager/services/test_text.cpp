@@ -169,11 +169,15 @@ TEST_F(TextTest, FittingLowersTheFontOneStepUntilTheTextFits) {
             text->ignoreContentAdaptWithSize(false);
             text->setContentSize(plat::Size(c.box_w, c.box_h));
         }
-        if (c.kind != Box::none) ASSERT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        if (c.kind != Box::none) {
+            ASSERT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        }
         g->of_set_text_font_size(text, c.text);
         EXPECT_EQ(text->getString(), c.text) << c.what;
         EXPECT_FLOAT_EQ(text->getFontSize(), c.expected_size) << c.what;
-        if (c.kind != Box::none) EXPECT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        if (c.kind != Box::none) {
+            EXPECT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        }
     }
 }
 
