@@ -35,6 +35,8 @@ public:
 
     // Lookups and language (StoryManager.cpp).
     AreaConfig get_area_data(const std::string& area_id) const;
+    // The area's record itself (no copy), or null.
+    const AreaConfig* find_area(const std::string& area_id) const { return first_area(area_id); }
     int get_area_index(const std::string& area_id) const;
     // Also kept as current_story (a default paragraph when none matches).
     StoryData get_story_data(const std::string& paragraph_id);
