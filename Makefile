@@ -43,8 +43,9 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
 	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
-	    build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
+	  len=$$(awk -v n=$$n '$$1 == n { print $$2 }' tests/fuzz/max_len.txt); \
+	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -max_len=$${len:-4096} \
+	    -print_final_stats=1 build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
 	done
 
 clean:

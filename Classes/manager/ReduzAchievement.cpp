@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "common/DamagedSaves.h"
@@ -29,6 +30,36 @@ bool holds_a_flag(const std::vector<std::string>& pieces) {
         if (p == "true" || p == "false") return true;
     }
     return false;
+}
+
+// The ladder's rungs as the config text gives them, not awarded. The last
+// text of each ladder that read without a warning is kept with its rungs:
+// the table is read at every rebuild and seldom changes (one that warns is
+// read, and warns, again).
+std::vector<ReduzAchievementOne> ladder_rungs(const std::string& config, const std::string& name) {
+    struct Parsed {
+        std::string config;
+        std::vector<ReduzAchievementOne> rungs;
+    };
+    static std::map<std::string, Parsed> last;
+    auto it = last.find(name);
+    if (it != last.end() && it->second.config == config) return it->second.rungs;
+
+    const size_t warnings = plat::loggedWarnings().size();
+    std::vector<ReduzAchievementOne> rungs;
+    int64_t begin = 1;
+    for (const std::string& line : PF::spilt(PF::key_format(config, name), "\n")) {
+        if (line.size() < 5) continue;
+        ReduzAchievementOne rung(static_cast<int64_t>(rungs.size()), line);
+        rung.is_awarded = false;
+        rung.begin_count = begin;
+        begin = rung.need_count + 1;
+        rungs.push_back(rung);
+    }
+    if (rungs.empty()) rungs.emplace_back(0, kFallbackLine);
+    if (plat::loggedWarnings().size() == warnings) last[name] = {config, rungs};
+    else last.erase(name);
+    return rungs;
 }
 
 }  // namespace
@@ -66,25 +97,9 @@ void ReduzAchievement::of_reset_data(long /*unused*/) {
 
 void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
                                std::vector<ReduzAchievementOne*>& list) {
-    const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
-    const std::string value = PF::key_format(config, name);
-
-    std::vector<ReduzAchievementOne> rungs;
-    int64_t begin = 1;
-    for (const std::string& line : PF::spilt(value, "\n")) {
-        if (line.size() < 5) continue;
-        ReduzAchievementOne rung(static_cast<int64_t>(rungs.size()), line);
-        rung.is_awarded = false;
-        rung.begin_count = begin;
-        rung.base_count = base_count;
-        begin = rung.need_count + 1;
-        rungs.push_back(rung);
-    }
-    if (rungs.empty()) {
-        ReduzAchievementOne rung(0, kFallbackLine);
-        rung.base_count = base_count;
-        rungs.push_back(rung);
-    }
+    std::vector<ReduzAchievementOne> rungs =
+        ladder_rungs(plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset), name);
+    for (ReduzAchievementOne& rung : rungs) rung.base_count = base_count;
 
     const std::string file = state_file(name);
     const std::string saved = PF::read_string(file);

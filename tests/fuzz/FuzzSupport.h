@@ -102,8 +102,12 @@ inline void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The end of every input: the warnings the game keeps for tests go, or each
-// input that logged one would count as a leak and cost a leak check.
-inline void end_input() { plat::clearLoggedWarnings(); }
+// The end of every input: its saves are on the disk and the warnings the
+// game keeps for tests go. A save still queued, or a warning kept, would
+// count as a leak of this input and cost it a second run and a leak check.
+inline void end_input() {
+    plat::FileUtils::getInstance()->flushSaves();
+    plat::clearLoggedWarnings();
+}
 
 }  // namespace fuzz

@@ -77,6 +77,35 @@ TEST_F(AchievementTest, LinesBecomeRungsCoveringConsecutiveRanges) {
     EXPECT_EQ(a.succ_box_list[0]->award_string, "hammer,1");
 }
 
+// A rebuild reads the table again: a changed table gives its new rungs,
+// the counters are taken afresh, and a bad count warns at every rebuild.
+TEST_F(AchievementTest, EachRebuildTakesTheTableAndCountersAsTheyStandThen) {
+    useConfig("10,coin_big,100\n20,same,1", "5,hammer,1");
+    writableDir().write(kStars, "3");
+    ReduzAchievement a;
+    a.of_reset_data(0);
+    ASSERT_EQ(a.star_list.size(), 2u);
+    EXPECT_EQ(a.star_list[0]->base_count, 3);
+
+    writableDir().write(kStars, "8");
+    a.of_reset_data(0);
+    ASSERT_EQ(a.star_list.size(), 2u);
+    EXPECT_EQ(a.star_list[1]->base_count, 8);
+
+    useConfig("40,bomb,2", "5,hammer,1");
+    a.of_reset_data(0);
+    ASSERT_EQ(a.star_list.size(), 1u);
+    EXPECT_EQ(a.star_list[0]->need_count, 40);
+    EXPECT_EQ(a.star_list[0]->award_string, "bomb,2");
+
+    useConfig("-40,bomb,2", "5,hammer,1");
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        plat::clearLoggedWarnings();
+        a.of_reset_data(0);
+        EXPECT_FALSE(plat::loggedWarnings().empty()) << rebuild;
+    }
+}
+
 TEST_F(AchievementTest, AMissingConfigGivesEachLadderTheOneFallbackRung) {
     const std::vector<std::pair<const char*, bool>> cases = {{"no asset", false}, {"only short lines", true}};
     for (const auto& c : cases) {
