@@ -294,7 +294,7 @@ void DialogRoomLayer::update_part_ui() {
         of_area_built();
         return;
     }
-    const PartConfig part = part_build_queue.front();
+    const PartConfig part = std::move(part_build_queue.front());
     of_show_built_part(part);
     part_build_queue.erase(part_build_queue.begin());
     if (part_build_queue.size() % kPartsPerStep == 0) {
