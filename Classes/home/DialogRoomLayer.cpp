@@ -240,7 +240,7 @@ void DialogRoomLayer::of_area_actions(const std::string& area_id) {
     StoryManager* m = story();
     for (size_t i = 0; i < m->area_list.size(); ++i) {
         if (m->area_list[i].area_id != area_id) continue;
-        const AreaConfig area = m->area_list[i];
+        const AreaConfig& area = m->area_list[i];
         m->area_part_list = area.parts;
         report(refresh_story_task);
         StoryEvent event;
