@@ -75,8 +75,15 @@ std::string PF::tostring(long v) { return std::to_string(v); }
 std::string PF::tostring(unsigned long v) { return std::to_string(v); }
 std::string PF::tostring(long long v) { return std::to_string(v); }
 std::string PF::tostring(unsigned long long v) { return std::to_string(v); }
-std::string PF::tostring(float v) { return streamed(v); }
-std::string PF::tostring(double v) { return streamed(v); }
+// Six significant digits in general notation, as a default stream writes them.
+static std::string general6(double v) {
+    char digits[32];
+    const auto done = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 6);
+    return std::string(digits, static_cast<size_t>(done.ptr - digits));
+}
+
+std::string PF::tostring(float v) { return general6(v); }
+std::string PF::tostring(double v) { return general6(v); }
 std::string PF::tostring(bool v) { return v ? "1" : "0"; }
 std::string PF::tostring(const std::string& v) { return v; }
 std::string PF::tostring(const char* v) { return v ? std::string(v) : std::string(); }
