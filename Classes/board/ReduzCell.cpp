@@ -464,15 +464,6 @@ void ReduzCell::of_set_task_collect_type() {
     task_collect_type = kinds[static_cast<size_t>(rand()) % kinds.size()];
 }
 
-bool ReduzCell::can_move_except_bar() const {
-    return is_present() && lock <= 0 && oil <= 0 && symbol >= 0 && symbol != reduz_symbol::obstacle && symbol != reduz_symbol::chocolate &&
-           wind <= 0;
-}
-
-bool ReduzCell::can_move() const {
-    return can_move_except_bar() && !(bar_top && bar_left && bar_right && bar_bottom);
-}
-
 bool ReduzCell::is_static_to_down() const {
     if (!is_present() || lock > 0 || oil > 0 || wind > 0 || symbol == reduz_symbol::obstacle || symbol == reduz_symbol::chocolate)
         return true;
@@ -483,8 +474,6 @@ bool ReduzCell::can_clear_by_same_same() const {
     return is_present() && wind < 1 && symbol >= 0 && !is_goods() && clearable;
 }
 
-bool ReduzCell::is_space() const { return is_present() && wind < 1 && symbol < 0; }
-bool ReduzCell::is_goods() const { return is_present() && (symbol == 12 || symbol == 13); }
 bool ReduzCell::is_chocolate() const { return is_present() && symbol == reduz_symbol::chocolate && chocolate > 0; }
 bool ReduzCell::is_have_lock() const { return is_present() && lock > 0; }
 bool ReduzCell::is_have_oil() const { return is_present() && oil > 0; }

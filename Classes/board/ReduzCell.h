@@ -119,13 +119,18 @@ public:
     void of_set_festival_collect_type();
     void of_set_task_collect_type();
 
-    bool can_move() const;
-    bool can_move_except_bar() const;
+    bool can_move() const {
+        return can_move_except_bar() && !(bar_top && bar_left && bar_right && bar_bottom);
+    }
+    bool can_move_except_bar() const {
+        return is_present() && lock <= 0 && oil <= 0 && symbol >= 0 && symbol != reduz_symbol::obstacle &&
+               symbol != reduz_symbol::chocolate && wind <= 0;
+    }
     bool can_move_exchange() const;
     bool is_static_to_down() const;
     bool can_clear_by_same_same() const;
-    bool is_space() const;
-    bool is_goods() const;
+    bool is_space() const { return is_present() && wind < 1 && symbol < 0; }
+    bool is_goods() const { return is_present() && (symbol == 12 || symbol == 13); }
     bool is_chocolate() const;
     bool is_have_lock() const;
     bool is_have_oil() const;

@@ -130,14 +130,7 @@ void remove_particles_below(Node* node) {
 
 // --- finding and setting by name ---------------------------------------------
 
-Node* PUI::of_find_by_name(Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->getName() == name) return root;
-    for (Node* child : root->getChildren()) {
-        if (Node* found = of_find_by_name(child, name)) return found;
-    }
-    return nullptr;
-}
+Node* PUI::of_find_by_name(Node* root, const std::string& name) { return root ? root->findByName(name) : nullptr; }
 
 Node* PUI::of_find_by_name_set_visible(Node* root, const std::string& name, bool visible) {
     Node* node = of_find_by_name(root, name);

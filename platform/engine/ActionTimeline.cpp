@@ -242,6 +242,8 @@ ActionTimeline* ActionTimeline::clone() const {
 
 Node* ActionTimeline::findNodeByPath(Node* root, const std::string& path) {
     if (!root) return nullptr;
+    // Most tracks name one node: no part to cut out.
+    if (path.find('/') == std::string::npos) return path.empty() || path == "." ? root : findBelow(root, path);
     Node* cur = root;
     size_t pos = 0;
     while (pos <= path.size() && cur) {

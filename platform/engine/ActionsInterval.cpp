@@ -35,7 +35,8 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 constexpr double kEps = Action::TIME_EPSILON;
 
 // Copies of every action, or nothing when one cannot be copied.
-bool cloneAll(const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeAction*>& out) {
+template <class List>
+bool cloneAll(const List& in, std::vector<FiniteTimeAction*>& out) {
     for (FiniteTimeAction* a : in) {
         FiniteTimeAction* c = a->clone();
         if (!c) return false;

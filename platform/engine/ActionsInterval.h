@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/SmallVector.h"
 #include "engine/Types.h"
 
 namespace plat {
@@ -37,14 +38,14 @@ public:
     void step(float dt) override;
     void update(float t) override;
     Sequence* clone() const override;
-    const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+    const SmallVector<FiniteTimeAction*, 4>& getActions() const { return actions_; }
 
 protected:
     // Brings the sequence to `time` seconds; `end` finishes every action.
     void advance(double time, bool end);
 
-    std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<double> starts_;              // start time of each action
+    SmallVector<FiniteTimeAction*, 4> actions_;  // retained
+    SmallVector<double, 4> starts_;              // start time of each action
     size_t current_ = 0;
     bool current_started_ = false;
     unsigned run_ = 0;  // changes when started or stopped; ends a loop a callback interrupted
@@ -75,8 +76,8 @@ public:
 protected:
     void advance(double time, bool end);
 
-    std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<char> finished_;
+    SmallVector<FiniteTimeAction*, 4> actions_;  // retained
+    SmallVector<char, 4> finished_;
     unsigned run_ = 0;
 };
 

@@ -184,34 +184,57 @@ void EventDispatcher::purge() {
 
 namespace {
 
-// Numbers the nodes that have listeners in draw order (the order of
-// Node::visitInDrawOrder): negative-z children, the node, the others.
-void numberInDrawOrder(Node* n, std::unordered_map<Node*, int>& index, int& next) {
+// The children of n drawn before it: the leading ones with a negative z
+// (children stay sorted by z).
+size_t drawnBefore(const Node* n) {
     const auto& kids = n->getChildren();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(kids[i], index, next);
-    auto it = index.find(n);
-    if (it != index.end()) it->second = next;
-    ++next;
-    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], index, next);
+    return static_cast<size_t>(
+        std::partition_point(kids.begin(), kids.end(), [](const Node* k) { return k->getLocalZOrder() < 0; }) -
+        kids.begin());
+}
+
+// Appends the place of n in draw order (the order of Node::visitInDrawOrder:
+// negative-z children, the node, the others) as a path from the scene down:
+// at each level the child's place among its siblings, its parent counting as
+// one place after their negative-z children; the node's own place among its
+// children ends it. Two such paths compare, word by word, as their nodes'
+// draw order. False (nothing appended) when n is not in scene.
+bool appendDrawPath(Node* n, const Node* scene, std::vector<size_t>& out) {
+    const size_t start = out.size();
+    out.push_back(drawnBefore(n));
+    for (Node* x = n; x != scene;) {
+        Node* p = x->getParent();
+        if (!p) {
+            out.resize(start);
+            return false;
+        }
+        const auto& kids = p->getChildren();
+        const size_t pos = static_cast<size_t>(std::find(kids.begin(), kids.end(), x) - kids.begin());
+        out.push_back(pos < drawnBefore(p) ? pos : pos + 1);
+        x = p;
+    }
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    return true;
 }
 
 }  // namespace
 
 void EventDispatcher::rebuildOrder() {
     Scene* scene = Director::getInstance()->getRunningScene();
-    std::unordered_map<Node*, int> draw_index;
-    for (auto* l : listeners_)
-        if (l->registered_ && l->node_) draw_index.emplace(l->node_, -1);
-    if (scene && !draw_index.empty()) {
-        int next = 0;
-        numberInDrawOrder(scene, draw_index, next);
-    }
-    std::vector<EventListener*> before, graph, after;
+    struct Placed {
+        EventListener* listener;
+        size_t from, to;  // its node's path in `paths`
+    };
+    std::vector<size_t> paths;
+    paths.reserve(listeners_.size() * 16);
+    std::vector<Placed> graph;
+    graph.reserve(listeners_.size());
+    std::vector<EventListener*> before, after;
     for (auto* l : listeners_) {
         if (!l->registered_) continue;
         if (l->node_) {
-            if (draw_index[l->node_] >= 0) graph.push_back(l);
+            const size_t from = paths.size();
+            if (scene && appendDrawPath(l->node_, scene, paths)) graph.push_back({l, from, paths.size()});
         } else if (l->fixed_priority_ < 0) {
             before.push_back(l);
         } else {
@@ -224,14 +247,20 @@ void EventDispatcher::rebuildOrder() {
     };
     std::stable_sort(before.begin(), before.end(), by_fixed);
     std::stable_sort(after.begin(), after.end(), by_fixed);
-    std::stable_sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
-        int ia = draw_index[a->node_], ib = draw_index[b->node_];
-        if (ia != ib) return ia > ib;
-        return a->serial_ > b->serial_;  // on one node, the later listener first
+    // The front-most node first; on one node, the later listener first.
+    std::stable_sort(graph.begin(), graph.end(), [&](const Placed& a, const Placed& b) {
+        const auto pa = paths.begin() + static_cast<std::ptrdiff_t>(a.from);
+        const auto pb = paths.begin() + static_cast<std::ptrdiff_t>(b.from);
+        const auto ea = paths.begin() + static_cast<std::ptrdiff_t>(a.to);
+        const auto eb = paths.begin() + static_cast<std::ptrdiff_t>(b.to);
+        if (std::lexicographical_compare(pb, eb, pa, ea)) return true;
+        if (std::lexicographical_compare(pa, ea, pb, eb)) return false;
+        return a.listener->serial_ > b.listener->serial_;
     });
     for (auto& list : order_) list.clear();
-    for (const auto* part : {&before, &graph, &after})
-        for (auto* l : *part) order_[static_cast<int>(l->type_)].push_back(l);
+    for (auto* l : before) order_[static_cast<int>(l->type_)].push_back(l);
+    for (const Placed& p : graph) order_[static_cast<int>(p.listener->type_)].push_back(p.listener);
+    for (auto* l : after) order_[static_cast<int>(l->type_)].push_back(l);
     order_valid_ = true;
     order_tree_version_ = Node::getTreeVersion();
     order_scene_ = scene;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -227,7 +228,30 @@ public:
             disk = disk_;
         }
         if (wait) flush();
+        // The system's disk: a file unchanged since it was last read (the
+        // same file, size and times) is not read again.
+        const bool system = disk == &system_;
+        FileStamp stamp;
+        if (system) {
+            struct stat st;
+            if (::stat(path.c_str(), &st) != 0) {
+                if (errno == ENOENT || errno == ENOTDIR) return SaveRead::missing;
+            } else if (S_ISREG(st.st_mode)) {
+                stamp = FileStamp::of(st);
+                std::lock_guard<std::mutex> lock(mutex_);
+                auto it = read_before_.find(path);
+                if (it != read_before_.end() && it->second.stamp == stamp) {
+                    out = it->second.text;
+                    return SaveRead::read;
+                }
+            }
+        }
         const SaveRead result = disk->read(path, out);
+        if (system && stamp.known) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (result == SaveRead::read && stamp.settled()) read_before_[path] = {stamp, out};
+            else read_before_.erase(path);
+        }
         if (result != SaveRead::read) out.clear();
         if (result == SaveRead::unreadable) {
             const std::string why = error_text(errno);
@@ -563,7 +587,45 @@ private:
         if (dir >= 0) disk.close(dir);
     }
 
+    // What identifies one state of a file on the disk.
+    struct FileStamp {
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec modified = {}, changed = {};
+        static FileStamp of(const struct stat& st) {
+            FileStamp f;
+            f.known = true;
+            f.device = st.st_dev;
+            f.inode = st.st_ino;
+            f.size = st.st_size;
+            f.modified = st.st_mtim;
+            f.changed = st.st_ctim;
+            return f;
+        }
+        // Changed long enough ago that any later change gets another time,
+        // however coarse the file system's clock (else it is read each time).
+        bool settled() const {
+            struct timespec now;
+            if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+            const int64_t ns = (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1000000000 +
+                               (static_cast<int64_t>(now.tv_nsec) - changed.tv_nsec);
+            return ns > 50 * 1000000;
+        }
+        bool operator==(const FileStamp& o) const {
+            return known && o.known && device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+    struct ReadBefore {
+        FileStamp stamp;
+        std::string text;
+    };
+
     std::mutex mutex_;
+    std::unordered_map<std::string, ReadBefore> read_before_;  // the files' texts as last read
     std::condition_variable work_;
     std::condition_variable idle_;
     std::deque<Job> queue_;

@@ -52,6 +52,67 @@ Rect AffineTransform::boundsOf(const Size& size) const {
 
 static unsigned s_arrival = 0;
 uint64_t Node::s_tree_version = 0;
+uint64_t Node::s_subtree_changes = 0;
+
+// An open-addressed table of the first node of each name in pre-order,
+// valid while the subtree's version is `version`.
+struct Node::NameIndex {
+    uint64_t version = 0;
+    size_t mask = 0;
+    std::vector<Node*> slots;  // null: free
+    std::vector<size_t> hashes;
+
+    static size_t hashOf(const std::string& name) { return hashOfName(name); }
+
+    void build(Node* root) {
+        order.clear();
+        collect(root);
+        size_t capacity = 16;
+        while (capacity < order.size() * 2) capacity <<= 1;
+        mask = capacity - 1;
+        slots.assign(capacity, nullptr);
+        hashes.assign(capacity, 0);
+        for (Node* n : order) {
+            const size_t h = n->name_hash_;
+            for (size_t i = h & mask;; i = (i + 1) & mask) {
+                if (!slots[i]) {
+                    slots[i] = n;
+                    hashes[i] = h;
+                    break;
+                }
+                if (hashes[i] == h && slots[i]->name_ == n->name_) break;  // an earlier node keeps the name
+            }
+        }
+        version = root->subtree_version_;
+    }
+    static void collect(Node* n) {
+        order.push_back(n);
+        for (Node* c : n->children_) collect(c);
+    }
+    Node* find(const std::string& name) const {
+        const size_t h = hashOf(name);
+        for (size_t i = h & mask; slots[i]; i = (i + 1) & mask)
+            if (hashes[i] == h && slots[i]->name_ == name) return slots[i];
+        return nullptr;
+    }
+    static std::vector<Node*> order;
+};
+
+std::vector<Node*> Node::NameIndex::order;
+
+size_t Node::hashOfName(const std::string& name) { return std::hash<std::string>{}(name); }
+
+void Node::subtreeChanged() {
+    const uint64_t v = ++s_subtree_changes;
+    for (Node* n = this; n; n = n->parent_) n->subtree_version_ = v;
+}
+
+void Node::setName(const std::string& n) {
+    if (name_ == n) return;
+    name_ = n;
+    name_hash_ = NameIndex::hashOf(name_);
+    subtreeChanged();
+}
 
 Node* Node::create() { return createNode<Node>(); }
 
@@ -78,6 +139,7 @@ Node::~Node() {
 
 void Node::insertChild(Node* child, int z) {
     treeChanged();
+    subtreeChanged();
     if (children_.empty()) children_.reserve(4);
     child->local_z_ = z;
     child->order_of_arrival_ = ++s_arrival;
@@ -114,7 +176,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     if (!child) return;
-    child->name_ = name;
+    child->setName(name);
     addChild(child, localZOrder);
 }
 
@@ -147,6 +209,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end() && child->parent_ == this) {
         treeChanged();
+        subtreeChanged();
         child->parent_ = nullptr;
         children_.erase(it);
         child->release();
@@ -187,6 +250,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortAllChildren() {
     treeChanged();
+    subtreeChanged();
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->local_z_ != b->local_z_) return a->local_z_ < b->local_z_;
         return a->order_of_arrival_ < b->order_of_arrival_;
@@ -194,9 +258,22 @@ void Node::sortAllChildren() {
 }
 
 Node* Node::findByName(const std::string& name) {
+    if (name_index_ && name_index_->version == subtree_version_) return name_index_->find(name);
+    if (searched_version_ != subtree_version_) {
+        searched_version_ = subtree_version_;
+        searches_ = 0;
+    }
+    // A third search of an unchanged subtree builds the index.
+    if (++searches_ < 3) return walkByName(name);
+    if (!name_index_) name_index_.reset(new NameIndex());
+    name_index_->build(this);
+    return name_index_->find(name);
+}
+
+Node* Node::walkByName(const std::string& name) {
     if (name_ == name) return this;
     for (Node* c : children_)
-        if (Node* r = c->findByName(name)) return r;
+        if (Node* r = c->walkByName(name)) return r;
     return nullptr;
 }
 

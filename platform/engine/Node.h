@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
 
     // Identity.
     const std::string& getName() const { return name_; }
-    void setName(const std::string& n) { name_ = n; }
+    void setName(const std::string& n);
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     static constexpr int INVALID_TAG = -1;
@@ -62,7 +63,8 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return local_z_; }
-    // Depth-first pre-order search of the subtree (this node first).
+    // Depth-first pre-order search of the subtree (this node first). A node
+    // searched often while its subtree stays the same answers from an index.
     Node* findByName(const std::string& name);
     // Visits the subtree in pre-order; the callback returns false to stop.
     bool walk(const std::function<bool(Node*)>& visit);
@@ -237,6 +239,19 @@ private:
     static void treeChanged() { ++s_tree_version; }
     static uint64_t s_tree_version;
     bool had_listener_ = false;  // a scene-graph listener was added for it
+
+    // The subtree's names in pre-order, looked up by name.
+    struct NameIndex;
+    // Marks this subtree and those above it changed (a name, a child, an order).
+    void subtreeChanged();
+    Node* walkByName(const std::string& name);
+    static uint64_t s_subtree_changes;
+    uint64_t subtree_version_ = 0;         // the last change of this subtree
+    uint64_t searched_version_ = 0;        // subtree_version_ at the last searches
+    unsigned searches_ = 0;                // searches without an index at that version
+    std::unique_ptr<NameIndex> name_index_;
+    static size_t hashOfName(const std::string& name);
+    size_t name_hash_ = hashOfName(std::string());  // of name_
 };
 
 // A scene is the root of a running tree; its content size is the visible size.

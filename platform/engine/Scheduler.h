@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/PointerSet.h"
+
 namespace plat {
 
 // Per-target update callbacks and keyed timers, stepped by the director.
@@ -79,7 +81,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<UpdateEntry> updates_;       // sorted by priority
     std::vector<UpdateEntry> updates_added_; // added while updating, merged after the frame
-    std::set<void*> paused_;
+    PointerSet paused_;
     std::vector<std::function<void()>> functions_;
     float time_scale_ = 1.0f;
     bool updating_ = false;

@@ -98,6 +98,77 @@ TEST_F(NodeTest, FindByNameSearchesDepthFirstInChildOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"root", "c", "y", "a", "a1"}));
 }
 
+// A subtree searched again and again answers from an index; after any change
+// of its names, children or their order, a search finds what a fresh
+// depth-first search would.
+TEST_F(NodeTest, FrequentNameSearchesFollowEveryChangeOfTheSubtree) {
+    struct Tree {
+        Node *root, *a, *a1, *b, *x1, *x2;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> change;
+        const char* sought;
+        int tag;  // of the node found; INVALID_TAG: none
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](Tree&) {}, "x", 1},
+        {"the first renamed", [](Tree& t) { t.x1->setName("z"); }, "x", 2},
+        {"renamed to the name", [](Tree& t) { t.a->setName("x"); }, "x", 10},
+        {"a new name", [](Tree& t) { t.x2->setName("fresh"); }, "fresh", 2},
+        {"one added before", [](Tree& t) { t.root->addChild(named("x", 3), -1); }, "x", 3},
+        {"one added deep before", [](Tree& t) { t.a1->addChild(named("x", 5), -1); }, "x", 5},
+        {"the first removed", [](Tree& t) { t.a1->removeChild(t.x1); }, "x", 2},
+        {"a subtree removed", [](Tree& t) { t.root->removeChild(t.a); }, "a1", Node::INVALID_TAG},
+        {"moved before the first",
+         [](Tree& t) {
+             t.x2->retain();
+             t.b->removeChild(t.x2);
+             t.a->addChild(t.x2, -1);
+             t.x2->release();
+         },
+         "x", 2},
+        {"reordered", [](Tree& t) { t.b->setLocalZOrder(0); }, "x", 2},
+        {"renamed outside after its removal",
+         [](Tree& t) {
+             t.a->retain();
+             t.root->removeChild(t.a);
+             t.x2->setName("y");
+             t.a1->setName("y");
+             t.a->release();
+         },
+         "y", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // root: a (z 1) > a1 > x#1, b (z 2) > x#2
+        Tree t;
+        t.root = named("root");
+        t.a = named("a", 10);
+        t.a1 = named("a1", 11);
+        t.b = named("b", 20);
+        t.x1 = named("x", 1);
+        t.x2 = named("x", 2);
+        t.root->addChild(t.a, 1);
+        t.root->addChild(t.b, 2);
+        t.a->addChild(t.a1);
+        t.a1->addChild(t.x1);
+        t.b->addChild(t.x2);
+        scene_->addChild(t.root);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(t.root->findByName("x"), t.x1);
+            ASSERT_EQ(t.root->findByName("a1"), t.a1);
+        }
+        c.change(t);
+        for (int i = 0; i < 4; ++i) {
+            Node* found = t.root->findByName(c.sought);
+            EXPECT_EQ(found ? found->getTag() : Node::INVALID_TAG, c.tag);
+            EXPECT_EQ(t.root->findByName("missing"), nullptr);
+        }
+        scene_->removeChild(t.root);
+    }
+}
+
 TEST_F(NodeTest, ChildrenKeepZOrderThenArrival) {
     Node* p = Node::create();
     for (auto [name, z] : std::vector<std::pair<std::string, int>>{{"m", 0}, {"hi", 5}, {"lo", -2}, {"m2", 0}}) {

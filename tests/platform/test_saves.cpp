@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -380,6 +384,52 @@ TEST_F(SaveWriterTest, TempFilesLeftByAStoppedSaveAreRemoved) {
     fu->removeStaleTempFiles();
     for (const char* gone : {"pub.tmp", "pub.corrupt.tmp"}) EXPECT_FALSE(dir.exists(gone)) << gone;
     for (const char* kept : {"pub", "tmp", "pub.tmpl", "folder.tmp/inside"}) EXPECT_TRUE(dir.exists(kept)) << kept;
+}
+
+// A read skips a file unchanged since it was last read; every change to it,
+// through the writer or behind its back, is seen by the next read.
+TEST(SaveReadTest, AFileChangedSinceItWasLastReadIsReadAfresh) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        plat::SaveRead found;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"rewritten in place at the same size",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << "two"; },
+         plat::SaveRead::read, "two"},
+        {"replaced by another file",
+         [](const std::string& path) {
+             std::ofstream(path + ".new", std::ios::binary) << "six";
+             std::rename((path + ".new").c_str(), path.c_str());
+         },
+         plat::SaveRead::read, "six"},
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }, plat::SaveRead::missing, ""},
+        {"saved",
+         [](const std::string& path) {
+             FileUtils::getInstance()->saveFile(path, "ten");
+             FileUtils::getInstance()->flushSaves();
+         },
+         plat::SaveRead::read, "ten"},
+    };
+    FileUtils* fu = FileUtils::getInstance();
+    fu->setSaveDisk(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string path = dir.write("pub", "one");
+        // Only a file changed a while ago has its text kept.
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        std::string text;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(fu->readSave(path, text), plat::SaveRead::read);
+            EXPECT_EQ(text, "one");
+        }
+        c.change(path);
+        EXPECT_EQ(fu->readSave(path, text), c.found);
+        EXPECT_EQ(text, c.text);
+    }
 }
 
 // The writer's queue is written out when the program ends.

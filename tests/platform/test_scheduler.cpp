@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/PointerSet.h"
 #include "engine/Scheduler.h"
 
 using namespace plat;
@@ -230,6 +233,43 @@ TEST_F(SchedulerTest, FunctionsForTheMainThreadRunOnceNextFrame) {
     EXPECT_EQ(calls, 0);
     frames(3);
     EXPECT_EQ(calls, 1);
+}
+
+// The paused targets' set answers as a plain set would through long runs of
+// inserts and erases (erased slots reused, the table regrown) and a clear.
+TEST(PointerSetTest, AgreesWithASetThroughInsertsErasesAndClears) {
+    std::vector<int> pool(300);
+    std::mt19937 random(7);
+    PointerSet set;
+    std::set<const void*> expected;
+    for (int step = 0; step < 20000; ++step) {
+        const void* p = &pool[random() % pool.size()];
+        switch (random() % 7) {
+            case 0:
+            case 1:
+            case 2:
+                set.insert(p);
+                expected.insert(p);
+                break;
+            case 3:
+            case 4:
+                set.erase(p);
+                expected.erase(p);
+                break;
+            case 5:
+                ASSERT_EQ(set.contains(p), expected.count(p) == 1) << "step " << step;
+                break;
+            default:
+                if (random() % 500 == 0) {
+                    set.clear();
+                    expected.clear();
+                }
+        }
+        ASSERT_EQ(set.size(), expected.size()) << "step " << step;
+    }
+    for (const int& i : pool) EXPECT_EQ(set.contains(&i), expected.count(&i) == 1);
+    set.insert(nullptr);
+    EXPECT_FALSE(set.contains(nullptr));
 }
 
 }  // namespace

@@ -88,6 +88,27 @@ TEST_F(TouchTest, ChildDrawnAboveItsParentHearsFirst) {
     EXPECT_EQ(began(), (std::vector<std::string>{"child"}));
 }
 
+// Across depths: negative-z children are drawn before their parent, the
+// others after it, a later sibling after the whole subtree of an earlier one;
+// the front-most hears first. A listener whose node is not in the running
+// scene hears nothing.
+TEST_F(TouchTest, NestedWidgetsHearInReverseDrawOrder) {
+    std::vector<ui::Button*> all;
+    ui::Button* p = all.emplace_back(button(scene, Vec2(300, 300), "p", 0));
+    all.push_back(button(p, Vec2(50, 50), "p_under", -1));
+    ui::Button* over = all.emplace_back(button(p, Vec2(50, 50), "p_over", 1));
+    all.push_back(button(over, Vec2(50, 50), "p_over_under", -2));
+    ui::Button* q = all.emplace_back(button(scene, Vec2(300, 300), "q", 1));
+    all.push_back(button(q, Vec2(50, 50), "q_under", -1));
+    Node* loose = Node::create();
+    loose->retain();
+    all.push_back(button(loose, Vec2(300, 300), "loose", 5));
+    for (ui::Button* b : all) b->setSwallowTouches(false);
+    tap(Vec2(300, 300));
+    EXPECT_EQ(began(), (std::vector<std::string>{"q", "q_under", "p_over", "p_over_under", "p", "p_under"}));
+    loose->release();
+}
+
 struct PhaseCase {
     const char* name;
     std::vector<std::pair<char, Vec2>> steps;  // b(egan), m(oved), e(nded), c(ancelled)
