@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
@@ -78,14 +79,15 @@ bool colour_goal_open(const ReduzTarget* t, int64_t c) {
 // The animation of a stone (or move-static stone) picture of `prefix` + n +
 // ".png" or its "_none" form; empty for any other name.
 std::string stone_act(const std::string& name, const std::string& prefix, bool hit) {
-    for (int n = 1; n <= 5; ++n) {
-        const std::string base = prefix + std::to_string(n);
-        if (name == base + ".png") {
-            if (!hit || n == 5) return base;
-            return "exp_" + prefix + std::to_string(n + 1);
-        }
+    // Most pictures are no stone: they differ in the prefix, and no text is made.
+    if (name.compare(0, prefix.size(), prefix) != 0) return std::string();
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (rest.size() == 5 && rest[0] >= '1' && rest[0] <= '5' && rest.substr(1) == ".png") {
+        const int n = rest[0] - '0';
+        if (!hit || n == 5) return prefix + std::to_string(n);
+        return "exp_" + prefix + std::to_string(n + 1);
     }
-    if (name == prefix + "1_none.png") return hit ? "exp_" + prefix + "2_none" : prefix + "1_none";
+    if (rest == "1_none.png") return hit ? "exp_" + prefix + "2_none" : prefix + "1_none";
     return std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "common/PF.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -74,8 +75,15 @@ std::string PF::tostring(long v) { return std::to_string(v); }
 std::string PF::tostring(unsigned long v) { return std::to_string(v); }
 std::string PF::tostring(long long v) { return std::to_string(v); }
 std::string PF::tostring(unsigned long long v) { return std::to_string(v); }
-std::string PF::tostring(float v) { return streamed(v); }
-std::string PF::tostring(double v) { return streamed(v); }
+// Six significant digits in general notation, as a default stream writes them.
+static std::string general6(double v) {
+    char digits[32];
+    const auto done = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 6);
+    return std::string(digits, static_cast<size_t>(done.ptr - digits));
+}
+
+std::string PF::tostring(float v) { return general6(v); }
+std::string PF::tostring(double v) { return general6(v); }
 std::string PF::tostring(bool v) { return v ? "1" : "0"; }
 std::string PF::tostring(const std::string& v) { return v; }
 std::string PF::tostring(const char* v) { return v ? std::string(v) : std::string(); }
@@ -206,15 +214,34 @@ std::string PF::key_tmx_matrix(const std::string& tmx, const std::string& layer)
 
 // Line ends are dropped from name and value, so that no text forges a line;
 // an "=" stays (a reader splits a line at its first one).
+// Appends text without its line ends, a run of ordinary characters at a time.
+static void append_without_line_ends(std::string& out, std::string_view text) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        out.append(text.data() + from, i - from);
+        from = i + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
+void PF::append_track_line(std::string& out, std::string_view name, std::string_view value) {
+    append_without_line_ends(out, name);
+    out += '=';
+    append_without_line_ends(out, value);
+    out += "\r\n";
+}
+
+void PF::append_track_line(std::string& out, std::string_view name, long long value) {
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, value);
+    append_track_line(out, name, std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+}
+
 static std::string track_line(const std::string& name, const std::string& value) {
     std::string line;
     line.reserve(name.size() + value.size() + 3);
-    for (char c : name)
-        if (c != '\r' && c != '\n') line += c;
-    line += '=';
-    for (char c : value)
-        if (c != '\r' && c != '\n') line += c;
-    line += "\r\n";
+    PF::append_track_line(line, name, value);
     return line;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     static std::string create_track_line(const std::string& name, bool value);
     static std::string create_track_line(const std::string& name, int value);
     static std::string create_track_line(const std::string& name, float value);
+    // The same line appended to out, without a text of its own per line.
+    static void append_track_line(std::string& out, std::string_view name, std::string_view value);
+    static void append_track_line(std::string& out, std::string_view name, long long value);
 
     // rows x cols grid, every cell a copy of fill. Negative counts count as 0.
     template <typename T>

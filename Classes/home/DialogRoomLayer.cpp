@@ -240,7 +240,7 @@ void DialogRoomLayer::of_area_actions(const std::string& area_id) {
     StoryManager* m = story();
     for (size_t i = 0; i < m->area_list.size(); ++i) {
         if (m->area_list[i].area_id != area_id) continue;
-        const AreaConfig area = m->area_list[i];
+        const AreaConfig& area = m->area_list[i];
         m->area_part_list = area.parts;
         report(refresh_story_task);
         StoryEvent event;
@@ -294,7 +294,7 @@ void DialogRoomLayer::update_part_ui() {
         of_area_built();
         return;
     }
-    const PartConfig part = part_build_queue.front();
+    const PartConfig part = std::move(part_build_queue.front());
     of_show_built_part(part);
     part_build_queue.erase(part_build_queue.begin());
     if (part_build_queue.size() % kPartsPerStep == 0) {

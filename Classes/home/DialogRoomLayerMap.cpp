@@ -128,7 +128,7 @@ void DialogRoomLayer::update_map_all_without_check_region() {
     take_batch(this, queues, [this](plat::Node* holder, const struct_map_sprite& e) { create_map_sprite(holder, e); });
     int shown = 0;
     while (shown < kPartsPerStep && !part_build_queue.empty()) {
-        const PartConfig part = part_build_queue.back();
+        const PartConfig part = std::move(part_build_queue.back());
         part_build_queue.pop_back();
         // A part without a skin to show (none chosen, or an index past its
         // skins) leaves the queue without counting.
@@ -264,7 +264,7 @@ int DialogRoomLayer::update_map_part_ui(const plat::Rect& rect, bool force) {
                 continue;
             }
             if (static_cast<size_t>(part.part_skin_index) >= part.skins.size()) continue;
-            const PartConfig shown_part = part;
+            const PartConfig shown_part = std::move(part_build_queue[i]);
             part_build_queue.erase(part_build_queue.begin() + static_cast<std::ptrdiff_t>(i));
             of_part_update(shown_part.part_node_name,
                            shown_part.skins[static_cast<size_t>(shown_part.part_skin_index)].skin_id, false);

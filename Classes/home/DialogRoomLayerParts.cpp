@@ -49,7 +49,7 @@ std::vector<std::string> DialogRoomLayer::part_node_names(const PartConfig& part
 void DialogRoomLayer::of_part_update(const std::string& node_name, const std::string& skin_id, bool entrance) {
     for (const plat::RefPtr<plat::Node>& sprite : highlight_sprites) sprite->removeFromParentAndCleanup(true);
     highlight_sprites.clear();
-    const PartConfig part = story()->get_part_config(node_name);
+    const PartConfig& part = story()->get_part_config(node_name);
     plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_update==>node_name:%s,part_id:%s,skin_id:%s",
               node_name.c_str(), part.part_id.c_str(), skin_id.c_str());
     const std::vector<std::string> nodes = part_node_names(part);

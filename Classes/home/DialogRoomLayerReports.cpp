@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +28,13 @@ void report_to_map_scene(DialogAction code, const char* error) {
     g->of_track_function(error);
 }
 
+// "x,y" with one decimal each, as "%0.1f" writes them.
 std::string pair_text(const plat::Vec2& p) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%0.1f,%0.1f", p.x, p.y);
-    return buffer;
+    char buffer[128];
+    char* end = std::to_chars(buffer, buffer + 60, static_cast<double>(p.x), std::chars_format::fixed, 1).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, end + 60, static_cast<double>(p.y), std::chars_format::fixed, 1).ptr;
+    return std::string(buffer, static_cast<size_t>(end - buffer));
 }
 
 // Decimal integer of a field, as atoi reads it (0 when there is none, or

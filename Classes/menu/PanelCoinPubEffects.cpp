@@ -48,9 +48,7 @@ void PanelCoinPub::of_refresh_award_part() {
     Node* box = find("node_part_progress");
     if (!box) return;
     StoryManager* story = StoryManager::getInstance();
-    static const AreaConfig kNoArea;
-    const AreaConfig* found = story->find_area(story->area_id);
-    const AreaConfig& area = found ? *found : kNoArea;
+    const AreaConfig& area = story->get_area_data(story->area_id);
     const int64_t s = area.award_box_state;
     const int64_t n = area.award_box_number;
     const int64_t c = area.area_part_count;

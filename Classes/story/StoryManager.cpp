@@ -85,9 +85,10 @@ const AreaConfig* StoryManager::first_area(const std::string& id) const {
     return nullptr;
 }
 
-AreaConfig StoryManager::get_area_data(const std::string& id) const {
+const AreaConfig& StoryManager::get_area_data(const std::string& id) const {
+    static const AreaConfig none;
     const AreaConfig* a = first_area(id);
-    return a ? *a : AreaConfig();
+    return a ? *a : none;
 }
 
 int StoryManager::get_area_index(const std::string& id) const {

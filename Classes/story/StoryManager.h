@@ -34,9 +34,8 @@ public:
     void of_check_music() const;
 
     // Lookups and language (StoryManager.cpp).
-    AreaConfig get_area_data(const std::string& area_id) const;
-    // The area's record itself (no copy), or null.
-    const AreaConfig* find_area(const std::string& area_id) const { return first_area(area_id); }
+    // The area of that id as the catalogue holds it; an empty area when none.
+    const AreaConfig& get_area_data(const std::string& area_id) const;
     int get_area_index(const std::string& area_id) const;
     // Also kept as current_story (a default paragraph when none matches).
     StoryData get_story_data(const std::string& paragraph_id);
@@ -101,7 +100,8 @@ public:
     int of_get_task_all() const;
     std::string of_get_area_id() const { return area_id; }
     bool of_unlock_now_area(const std::string& id) const { return id == area_id; }
-    PartConfig get_part_config(const std::string& node_name) const;
+    // The part shown at that node (a cleaned spot is passed over); an empty part when none.
+    const PartConfig& get_part_config(const std::string& node_name) const;
     bool of_unlock_part(const std::string& part_id) const;
     void of_part_unlock_id(const std::string& part_id);
     bool of_get_award_open() const;

@@ -312,12 +312,13 @@ bool StoryManager::of_have_task_can_done() const {
     return false;
 }
 
-PartConfig StoryManager::get_part_config(const std::string& node_name) const {
+const PartConfig& StoryManager::get_part_config(const std::string& node_name) const {
+    static const PartConfig none;
     for (const PartConfig& p : area_part_list) {
         if (p.part_node_type == "clean" && p.part_is_buyed) continue;
         if (p.part_node_name == node_name) return p;
     }
-    return PartConfig();
+    return none;
 }
 
 bool StoryManager::of_unlock_part(const std::string& part_id) const {

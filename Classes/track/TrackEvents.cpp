@@ -15,7 +15,9 @@
 namespace {
 
 // Lines of signed 64-bit values.
-std::string number_line(const char* name, int64_t value) { return PF::create_track_line(name, static_cast<long>(value)); }
+void number_line(std::string& text, const char* name, int64_t value) {
+    PF::append_track_line(text, name, static_cast<long long>(value));
+}
 
 bool carries_attribution(const std::string& event) {
     return event == "level_start" || event == "ad_show" || event == "purchase_succ";
@@ -28,92 +30,94 @@ void ReduzZarvoTrack::send(const std::string& text) { PFJava::of_satcic_zarvo_tr
 void ReduzZarvoTrack::send_plain(const std::string& event) { send(of_get_pub_string(event)); }
 
 std::string ReduzZarvoTrack::of_get_pub_string(const std::string& event) {
-    std::string text = PF::create_track_line("u_event", event);
+    std::string text;
+    text.reserve(2048);
+    PF::append_track_line(text, "u_event", event);
     if (!g) return text;
     ReduzMagic* wallet = g->magic;
     // Lives refilled since the last look count (and are saved) first.
     if (wallet) wallet->of_cal_life();
 
-    text += PF::create_track_line("__store", "Google Play");
-    text += PF::create_track_line("install_date", install_date);
-    text += PF::create_track_line("install_version_name", install_version_name);
-    text += number_line("user_device_memory", g->memory_total);
-    text += PF::create_track_line("level_hard_mode", level_hard_mode);
-    text += PF::create_track_line("level_story_name", level_story_name);
-    text += PF::create_track_line("level_target_type", level_target_type);
-    text += PF::create_track_line("u_region_code", g->region_code);
-    text += PF::create_track_line("u_model", g->model);
-    text += number_line("u_level", g->level_number);
-    text += PF::create_track_line("u_page", u_page);
-    text += number_line("max_level", max_level);
-    text += number_line("life_count", wallet ? wallet->life : 0);
+    PF::append_track_line(text, "__store", "Google Play");
+    PF::append_track_line(text, "install_date", install_date);
+    PF::append_track_line(text, "install_version_name", install_version_name);
+    number_line(text, "user_device_memory", g->memory_total);
+    PF::append_track_line(text, "level_hard_mode", level_hard_mode);
+    PF::append_track_line(text, "level_story_name", level_story_name);
+    PF::append_track_line(text, "level_target_type", level_target_type);
+    PF::append_track_line(text, "u_region_code", g->region_code);
+    PF::append_track_line(text, "u_model", g->model);
+    number_line(text, "u_level", g->level_number);
+    PF::append_track_line(text, "u_page", u_page);
+    number_line(text, "max_level", max_level);
+    number_line(text, "life_count", wallet ? wallet->life : 0);
 
     if (carries_attribution(event)) {
-        text += PF::create_track_line("user_tracktoken", user_tracktoken);
-        text += PF::create_track_line("user_network", user_network);
-        text += PF::create_track_line("user_campaign", user_campaign);
-        text += PF::create_track_line("user_adgroup", user_adgroup);
-        text += PF::create_track_line("user_creative", user_creative);
-        text += PF::create_track_line("user_from_type", user_from_type);
+        PF::append_track_line(text, "user_tracktoken", user_tracktoken);
+        PF::append_track_line(text, "user_network", user_network);
+        PF::append_track_line(text, "user_campaign", user_campaign);
+        PF::append_track_line(text, "user_adgroup", user_adgroup);
+        PF::append_track_line(text, "user_creative", user_creative);
+        PF::append_track_line(text, "user_from_type", user_from_type);
         text += PF::create_track_line("user_pay_total_verified", user_pay_total_verified);
-        text += PF::create_track_line("firebase_remote_config", g->remote_config);
+        PF::append_track_line(text, "firebase_remote_config", g->remote_config);
     }
 
-    text += number_line("money1_count", wallet ? wallet->money1 : 0);
-    text += number_line("money2_count", wallet ? wallet->money2 : 0);
-    text += number_line("money3_count", wallet ? wallet->money3 : 0);
+    number_line(text, "money1_count", wallet ? wallet->money1 : 0);
+    number_line(text, "money2_count", wallet ? wallet->money2 : 0);
+    number_line(text, "money3_count", wallet ? wallet->money3 : 0);
     const BabyTask* baby = g->baby_task;
-    text += number_line("baby_happy", baby ? baby->baby_happiness : 0);
-    text += number_line("baby_health", baby ? baby->baby_health : 0);
-    text += number_line("baby_task_progress_total", baby ? baby->progress_total : 0);
-    text += number_line("baby_task_progress_award", baby ? baby->progress_awarded : 0);
-    text += number_line("count_box_key", wallet ? wallet->box_key_count : 0);
+    number_line(text, "baby_happy", baby ? baby->baby_happiness : 0);
+    number_line(text, "baby_health", baby ? baby->baby_health : 0);
+    number_line(text, "baby_task_progress_total", baby ? baby->progress_total : 0);
+    number_line(text, "baby_task_progress_award", baby ? baby->progress_awarded : 0);
+    number_line(text, "count_box_key", wallet ? wallet->box_key_count : 0);
     for (const char* tool : {"hammer", "bomb", "beforelineline", "beforebombbomb", "beforesame"}) {
         const std::string name = std::string("tool_") + tool + "_left";
-        text += number_line(name.c_str(), wallet ? wallet->of_get_magic(tool).count : 0);
+        number_line(text, name.c_str(), wallet ? wallet->of_get_magic(tool).count : 0);
     }
     for (const char* tool : {"beforelineline", "beforebombbomb", "beforesame"}) {
         const std::string name = std::string("tool_") + tool + "_seconds";
-        text += number_line(name.c_str(), wallet ? wallet->of_get_magic(tool).of_cal_unlimited_seconds() : 0);
+        number_line(text, name.c_str(), wallet ? wallet->of_get_magic(tool).of_cal_unlimited_seconds() : 0);
     }
 
     StoryManager* story = StoryManager::getInstance();
     text += PF::create_track_line("activity_treasure", g->treasure && g->treasure->of_is_doing());
     text += PF::create_track_line("activity_littlebuilding", g->building_little && g->building_little->of_is_in_task());
-    text += PF::create_track_line("area_id", story->of_get_area_id());
-    text += PF::create_track_line("area_task_done", static_cast<int>(story->of_get_task_done()));
-    text += PF::create_track_line("area_task_all", static_cast<int>(story->of_get_task_all()));
-    text += PF::create_track_line("level_timestamp", g->level_start_time);
-    text += number_line("level_move_used", g->moves_used);
-    text += number_line("level_move_left", g->moves_left_mark);
-    text += number_line("level_move_total", g->moves_total);
-    text += number_line("level_second_used", level_second_used);
-    text += number_line("level_time_used", g->time_used);
-    text += number_line("level_time_total", g->time_total);
-    text += PF::create_track_line("level_tools_used", level_tools_used);
-    text += PF::create_track_line("level_goon_count", static_cast<int>(g->goon_count));
-    text += number_line("level_moves_total_ori", level_moves_total_ori);
-    text += number_line("level_move_reduced", g->moves_reduced);
+    PF::append_track_line(text, "area_id", story->of_get_area_id());
+    PF::append_track_line(text, "area_task_done", static_cast<long long>(static_cast<int>(story->of_get_task_done())));
+    PF::append_track_line(text, "area_task_all", static_cast<long long>(static_cast<int>(story->of_get_task_all())));
+    PF::append_track_line(text, "level_timestamp", g->level_start_time);
+    number_line(text, "level_move_used", g->moves_used);
+    number_line(text, "level_move_left", g->moves_left_mark);
+    number_line(text, "level_move_total", g->moves_total);
+    number_line(text, "level_second_used", level_second_used);
+    number_line(text, "level_time_used", g->time_used);
+    number_line(text, "level_time_total", g->time_total);
+    PF::append_track_line(text, "level_tools_used", level_tools_used);
+    PF::append_track_line(text, "level_goon_count", static_cast<long long>(static_cast<int>(g->goon_count)));
+    number_line(text, "level_moves_total_ori", level_moves_total_ori);
+    number_line(text, "level_move_reduced", g->moves_reduced);
 
     if (const ReduzTarget* t = g->target) {
         const int64_t colours[] = {t->real_s0, t->real_s1, t->real_s2, t->real_s3, t->real_s4, t->real_s5};
         for (int i = 0; i < 6; ++i) {
             const std::string name = "level_count_color_" + std::to_string(i);
-            text += number_line(name.c_str(), colours[i]);
+            number_line(text, name.c_str(), colours[i]);
         }
-        text += number_line("level_count_same", t->real_same);
-        text += number_line("level_count_fish", t->real_fish);
-        text += number_line("level_count_bomb", t->real_bomb);
-        text += number_line("level_count_line", t->real_line);
-        text += number_line("level_count_same_same", t->real_same_same);
-        text += number_line("level_count_same_line", t->real_same_line);
-        text += number_line("level_count_same_bomb", t->real_same_bomb);
-        text += number_line("level_count_same_fish", t->real_fish_same);
-        text += number_line("level_target_left_count", g->target_left_by_cell);
-        text += PF::create_track_line("level_bear_clear", level_bear_clear);
+        number_line(text, "level_count_same", t->real_same);
+        number_line(text, "level_count_fish", t->real_fish);
+        number_line(text, "level_count_bomb", t->real_bomb);
+        number_line(text, "level_count_line", t->real_line);
+        number_line(text, "level_count_same_same", t->real_same_same);
+        number_line(text, "level_count_same_line", t->real_same_line);
+        number_line(text, "level_count_same_bomb", t->real_same_bomb);
+        number_line(text, "level_count_same_fish", t->real_fish_same);
+        number_line(text, "level_target_left_count", g->target_left_by_cell);
+        PF::append_track_line(text, "level_bear_clear", level_bear_clear);
     }
 
-    text += number_line("one_level_frame_count", g->frame_count);
+    number_line(text, "one_level_frame_count", g->frame_count);
     text += PF::create_track_line("one_level_total_time", g->frame_seconds);
     text += PF::create_track_line("one_level_delta_max", g->longest_frame);
     return text;
@@ -282,8 +286,8 @@ void ReduzZarvoTrack::of_track_baby_task(const std::string& event, const BabyTas
     text += PF::create_track_line("baby_task_id", task->task_id);
     text += PF::create_track_line("baby_task_name", task->task_name.en_text_content);
     text += PF::create_track_line("baby_task_type", task->everyday_type);
-    text += number_line("baby_task_collect_count", task->collected_count);
-    text += number_line("baby_task_collect_need", task->need_count);
+    number_line(text, "baby_task_collect_count", task->collected_count);
+    number_line(text, "baby_task_collect_need", task->need_count);
     send(text);
 }
 

@@ -186,6 +186,25 @@ TEST(PFTostring, RecordsAndTrackLines) {
     EXPECT_EQ(PF::key(text, "c"), "2.75");
 }
 
+// Lines appended to a text read as the lines made one by one; line ends are
+// dropped wherever they stand in the name or the value.
+TEST(PFTostring, AppendedTrackLinesMatchMadeLines) {
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {{"a", "b"}, {"\r\nname\n", "\nv\r\na\rl\n"}, {"", ""}, {"x", "\r\n\r\n"}, {"k=v", "a=b"}};
+    std::string text = "head\r\n";
+    std::string expected = text;
+    for (const Case& c : cases) {
+        PF::append_track_line(text, c.name, c.value);
+        expected += PF::create_track_line(c.name, std::string(c.value));
+    }
+    PF::append_track_line(text, "n", -9000000000LL);
+    EXPECT_EQ(text, expected + "n=-9000000000\r\n");
+    EXPECT_EQ(PF::create_track_line("\r\nname\n", std::string("\nv\r\na\rl\n")), "name=val\r\n");
+}
+
 class PFFiles : public testing::Test {
 protected:
     void SetUp() override {
