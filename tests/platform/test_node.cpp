@@ -364,19 +364,19 @@ TEST_F(NodeTest, LayoutClipsToItsContentInWorldSpace) {
 
 // The remembered answer is per dynamic type: nodes of different kinds in any
 // order, a kind asked before and after, and a subclass of an answered kind.
-TEST(NodeCastTest, AnswersFollowEachNodesOwnType) {
+TEST_F(NodeTest, CastsAnswerFromEachNodesOwnType) {
     struct Panel : Layer {};
     struct SubPanel : Panel {};
-    RefPtr<Node> plain(Node::create());
-    RefPtr<Node> layer(Layer::create());
-    RefPtr<Node> panel(createNode<Panel>());
-    RefPtr<Node> sub(createNode<SubPanel>());
+    Node* plain = Node::create();
+    Node* layer = Layer::create();
+    Node* panel = createNode<Panel>();
+    Node* sub = createNode<SubPanel>();
+    for (Node* n : {plain, layer, panel, sub}) scene_->addChild(n);
     const struct {
         Node* node;
         bool is_layer, is_panel;
-    } cases[] = {{plain.get(), false, false}, {panel.get(), true, true}, {plain.get(), false, false},
-                 {layer.get(), true, false},  {sub.get(), true, true},    {layer.get(), true, false},
-                 {sub.get(), true, true},     {plain.get(), false, false}};
+    } cases[] = {{plain, false, false}, {panel, true, true}, {plain, false, false}, {layer, true, false},
+                 {sub, true, true},     {layer, true, false}, {sub, true, true},    {plain, false, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(node_cast<Layer>(c.node) != nullptr, c.is_layer);
         EXPECT_EQ(node_cast<Panel>(c.node), dynamic_cast<Panel*>(c.node));
