@@ -21,14 +21,38 @@
 
 namespace {
 
+// The longest of a kind of frame: its CPU seconds (the player's turn before
+// it included), its number and the layers of the scene it ended in.
+struct LongestFrame {
+    double seconds = 0;
+    uint64_t at = 0;
+    std::string in;
+
+    void take(double s, uint64_t frame) {
+        if (s <= seconds) return;
+        seconds = s;
+        at = frame;
+        in.clear();
+        if (plat::Scene* scene = plat::Director::getInstance()->getRunningScene())
+            for (plat::Node* layer : scene->getChildren()) in += " " + layer->getName();
+    }
+    void take(const LongestFrame& o) {
+        if (o.seconds > seconds) *this = o;
+    }
+    std::string said(const char* what) const { return std::string(what) + ": " + std::to_string(at) + "," + in; }
+};
+
 struct PlayerRun {
     uint64_t frames = 0;
     int attempts = 0;
     int won = 0;
     double cpu_seconds = 0;
-    double longest_frame = 0;  // CPU seconds, the player's turn before it included
-    uint64_t longest_at = 0;   // its number
-    std::string longest_in;    // the layers of the scene it ended in
+    LongestFrame longest;  // of all frames
+    // Of the frames of a scene change (the one that makes the next scene and
+    // the one that shows it, one frame when a touch makes it), and of the others.
+    LongestFrame longest_change;
+    LongestFrame longest_steady;
+    int scene_changes = 0;
     std::string stuck;
     double peak_mb = 0;     // resident memory at its highest, when asked for
     double after_30_mb = 0; // resident memory after the 30th attempt
@@ -78,14 +102,17 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     bool first = true;
     // A frame runs from one player's turn to the next.
     uint64_t frame = 0;
+    const plat::Scene* last_scene = nullptr;
     run.shouldStop = [&] {
         const double now = thread_seconds();
-        if (!first && now - frame_start > out.longest_frame) {
-            out.longest_frame = now - frame_start;
-            out.longest_at = frame;
-            out.longest_in.clear();
-            if (plat::Scene* scene = plat::Director::getInstance()->getRunningScene())
-                for (plat::Node* layer : scene->getChildren()) out.longest_in += " " + layer->getName();
+        plat::Director* director = plat::Director::getInstance();
+        const bool shown = director->getRunningScene() != last_scene;
+        const bool change = shown || director->getNextScene();
+        last_scene = director->getRunningScene();
+        if (!first) {
+            out.longest.take(now - frame_start, frame);
+            (change ? out.longest_change : out.longest_steady).take(now - frame_start, frame);
+            if (shown) ++out.scene_changes;
         }
         first = false;
         frame_start = now;
@@ -103,7 +130,9 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
 }
 
 // Full level attempts per second of this thread's CPU time, and the
-// longest frame of the runs.
+// longest frame of the runs: of all frames, of the frames of a scene change
+// and of the others; the label says where the longest and the longest of the
+// others were.
 void BM_PlayerThroughThePack(benchmark::State& state) {
     BenchAssets assets("bench_player");
     plat::host::DesktopHost host;
@@ -111,8 +140,10 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
     FILE* quiet = std::fopen("/dev/null", "w");
     double cpu = 0;
     double frames = 0;
-    double longest = 0;
-    std::string longest_where;
+    LongestFrame longest;
+    LongestFrame longest_change;
+    LongestFrame longest_steady;
+    int64_t changes = 0;
     int64_t attempts = 0;
     int64_t won = 0;
     for (auto _ : state) {
@@ -123,10 +154,10 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
         }
         cpu += r.cpu_seconds;
         frames += static_cast<double>(r.frames);
-        if (r.longest_frame > longest) {
-            longest = r.longest_frame;
-            longest_where = "longest frame: " + std::to_string(r.longest_at) + "," + r.longest_in;
-        }
+        longest.take(r.longest);
+        longest_change.take(r.longest_change);
+        longest_steady.take(r.longest_steady);
+        changes += r.scene_changes;
         attempts += r.attempts;
         won += r.won;
     }
@@ -134,10 +165,13 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
     plat::host::HostBridge::setHost(nullptr);
     plat::Clock::useSystem();
     std::fclose(quiet);
-    state.SetLabel(longest_where);
+    state.SetLabel(longest.said("longest frame") + "; " + longest_steady.said("longest without a scene change"));
     state.counters["attempts_per_s"] = cpu > 0 ? static_cast<double>(attempts) / cpu : 0;
     state.counters["frames_per_s"] = cpu > 0 ? frames / cpu : 0;
-    state.counters["longest_frame_ms"] = longest * 1000;
+    state.counters["longest_frame_ms"] = longest.seconds * 1000;
+    state.counters["scene_change_frame_ms"] = longest_change.seconds * 1000;
+    state.counters["steady_frame_ms"] = longest_steady.seconds * 1000;
+    state.counters["scene_changes"] = benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kAvgIterations);
     state.counters["attempts"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
     state.counters["won"] = benchmark::Counter(static_cast<double>(won), benchmark::Counter::kAvgIterations);
 }

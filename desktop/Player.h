@@ -69,6 +69,7 @@ private:
         int colours = 0;            // the level's colours as it began
         int64_t result_frame = -1;  // when the result panel came
         bool pass_seen = false;     // the pass was opened from the result
+        bool tasks_seen = false;    // the baby task board was opened from the result
     };
 
     // The first scene, the map scene and the dialogs (Player.cpp).

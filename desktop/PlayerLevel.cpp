@@ -6,6 +6,7 @@
 #include "BoardText.h"
 #include "Player.h"
 #include "Screen.h"
+#include "baby/BabyTask.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "engine/Node.h"
@@ -36,6 +37,15 @@ bool takes_a_move(const LayerGame& layer) {
     const PanelGame* view = layer.board_view;
     return view && layer.started && layer.running && !view->is_lock && !view->is_succ && !view->is_downing_active &&
            !view->is_any_sprite_moving();
+}
+
+// Some open baby task has its count reached.
+bool a_task_is_full() {
+    const BabyTask* tasks = g->baby_task;
+    if (!tasks) return false;
+    for (const BabyTaskOne* task : tasks->open_tasks)
+        if (task->of_get_collected_count() >= task->need_count) return true;
+    return false;
 }
 
 }  // namespace
@@ -92,6 +102,13 @@ bool Player::answer_result(LayerGame& layer) {
     if (result->is_success && !attempt_.pass_seen && g->golden_ticket->of_get_golden_ticket_award_count() > 0 &&
         screen::press("button_golden_ticket", result->panel_node)) {
         attempt_.pass_seen = true;
+        pressed();
+        return true;
+    }
+    // A full baby task is claimed on the board that its icon opens.
+    if (result->is_success && !attempt_.tasks_seen && a_task_is_full() &&
+        screen::press("button_baby_task_one", result->panel_node)) {
+        attempt_.tasks_seen = true;
         pressed();
         return true;
     }

@@ -1,9 +1,14 @@
 #include "common/SceneRouter.h"
 
+#include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/Director.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
@@ -16,6 +21,23 @@ std::unordered_map<std::string, SceneRouter::ScreenMaker>& screens() {
     static std::unordered_map<std::string, SceneRouter::ScreenMaker> table;
     return table;
 }
+
+using HeldNodes = std::shared_ptr<std::vector<plat::RefPtr<plat::Node>>>;
+
+// Runs at the end of this frame's scheduler pass, then again at the end of
+// each next one until `frames` is spent; the last run drops the nodes.
+void hold_for(const HeldNodes& held, int frames) {
+    plat::Director::getInstance()->getScheduler()->performFunctionInMainThread([held, frames] {
+        if (frames > 0) hold_for(held, frames - 1);
+    });
+}
+
+std::deque<std::string>& layouts_to_read() {
+    static std::deque<std::string> queue;
+    return queue;
+}
+
+const char kReadAheadKey[] = "scene_router_read_ahead";
 
 }  // namespace
 
@@ -51,3 +73,29 @@ DialogPub* SceneRouter::open_screen(const std::string& name, plat::Node* parent,
 }
 
 bool SceneRouter::has_screen(const std::string& name) { return screens().count(name) != 0; }
+
+void SceneRouter::release_later(const std::vector<plat::Node*>& nodes, int frames) {
+    if (nodes.empty()) return;
+    auto held = std::make_shared<std::vector<plat::RefPtr<plat::Node>>>(nodes.begin(), nodes.end());
+    hold_for(held, frames);
+}
+
+void SceneRouter::read_ahead(const std::vector<std::string>& layouts) {
+    plat::Scheduler* scheduler = plat::Director::getInstance()->getScheduler();
+    std::deque<std::string>& queue = layouts_to_read();
+    void* target = &queue;
+    if (!scheduler->isScheduled(kReadAheadKey, target)) queue.clear();
+    queue.insert(queue.end(), layouts.begin(), layouts.end());
+    if (queue.empty() || scheduler->isScheduled(kReadAheadKey, target)) return;
+    scheduler->schedule(
+        [scheduler, target](float) {
+            std::deque<std::string>& left = layouts_to_read();
+            if (!left.empty()) {
+                // Reading its timeline reads the whole file once.
+                plat::LayoutLoader::createTimeline(left.front());
+                left.pop_front();
+            }
+            if (left.empty()) scheduler->unschedule(kReadAheadKey, target);
+        },
+        target, 0.0f, false, kReadAheadKey);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat {
 class Node;
@@ -30,4 +31,16 @@ public:
     static DialogPub* open_screen(const std::string& name, plat::Node* parent, int z_order,
                                   DialogListener* listener);
     static bool has_screen(const std::string& name);
+
+    // Holds the nodes of a scene being left (already cleaned up and taken
+    // off their parents) and lets them go at the end of the frame that comes
+    // `frames` frames after this one, so that their teardown falls outside
+    // the frames that build and show the next scene. A reset of the director
+    // lets them go at once.
+    static void release_later(const std::vector<plat::Node*>& nodes, int frames);
+
+    // Reads the layouts into the layout cache, one a frame from the next
+    // frame on, so that the screens that use them later do not read a file in
+    // the frame they open. A reset of the director drops what is left.
+    static void read_ahead(const std::vector<std::string>& layouts);
 };

@@ -1,6 +1,9 @@
 #include "game/LayerGame.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "baby/BabyTask.h"
 #include "baby/PanelBabyTaskIcons.h"
@@ -8,6 +11,7 @@
 #include "boardview/PanelGame.h"
 #include "common/DialogKit.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -29,6 +33,17 @@ using plat::Vec2;
 namespace {
 
 const char kLayout[] = "csb/csb_ui_1080/layer_gaming_match3.csb";
+// The screens that follow the first level scene of the process, read while
+// its level is played: the goal panel, the start dialog with its home bar,
+// the result with its award, the timed start, and the map with its task list.
+const char* const kReadAhead[] = {"csb/csb_ui_1080/panel_target.csb",
+                                  "csb/csb_ui_1080/dialog_succ.csb",
+                                  "csb/csb_ui_1080/dialog_selectmagic.csb",
+                                  "csb/csb_ui_1080/panel_up_coin_pub.csb",
+                                  "csb/csb_ui_1080/dialog_award_pub.csb",
+                                  "csb/csb_effect1/word/effect_word_readgo.csb",
+                                  "csb/csb_map/layer_map.csb",
+                                  "csb/csb_ui_home/story_task/layer_story_task.csb"};
 constexpr float kPreloadStep = 0.01f;
 constexpr size_t kSoundsPerStep = 5;
 
@@ -101,6 +116,7 @@ void LayerGame::of_load_buffer() {
     if (g->gaming_sound_list.empty() && g->gaming_sheet_list.empty()) {
         g->level_buffers_loaded = true;
         of_init_ui();
+        SceneRouter::read_ahead(std::vector<std::string>(std::begin(kReadAhead), std::end(kReadAhead)));
         // The overlay is found in the running scene: a layer that is not
         // shown yet removes it once it is.
         if (isRunning()) {
@@ -265,6 +281,18 @@ void LayerGame::of_init_ui() {
     runAction(plat::Sequence::create(plat::DelayTime::create(10.0f), plat::CallFunc::create([this] { of_clear_memory(); })));
     if (g->tracker) g->tracker->u_page = "gaming";
     PUI::of_find_by_name_set_visible(this, "panel_green_screen", false);
+    begin_on_enter = !isRunning();
+    if (!begin_on_enter) of_begin();
+}
+
+void LayerGame::onEnter() {
+    plat::Layer::onEnter();
+    if (!begin_on_enter) return;
+    begin_on_enter = false;
+    of_begin();
+}
+
+void LayerGame::of_begin() {
     of_show_competiton_start();
     msg_effect_pos = world_position(PUI::of_find_by_name(this, "node_msg_effect_pos_chess_center"));
 }

@@ -26,13 +26,17 @@ class PanelBabyTaskIcons;
 // level layout, makes the board view and the bars, runs the start chain,
 // turns touches, the 1 s clock and the Back key into play, and leaves by a
 // new level scene (retry, next level) or for the map. Every wait is a delay
-// and a callback on the layer.
+// and a callback on the layer. A layer made before its scene runs builds its
+// board and bars at once and starts the chain as the scene is entered, before
+// the actions of the frame the scene first shows in: a scene made by a timer
+// is built over two frames, and no touch meets a half-built scene.
 class LayerGame : public plat::Layer, public DialogListener {
 public:
     static plat::Scene* createScene();
     static LayerGame* create();
     ~LayerGame() override;
     bool init() override;
+    void onEnter() override;
     void update(float dt) override;
     bool onTouchBegan(plat::Touch* touch, plat::Event* event);
     void onTouchMoved(plat::Touch* touch, plat::Event* event);
@@ -64,7 +68,9 @@ public:
     void do_close(bool replace);
     void do_close_post_replace();
     void do_close_post_home();
-    void do_close_deal();
+    // Tears the layer down for the next scene; its nodes are freed at the
+    // end of the frame `keep_frames` frames later.
+    void do_close_deal(int keep_frames);
     void on_thanks_getit_post();
     // Input, clock and Back key.
     bool of_can_touch_button();
@@ -132,6 +138,10 @@ public:
 
 private:
     void of_delete_panels();
+    // The start chain, and what it leaves placed; run once the layer is in
+    // the running scene.
+    void of_begin();
+    bool begin_on_enter = false;
     // The message layout once over the layer, localised; null when it does not load.
     plat::Node* of_play_msg(const std::string& path, float y, int z, float scale);
     // Lost-level bookings; with `life` one life is spent first.

@@ -209,23 +209,35 @@ void LayerGame::do_close(bool replace) {
                                      plat::CallFunc::create([this] { do_close_post_home(); })));
 }
 
+namespace {
+
+// The old tree goes once the next level scene has shown and opened its start
+// dialog; the map builds its content in the frame after the one it shows in,
+// so before the map it goes in the frame the map shows.
+constexpr int kKeepForLevel = 2;
+constexpr int kKeepForMap = 1;
+
+}  // namespace
+
 void LayerGame::do_close_post_replace() {
-    do_close_deal();
+    do_close_deal(kKeepForLevel);
     g->dialog_argument = "";
     SceneRouter::replace_scene("LayerGame");
 }
 
 void LayerGame::do_close_post_home() {
-    do_close_deal();
+    do_close_deal(kKeepForMap);
     g->dialog_argument = "open_group_from_gaming";
     SceneRouter::replace_scene("LayerStageMap");
 }
 
-void LayerGame::do_close_deal() {
+void LayerGame::do_close_deal(int keep_frames) {
     // The panels go first: the board view still holds nodes of the tree.
     of_delete_panels();
     task_icons = nullptr;
     goal_panel = nullptr;
+    // The tree stops now and is freed a few frames later.
+    SceneRouter::release_later(getChildren(), keep_frames);
     removeAllChildrenWithCleanup(true);
     stopAllActions();
     unscheduleUpdate();

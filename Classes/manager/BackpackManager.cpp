@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "baby/BabyTask.h"
-#include "engine/FileUtils.h"
+#include "common/JsonTable.h"
 #include "engine/Log.h"
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
@@ -49,10 +49,8 @@ BackpackManager* BackpackManager::getInstance() {
 }
 
 void BackpackManager::load_backpack_data() {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kTable);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsArray() || doc.Empty()) {
+    if (!json_table::read_array(kTable, doc) || doc.Empty()) {
         plat::logWarning("BackpackManager: %s is missing or not a list of goods", kTable);
         return;
     }

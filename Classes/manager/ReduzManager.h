@@ -81,6 +81,11 @@ public:
     void of_init_app_data();
     // The switches of the app configuration text ("config/pub_app_config").
     void of_read_app_config(const std::string& config);
+    // The manager's own small saves, as the start reads them: the player's
+    // name and picture, the last level and its failures, the region, the
+    // remote configuration, the sound switches, the run-on counts and the
+    // language.
+    void of_load_own_saves();
     // Selects level pack model: its level list with the saved progress.
     void of_init_model(const std::string& model);
 

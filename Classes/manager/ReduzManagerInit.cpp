@@ -122,6 +122,32 @@ void ReduzManager::of_init_app_data() {
 
     of_read_app_config(config);
 
+    of_load_own_saves();
+
+    std::srand(static_cast<unsigned>(static_cast<int64_t>(plat::Director::getInstance()->getTotalTime())));
+
+    magic->of_load();
+    task->of_load();
+    building_little->of_load_data();
+    treasure->of_load();
+    competition->of_load_data();
+    photo_collect->of_load_data();
+    tracker->of_load_track_info();
+    valentine->of_load();
+    level_rush->of_load();
+    big_spin->of_load();
+    baby_dressup->of_baby_clothes_load();
+    baby_task->of_init_baby_task();
+    golden_ticket->of_load_config_golden_ticket();
+    forest_park->of_load_config_forest_park();
+    for (UserRaceInfo* race : {race_week_rank, race_cup_rank, race_continue_pass, race_pass15, race_same_light,
+                               race_through_ice_river}) {
+        race->of_load_race_info();
+    }
+    of_load_shader_pub();
+}
+
+void ReduzManager::of_load_own_saves() {
     player_name = PF::read_string(kNameFile);
     player_icon = PF::read_string(kPictureFile);
     if (player_name.empty()) {
@@ -175,33 +201,11 @@ void ReduzManager::of_init_app_data() {
         if (!whole) keep_damaged(kContinueFile);
     }
 
-    std::srand(static_cast<unsigned>(static_cast<int64_t>(plat::Director::getInstance()->getTotalTime())));
-
-    magic->of_load();
-    task->of_load();
-    building_little->of_load_data();
-    treasure->of_load();
-    competition->of_load_data();
-    photo_collect->of_load_data();
-    tracker->of_load_track_info();
-    valentine->of_load();
-    level_rush->of_load();
-    big_spin->of_load();
-    baby_dressup->of_baby_clothes_load();
-    baby_task->of_init_baby_task();
-    golden_ticket->of_load_config_golden_ticket();
-    forest_park->of_load_config_forest_park();
-    for (UserRaceInfo* race : {race_week_rank, race_cup_rank, race_continue_pass, race_pass15, race_same_light,
-                               race_through_ice_river}) {
-        race->of_load_race_info();
-    }
-
     // of_language_init ignores a choice that is not a language code.
     std::string choice = PF::read_string(kLanguageFile);
     PF::format_string(choice);
     if (!choice.empty() && !is_language_code(choice)) keep_damaged(kLanguageFile);
     of_language_init(device_language());
-    of_load_shader_pub();
 }
 
 void ReduzManager::of_init_model(const std::string& pack) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "common/JsonTable.h"
 #include "common/PF.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -41,10 +42,8 @@ std::vector<plat::RefPtr<plat::Node>> children_snapshot(plat::Node* node) {
 }  // namespace
 
 void ReduzManager::of_language_init_ui() {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kUiTextTable);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    if (!json_table::read_array(kUiTextTable, doc)) return;
     for (const rapidjson::Value& row : doc.GetArray()) {
         if (!row.IsObject()) continue;
         TextUiContent one;
@@ -93,17 +92,52 @@ std::string ReduzManager::of_get_language_text(const TextUiContent& text) const 
     return text_of_language(text, language);
 }
 
+namespace {
+
+// The text, measured on its own lines, fits the box with room to spare.
+bool fits_box(const plat::Size& box, const plat::Size& used) {
+    const float lines = used.height > 0 ? std::trunc(box.height / used.height) : 1.0f;
+    return !(lines * box.width < used.width + kFitMargin || used.height > box.height);
+}
+
+// A box that no font size changes: a fixed size, or a text area of both sides.
+bool box_is_fixed(const plat::ui::Text* text) {
+    const plat::Size box = text->getContentSize();
+    if (!std::isfinite(box.width) || !std::isfinite(box.height)) return false;
+    if (!text->isIgnoreContentAdaptWithSize()) return true;
+    const plat::Size area = text->getTextAreaSize();
+    return area.width > 0 && area.height > 0;
+}
+
+// In a fixed box a smaller font never fits worse, so the first of the steps
+// down from the text's size that fits (or the last one, at 15 or less) is
+// found by halving the steps instead of trying each.
+void fit_in_fixed_box(plat::ui::Text* text, const std::string& content) {
+    const plat::Size box = text->getContentSize();
+    const float top = text->getFontSize();  // finite, at most the largest size
+    const float last = top > kSmallestFontSize ? std::ceil(top - kSmallestFontSize) : 0;
+    float low = 0, high = last;  // the answer lies in [low, high]
+    while (low < high) {
+        const float mid = std::floor((low + high) / 2);
+        if (fits_box(box, plat::measureText(content, top - mid))) high = mid;
+        else low = mid + 1;
+    }
+    text->setFontSize(top - low);
+    text->setString(content);
+}
+
+}  // namespace
+
 void ReduzManager::of_set_text_font_size(plat::ui::Text* text, const std::string& content) {
     if (!text) return;
     for (;;) {
         const plat::Size box = text->getContentSize();
         text->setString(content);
-        const plat::Size used = text->getAutoRenderSize();
-        const float lines = used.height > 0 ? std::trunc(box.height / used.height) : 1.0f;
-        const bool fits = !(lines * box.width < used.width + kFitMargin || used.height > box.height);
         const float size = text->getFontSize();
-        if (fits || !(size > kSmallestFontSize)) return;  // a size that is no number ends it too
+        if (fits_box(box, text->getAutoRenderSize()) || !(size > kSmallestFontSize))
+            return;  // a size that is no number ends it too
         text->setFontSize(std::min(size - 1, kLargestFontSize));
+        if (box_is_fixed(text)) return fit_in_fixed_box(text, content);
     }
 }
 

@@ -256,8 +256,7 @@ void ActionTimeline::step(float dt) {
 }
 
 ActionTimeline* ActionTimeline::clone() const {
-    auto* t = new ActionTimeline();
-    t->data_ = data_;
+    auto* t = new ActionTimeline(data_);
     t->autorelease();
     return t;
 }

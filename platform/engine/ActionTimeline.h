@@ -121,6 +121,7 @@ private:
         std::vector<TimelineTrack> tracks;
     };
     ActionTimeline() = default;
+    explicit ActionTimeline(std::shared_ptr<Data> data) : data_(std::move(data)) {}
     Data* data();  // copy-on-write: clones share until one of them is changed
     void moveTo(int start, int end, bool loop, bool playing);
     // Returns false when a callback restarted, paused or stopped the timeline.

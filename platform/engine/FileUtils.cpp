@@ -716,12 +716,14 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
     if (std::find(search_paths_.begin(), search_paths_.end(), p) != search_paths_.end()) return;
     if (!isDirectory(p)) logWarning("FileUtils: search path '%s' does not exist", p.c_str());
+    ++search_paths_version_;
     if (front) search_paths_.insert(search_paths_.begin(), p);
     else search_paths_.push_back(p);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     search_paths_.clear();
+    ++search_paths_version_;
     for (const auto& p : paths) addSearchPath(p);
 }
 

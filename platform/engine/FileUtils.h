@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return search_paths_; }
+    // Moves on at every call that may have changed the search paths.
+    uint64_t getSearchPathsVersion() const { return search_paths_version_; }
 
     // Full path of an asset, or "" when no search path holds it.
     std::string fullPathForFilename(const std::string& name) const;
@@ -128,6 +131,7 @@ public:
 
 private:
     std::vector<std::string> search_paths_;
+    uint64_t search_paths_version_ = 0;
     std::string writable_path_ = "./";
 };
 

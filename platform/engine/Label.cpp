@@ -11,14 +11,15 @@ constexpr float kOtherWidth = 1.0f;
 constexpr float kLineHeight = 1.2f;
 constexpr float kFitEpsilon = 1e-3f;
 
-// Length in bytes of the code point at text[i]; a stray or cut byte is 1.
-size_t codePointLength(const std::string& text, size_t i) {
+// Length in bytes of the code point at text[i] of a text that ends at `end`;
+// a stray or cut byte is 1.
+size_t codePointLength(const std::string& text, size_t i, size_t end) {
     auto b = static_cast<unsigned char>(text[i]);
     size_t n = 1;
     if (b >= 0xC2 && b <= 0xDF) n = 2;
     else if (b >= 0xE0 && b <= 0xEF) n = 3;
     else if (b >= 0xF0 && b <= 0xF4) n = 4;
-    if (n == 1 || i + n > text.size()) return 1;
+    if (n == 1 || i + n > end) return 1;
     for (size_t k = 1; k < n; ++k) {
         auto c = static_cast<unsigned char>(text[i + k]);
         if (c < 0x80 || c > 0xBF) return 1;
@@ -26,88 +27,112 @@ size_t codePointLength(const std::string& text, size_t i) {
     return n;
 }
 
+size_t codePointLength(const std::string& text, size_t i) { return codePointLength(text, i, text.size()); }
+
 float codePointWidth(const std::string& text, size_t i, float fontSize) {
     return static_cast<unsigned char>(text[i]) < 0x80 ? kAsciiWidth * fontSize : kOtherWidth * fontSize;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
+// Width of text[begin, end) as a line of its own.
+float rangeWidth(const std::string& text, size_t begin, size_t end, float fontSize) {
+    float w = 0;
+    for (size_t i = begin; i < end; i += codePointLength(text, i, end)) w += codePointWidth(text, i, fontSize);
+    return w;
+}
+
+// End of text[begin, end) without its trailing spaces.
+size_t trimmedEnd(const std::string& text, size_t begin, size_t end) {
+    while (end > begin && text[end - 1] == ' ') --end;
+    return end;
+}
+
+// Calls paragraph(begin, end) for each '\n'-separated part of the text.
+template <class Paragraph>
+void forEachParagraph(const std::string& text, Paragraph&& paragraph) {
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, nl - start));
+        if (nl == std::string::npos) return paragraph(start, text.size());
+        paragraph(start, nl);
         start = nl + 1;
     }
 }
 
-void trimTrailingSpaces(std::string& s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
-// Greedy wrapping of one paragraph.
-void wrapParagraph(const std::string& para, float fontSize, float maxWidth, std::vector<std::string>& out) {
-    std::string line;
+// Greedy wrapping of the paragraph text[begin, end): calls line(b, e) for
+// each line in order, the line being text[b, e) without its trailing spaces.
+template <class Line>
+void wrapParagraph(const std::string& text, size_t begin, size_t end, float fontSize, float maxWidth,
+                   Line&& line) {
+    size_t lb = begin, le = begin;  // the line so far
+    bool words = false;             // it holds more than spaces
+    bool given = false;             // a line of this paragraph was given
     float width = 0;
+    auto append = [&](size_t b, size_t e) {
+        if (lb == le) lb = b;
+        le = e;
+    };
     auto flush = [&]() {
-        trimTrailingSpaces(line);
-        out.push_back(line);
-        line.clear();
+        line(lb, trimmedEnd(text, lb, le));
+        given = true;
+        lb = le;
+        words = false;
         width = 0;
     };
-    size_t i = 0;
-    while (i < para.size()) {
+    size_t i = begin;
+    while (i < end) {
         // The next token: a run of spaces, a run of other ASCII bytes, or one
         // non-ASCII code point.
-        size_t end = i;
-        auto c = static_cast<unsigned char>(para[i]);
+        const size_t tb = i;
+        size_t te = i;
+        auto c = static_cast<unsigned char>(text[i]);
         if (c == ' ') {
-            while (end < para.size() && para[end] == ' ') ++end;
+            while (te < end && text[te] == ' ') ++te;
         } else if (c < 0x80) {
-            while (end < para.size() && static_cast<unsigned char>(para[end]) < 0x80 && para[end] != ' ') ++end;
+            while (te < end && static_cast<unsigned char>(text[te]) < 0x80 && text[te] != ' ') ++te;
         } else {
-            end = i + codePointLength(para, i);
+            te = i + codePointLength(text, i, end);
         }
-        std::string token = para.substr(i, end - i);
-        float w = measureLineWidth(token, fontSize);
-        i = end;
-        if (token[0] == ' ') {
-            if (line.empty() && !out.empty()) continue;  // no leading spaces on wrapped lines
-            line += token;
+        const float w = rangeWidth(text, tb, te, fontSize);
+        i = te;
+        if (c == ' ') {
+            if (lb == le && given) continue;  // no leading spaces on wrapped lines
+            append(tb, te);
             width += w;
             continue;
         }
         if (width + w <= maxWidth + kFitEpsilon) {
-            line += token;
+            append(tb, te);
+            words = true;
             width += w;
             continue;
         }
-        if (!line.empty()) {
-            std::string kept = line;
-            trimTrailingSpaces(kept);
-            if (!kept.empty()) flush();
-            else { line.clear(); width = 0; }
+        if (lb != le) {
+            if (words) {
+                flush();
+            } else {  // only spaces: dropped
+                lb = le;
+                width = 0;
+            }
         }
         if (w <= maxWidth + kFitEpsilon) {
-            line = token;
+            lb = tb;
+            le = te;
+            words = true;
             width = w;
             continue;
         }
         // A word longer than a line: break it between code points.
-        for (size_t k = 0; k < token.size();) {
-            size_t n = codePointLength(token, k);
-            float cw = codePointWidth(token, k, fontSize);
-            if (!line.empty() && width + cw > maxWidth + kFitEpsilon) flush();
-            line += token.substr(k, n);
+        for (size_t k = tb; k < te;) {
+            size_t n = codePointLength(text, k, te);
+            float cw = codePointWidth(text, k, fontSize);
+            if (lb != le && width + cw > maxWidth + kFitEpsilon) flush();
+            append(k, k + n);
+            words = true;
             width += cw;
             k += n;
         }
     }
-    trimTrailingSpaces(line);
-    out.push_back(line);
+    line(lb, trimmedEnd(text, lb, le));
 }
 
 }  // namespace
@@ -124,21 +149,14 @@ std::string utf8Prefix(const std::string& text, size_t n) {
     return text.substr(0, i);
 }
 
-float measureLineWidth(const std::string& line, float fontSize) {
-    float w = 0;
-    for (size_t i = 0; i < line.size(); i += codePointLength(line, i)) w += codePointWidth(line, i, fontSize);
-    return w;
-}
+float measureLineWidth(const std::string& line, float fontSize) { return rangeWidth(line, 0, line.size(), fontSize); }
 
 std::vector<std::string> wrapText(const std::string& text, float fontSize, float maxWidth) {
-    std::vector<std::string> paragraphs = splitLines(text);
-    if (maxWidth <= 0) return paragraphs;
     std::vector<std::string> out;
-    for (const auto& p : paragraphs) {
-        std::vector<std::string> lines;
-        wrapParagraph(p, fontSize, maxWidth, lines);
-        out.insert(out.end(), lines.begin(), lines.end());
-    }
+    forEachParagraph(text, [&](size_t b, size_t e) {
+        if (maxWidth <= 0) return out.push_back(text.substr(b, e - b));
+        wrapParagraph(text, b, e, fontSize, maxWidth, [&](size_t lb, size_t le) { out.push_back(text.substr(lb, le - lb)); });
+    });
     return out;
 }
 
@@ -149,10 +167,18 @@ Size measureText(const std::string& text, float fontSize, float maxWidth) {
     // One line, not wrapped: as it stands.
     if (maxWidth <= 0 && text.find('\n') == std::string::npos)
         return Size(measureLineWidth(text, fontSize), kLineHeight * fontSize);
-    std::vector<std::string> lines = wrapText(text, fontSize, maxWidth);
+    // As wrapText() breaks it, without making the lines.
     float w = 0;
-    for (const auto& l : lines) w = std::max(w, measureLineWidth(l, fontSize));
-    return Size(w, static_cast<float>(lines.size()) * kLineHeight * fontSize);
+    size_t lines = 0;
+    const auto measure = [&](size_t b, size_t e) {
+        w = std::max(w, rangeWidth(text, b, e, fontSize));
+        ++lines;
+    };
+    forEachParagraph(text, [&](size_t b, size_t e) {
+        if (maxWidth <= 0) return measure(b, e);
+        wrapParagraph(text, b, e, fontSize, maxWidth, measure);
+    });
+    return Size(w, static_cast<float>(lines) * kLineHeight * fontSize);
 }
 
 // --- Label ----------------------------------------------------------------------
@@ -216,7 +242,10 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setDimensions(float width, float height) {
-    dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
+    const Size box(std::max(0.0f, width), std::max(0.0f, height));
+    // The same box measures the same, as in setString().
+    if (box == dimensions_ && measured_ && content_size_ == measured_size_) return;
+    dimensions_ = box;
     updateContent();
 }
 

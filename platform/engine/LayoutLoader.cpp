@@ -12,6 +12,7 @@
 #include "engine/MissingFiles.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/ui/UI.h"
 
 namespace plat {
@@ -23,14 +24,16 @@ using Json = rapidjson::Value;
 // One file being read: its name for warnings, how deep it is nested, and the
 // count of nested layouts the whole load has read so far.
 struct Reader {
-    std::string file;
+    const std::string* file = &kNoFile;  // outlives the reader
     int nesting = 0;
     int* nested_loads = nullptr;
     std::vector<std::string>* notes = nullptr;  // keeps what is wrong instead, to say when it is used
 
+    static const std::string kNoFile;
+
     void warn(const std::string& what) const {
         if (notes) return notes->push_back(what);
-        logWarning("layout %s: %s", file.c_str(), what.c_str());
+        logWarning("layout %s: %s", file->c_str(), what.c_str());
     }
     void badValue(const char* key) const { warn(std::string("bad value for \"") + key + "\""); }
 
@@ -101,11 +104,14 @@ struct Reader {
 
 struct NodeSpec;
 
+const std::string Reader::kNoFile;
+
 // A layout file as read once: its node tree and its timeline, both read
 // from one parse of it.
 struct Layout {
     std::string file;     // the name it was read from
     std::string failure;  // why it does not load; "" when it does
+    uint64_t said_epoch = 0;  // the log's epoch when the failure was said
     std::shared_ptr<NodeSpec> tree;  // null: no "root" object
     RefPtr<ActionTimeline> timeline;  // null: none or not valid
     std::vector<std::string> timeline_notes;  // what is wrong with it, said when it is asked for
@@ -125,12 +131,20 @@ public:
     }
     // Shared: a purge while a tree is being built leaves its file alive.
     std::shared_ptr<Layout> layout(const std::string& path) {
-        if (watch_.changed()) layouts_.clear();
+        forgetIfMoved();
         auto it = layouts_.find(path);
         if (it == layouts_.end()) it = layouts_.emplace(path, read(path)).first;
         return it->second;
     }
-    void purge() { layouts_.clear(); }
+    void purge() {
+        layouts_.clear();
+        ++generation_;
+    }
+    // Moves on whenever the layouts kept are dropped.
+    uint64_t generation() {
+        forgetIfMoved();
+        return generation_;
+    }
 
 private:
     static std::shared_ptr<Layout> read(const std::string& path) {
@@ -154,21 +168,33 @@ private:
         return l;
     }
 
+    void forgetIfMoved() {
+        if (watch_.changed()) purge();
+    }
+
     SearchPathWatch watch_;
     std::unordered_map<std::string, std::shared_ptr<Layout>> layouts_;
+    uint64_t generation_ = 1;
 };
 
 ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r);
 
 // The layout, or nullptr (with a warning, once) when it does not load.
-std::shared_ptr<Layout> parseFile(const std::string& path, std::string& found) {
-    std::shared_ptr<Layout> l = LayoutCache::get().layout(path);
-    found = l->file;
+std::shared_ptr<Layout> usable(std::shared_ptr<Layout> l, const std::string*& found) {
+    found = &l->file;
     if (!l->failure.empty()) {
-        logWarningOnce("%s", l->failure.c_str());
+        const uint64_t epoch = loggedWarningsEpoch();
+        if (l->said_epoch != epoch) {
+            logWarningOnce("%s", l->failure.c_str());
+            l->said_epoch = epoch;
+        }
         return nullptr;
     }
     return l;
+}
+
+std::shared_ptr<Layout> parseFile(const std::string& path, const std::string*& found) {
+    return usable(LayoutCache::get().layout(path), found);
 }
 
 // ---- Node tree ----
@@ -176,7 +202,8 @@ std::shared_ptr<Layout> parseFile(const std::string& path, std::string& found) {
 // A file's node tree is read once into specs: each entry's kind and the
 // values it sets, checked, with what is wrong with them kept as notes. A
 // tree is built from the specs as the loader built it from the document: the
-// same nodes, the same calls in the same order, the same warnings.
+// same nodes with the same values, the same warnings in the same order (a
+// text takes its string last, so that it is measured once).
 
 enum class Kind : uint8_t {
     Node, Project, Sprite, Particle, Text, TextBMFont, TextAtlas, TextField, Button, ImageView, LoadingBar,
@@ -239,6 +266,10 @@ struct NodeSpec {
 
     bool children_bad = false;
     std::vector<NodeSpec> children;
+
+    // The nested layout as last looked up, while the cache keeps what it read.
+    mutable std::weak_ptr<Layout> nested;
+    mutable uint64_t nested_generation = 0;
 };
 
 ui::TextureResType pictureType(const Json& v, const Reader& r) {
@@ -487,8 +518,17 @@ Node* buildNested(const NodeSpec& s, const Reader& r) {
     Reader inner;
     inner.nesting = r.nesting + 1;
     inner.nested_loads = r.nested_loads;
+    LayoutCache& cache = LayoutCache::get();
+    const uint64_t generation = cache.generation();
+    std::shared_ptr<Layout> found;
+    if (s.nested_generation == generation) found = s.nested.lock();
+    if (!found) {
+        found = cache.layout(s.file);
+        s.nested = found;
+        s.nested_generation = generation;
+    }
     Node* n = nullptr;
-    if (std::shared_ptr<Layout> l = parseFile(s.file, inner.file)) {
+    if (std::shared_ptr<Layout> l = usable(std::move(found), inner.file)) {
         const NodeSpec* root = treeOf(*l);
         if (!root) inner.warn("missing or bad \"root\"");
         else n = build(*root, inner);
@@ -510,9 +550,10 @@ Node* make(const NodeSpec& s, const Reader& r) {
             return buildNested(s, r);
         case Kind::Sprite: {
             Sprite* sp = nullptr;
-            if (s.has_picture)
-                sp = s.picture_type == ui::TextureResType::PLIST ? Sprite::createWithSpriteFrameName(s.picture)
-                                                                  : Sprite::create(s.picture);
+            if (s.has_picture && s.picture_type == ui::TextureResType::PLIST)
+                sp = Sprite::createWithSpriteFrameName(s.picture);
+            else if (s.has_picture && TextureCache::getInstance()->addImage(s.picture))  // says it when missing
+                sp = Sprite::create(s.picture);
             return sp ? sp : Sprite::create();
         }
         case Kind::Particle: {
@@ -524,8 +565,7 @@ Node* make(const NodeSpec& s, const Reader& r) {
             if (s.has_font_name) t->setFontName(s.font_name);
             if (s.has_font_size) t->setFontSize(s.font_size);
             if (s.has_area) t->setTextAreaSize(s.area);
-            if (s.has_text) t->setString(s.text);
-            return t;
+            return t;  // the string comes last (see build)
         }
         case Kind::TextBMFont: {
             auto* t = ui::TextBMFont::create();
@@ -650,6 +690,8 @@ Node* build(const NodeSpec& s, const Reader& r) {
     Node* n = make(s, r);
     const Traits t = traitsOf(s.kind, n);
     applyCommon(n, t, s, r);
+    // A text is measured once, in its final box.
+    if (s.kind == Kind::Text && s.has_text) static_cast<ui::Text*>(n)->setString(s.text);
     if (s.children_bad) {
         r.warn("\"children\" is not an array");
         return nullptr;
@@ -791,7 +833,7 @@ namespace {
 
 void readLayout(const rapidjson::Document& doc, Layout& l) {
     Reader r;
-    r.file = l.file;
+    r.file = &l.file;
     auto it = doc.FindMember("root");
     if (it != doc.MemberEnd() && it->value.IsObject()) l.tree = std::make_shared<NodeSpec>(readSpec(it->value, r, 0));
     r.notes = &l.timeline_notes;

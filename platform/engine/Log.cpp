@@ -24,6 +24,7 @@ std::unordered_set<std::string>& said_once() {
     static auto* s = new std::unordered_set<std::string>();
     return *s;
 }
+std::atomic<uint64_t> g_epoch{1};
 std::atomic<bool> g_verbose{false};
 std::atomic<bool> g_quiet{false};
 std::atomic<bool> g_repeats{true};
@@ -88,7 +89,9 @@ void clearLoggedWarnings() {
     std::lock_guard<std::mutex> lock(warnings_mutex());
     warnings().clear();
     said_once().clear();
+    ++g_epoch;
 }
+uint64_t loggedWarningsEpoch() { return g_epoch; }
 void setLogVerbose(bool on) { g_verbose = on; }
 void setLogQuiet(bool on) { g_quiet = on; }
 void setLogRepeats(bool on) { g_repeats = on; }

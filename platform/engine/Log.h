@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ void logWarningOnce(const char* fmt, ...)
 // may log).
 std::vector<std::string> loggedWarnings();
 void clearLoggedWarnings();
+// Moves on at every clearLoggedWarnings(): a line said once while it stays
+// the same needs no saying again (logWarningOnce() would not log it).
+uint64_t loggedWarningsEpoch();
 // Debug and info lines are printed only when verbose output is on.
 void setLogVerbose(bool on);
 // Silence everything on stderr (tests keep the warning list either way).

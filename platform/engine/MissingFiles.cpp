@@ -5,7 +5,10 @@
 namespace plat {
 
 bool SearchPathWatch::changed() {
-    const auto& now = FileUtils::getInstance()->getSearchPaths();
+    const FileUtils* files = FileUtils::getInstance();
+    if (seen_ && files->getSearchPathsVersion() == version_) return false;
+    version_ = files->getSearchPathsVersion();
+    const auto& now = files->getSearchPaths();
     if (seen_ && now == paths_) return false;
     paths_ = now;
     seen_ = true;

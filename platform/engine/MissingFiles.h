@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@ public:
 
 private:
     std::vector<std::string> paths_;
+    uint64_t version_ = 0;  // of the search paths when last compared
     bool seen_ = false;
 };
 

@@ -7,10 +7,8 @@
 namespace plat {
 
 Texture2D* loadTextureIfPresent(const std::string& file) {
-    if (file.empty()) return nullptr;
-    TextureCache* cache = TextureCache::getInstance();
-    if (Texture2D* t = cache->getTextureForKey(file)) return t;
-    return cache->addImageIfPresent(file);
+    // A cached texture is found first there too.
+    return file.empty() ? nullptr : TextureCache::getInstance()->addImageIfPresent(file);
 }
 
 namespace {

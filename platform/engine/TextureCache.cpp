@@ -13,16 +13,18 @@ TextureCache* TextureCache::getInstance() {
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
-const std::string& TextureCache::fullPath(const std::string& name) const {
+TextureCache::Found& TextureCache::found(const std::string& name) const {
     if (watch_.changed()) {
         full_paths_.clear();
         undecodable_.clear();
     }
     auto it = full_paths_.find(name);
     if (it == full_paths_.end())
-        it = full_paths_.emplace(name, FileUtils::getInstance()->fullPathForFilename(name)).first;
+        it = full_paths_.emplace(name, Found{FileUtils::getInstance()->fullPathForFilename(name)}).first;
     return it->second;
 }
+
+const std::string& TextureCache::fullPath(const std::string& name) const { return found(name).full; }
 
 std::map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
     if (key.empty()) return textures_.end();
@@ -41,13 +43,18 @@ Texture2D* TextureCache::load(const std::string& path, bool warnMissing) {
     if (path.empty()) return nullptr;
     auto cached = textures_.find(path);
     if (cached != textures_.end()) return cached->second;
-    const std::string full = fullPath(path);
-    if (full.empty()) {
-        if (warnMissing) logWarningOnce("TextureCache: picture '%s' not found", path.c_str());
+    Found& where = found(path);
+    if (where.full.empty()) {
+        const uint64_t epoch = loggedWarningsEpoch();
+        if (warnMissing && where.said_epoch != epoch) {
+            logWarningOnce("TextureCache: picture '%s' not found", path.c_str());
+            where.said_epoch = epoch;
+        }
         return nullptr;
     }
-    cached = textures_.find(full);
+    cached = textures_.find(where.full);
     if (cached != textures_.end()) return cached->second;
+    const std::string full = where.full;
     if (undecodable_.count(full)) return nullptr;
 
     Image image;

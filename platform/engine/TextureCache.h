@@ -52,7 +52,12 @@ private:
 
     std::map<std::string, Texture2D*> textures_;
     mutable SearchPathWatch watch_;
-    mutable std::unordered_map<std::string, std::string> full_paths_;
+    struct Found {
+        std::string full;         // "" when missing
+        uint64_t said_epoch = 0;  // the log's epoch when it was said missing
+    };
+    Found& found(const std::string& name) const;
+    mutable std::unordered_map<std::string, Found> full_paths_;
     mutable std::set<std::string> undecodable_;  // full paths
 };
 

@@ -21,6 +21,7 @@
 #include "menu/PanelCoinPub.h"
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
+#include "support/AppTest.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 #include "support/TestDays.h"
@@ -49,42 +50,20 @@ inline const char kAlbumContent[] = R"({
 // A process of the app on a fresh writable folder (started again on the
 // same folder to read back its saves), with an asset folder searched before
 // the shipped assets and a host that tells the test clock's date.
-class AlbumTest : public testsupport::GameTest {
+class AlbumTest : public testsupport::AppTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        AppTest::SetUp();
         auto* fu = plat::FileUtils::getInstance();
         std::vector<std::string> paths = fu->getSearchPaths();
-        paths.insert(paths.begin(), assets_.path());
         paths.insert(paths.begin() + 1, std::string(FW_SOURCE_DIR) + "/tests/album/data/");
         fu->setSearchPaths(paths);
         host().answerLong("of_get_today_number", testsupport::today());
         asset(ReduzPhotoCollect::kConfigFile, kAlbumContent);
     }
-    void TearDown() override {
-        plat::Director::getInstance()->reset();
-        run_.reset();
-        clear_singletons();
-        GameTest::TearDown();
-    }
 
     // A new process on the same folder, its saves loaded as at start-up.
-    void start() {
-        plat::Director::getInstance()->reset();
-        run_.reset();
-        clear_singletons();
-        // As at a process's end, every save handed over is on the disk.
-        plat::FileUtils::getInstance()->flushSaves();
-        run_ = std::make_unique<AppRun>();
-        g->of_init_app_data();
-        g->of_init_model("001");
-        g->of_language_init_ui();
-        StoryManager::getInstance()->of_load_part_config1();
-    }
-    static void clear_singletons() {
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
-    }
+    void start() { start_process(true); }
 
     // The home bar over a plain scene; its photo button opens the album (a
     // frame runs). Null when the album did not open.
@@ -184,18 +163,14 @@ protected:
     std::string saved_progress() { return writableDir().read(ReduzPhotoCollect::kProgressFile); }
     // Layouts are read once a run: one changed on the disk is read afresh.
     void asset(const std::string& name, const std::string& content) {
-        assets_.write(name, content);
+        writeAsset(name, content);
         plat::LayoutLoader::purgeCache();
     }
     void drop_asset(const std::string& name) {
-        assets_.remove(name);
+        assets().remove(name);
         plat::LayoutLoader::purgeCache();
     }
 
     PanelCoinPub* bar_ = nullptr;
     testsupport::RecordingListener heard_;
-
-private:
-    testsupport::TempDir assets_;
-    std::unique_ptr<AppRun> run_;
 };

@@ -143,10 +143,11 @@ TEST_F(EffectTest, ColourCombinationsConvertTheFreeCells) {
         t.same_color = 0;
         clr().do_need_tool_clearing(t);
         const ReduzCell& free = at(1, 3);
-        if (k.tool < 0)
+        if (k.tool < 0) {
             EXPECT_TRUE(free.tool == 1 || free.tool == 2) << k.name;
-        else
+        } else {
             EXPECT_EQ(free.tool, k.tool) << k.name;
+        }
         EXPECT_EQ(free.tool_state, k.tool_state) << k.name;
         EXPECT_EQ(free.fire, k.fire) << k.name;
         EXPECT_EQ(free.hit_again, k.hit_again) << k.name;

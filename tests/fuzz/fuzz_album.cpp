@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "album/ReduzPhotoCollect.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -29,38 +30,13 @@ namespace {
 
 std::string g_dir, g_assets;
 
-#define check(condition)                                                        \
-    do {                                                                        \
-        if (!(condition)) {                                                     \
-            std::fprintf(stderr, "fuzz_album: %s does not hold\n", #condition); \
-            std::abort();                                                       \
-        }                                                                       \
-    } while (0)
-
-void remove_dirs() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-    fs::remove_all(g_assets, ec);
-}
-
-std::string make_dir(const char* name) {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / name).string() + "_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) abort();
-    return std::string(buffer.data()) + "/";
-}
+#define check FUZZ_CHECK
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 void check_album(const ReduzPhotoCollect& album) {
@@ -104,22 +80,20 @@ bool same(const ReduzPhotoCollect& a, const ReduzPhotoCollect& b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    // Saves are synced: folders in memory keep that quick.
-    g_dir = make_dir("fuzz_album_saves");
-    g_assets = make_dir("fuzz_album_assets");
-    fs::create_directories(g_assets + "config");
-    std::atexit(remove_dirs);
+    g_dir = fuzz::make_dir("fuzz_album_saves");
+    g_assets = fuzz::make_dir("fuzz_album_assets");
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
     files->setSearchPaths({g_assets});
+    fuzz::saves_without_sync();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     files->flushSaves();
+    fuzz::empty_dir(g_dir);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(g_dir, ec)) fs::remove_all(entry.path(), ec);
     fs::remove(g_assets + ReduzPhotoCollect::kConfigFile, ec);
 
     std::vector<std::string> parts;
@@ -130,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             from = i + 1;
         }
     }
-    if (!parts.empty()) write_file(g_assets + ReduzPhotoCollect::kConfigFile, parts[0]);
+    if (!parts.empty()) fuzz::write_file(g_assets + ReduzPhotoCollect::kConfigFile, parts[0]);
     const bool has_progress = parts.size() > 1;
-    if (has_progress) write_file(g_dir + ReduzPhotoCollect::kProgressFile, parts[1]);
+    if (has_progress) fuzz::write_file(g_dir + ReduzPhotoCollect::kProgressFile, parts[1]);
     const int level = parts.size() > 2 && !parts[2].empty() ? static_cast<unsigned char>(parts[2][0]) : 30;
 
     ReduzPhotoCollect album;
@@ -157,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReduzPhotoCollect again;
     again.of_load_data();
     check(same(album, again));
-    // Queued saves and kept warnings left to the next input would count as
-    // a leak of this one and cost a leak check.
+    // Queued saves left to the next input would count as a leak of this one
+    // and cost a leak check.
     files->flushSaves();
-    plat::clearLoggedWarnings();
+    fuzz::end_input();
     return 0;
 }

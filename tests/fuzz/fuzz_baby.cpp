@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "baby/BabyDressup.h"
 #include "baby/BabyTask.h"
 #include "common/JsonTable.h"
@@ -47,33 +48,7 @@ constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
 
 std::string g_saves, g_assets;
 
-#define check(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            std::fprintf(stderr, "fuzz_baby: %s does not hold\n", #condition); \
-            std::abort();                                                      \
-        }                                                                      \
-    } while (0)
-
-void remove_dirs() {
-    std::error_code ec;
-    fs::remove_all(g_saves, ec);
-    fs::remove_all(g_assets, ec);
-}
-
-std::string temp_dir(const char* name) {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / (std::string(name) + "_XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    return std::string(buffer.data()) + "/";
-}
-
-void empty_dir(const std::string& dir) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
-}
+#define check FUZZ_CHECK
 
 // Ids that the save's lines can carry whole, each once.
 bool ids_fit_the_save(const BabyTask& t) {
@@ -150,12 +125,12 @@ void tasks_round() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    g_saves = temp_dir("fuzz_baby_saves");
-    g_assets = temp_dir("fuzz_baby_assets");
-    std::atexit(remove_dirs);
+    g_saves = fuzz::make_dir("fuzz_baby_saves");
+    g_assets = fuzz::make_dir("fuzz_baby_assets");
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_saves);
     files->setSearchPaths({g_assets, std::string(FW_SOURCE_DIR) + "/Resources/"});
+    fuzz::saves_without_sync();
     // The process-wide manager holds the wallet the tasks pay into; it reads nothing.
     if (!g || !g->magic) std::abort();
     return 0;
@@ -164,8 +139,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     files->flushSaves();
-    empty_dir(g_saves);
-    empty_dir(g_assets);
+    fuzz::empty_dir(g_saves);
+    fuzz::empty_dir(g_assets);
     plat::UserDefault::destroyInstance();
     // Every table absent from the input is an empty file, not the shipped one.
     size_t index = 0, from = 0;
@@ -190,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->magic->piece_milk = static_cast<int64_t>(size % 40);
     wardrobe_round();
     tasks_round();
-    // Queued saves, the user defaults and kept warnings left to the next
-    // input would count as a leak of this one and cost a leak check.
+    // Queued saves and the user defaults left to the next input would count
+    // as a leak of this one and cost a leak check.
     files->flushSaves();
     plat::UserDefault::destroyInstance();
-    plat::clearLoggedWarnings();
+    fuzz::end_input();
     return 0;
 }

@@ -28,12 +28,6 @@ namespace {
 
 std::string g_dir;
 
-// Saves without waiting for the disk: a fuzzer's folder outlives no crash.
-struct NoSyncDisk : plat::SaveDisk {
-    bool sync(int) override { return true; }
-};
-NoSyncDisk g_disk;
-
 // An asset of the search path.
 void write_asset(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
 
@@ -168,7 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = fuzz::make_dir("fuzz_events");
     plat::FileUtils::getInstance()->setWritablePath(g_dir);
     plat::FileUtils::getInstance()->setSearchPaths({g_dir});
-    plat::FileUtils::getInstance()->setSaveDisk(&g_disk);
+    fuzz::saves_without_sync();
     return 0;
 }
 

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "EventFuzzFolder.h"
+#include "FuzzSupport.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -27,9 +27,12 @@
 
 namespace {
 
-using event_fuzz::write_file;
+std::string g_dir;
 
-#define check(condition) EVENT_FUZZ_CHECK("fuzz_live_events", condition)
+// A file of the folder (an asset, or a save as an earlier run left it).
+void write_file(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
+
+#define check FUZZ_CHECK
 
 std::string saved(const std::string& name) {
     plat::FileUtils::getInstance()->flushSaves();
@@ -113,7 +116,12 @@ void fuzz_seven_day(const std::string& text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    event_fuzz::make_folder("fuzz_live_events");
+    // One folder in memory, both the writable folder and the only search path.
+    g_dir = fuzz::make_dir("fuzz_live_events");
+    auto* files = plat::FileUtils::getInstance();
+    files->setWritablePath(g_dir);
+    files->setSearchPaths({g_dir});
+    fuzz::saves_without_sync();
     plat::Clock::set(1710239400);
     return 0;
 }
@@ -121,7 +129,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    plat::clearLoggedWarnings();
     // The last input's saves are on the disk before this one's files go there.
     plat::FileUtils::getInstance()->flushSaves();
     switch (data[0] % 6) {
@@ -132,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: fuzz_valentine(text); break;
         default: fuzz_seven_day(text); break;
     }
+    fuzz::end_input();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/NoDisk.h"
+#include "FuzzSupport.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -31,18 +32,7 @@ constexpr int64_t kNow = 1710239400;
 
 std::string g_dir;
 
-#define check(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            std::fprintf(stderr, "fuzz_race: %s does not hold\n", #condition); \
-            std::abort();                                                      \
-        }                                                                      \
-    } while (0)
-
-void remove_dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
-}
+#define check FUZZ_CHECK
 
 void check_lines(const UserRaceInfo& race) {
     for (const UserInfo& u : race.list_user) {
@@ -99,12 +89,7 @@ void fuzz_scores(UserRaceInfo& race, const std::string& records) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_race_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) abort();
-    g_dir = buffer.data();
-    std::atexit(remove_dir);
+    g_dir = fuzz::make_dir("fuzz_race");
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
     // Saves go nowhere: the target reads texts, not files.
@@ -127,7 +112,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-    plat::clearLoggedWarnings();
     std::srand(data[1]);
     if (data[0] % 2 == 0) {
         UserRaceInfo race(kTypes[data[1] % 6]);
@@ -138,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The saves handed over are done with before the next input.
     plat::FileUtils::getInstance()->flushSaves();
+    fuzz::end_input();
     return 0;
 }

@@ -1,8 +1,10 @@
-// The save readers on arbitrary files: the game starts on a writable folder
-// holding them, then writes every save. Whatever the files held, the start
-// never fails, counts of goods are never below 0, a file kept aside as
-// ".corrupt" holds exactly what was there, and a second start reads back
-// what the first one wrote.
+// The save readers on arbitrary files: the start's readers of these saves
+// run on a writable folder holding them, then every save is written.
+// Whatever the files held, the start never fails, counts of goods are never
+// below 0, a file kept aside as ".corrupt" holds exactly what was there, and
+// a second start reads back what the first one wrote. The game's content
+// (the level list among it) is read once for the process; each start has
+// fresh models, as a new process has.
 // Layout: the saves below in order, separated by the byte 0xFE; a missing
 // piece leaves that file absent.
 #include <cstddef>
@@ -89,8 +91,10 @@ Seen seen(const ReduzManager& m) {
     s.goods = {w.money1,      w.money2,    w.money3,     w.life,       w.box_key_count,
                w.dice_normal, w.dice_super, w.piece_milk, w.piece_cloth, w.piece_water};
     for (const auto& item : w.items) s.goods.push_back(item.second.count);
-    s.wallet = {w.match3_max_level, w.last_life_second, w.last_tiger_second, w.life_free_second,
-                w.can_goon_times};
+    // A full wallet's refill clock starts again at its next look (a tracked
+    // event looks without saving): it counts only while lives are missing.
+    const int64_t refill_from = w.life < w.max_life ? w.last_life_second : -1;
+    s.wallet = {w.match3_max_level, refill_from, w.last_tiger_second, w.life_free_second, w.can_goon_times};
     for (const auto& item : w.items) s.wallet.push_back(item.second.time_end);
     for (const ReduzStagePoint& p : m.stage->points) {
         s.stage.insert(s.stage.end(), {p.opened, p.stars, p.best_score, p.extra_value, p.extra_flag});
@@ -119,14 +123,24 @@ bool same(const Seen& a, const Seen& b) {
            a.continue_fail == b.continue_fail && a.setting == b.setting;
 }
 
-// One run of the game's start-up on the folder as it stands, then every save written.
+// The level list of the pack, as the process's start built it.
+const ReduzStage* g_levels = nullptr;
+
+// The start's readers of these saves on the folder as it stands, in the
+// start's order, then every save written.
 Seen start_and_save(bool write) {
     ReduzManager* saved = g;
     auto* m = new ReduzManager();
     g = pub_game = m;
     plat::UserDefault::destroyInstance();
-    m->of_init_app_data();
-    m->of_init_model("001");
+    plat::FileUtils::getInstance()->finishInterruptedSaves();
+    m->of_load_own_saves();
+    m->magic->of_load();
+    m->task->of_load();
+    m->model = "001";
+    m->stage = new ReduzStage(*g_levels);
+    m->stage->of_load_stage();
+    m->achievement->of_reset_data(0);
     const Seen first = seen(*m);
     for (int64_t n : first.goods) check(n >= 0);
     check(m->region_code == "none" || ReduzManager::is_region_code(m->region_code));
@@ -154,20 +168,21 @@ Seen start_and_save(bool write) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    g_dir = fuzz::make_dir("fuzz_saves");
-    auto* files = plat::FileUtils::getInstance();
-    files->setWritablePath(g_dir);
-    files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
-    if (!plat::Director::getInstance()->getOpenGLView())
-        plat::Director::getInstance()->setOpenGLView(plat::GLView::create("fuzz"));
+    g_dir = fuzz::game_folder("fuzz_saves");
+    fuzz::saves_without_sync();
+    // The whole start once, on the empty folder: the content every start reads the same.
+    g->of_init_app_data();
+    g->of_init_model("001");
+    g_levels = new ReduzStage(*g->stage);
+    plat::FileUtils::getInstance()->flushSaves();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     // The last input ended with its saves on the disk.
+    fuzz::empty_dir(g_dir);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(g_dir, ec)) fs::remove_all(entry.path(), ec);
 
     std::vector<std::string> given(kSaveCount);
     std::vector<bool> present(kSaveCount, false);

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     g_dir = fuzz::make_dir("fuzz_small_saves");
     plat::FileUtils::getInstance()->setWritablePath(g_dir);
+    fuzz::saves_without_sync();
     plat::Clock::set(kNow);
     g_menu = new LayerMenu();
     g_home = new DialogRoomLayer();

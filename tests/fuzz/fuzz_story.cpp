@@ -135,6 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         if (!f.save) fuzz::write_file(g_assets + f.name, f.text);
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
+    fuzz::saves_without_sync();
     return 0;
 }
 
@@ -144,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     // The saves folder as the catalogue left it, and the one asset the text replaces.
     plat::FileUtils::getInstance()->flushSaves();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(g_saves, ec)) std::filesystem::remove_all(entry.path(), ec);
+    fuzz::empty_dir(g_saves);
     if (g_any_replaced) fuzz::write_file(g_assets + kFiles[g_replaced].name, kFiles[g_replaced].text);
     g_any_replaced = false;
     for (size_t i = 0; i < kFileCount; ++i) {
@@ -179,6 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.of_push_story_event(StoryEvent());
     m.of_pop_story_event();
     check_round_trip(m);
+    // What the input loaded goes with it: memory the manager kept to the next
+    // input would count as a leak of this one and cost a leak check.
+    m = StoryManager();
+    plat::FileUtils::getInstance()->flushSaves();
     fuzz::end_input();
     return 0;
 }

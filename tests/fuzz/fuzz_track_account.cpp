@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzFolder.h"
+#include "FuzzSupport.h"
 #include "baby/BabyDressup.h"
 #include "common/PF.h"
 #include "engine/Director.h"
@@ -29,25 +29,7 @@
 
 namespace {
 
-#define check(condition)                                                                \
-    do {                                                                                \
-        if (!(condition)) {                                                             \
-            std::fprintf(stderr, "fuzz_track_account: %s does not hold\n", #condition); \
-            std::abort();                                                               \
-        }                                                                               \
-    } while (0)
-
-std::vector<std::string> pieces(const uint8_t* data, size_t size, size_t count) {
-    std::vector<std::string> out(count);
-    size_t index = 0, from = 0;
-    for (size_t i = 0; i <= size && index < count; ++i) {
-        if (i == size || data[i] == 0xFE) {
-            out[index++].assign(reinterpret_cast<const char*>(data) + from, i - from);
-            from = i + 1;
-        }
-    }
-    return out;
-}
+#define check FUZZ_CHECK
 
 bool same_facts(const ReduzZarvoTrack& a, const ReduzZarvoTrack& b) {
     return a.max_level == b.max_level && a.last_level == b.last_level && a.last_model == b.last_model &&
@@ -138,7 +120,8 @@ void restore_round(const std::string& record) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
-    fuzz_game_folder("fuzz_track_account");
+    fuzz::game_folder("fuzz_track_account");
+    fuzz::saves_without_sync();
     // One start for the process: the models a restore writes into.
     g->of_init_app_data();
     g->of_init_model("001");
@@ -147,13 +130,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    plat::clearLoggedWarnings();
-    const std::vector<std::string> in = pieces(data, size, 5);
+    const std::vector<std::string> in = fuzz::pieces(data, size, 5);
     ReduzZarvoTrack* tracker = g->tracker;
     tracker_round(in);
     g->tracker = tracker;
     restore_round(in[4]);
     // The writer's work done within the input, so that its memory is too.
     plat::FileUtils::getInstance()->flushSaves();
+    fuzz::end_input();
     return 0;
 }

@@ -22,10 +22,3 @@ bool MenuTest::wait_for_layer(const std::string& name, double seconds) {
     }
     return find(name) != nullptr;
 }
-
-std::string MenuTest::text_of(plat::Node* root, const std::string& name) {
-    plat::Node* n = root ? PUI::of_find_by_name(root, name) : find(name);
-    if (auto* text = dynamic_cast<plat::ui::Text*>(n)) return text->getString();
-    if (auto* label = dynamic_cast<plat::ui::TextBMFont*>(n)) return label->getString();
-    return "<none>";
-}

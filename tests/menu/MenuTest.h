@@ -18,6 +18,7 @@
 #include "manager/BackpackManager.h"
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
+#include "support/AppTest.h"
 #include "support/GameTest.h"
 #include "support/TestDays.h"
 #include "support/TempDir.h"
@@ -26,42 +27,18 @@
 // process of the app that a test can start (and start again on the same
 // writable directory), a folder of assets searched before the shipped ones,
 // and a host that tells the date of the test clock.
-class MenuTest : public testsupport::GameTest {
+class MenuTest : public testsupport::AppTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        testsupport::searchFirst(assets_.path());
-        testsupport::answerToday(host());
+        AppTest::SetUp();
         new_process();
     }
 
-    void TearDown() override {
-        plat::Director::getInstance()->reset();
-        run_.reset();
-        clear_singletons();
-        GameTest::TearDown();
-    }
-
-    // A new process on the same writable directory: a fresh manager and
-    // fresh process-wide story and bag objects; no scene runs.
-    void new_process() {
-        plat::Director::getInstance()->reset();
-        run_.reset();
-        clear_singletons();
-        run_ = std::make_unique<AppRun>();
-    }
+    // A new process on the same writable directory; no scene runs.
+    void new_process() { start_process(false); }
 
     // The first scene, as the app's launch runs it.
     void launch();
-
-    static void clear_singletons() {
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
-    }
-
-    // An asset that shadows the shipped one of the same name.
-    void writeAsset(const std::string& name, const std::string& content) { assets_.write(name, content); }
-    testsupport::TempDir& assets() { return assets_; }
 
     // Levels 1 .. n won, as the stage save holds them.
     static void save_levels_won(int n);
@@ -75,17 +52,11 @@ protected:
         plat::Node* n = find(name);
         return n && n->isVisibleInTree();
     }
-    static std::string text_of(plat::Node* root, const std::string& name);
+    using AppTest::text_of;
     static std::string text_of(const std::string& name) { return text_of(nullptr, name); }
     // Taps a named node of the running scene after checking it is on show.
     static void tap(const std::string& name) {
         ASSERT_TRUE(shown(name)) << name;
         testsupport::tapNode(name);
     }
-
-    ReduzManager& manager() { return run_->manager(); }
-
-private:
-    testsupport::TempDir assets_;
-    std::unique_ptr<AppRun> run_;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MissingFiles.h"
 #include "support/TempDir.h"
 
 using plat::FileUtils;
@@ -66,6 +69,33 @@ TEST_F(FileUtilsTest, SearchPathsKeepTrailingSlashAndNoDuplicates) {
 
     fu->setSearchPaths({b.path(), noSlash});
     EXPECT_EQ(fu->getSearchPaths(), (std::vector<std::string>{b.path(), a.path()}));
+}
+
+// What a cache of assets found stays good until the search paths hold
+// something else: setting the same ones again is no change.
+TEST_F(FileUtilsTest, SearchPathWatchSeesOnlyRealChanges) {
+    plat::SearchPathWatch watch;
+    EXPECT_TRUE(watch.changed());  // the first look
+    EXPECT_FALSE(watch.changed());
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a path added", [&] { fu->addSearchPath(a.path()); }},
+        {"one in front", [&] { fu->addSearchPath(b.path(), true); }},
+        {"the same set again", [&] { fu->setSearchPaths({b.path(), a.path()}); }},
+        {"a path already there", [&] { fu->addSearchPath(a.path()); }},
+        {"another order", [&] { fu->setSearchPaths({a.path(), b.path()}); }},
+        {"a change and back", [&] {
+             fu->setSearchPaths({b.path()});
+             fu->setSearchPaths({a.path(), b.path()});
+         }},
+        {"none", [&] { fu->setSearchPaths({}); }},
+    };
+    const bool changes[] = {true, true, false, false, true, false, true};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].first);
+        steps[i].second();
+        EXPECT_EQ(watch.changed(), changes[i]);
+        EXPECT_FALSE(watch.changed());
+    }
 }
 
 TEST_F(FileUtilsTest, MissingSearchPathIsWarnedKeptAndSkipped) {

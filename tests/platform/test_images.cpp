@@ -184,6 +184,10 @@ TEST_F(PictureTest, MissingOrBadPictureIsRememberedAndSaidOnce) {
         }
         EXPECT_EQ(warnings_naming("pic/late.png"), 1u);
         EXPECT_EQ(warnings_naming("PNG"), 1u);
+        // Said again, once, after the warnings are cleared.
+        clearLoggedWarnings();
+        for (int use = 0; use < 2; ++use) EXPECT_EQ(cache->addImage("pic/late.png"), nullptr);
+        EXPECT_EQ(warnings_naming("pic/late.png"), 1u);
 
         dir.write("pic/late.png", rgba);
         dir.write("pic/bad.png", rgba);

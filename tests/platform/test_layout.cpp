@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/UI.h"
 #include "support/TempDir.h"
+#include "support/TreeDump.h"
 
 using plat::ActionTimeline;
 using plat::LayoutLoader;
@@ -19,6 +20,8 @@ using plat::Node;
 using plat::KeyFrame;
 using plat::TimelineProperty;
 using plat::TimelineTrack;
+using testsupport::dumpTimeline;
+using testsupport::dumpTree;
 
 namespace {
 
@@ -263,6 +266,12 @@ TEST_F(LayoutTest, EachFileIsReadOnceUntilTheSearchPathsChangeOrAPurge) {
         useTemp();
         LayoutLoader::purgeCache();
         temp.write("csb/kept.json", layout("first"));
+        temp.write("csb/nest.json", R"({"root": {"children": [{"type": "ProjectNode", "file": "csb/kept.csb"}]}})");
+        const auto nested = [] {
+            Node* n = LayoutLoader::createNode("csb/nest.csb");
+            return n && n->getChildrenCount() == 1 ? n->getChildren()[0]->getName() : "?";
+        };
+        EXPECT_EQ(nested(), "first");
         Node* a = LayoutLoader::createNode("csb/kept.csb");
         ActionTimeline* ta = LayoutLoader::createTimeline("csb/kept.csb");
         EXPECT_EQ(LayoutLoader::createNode("csb/later.csb"), nullptr);
@@ -273,6 +282,7 @@ TEST_F(LayoutTest, EachFileIsReadOnceUntilTheSearchPathsChangeOrAPurge) {
         ActionTimeline* tb = LayoutLoader::createTimeline("csb/kept.csb");
         ASSERT_TRUE(a && b && ta && tb);
         EXPECT_EQ(b->getName(), "first");
+        EXPECT_EQ(nested(), "first");
         EXPECT_NE(a, b);
         EXPECT_NE(a->getChildByName("kid"), b->getChildByName("kid"));
         EXPECT_NE(ta, tb);
@@ -285,6 +295,7 @@ TEST_F(LayoutTest, EachFileIsReadOnceUntilTheSearchPathsChangeOrAPurge) {
         Node* c = LayoutLoader::createNode("csb/kept.csb");
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->getName(), "second");
+        EXPECT_EQ(nested(), "second");
         Node* later = LayoutLoader::createNode("csb/later.csb");
         ASSERT_NE(later, nullptr);
         EXPECT_EQ(later->getName(), "later");
@@ -305,6 +316,136 @@ TEST_F(LayoutTest, WhatIsWrongIsSaidOnceForAFileAndAtEveryBuildForAValue) {
         ASSERT_NE(LayoutLoader::createNode("csb/value.csb"), nullptr);
         ASSERT_NE(LayoutLoader::createNode("csb/value.csb"), nullptr);
         EXPECT_EQ(warnings_naming("\"opacity\""), 2u);
+    }
+}
+
+// A node of every kind, a nested file, pictures that load and that do not,
+// a bad value, and a timeline of every property and an event.
+constexpr const char* kEveryKind = R"({"root": {"name": "all", "actionTag": 1, "size": [300, 200], "children": [
+    {"type": "Sprite", "name": "shown", "actionTag": 2, "picture": "platform/rgba_4x2.png", "scale": [2, 3]},
+    {"type": "Sprite", "name": "missing", "picture": "pic/none.png", "opacity": 300},
+    {"type": "Sprite", "name": "framed", "picture": "no_frame.png", "pictureType": "frame"},
+    {"type": "Particle", "name": "sparks", "file": "particles/none.plist"},
+    {"type": "Text", "name": "wrapped", "actionTag": 3, "text": "a few words that wrap", "fontName": "Arial",
+     "fontSize": 20, "areaSize": [90, 0], "anchor": [0, 1]},
+    {"type": "Text", "name": "boxed", "text": "two\nlines", "fontSize": 12, "areaSize": [50, 30], "size": [70, 40]},
+    {"type": "TextBMFont", "name": "score", "text": "120", "fontFile": "fonts/none.fnt"},
+    {"type": "TextAtlas", "name": "digits", "text": "42",
+     "charMap": {"file": "pic/n.png", "itemWidth": 12, "itemHeight": 16, "startChar": "0"}},
+    {"type": "TextField", "name": "field", "placeholder": "name", "fontSize": 18, "text": "Fern"},
+    {"type": "Button", "name": "ok", "tag": 4, "zOrder": -1, "enabled": false,
+     "textures": {"normal": "platform/rgba_4x2.png", "pressed": "pic/none_on.png"},
+     "title": "OK", "titleFontName": "Arial", "titleFontSize": 24, "titleColor": [1, 2, 3]},
+    {"type": "Button", "name": "bare", "size": [40, 40], "touchEnabled": false},
+    {"type": "ImageView", "name": "image", "picture": "platform/rgb_3x1.png", "rotation": 30, "skew": [1, 2]},
+    {"type": "LoadingBar", "name": "bar", "picture": "pic/bar.png", "color": [9, 8, 7], "visible": false},
+    {"type": "Layout", "name": "panel", "clipping": true, "picture": "pic/back.png", "size": [100, 50],
+     "touchEnabled": true, "children": [{"type": "Gadget", "name": "odd"}]},
+    {"type": "ScrollView", "name": "scroll", "size": [100, 100], "direction": "both", "innerSize": [300, 400],
+     "children": [{"type": "Sprite", "name": "inside"}]},
+    {"type": "ListView", "name": "list", "size": [100, 200], "direction": "vertical", "children": [
+        {"type": "Layout", "name": "row0", "size": [100, 40]}, {"type": "Layout", "name": "row1", "size": [100, 40]}]},
+    {"type": "PageView", "name": "pages", "size": [100, 100], "children": [{"type": "Layout", "name": "page0"}]},
+    {"type": "ProjectNode", "name": "badge", "file": "csb/part.csb", "position": [5, 6],
+     "children": [{"name": "extra"}]}]},
+  "timeline": {"duration": 30, "animations": [{"name": "in", "start": 0, "end": 20}, {"name": "out", "start": 21, "end": 30}],
+    "tracks": [
+      {"actionTag": 2, "property": "position", "frames": [{"frame": 0, "value": [0, 0]}, {"frame": 10, "value": [5, 5], "tween": false}]},
+      {"actionTag": 3, "property": "scale", "frames": [{"frame": 0, "value": 0.5}, {"frame": 5, "value": [1, 2]}]},
+      {"node": "ok", "property": "rotation", "frames": [{"frame": 3, "value": 90}]},
+      {"node": "ok", "property": "visible", "frames": [{"frame": 0, "value": false}, {"frame": 4, "value": true}]},
+      {"node": "panel", "property": "opacity", "frames": [{"frame": 0, "value": 0}, {"frame": 8, "value": 255}]},
+      {"node": "badge/star", "property": "color", "frames": [{"frame": 2, "value": [255, 0, 0]}]},
+      {"actionTag": 1, "property": "event", "frames": [{"frame": 20, "value": "shown"}, {"frame": 30, "value": "gone"}]}]}})";
+
+constexpr const char* kPart = R"({"root": {"name": "part", "children": [
+    {"type": "Sprite", "name": "star", "picture": "pic/star.png"},
+    {"type": "Text", "name": "count", "text": "3", "fontSize": 10}]}})";
+
+// Everything a load makes, and what it said.
+struct Loaded {
+    std::string tree, timeline;
+    std::vector<std::string> warnings;
+};
+
+Loaded loadEveryKind() {
+    plat::clearLoggedWarnings();
+    Loaded l{dumpTree(LayoutLoader::createNode("csb/every.csb")),
+             dumpTimeline(LayoutLoader::createTimeline("csb/every.csb")), {}};
+    l.warnings = plat::loggedWarnings();
+    return l;
+}
+
+TEST_F(LayoutTest, TreesAndTimelinesFromTheCacheAreTheOnesReadFresh) {
+    temp.write("csb/every.json", kEveryKind);
+    temp.write("csb/part.json", kPart);
+    useTemp();
+    loadEveryKind();  // the asset caches say once what they miss
+    LayoutLoader::purgeCache();
+    const Loaded fresh = loadEveryKind();
+    ASSERT_NE(fresh.tree, "null\n");
+    ASSERT_NE(fresh.timeline, "null\n");
+    EXPECT_TRUE(warned("pic/none.png"));  // a picture that does not load is said...
+    EXPECT_TRUE(warned("\"opacity\""));   // ...and so is a bad value
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        const Loaded cached = loadEveryKind();
+        EXPECT_EQ(cached.tree, fresh.tree);
+        EXPECT_EQ(cached.timeline, fresh.timeline);
+        EXPECT_EQ(cached.warnings, fresh.warnings);
+    }
+    // In a running scene too, where the widgets' listeners are live.
+    Node* a = LayoutLoader::createNode("csb/every.csb");
+    LayoutLoader::purgeCache();
+    Node* b = LayoutLoader::createNode("csb/every.csb");
+    ASSERT_TRUE(a && b);
+    scene->addChild(a);
+    scene->addChild(b);
+    EXPECT_EQ(dumpTree(a), dumpTree(b));
+}
+
+// A text's string, font and boxes give the text the widget's own calls give,
+// in the order a hand-made one takes them.
+TEST_F(LayoutTest, TextFromALayoutIsTheOneItsCallsMake) {
+    struct Case {
+        const char* name;
+        const char* text;
+        plat::Size area, size;
+    };
+    const Case cases[] = {
+        {"one line", "Hello", {}, {}},
+        {"wrapped in its area", "a few words that wrap over lines", {90, 0}, {}},
+        {"area and size", "a few words that wrap over lines", {90, 50}, {70, 40}},
+        {"size only", "two\nlines", {}, {60, 30}},
+        {"empty", "", {40, 20}, {}},
+    };
+    useTemp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        for (size_t nl; (nl = text.find('\n')) != std::string::npos;) text.replace(nl, 1, "\\n");
+        std::string json = std::string(R"({"root": {"type": "Text", "name": "t", "fontName": "Arial", "fontSize": 20,
+            "anchor": [0, 0], "position": [1, 2], "text": ")") + text + "\"";
+        if (c.area != plat::Size::ZERO)
+            json += ", \"areaSize\": [" + std::to_string(c.area.width) + ", " + std::to_string(c.area.height) + "]";
+        if (c.size != plat::Size::ZERO)
+            json += ", \"size\": [" + std::to_string(c.size.width) + ", " + std::to_string(c.size.height) + "]";
+        temp.write("csb/text.json", json + "}}");
+        LayoutLoader::purgeCache();
+
+        auto* made = plat::ui::Text::create();
+        made->setFontName("Arial");
+        made->setFontSize(20);
+        if (c.area != plat::Size::ZERO) made->setTextAreaSize(c.area);
+        made->setString(c.text);
+        made->setName("t");
+        if (c.size != plat::Size::ZERO) {
+            made->ignoreContentAdaptWithSize(false);
+            made->setContentSize(c.size);
+        }
+        made->setAnchorPoint(plat::Vec2::ZERO);
+        made->setPosition(plat::Vec2(1, 2));
+        for (int load = 0; load < 2; ++load) EXPECT_EQ(dumpTree(LayoutLoader::createNode("csb/text.csb")), dumpTree(made));
     }
 }
 

@@ -132,6 +132,16 @@ TEST_F(WidgetTest, TextSizeFollowsItsStringFontAndArea) {
     EXPECT_EQ(t->getAutoRenderSize(), Size(110, 12));
 }
 
+// Setting the box it has measures nothing new, unless its size was set by
+// hand since.
+TEST_F(WidgetTest, LabelGivenItsOwnBoxAgainKeepsOrRestoresItsMeasuredSize) {
+    Label* l = Label::createWithSystemFont("hello world", "Arial", 10, Size(40, 0));
+    const Size measured = l->getContentSize();
+    l->setContentSize(Size(1, 1));
+    l->setDimensions(40, 0);
+    EXPECT_EQ(l->getContentSize(), measured);
+}
+
 TEST_F(WidgetTest, LabelKindsMeasureTheirOwnWay) {
     Label* wrapped = Label::createWithSystemFont("hello world", "Arial", 10, Size(40, 0));
     EXPECT_EQ(wrapped->getContentSize(), Size(40, 24));

@@ -21,6 +21,7 @@
 #include "menu/PanelCoinPub.h"
 #include "story/StoryManager.h"
 #include "support/AppRun.h"
+#include "support/AppTest.h"
 #include "support/GameTest.h"
 #include "support/LevelState.h"
 #include "support/TempDir.h"
@@ -30,40 +31,19 @@
 // of the app on a fresh folder (started again on the same folder for a
 // restart), the home bar over a plain layer whose settings button opens
 // the settings, then touches, keys, frames and host answers.
-class SettingsTest : public testsupport::GameTest {
+class SettingsTest : public testsupport::AppTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        testsupport::searchFirst(assets_.path());
-        testsupport::answerToday(host());
+        AppTest::SetUp();
         new_process();
-    }
-    void TearDown() override {
-        plat::Director::getInstance()->reset();
-        run_.reset();
-        clear_singletons();
-        GameTest::TearDown();
     }
 
     // A new process on the same folder, started as the first scene starts it
     // (or not started: for the first scene to start it).
     void new_process(bool started = true) {
-        plat::Director::getInstance()->reset();
         bar_ = nullptr;
         layer_ = nullptr;
-        run_.reset();
-        clear_singletons();
-        plat::FileUtils::getInstance()->flushSaves();
-        run_ = std::make_unique<AppRun>();
-        if (!started) return;
-        g->of_init_app_data();
-        g->of_init_model("001");
-        g->of_language_init_ui();
-        StoryManager::getInstance()->of_load_part_config1();
-    }
-    static void clear_singletons() {
-        *StoryManager::getInstance() = StoryManager();
-        BackpackManager::getInstance()->backpack_configs.clear();
+        start_process(started);
     }
 
     // The home bar over a plain layer; its listener hears the bar's dialogs.
@@ -114,28 +94,18 @@ protected:
         testsupport::tapNode(n);
         return true;
     }
-    static std::string text_of(plat::Node* root, const std::string& name) {
-        plat::Node* n = PUI::of_find_by_name(root, name);
-        if (auto* t = dynamic_cast<plat::ui::Text*>(n)) return t->getString();
-        if (auto* l = dynamic_cast<plat::ui::TextBMFont*>(n)) return l->getString();
-        return "<none>";
-    }
     static int played(const std::string& file) { return testsupport::playedEffects(file); }
     // Pack "001" of that many levels (the shipped one has fewer), read again.
     void pack_of(int levels) {
-        assets_.write("level/level_config/levels_001", "[level_count]" + std::to_string(levels) + "[level_count]\n");
+        writeAsset("level/level_config/levels_001", "[level_count]" + std::to_string(levels) + "[level_count]\n");
         g->of_init_model("001");
     }
-    void asset(const std::string& name, const std::string& content) { assets_.write(name, content); }
-    void drop_asset(const std::string& name) { assets_.remove(name); }
+    void asset(const std::string& name, const std::string& content) { writeAsset(name, content); }
+    void drop_asset(const std::string& name) { assets().remove(name); }
     static void levels_won(int n) { testsupport::saveLevelsWon(n); }
 
     static constexpr const char* kClick = "music/sound_button_clicked.mp3";
     testsupport::RecordingListener heard;
     plat::Layer* layer_ = nullptr;
     PanelCoinPub* bar_ = nullptr;
-
-private:
-    testsupport::TempDir assets_;
-    std::unique_ptr<AppRun> run_;
 };

@@ -18,7 +18,6 @@ bool Button::init() { return init("", "", "", TextureResType::LOCAL); }
 bool Button::init(const std::string& normal, const std::string& pressed, const std::string& disabled,
                   TextureResType type) {
     ignore_size_ = true;
-    title_ = Label::createWithSystemFont("", "", 14);
     setTouchEnabled(true);
     loadTextures(normal, pressed, disabled, type);
     return true;
@@ -55,19 +54,27 @@ const std::string& Button::getShownFile() const {
     return files_[i].empty() ? files_[0] : files_[i];
 }
 
-void Button::setTitleText(const std::string& text) { title_->setString(text); }
-const std::string& Button::getTitleText() const { return title_->getString(); }
-void Button::setTitleFontName(const std::string& name) { title_->setSystemFontName(name); }
-const std::string& Button::getTitleFontName() const { return title_->getSystemFontName(); }
-void Button::setTitleFontSize(float size) { title_->setSystemFontSize(size); }
-float Button::getTitleFontSize() const { return title_->getSystemFontSize(); }
-void Button::setTitleColor(const Color3B& color) { title_->setTextColor(Color4B(color.r, color.g, color.b, 255)); }
+Label* Button::getTitleRenderer() const {
+    // Made at the first use: most buttons show no title.
+    if (!title_) title_ = Label::createWithSystemFont("", "", 14);
+    return title_.get();
+}
+
+void Button::setTitleText(const std::string& text) { getTitleRenderer()->setString(text); }
+const std::string& Button::getTitleText() const { return getTitleRenderer()->getString(); }
+void Button::setTitleFontName(const std::string& name) { getTitleRenderer()->setSystemFontName(name); }
+const std::string& Button::getTitleFontName() const { return getTitleRenderer()->getSystemFontName(); }
+void Button::setTitleFontSize(float size) { getTitleRenderer()->setSystemFontSize(size); }
+float Button::getTitleFontSize() const { return getTitleRenderer()->getSystemFontSize(); }
+void Button::setTitleColor(const Color3B& color) {
+    getTitleRenderer()->setTextColor(Color4B(color.r, color.g, color.b, 255));
+}
 Color3B Button::getTitleColor() const {
-    const Color4B& c = title_->getTextColor();
+    const Color4B& c = getTitleRenderer()->getTextColor();
     return Color3B(c.r, c.g, c.b);
 }
-void Button::setTitleAlignment(TextHAlignment h) { title_->setHorizontalAlignment(h); }
-void Button::setTitleAlignment(TextHAlignment h, TextVAlignment v) { title_->setAlignment(h, v); }
+void Button::setTitleAlignment(TextHAlignment h) { getTitleRenderer()->setHorizontalAlignment(h); }
+void Button::setTitleAlignment(TextHAlignment h, TextVAlignment v) { getTitleRenderer()->setAlignment(h, v); }
 
 }  // namespace ui
 }  // namespace plat

@@ -53,8 +53,8 @@ public:
     void setTitleAlignment(TextHAlignment h);
     void setTitleAlignment(TextHAlignment h, TextVAlignment v);
     // The title label (not a child of the button).
-    Label* getTitleRenderer() const { return title_.get(); }
-    Label* getTitleLabel() const { return title_.get(); }
+    Label* getTitleRenderer() const;
+    Label* getTitleLabel() const { return getTitleRenderer(); }
 
     void setScale9Enabled(bool e) { scale9_ = e; }
     bool isScale9Enabled() const { return scale9_; }
@@ -80,7 +80,7 @@ private:
     std::string files_[3];
     TextureResType types_[3] = {TextureResType::LOCAL, TextureResType::LOCAL, TextureResType::LOCAL};
     RefPtr<Sprite> renderers_[3];
-    RefPtr<Label> title_;
+    mutable RefPtr<Label> title_;
     Look look_ = Look::NORMAL;
     bool scale9_ = false;
     Rect cap_insets_;

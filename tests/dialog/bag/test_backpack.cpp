@@ -268,7 +268,8 @@ TEST_F(BackpackTest, AHostileTableLoadsWhatIsValidAndSellsNothingUnknown) {
 }
 
 TEST_F(BackpackTest, ATableThatIsNoListLeavesTheBagEmpty) {
-    for (const char* json : {R"({"props_id": "hammer"})", "[]", "[{", ""}) {
+    // A byte-order mark before a good table is not the table's plain form.
+    for (const char* json : {R"({"props_id": "hammer"})", "[]", "[{", "", "\xEF\xBB\xBF[{\"props_id\": \"hammer\"}]"}) {
         BackpackManager::getInstance()->backpack_configs.clear();
         write_table(json);
         EXPECT_TRUE(BackpackManager::getInstance()->backpack_configs.empty()) << json;

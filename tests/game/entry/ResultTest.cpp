@@ -1,6 +1,8 @@
 // The result panel of a won level: the awards granted once and flown in,
 // the star box, the chain of event and task dialogs before it, its buttons
 // and the way on to the next level.
+#include <cstdio>
+
 #include "EntryTest.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/ui/LoadingBar.h"
@@ -31,6 +33,18 @@ bool left_level(LayerGame* layer, double seconds = 8) {
         stepFrames(1);
     }
     return false;
+}
+
+// An open baby task whose count is reached: the board is due after a win.
+void add_complete_task() {
+    auto* task = new BabyTaskOne();
+    task->task_kind = "short1";
+    task->task_state = task_open;
+    task->collect_type = "collect_piece_milk";
+    task->need_count = 2;
+    task->collected_count = 2;
+    g->baby_task->all_tasks.push_back(task);
+    g->baby_task->open_tasks.push_back(task);
 }
 
 }  // namespace
@@ -202,15 +216,10 @@ TEST_F(EntryTest, TheBabyTaskBoardComesFirstOnTheLevelsItIsDueOn) {
     } cases[] = {{12, true}, {25, true}, {26, false}, {51, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
+        // Each case on an install that has not shown the board after a win.
+        std::remove((writablePath() + "/pub_save_baby_task_dialog_shown_succ").c_str());
         play_from_map(winnable(c.number));
-        auto* task = new BabyTaskOne();
-        task->task_kind = "short1";
-        task->task_state = task_open;
-        task->collect_type = "collect_piece_milk";
-        task->need_count = 2;
-        task->collected_count = 2;
-        g->baby_task->all_tasks.push_back(task);
-        g->baby_task->open_tasks.push_back(task);
+        add_complete_task();
         ASSERT_TRUE(win(c.board ? "csbnode_dialog_baby_task_current" : kSucc));
         if (c.board) {
             EXPECT_EQ(findNode(kSucc), nullptr);
@@ -222,6 +231,24 @@ TEST_F(EntryTest, TheBabyTaskBoardComesFirstOnTheLevelsItIsDueOn) {
         plat::Director::getInstance()->reset();
         new_process();
     }
+}
+
+TEST_F(EntryTest, TheBabyTaskBoardComesAfterAWinOnceInThePlayersLife) {
+    // A win on a level where the board is never due does not use up the once.
+    play_from_map(winnable(26));
+    add_complete_task();
+    ASSERT_TRUE(win(kSucc));
+    new_process();
+
+    play_from_map(winnable(12));
+    add_complete_task();
+    ASSERT_TRUE(win("csbnode_dialog_baby_task_current"));
+    // Killed with the board open: a restart does not offer it again.
+    new_process();
+    play_from_map(winnable(13));
+    add_complete_task();
+    ASSERT_TRUE(win(kSucc));
+    EXPECT_EQ(findNode("csbnode_dialog_baby_task_current"), nullptr);
 }
 
 TEST_F(EntryTest, TheTreasureExplainsTheFirstRiseOfItsStreakOncePerInstall) {

@@ -21,6 +21,12 @@ int preloads() {
     return n;
 }
 
+int count_named(plat::Node* root, const std::string& name) {
+    int n = root->getName() == name;
+    for (plat::Node* child : root->getChildren()) n += count_named(child, name);
+    return n;
+}
+
 }  // namespace
 
 TEST_F(SceneTest, FirstSceneOfTheProcessPreloadsInStepsBehindTheOverlayAndLaterScenesDoNot) {
@@ -145,4 +151,48 @@ TEST_F(SceneTest, ALittleStoryLevelMovesTheBoardToTheRightAndHidesTheRole) {
     EXPECT_FALSE(shown("node_role"));
     EXPECT_FALSE(shown("node_panel_right"));
     EXPECT_TRUE(shown("node_panel_little_story"));
+}
+
+TEST_F(SceneTest, FingersAndBackWhileTheNextLevelSceneIsBuiltReachNoHalfBuiltScene) {
+    testsupport::PlayLevel level = quiet();
+    level.number = 12;
+    play(level);
+    const plat::RefPtr<plat::Node> old_board = PUI::of_find_by_name(layer, "panel_up_node_gaming");
+    ASSERT_NE(old_board.get(), nullptr);
+    // A retry from the pause builds the next scene while this one still shows.
+    testsupport::pressBack();
+    ASSERT_TRUE(testsupport::tapNode("button_retry"));
+    ASSERT_TRUE(testsupport::tapNode("button_yes"));
+    plat::Director* director = plat::Director::getInstance();
+    for (int i = 0; i < 10 && !director->getNextScene(); ++i) stepFrames(1);
+    ASSERT_NE(director->getNextScene(), nullptr);
+    EXPECT_EQ(old_board->getParent(), nullptr) << "the old tree is taken down at once";
+    auto* next = dynamic_cast<LayerGame*>(PUI::of_find_by_name(director->getNextScene(), "layer_game_current"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next->board_view, nullptr) << "the board comes with the scene";
+    EXPECT_EQ(PUI::of_find_by_name(next, "dialog_select_magic_doing"), nullptr) << "the start waits for the scene to show";
+
+    // A finger on its board and on its pause button, and Back, before it shows.
+    PanelGame* board = next->board_view;
+    const plat::Vec2 cell = board->node_symbol_parent->convertToWorldSpace(board->of_get_cell_center(2, 2));
+    testsupport::tapAt(cell);
+    testsupport::swipe(cell, board->node_symbol_parent->convertToWorldSpace(board->of_get_cell_center(3, 2)));
+    plat::Node* pause = PUI::of_find_by_name(next, "button_pause");
+    ASSERT_NE(pause, nullptr);
+    testsupport::tapNode(pause);
+    testsupport::pressBack();
+    EXPECT_FALSE(next->dragging);
+    EXPECT_EQ(PUI::of_find_by_name(next, "dialog_pause_current_gaming"), nullptr);
+
+    // The frame it shows in starts it: its start dialog is up, once, before the next touch.
+    stepFrames(1);
+    ASSERT_EQ(director->getRunningScene(), next->getParent());
+    EXPECT_EQ(count_named(next, "dialog_select_magic_doing"), 1);
+    testsupport::tapAt(cell);
+    EXPECT_FALSE(next->started);
+    ASSERT_TRUE(testsupport::tapNode("button_play"));
+    layer = next;
+    EXPECT_TRUE(started());
+    EXPECT_EQ(count_named(next, "dialog_pause_current_gaming"), 0);
+    EXPECT_EQ(old_board->getReferenceCount(), 1) << "and freed once the new one has started";
 }

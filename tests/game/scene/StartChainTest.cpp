@@ -97,6 +97,7 @@ TEST_F(SceneTest, ChosenPreLevelItemsBecomeSpecialsAndAreSpentWhenPlaced) {
     item("beforesame").count = 1;
     item("beforesame").is_selected = true;
     open_scene("from_layermenu");
+    stepFrames(1);  // the scene shows and starts
     EXPECT_EQ(bombs(), 1);
     EXPECT_EQ(colour_bombs(), 1);
     EXPECT_EQ(item("beforebombbomb").count, 1);
@@ -120,6 +121,7 @@ TEST_F(SceneTest, TheStartGiftAddsAColourBombWithoutAnyItem) {
     prepare(quiet());
     g->start_gift = "start_gift_one";
     open_scene("from_layermenu");
+    stepFrames(1);  // the scene shows and starts
     EXPECT_EQ(colour_bombs(), 1);
     EXPECT_EQ(g->start_gift, "");
 }

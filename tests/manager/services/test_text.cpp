@@ -11,6 +11,7 @@
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "manager/services/ServicesTest.h"
@@ -73,16 +74,19 @@ TEST_F(TextTest, UnusableTableLeavesTextsEmpty) {
     struct Case {
         const char* what;
         const char* content;  // nullptr: no file
+        bool warns = false;   // a warning names the table
     };
     const Case cases[] = {
         {"not JSON", "[{\"text_id\": \"a\", "},
         {"an object", "{\"text_id\": \"a\", \"en_text_content\": \"x\"}"},
         {"empty", ""},
         {"missing", nullptr},
+        {"byte-order mark", "\xEF\xBB\xBF[{\"text_id\": \"a\", \"en_text_content\": \"x\"}]", true},
     };
     int n = 0;
     for (const Case& c : cases) {
         g->ui_texts.clear();
+        plat::clearLoggedWarnings();
         const std::string dir = "case" + std::to_string(++n) + "/";
         writableDir().write(dir + "keep", "");
         if (c.content) writableDir().write(dir + kTableName, c.content);
@@ -90,6 +94,11 @@ TEST_F(TextTest, UnusableTableLeavesTextsEmpty) {
         g->of_language_init_ui();
         EXPECT_TRUE(g->ui_texts.empty()) << c.what;
         EXPECT_EQ(g->of_get_string_by_language("a"), "") << c.what;
+        if (c.warns) {
+            bool named = false;
+            for (const std::string& w : plat::loggedWarnings()) named = named || w.find(kTableName) != std::string::npos;
+            EXPECT_TRUE(named) << c.what;
+        }
     }
 }
 
@@ -133,32 +142,51 @@ TEST_F(TextTest, ShippedTableHasEveryLanguageForEveryRow) {
 TEST_F(TextTest, FittingLowersTheFontOneStepUntilTheTextFits) {
     // Box sizes and font sizes against the platform measure: an ASCII
     // character is 0.55 x the size wide, a CJK one 1.0 x, a line 1.2 x high.
+    // The box is a text area, a fixed size of the widget, or none (the box
+    // is then the text itself, which never leaves room to spare).
+    enum class Box { area, fixed, none };
     struct Case {
         const char* what;
+        Box kind;
         float box_w, box_h, font_size;
         std::string text;
         float expected_size;
     };
     const Case cases[] = {
-        {"fits at once", 300, 30, 20, std::string(20, 'a'), 20},
-        {"fits three steps down", 300, 30, 20, std::string(28, 'a'), 17},
-        {"never fits", 300, 30, 20, std::string(60, 'a'), 15},
-        {"a size of 15 or less is kept", 300, 30, 14, std::string(60, 'a'), 14},
-        {"two lines of box take a wider text", 300, 60, 20, std::string(40, 'a'), 20},
-        {"too high for the box", 300, 20, 20, "abc", 16},
-        {"CJK measured per code point", 300, 30, 20, "加载中加载中加载中加载中加载中", 18},
+        {"fits at once", Box::area, 300, 30, 20, std::string(20, 'a'), 20},
+        {"fits three steps down", Box::area, 300, 30, 20, std::string(28, 'a'), 17},
+        {"never fits", Box::area, 300, 30, 20, std::string(60, 'a'), 15},
+        {"a size of 15 or less is kept", Box::area, 300, 30, 14, std::string(60, 'a'), 14},
+        {"two lines of box take a wider text", Box::area, 300, 60, 20, std::string(40, 'a'), 20},
+        {"too high for the box", Box::area, 300, 20, 20, "abc", 16},
+        {"CJK measured per code point", Box::area, 300, 30, 20, "加载中加载中加载中加载中加载中", 18},
         // A font larger than any box (from a layout) fits as from 4096, in
         // steps a float can take; 10^9 - 1 is 10^9 again.
-        {"a font of a billion", 300, 30, 1e9f, std::string(28, 'a'), 17},
-        {"a font past what a float steps", 300, 30, 1e30f, std::string(60, 'a'), 15},
+        {"a font of a billion", Box::area, 300, 30, 1e9f, std::string(28, 'a'), 17},
+        {"a font past what a float steps", Box::area, 300, 30, 1e30f, std::string(60, 'a'), 15},
+        {"a half size steps in whole points", Box::area, 300, 30, 20.5f, std::string(28, 'a'), 17.5f},
+        // 25 points: 20 lines of 300 hold 5500 + 25; 26 points: 19 lines, 5720 + 25.
+        {"a tall box of many lines, from a billion", Box::area, 300, 600, 1e9f, std::string(400, 'a'), 25},
+        {"a fixed size box", Box::fixed, 300, 30, 1e9f, std::string(28, 'a'), 17},
+        {"a fixed size box, fits at once", Box::fixed, 300, 30, 20, std::string(20, 'a'), 20},
+        {"no box steps down to the smallest size", Box::none, 0, 0, 40, "abc", 15},
     };
     for (const Case& c : cases) {
         Text* text = makeText("t", "", c.font_size);
-        text->setTextAreaSize(plat::Size(c.box_w, c.box_h));
-        ASSERT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        if (c.kind == Box::area) text->setTextAreaSize(plat::Size(c.box_w, c.box_h));
+        if (c.kind == Box::fixed) {
+            text->ignoreContentAdaptWithSize(false);
+            text->setContentSize(plat::Size(c.box_w, c.box_h));
+        }
+        if (c.kind != Box::none) {
+            ASSERT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        }
         g->of_set_text_font_size(text, c.text);
         EXPECT_EQ(text->getString(), c.text) << c.what;
         EXPECT_FLOAT_EQ(text->getFontSize(), c.expected_size) << c.what;
+        if (c.kind != Box::none) {
+            EXPECT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        }
     }
 }
 

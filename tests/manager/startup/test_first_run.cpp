@@ -217,13 +217,18 @@ TEST_F(FirstRunTest, LevelNumberFollowsTheHighestPassedLevel) {
 TEST_F(FirstRunTest, SelectingAPackAgainRebuildsTheList) {
     AppRun run;
     ReduzManager& m = run.start();
-    ReduzStage* first = m.stage;
     m.stage->points[0].best_score = 500;
     m.stage->of_save_stage();
+    // Marks on the old list that were never saved: a rebuilt list has none.
+    m.stage->points[2].best_score = 900;
+    m.stage->points.emplace_back();
+    m.stage->boss += "marker,";
 
     m.of_init_model("001");
     ASSERT_NE(m.stage, nullptr);
-    EXPECT_NE(m.stage, first);
+    ASSERT_EQ(m.stage->points.size(), 60u);
+    EXPECT_EQ(m.stage->boss.find("marker"), std::string::npos);
+    EXPECT_EQ(m.stage->points[2].best_score, 0);
     EXPECT_EQ(m.stage->points[0].best_score, 500);
     EXPECT_TRUE(m.stage->points[1].opened);
 
