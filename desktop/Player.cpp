@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
+#include "engine/NodeCast.h"
 #include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
 #include "manager/ReduzMagic.h"
@@ -56,14 +57,14 @@ constexpr int64_t kWatchRiver = 300;
 
 // The map scene's home view and home bar are part of the scene, not dialogs.
 bool part_of_scene(const DialogPub* dialog) {
-    return dynamic_cast<const PanelCoinPub*>(dialog) || dynamic_cast<const DialogRoomLayer*>(dialog);
+    return plat::node_cast<const PanelCoinPub>(dialog) || plat::node_cast<const DialogRoomLayer>(dialog);
 }
 
 // Dialogs sit on a scene's layer, on the home bar or home view, or on other
 // dialogs; the last shown one in drawing order is on top.
 void find_top_dialog(plat::Node* node, DialogPub*& top, bool enter_all) {
     for (plat::Node* child : node->getChildren()) {
-        auto* dialog = dynamic_cast<DialogPub*>(child);
+        auto* dialog = plat::node_cast<DialogPub>(child);
         if (dialog && !part_of_scene(dialog) && dialog->isVisibleInTree()) top = dialog;
         if (dialog || enter_all) find_top_dialog(child, top, false);
     }
@@ -136,7 +137,7 @@ void Player::act() {
     if (map && frame_ % kGlance == 0) note_built_parts();
     if (frame_ % kGlance == 0) note_races();
     if (map && frame_ % kGlance == 0) note_rooms();
-    if (auto* layer = dynamic_cast<LayerGame*>(main)) {
+    if (auto* layer = plat::node_cast<LayerGame>(main)) {
         on_level(*layer);
     } else if (!answer_dialog()) {
         if (wait_ > 0) --wait_;

@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/NodeCast.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "manager/ReduzManager.h"
@@ -148,7 +149,7 @@ std::string ReduzManager::of_get_sprite_by_language(const std::string& name) {
 void ReduzManager::of_set_ui_by_country(plat::Node* node) {
     if (!node) return;
     const std::string& name = node->getName();
-    if (auto* text = dynamic_cast<plat::ui::Text*>(node)) {
+    if (auto* text = plat::node_cast<plat::ui::Text>(node)) {
         if (language_is_ja) text->setFontName("");
         if (contains(name, "trans_language_")) {
             text->disableEffect();
@@ -156,7 +157,7 @@ void ReduzManager::of_set_ui_by_country(plat::Node* node) {
             if (!content.empty()) of_set_text_font_size(text, content);
         }
     } else if (contains(name, "sp_trans_language_")) {
-        if (auto* sprite = dynamic_cast<plat::Sprite*>(node)) {
+        if (auto* sprite = plat::node_cast<plat::Sprite>(node)) {
             const std::string path = of_get_sprite_by_language(name);
             if (!path.empty()) sprite->setTexture(path);
         }
@@ -171,7 +172,7 @@ void ReduzManager::of_game_pause_hide_text() {
 
 void ReduzManager::of_game_pause_hide_text_do(plat::Node* node) {
     if (!node) return;
-    if (auto* text = dynamic_cast<plat::ui::Text*>(node)) {
+    if (auto* text = plat::node_cast<plat::ui::Text>(node)) {
         if (text->isVisible()) {
             text->setVisible(false);
             hidden_texts.push_back(text);
@@ -194,7 +195,7 @@ void ReduzManager::of_game_resume_show_text() {
 
 void ReduzManager::of_game_resume_get_text_list(plat::Node* node, std::vector<plat::ui::Text*>& list) {
     if (!node) return;
-    if (auto* text = dynamic_cast<plat::ui::Text*>(node)) {
+    if (auto* text = plat::node_cast<plat::ui::Text>(node)) {
         if (!text->isVisible()) list.push_back(text);
     }
     for (const auto& child : children_snapshot(node)) of_game_resume_get_text_list(child.get(), list);

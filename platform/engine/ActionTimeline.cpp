@@ -77,7 +77,24 @@ ActionTimeline* ActionTimeline::create(int durationFrames) {
 
 ActionTimeline::Data* ActionTimeline::data() {
     if (data_.use_count() > 1) data_ = std::make_shared<Data>(*data_);
+    found_.clear();  // the tracks may change
     return data_.get();
+}
+
+Node* ActionTimeline::trackNode(size_t i) {
+    if (!target_) return nullptr;
+    const uint64_t version = target_->getSubtreeVersion();
+    if (found_root_ != target_ || found_version_ != version || found_.size() != data_->tracks.size()) {
+        found_.assign(data_->tracks.size(), Found());
+        found_root_ = target_;
+        found_version_ = version;
+    }
+    Found& f = found_[i];
+    if (!f.known) {
+        f.node = findNodeByPath(target_, data_->tracks[i].node);
+        f.known = true;
+    }
+    return f.node;
 }
 
 void ActionTimeline::addAnimationInfo(const AnimationInfo& info) {
@@ -161,14 +178,18 @@ void ActionTimeline::resume() {
 
 void ActionTimeline::applyFrame(int frame) {
     if (!target_) return;
-    for (const auto& track : data_->tracks) {
-        if (track.property == TimelineProperty::Event) continue;
-        if (Node* n = findNodeByPath(target_, track.node)) applyTrack(track, n, frame);
+    const auto& tracks = data_->tracks;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].property == TimelineProperty::Event) continue;
+        // A track's change may change the tree (a node shown, its name), so
+        // the node is asked for track by track.
+        if (Node* n = trackNode(i)) applyTrack(tracks[i], n, frame);
     }
 }
 
 void ActionTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
+    found_.clear();
     if (placed_) applyFrame(current_);
 }
 
@@ -179,7 +200,7 @@ bool ActionTimeline::fireEvents(int frame) {
         if (track.property != TimelineProperty::Event) continue;
         for (const auto& k : track.frames) {
             if (k.frame != frame) continue;
-            FrameEvent ev{k.event, frame, findNodeByPath(target_, track.node)};
+            FrameEvent ev{k.event, frame, trackNode(static_cast<size_t>(&track - data_->tracks.data()))};
             auto fn = event_fn_;
             fn(ev);
             if (gen != generation_ || !target_ || !playing_) return false;

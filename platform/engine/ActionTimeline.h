@@ -127,6 +127,9 @@ private:
     // Returns false when a callback restarted, paused or stopped the timeline.
     bool fireEvents(int frame);
     void reachEnd();
+    // The node track `i` names below the target, found again only after the
+    // target's subtree or the tracks changed.
+    Node* trackNode(size_t i);
 
     std::shared_ptr<Data> data_ = std::make_shared<Data>();
     int start_ = 0, end_ = 0, current_ = 0;
@@ -139,6 +142,13 @@ private:
     unsigned generation_ = 0;     // bumped by every goto
     std::function<void()> last_frame_fn_;
     std::function<void(const FrameEvent&)> event_fn_;
+    struct Found {
+        bool known = false;
+        Node* node = nullptr;
+    };
+    std::vector<Found> found_;     // by track, for found_root_ at found_version_
+    Node* found_root_ = nullptr;
+    uint64_t found_version_ = 0;
 };
 
 }  // namespace plat

@@ -190,6 +190,8 @@ public:
     // what is worked out from the tree (the order events are heard in) is
     // worked out again only after a change.
     static uint64_t getTreeVersion() { return s_tree_version; }
+    // Changes with every change of this subtree's names, children or order.
+    uint64_t getSubtreeVersion() const { return subtree_version_; }
 
 protected:
     void updateCascadeOpacity();

@@ -7,6 +7,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/NodeCast.h"
 #include "engine/ui/Layout.h"
 
 using namespace plat;
@@ -360,3 +361,26 @@ TEST_F(NodeTest, LayoutClipsToItsContentInWorldSpace) {
 }
 
 }  // namespace
+
+// The remembered answer is per dynamic type: nodes of different kinds in any
+// order, a kind asked before and after, and a subclass of an answered kind.
+TEST_F(NodeTest, CastsAnswerFromEachNodesOwnType) {
+    struct Panel : Layer {};
+    struct SubPanel : Panel {};
+    Node* plain = Node::create();
+    Node* layer = Layer::create();
+    Node* panel = createNode<Panel>();
+    Node* sub = createNode<SubPanel>();
+    for (Node* n : {plain, layer, panel, sub}) scene_->addChild(n);
+    const struct {
+        Node* node;
+        bool is_layer, is_panel;
+    } cases[] = {{plain, false, false}, {panel, true, true}, {plain, false, false}, {layer, true, false},
+                 {sub, true, true},     {layer, true, false}, {sub, true, true},    {plain, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(node_cast<Layer>(c.node) != nullptr, c.is_layer);
+        EXPECT_EQ(node_cast<Panel>(c.node), dynamic_cast<Panel*>(c.node));
+        EXPECT_EQ(node_cast<const Panel>(static_cast<const Node*>(c.node)) != nullptr, c.is_panel);
+    }
+    EXPECT_EQ(node_cast<Panel>(static_cast<Node*>(nullptr)), nullptr);
+}

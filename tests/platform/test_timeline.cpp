@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,78 @@ TEST_F(TimelineTest, TracksFindNodesByNamePathInAnyTree) {
     EXPECT_FLOAT_EQ(target->getPositionX(), 4);
     EXPECT_FLOAT_EQ(decoy->getPositionX(), 0);
     EXPECT_FLOAT_EQ(other->getScaleX(), 2);
+}
+
+// A playing timeline moves the node its track names as the tree is now,
+// whatever changed below its target between two frames.
+TEST_F(TimelineTest, TracksFollowChangesOfTheTreeWhilePlaying) {
+    struct Change {
+        const char* name;
+        std::function<Node*(Node* root, Node* child)> apply;  // returns the node now named
+    };
+    auto named = [](const char* name) {
+        Node* n = Node::create();
+        n->setName(name);
+        return n;
+    };
+    const Change changes[] = {
+        {"renamed", [&](Node* r, Node* c) {
+             c->setName("old");
+             Node* n = named("other");
+             r->addChild(n);
+             n->setName("child");
+             return n;
+         }},
+        {"removed and added", [&](Node* r, Node* c) {
+             c->removeFromParent();
+             Node* n = named("child");
+             r->addChild(n);
+             return n;
+         }},
+        {"named deeper first", [&](Node* r, Node*) {
+             Node* box = Node::create();
+             Node* n = named("child");
+             box->addChild(n);
+             r->addChild(box, -1);
+             return n;
+         }},
+        {"reordered", [&](Node* r, Node* c) {
+             Node* n = named("child");
+             r->addChild(n, 1);
+             c->setLocalZOrder(2);
+             return n;
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Node* top = Node::create();
+        scene->addChild(top);
+        plat::RefPtr<Node> first(named("child"));
+        top->addChild(first.get());
+        ActionTimeline* t = run(20, top);
+        t->gotoFrameAndPlay(0, false);
+        frames(3);
+        ASSERT_FLOAT_EQ(first->getPositionX(), 3);
+        Node* now = change.apply(top, first.get());
+        frames(2);
+        EXPECT_FLOAT_EQ(now->getPositionX(), 5);
+        EXPECT_FLOAT_EQ(first->getPositionX(), 3);
+        top->removeFromParent();
+    }
+}
+
+// Tracks added to a started timeline find their nodes too.
+TEST_F(TimelineTest, ATrackAddedWhilePlayingFindsItsNode) {
+    ActionTimeline* t = run(20);
+    Node* second = Node::create();
+    second->setName("second");
+    root->addChild(second);
+    t->gotoFrameAndPlay(0, false);
+    frames(2);
+    t->addTrack(track("second", TimelineProperty::Position, {key(0, 0), key(20, 40)}));
+    frames(1);
+    EXPECT_FLOAT_EQ(second->getPositionX(), 6);
+    EXPECT_FLOAT_EQ(child->getPositionX(), 3);
 }
 
 TEST_F(TimelineTest, FrameEventsFireOncePerPassWithTheirNode) {

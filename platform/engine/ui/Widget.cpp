@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/NodeCast.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
@@ -104,7 +105,7 @@ bool Widget::canTakeTouchAt(const Vec2& worldPoint) const {
 
 Widget* Widget::getWidgetParent() const {
     for (Node* n = parent_; n; n = n->getParent())
-        if (auto* w = dynamic_cast<Widget*>(n)) return w;
+        if (auto* w = node_cast<Widget>(n)) return w;
     return nullptr;
 }
 
