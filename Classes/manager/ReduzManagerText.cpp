@@ -126,6 +126,35 @@ void fit_in_fixed_box(plat::ui::Text* text, const std::string& content) {
     text->setString(content);
 }
 
+// A box that is the text itself: its size follows the text, unwrapped.
+bool box_is_the_text(const plat::ui::Text* text) {
+    if (!text->isIgnoreContentAdaptWithSize()) return false;
+    const plat::Size area = text->getTextAreaSize();
+    return area.width == 0 && area.height == 0 && text->getVirtualRenderer()->getMaxLineWidth() == 0;
+}
+
+// A box that is the text measured at each size is used = box: the steps
+// down are tried on the measure alone and the text is sized once. Below
+// this width w + margin > w holds in floats, so a text that does not fit
+// at one size does not fit at any smaller one.
+constexpr float kExactMarginWidth = 1 << 20;
+
+void fit_as_its_own_box(plat::ui::Text* text, const std::string& content) {
+    float size = text->getFontSize();  // finite, at most the largest size
+    bool narrow = false;
+    for (;;) {
+        if (!(size > kSmallestFontSize)) break;
+        if (!narrow) {
+            const plat::Size used = plat::measureText(content, size);
+            if (fits_box(used, used)) break;
+            narrow = used.width < kExactMarginWidth;
+        }
+        size = std::min(size - 1, kLargestFontSize);
+    }
+    text->setFontSize(size);
+    text->setString(content);
+}
+
 }  // namespace
 
 void ReduzManager::of_set_text_font_size(plat::ui::Text* text, const std::string& content) {
@@ -138,6 +167,7 @@ void ReduzManager::of_set_text_font_size(plat::ui::Text* text, const std::string
             return;  // a size that is no number ends it too
         text->setFontSize(std::min(size - 1, kLargestFontSize));
         if (box_is_fixed(text)) return fit_in_fixed_box(text, content);
+        if (box_is_the_text(text)) return fit_as_its_own_box(text, content);
     }
 }
 
@@ -162,7 +192,9 @@ void ReduzManager::of_set_ui_by_country(plat::Node* node) {
             if (!path.empty()) sprite->setTexture(path);
         }
     }
-    for (const auto& child : children_snapshot(node)) of_set_ui_by_country(child.get());
+    // Nothing above adds or removes children: the list is walked as it stands.
+    const std::vector<plat::Node*>& children = node->getChildren();
+    for (size_t i = 0; i < children.size(); ++i) of_set_ui_by_country(children[i]);
 }
 
 void ReduzManager::of_game_pause_hide_text() {

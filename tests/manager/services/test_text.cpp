@@ -144,7 +144,7 @@ TEST_F(TextTest, FittingLowersTheFontOneStepUntilTheTextFits) {
     // character is 0.55 x the size wide, a CJK one 1.0 x, a line 1.2 x high.
     // The box is a text area, a fixed size of the widget, or none (the box
     // is then the text itself, which never leaves room to spare).
-    enum class Box { area, fixed, none };
+    enum class Box { area, width, fixed, none };
     struct Case {
         const char* what;
         Box kind;
@@ -170,10 +170,16 @@ TEST_F(TextTest, FittingLowersTheFontOneStepUntilTheTextFits) {
         {"a fixed size box", Box::fixed, 300, 30, 1e9f, std::string(28, 'a'), 17},
         {"a fixed size box, fits at once", Box::fixed, 300, 30, 20, std::string(20, 'a'), 20},
         {"no box steps down to the smallest size", Box::none, 0, 0, 40, "abc", 15},
+        {"no box from a half size", Box::none, 0, 0, 40.5f, "abc", 14.5f},
+        {"no box from a billion", Box::none, 0, 0, 1e9f, "abc", 15},
+        {"no box, text of two lines", Box::none, 0, 0, 30, "ab\ncd", 15},
+        {"no box and no text", Box::none, 0, 0, 30, "", 15},
+        // A text area of a width only wraps the text: its box grows with the lines.
+        {"a width only area fits a few steps down", Box::width, 100, 0, 20, "aaaa aaaa aaaa aaaa", 16},
     };
     for (const Case& c : cases) {
         Text* text = makeText("t", "", c.font_size);
-        if (c.kind == Box::area) text->setTextAreaSize(plat::Size(c.box_w, c.box_h));
+        if (c.kind == Box::area || c.kind == Box::width) text->setTextAreaSize(plat::Size(c.box_w, c.box_h));
         if (c.kind == Box::fixed) {
             text->ignoreContentAdaptWithSize(false);
             text->setContentSize(plat::Size(c.box_w, c.box_h));
@@ -186,6 +192,8 @@ TEST_F(TextTest, FittingLowersTheFontOneStepUntilTheTextFits) {
         EXPECT_FLOAT_EQ(text->getFontSize(), c.expected_size) << c.what;
         if (c.kind != Box::none) {
             EXPECT_EQ(text->getContentSize().width, c.box_w) << c.what;
+        } else {
+            EXPECT_EQ(text->getContentSize(), plat::measureText(c.text, c.expected_size)) << c.what;
         }
     }
 }
