@@ -130,12 +130,28 @@ std::string PF::read_string(const std::string& name) {
     return out;
 }
 
+namespace {
+
+// text.find(marker, from), by the C library's search: records hold many '['
+// and a level text is read for dozens of keys.
+size_t find_marker(const std::string& text, const std::string& marker, size_t from) {
+    if (from > text.size()) return std::string::npos;
+    const void* at = memmem(text.data() + from, text.size() - from, marker.data(), marker.size());
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string::npos;
+}
+
+}  // namespace
+
 std::string PF::key(const std::string& text, const std::string& key) {
-    const std::string marker = "[" + key + "]";
-    const size_t first = text.find(marker);
+    std::string marker;
+    marker.reserve(key.size() + 2);
+    marker += '[';
+    marker += key;
+    marker += ']';
+    const size_t first = find_marker(text, marker, 0);
     if (first == std::string::npos) return "";
     const size_t start = first + marker.size();
-    const size_t end = text.find(marker, start);
+    const size_t end = find_marker(text, marker, start);
     if (end == std::string::npos) return "";
     return text.substr(start, end - start);
 }

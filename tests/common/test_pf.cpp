@@ -37,6 +37,11 @@ TEST(PFKey, ReadsTheValueBetweenTheFirstTwoMarkers) {
         {"case-sensitive", "[A]1[A][a]2[a]", "a", "2"},
         {"text around records ignored", "# note\n\n[b]x[b]\n\n[a]v[a]\r\n\n", "a", "v"},
         {"prefix of a longer key", "[ab]1[ab][a]2[a]", "a", "2"},
+        {"marker after a stray bracket", "[[a]1[a]", "a", "1"},
+        {"second marker overlapping the first", "[a]a]x[a]", "a", "a]x"},
+        {"key of NUL bytes", std::string("[a\0b]1[a\0b]", 11), std::string("a\0b", 3), "1"},
+        {"long key", "[" + std::string(40, 'k') + "]v[" + std::string(40, 'k') + "]", std::string(40, 'k'), "v"},
+        {"marker longer than the text", "[a]", std::string(10, 'a'), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(PF::key(c.text, c.key), c.value) << c.what;
 }
