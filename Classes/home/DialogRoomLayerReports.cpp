@@ -77,6 +77,8 @@ void DialogRoomLayer::of_save_pointdata(plat::Node* layout) {
     plat::Node* target = of_area_layout();
     if (panel && target) {
         const std::vector<plat::Node*> children = panel->getChildren();
+        // The text building touches no node: the area's transform holds for every corner.
+        const plat::AffineTransform to_target = target->getWorldToNodeTransform();
         for (plat::Node* child : children) {
             // Only layout panels are click areas; anything else drawn in the
             // panel is passed over.
@@ -87,9 +89,8 @@ void DialogRoomLayer::of_save_pointdata(plat::Node* layout) {
             const plat::Size s = child->getContentSize();
             const plat::Vec2 corners[] = {{0, 0}, {0, s.height}, {s.width, s.height}, {s.width, 0}};
             text += child->getName() + "," + pair_text(child->getPosition());
-            for (const plat::Vec2& c : corners) {
-                text += "," + pair_text(target->convertToNodeSpace(child->convertToWorldSpace(c)));
-            }
+            const plat::AffineTransform to_world = child->getNodeToWorldTransform();
+            for (const plat::Vec2& c : corners) text += "," + pair_text(to_target.apply(to_world.apply(c)));
             text += "\n";
         }
     }
