@@ -169,15 +169,15 @@ long long PF::keylong(const std::string& text, const std::string& key) {
 }
 
 void PF::format_string(std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+    // One pass: the blanks dropped, a line feed kept only after another character.
+    size_t n = 0;
     for (char c : text) {
-        if (c != '\r' && c != '\t' && c != ' ') out += c;
+        if (c == '\r' || c == '\t' || c == ' ') continue;
+        if (c == '\n' && (n == 0 || text[n - 1] == '\n')) continue;
+        text[n++] = c;
     }
-    while (out.find("\n\n") != std::string::npos) replaceall(out, "\n\n", "\n");
-    if (!out.empty() && out.front() == '\n') out.erase(0, 1);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    text.swap(out);
+    if (n > 0 && text[n - 1] == '\n') --n;
+    text.resize(n);
 }
 
 void PF::replaceall(std::string& text, const std::string& search, const std::string& replacement) {

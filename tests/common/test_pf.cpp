@@ -74,6 +74,9 @@ TEST(PFText, FormatStringNormalises) {
         {"\nx\n", "x"},
         {" \t\r", ""},
         {"a\n \n\t\nb", "a\nb"},
+        {"\n", ""},
+        {"\n\na b\n\n", "ab"},
+        {std::string("a\0 b\n", 5), std::string("a\0b", 3)},
     };
     for (const auto& c : cases) {
         std::string t = c.first;
