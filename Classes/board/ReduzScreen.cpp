@@ -124,11 +124,13 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     cells.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
     cells_under.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
     cells_before_clearing.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
+    cell_store.reset(new ReduzCell[3 * rows * cols]());
+    size_t next = 0;
     for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c < cols; ++c) {
-            cells[r][c] = new ReduzCell();
-            cells_under[r][c] = new ReduzCell();
-            cells_before_clearing[r][c] = new ReduzCell();
+            cells[r][c] = &cell_store[next++];
+            cells_under[r][c] = &cell_store[next++];
+            cells_before_clearing[r][c] = &cell_store[next++];
         }
     }
     clears.assign(rows, std::vector<ReduzCellClear>(cols));
@@ -164,9 +166,6 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
 }
 
 ReduzScreen::~ReduzScreen() {
-    for (auto* grid : {&cells, &cells_under, &cells_before_clearing})
-        for (auto& row : *grid)
-            for (ReduzCell* cell : row) delete cell;
     delete same_same_needing;
     delete clear;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@ public:
     bool refused = false;  // the level text's board was too large: nothing was loaded
     std::string jelly_bear_png_type = "panda";
     ReduzScreenClear* clear = nullptr;  // owned
-    std::vector<std::vector<ReduzCell*>> cells;  // owned
-    std::vector<std::vector<ReduzCell*>> cells_under;  // owned
+    std::vector<std::vector<ReduzCell*>> cells;  // cells of cell_store
+    std::vector<std::vector<ReduzCell*>> cells_under;  // cells of cell_store
     IntMatrix locks;
-    std::vector<std::vector<ReduzCell*>> cells_before_clearing;  // owned
+    std::vector<std::vector<ReduzCell*>> cells_before_clearing;  // cells of cell_store
+    // The cells of the three grids above, in one block.
+    std::unique_ptr<ReduzCell[]> cell_store;
     std::vector<int32_t> map_top_half;
     std::vector<std::vector<CellPoint>> roads;
     SpawnGrid new_cell_data;
