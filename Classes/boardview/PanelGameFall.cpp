@@ -135,33 +135,37 @@ void PanelGame::update_downing_step1() {
     // into a space. Other cells are passed over but for the waiting marks to
     // clear and the missing sprites to make, as a full look would do. A move
     // leaves a space where the piece was, which the cells after it see.
+    // Each column's cells are kept as bits by row: its spaces, its portals,
+    // and the cells to look at (no sprite, or one waiting and not falling).
+    static_assert(ReduzScreen::max_side < 32, "a column's cells fit in the bits of one word");
     const int32_t rows = board->row_count, columns = board->column_count;
-    // One mark per cell, with a border of none below and beside the board.
-    constexpr char kSpace = 1, kPortal = 2, kToLook = 4;  // kToLook: no sprite, or one waiting
-    const int32_t stride = columns + 2;
-    static std::vector<char> marks;
-    marks.assign(static_cast<size_t>((rows + 1) * stride), 0);
-    auto at = [stride](int32_t row, int32_t col) { return static_cast<size_t>((row + 1) * stride + col + 1); };
+    // With an empty column on either side.
+    uint32_t space[ReduzScreen::max_side + 2] = {}, portal[ReduzScreen::max_side + 2] = {},
+             look[ReduzScreen::max_side + 2] = {};
     for (int32_t row = 0; row < rows; ++row) {
-        const auto& cells = board->cells[row];
-        const auto& sprites = reduz_sprites[row];
+        const ReduzCell* const* cells = board->cells[row].data();
+        const SpriteReduz* const* sprites = reduz_sprites[row].data();
+        const uint32_t bit = 1u << row;
         for (int32_t col = 0; col < columns; ++col) {
             const ReduzCell* cell = cells[col];
             const SpriteReduz* sp = sprites[col];
-            char m = cell->is_space() ? kSpace : 0;
-            if (!cell->to_points.empty()) m |= kPortal;
-            if (!sp || (!sp->dd_downing && sp->dd_waiting)) m |= kToLook;
-            marks[at(row, col)] = m;
+            if (cell->symbol < 0 && cell->is_space()) space[col + 1] |= bit;  // most cells hold a piece
+            if (!cell->to_points.empty()) portal[col + 1] |= bit;
+            if (!sp || (!sp->dd_downing && sp->dd_waiting)) look[col + 1] |= bit;
         }
     }
 
+    const uint32_t in_board = ~(~0u << rows);
     for (int32_t col = 0; col < columns; ++col) {
-        for (int32_t row = 0; row < rows; ++row) {
-            const size_t i = at(row, col), below = i - static_cast<size_t>(stride);
-            const char m = marks[i];
-            const bool may_change = (m & (kSpace | kPortal)) != 0 ||
-                                    ((marks[below - 1] | marks[below] | marks[below + 1]) & kSpace) != 0;
-            if (!may_change && !(m & kToLook)) continue;
+        const size_t k = static_cast<size_t>(col) + 1;
+        // The cell one row up from a space, in this column or beside it.
+        auto above_space = [&] { return (space[k - 1] | space[k] | space[k + 1]) << 1; };
+        uint32_t todo = (space[k] | portal[k] | look[k] | above_space()) & in_board;
+        while (todo) {
+            const int32_t row = __builtin_ctz(todo);
+            const uint32_t bit = 1u << row;
+            todo &= ~bit;
+            const bool may_change = ((space[k] | portal[k] | above_space()) & bit) != 0;
             SpriteReduz* sp = reduz_sprites[row][col];
             if (sp && sp->dd_downing) continue;
             ReduzCell* cell = board->cells[row][col];
@@ -208,7 +212,8 @@ void PanelGame::update_downing_step1() {
             if (sp) sp->dd_waiting = false;
             const CellPoint from(row, col);
             move_piece(board, reduz_sprites, from, to);
-            marks[at(row, col)] |= kSpace;
+            space[k] |= bit;
+            todo |= (bit << 1) & in_board;
             if (!sp) continue;
             sp->setPosition(of_get_cell_center(row, col));
             if (!is_straight_below(from, to) && !is_diagonal_below(from, to))
@@ -232,9 +237,11 @@ void PanelGame::update_downing_step2(float dt) {
     };
     static std::vector<Falling> falling;
     falling.clear();
+    SpriteReduz* const* lines[ReduzScreen::max_side];
+    for (int32_t row = 0; row < board->row_count; ++row) lines[row] = reduz_sprites[row].data();
     for (int32_t col = 0; col < board->column_count; ++col)
         for (int32_t row = 0; row < board->row_count; ++row) {
-            SpriteReduz* sp = reduz_sprites[row][col];
+            SpriteReduz* sp = lines[row][col];
             if (sp && sp->dd_downing) falling.push_back({CellPoint(row, col), sp});
         }
 

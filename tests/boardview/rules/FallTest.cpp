@@ -220,3 +220,44 @@ TEST_F(RulesTest, PiecesOfAColourBombsColourLandingSoonAfterItFiredAreHitToo) {
         EXPECT_EQ(hit, k.hit ? pieces : 0);
     }
 }
+
+// One frame's pass sees the spaces its own moves leave: the piece above a
+// piece that moved follows it at once, and so does a piece beside it, one
+// row up, in the column after.
+TEST_F(RulesTest, AMoveOpensTheWayForThePiecesAboveAndBesideInTheSameFrame) {
+    play(stones({"9,9,9", "9,2,0", "1,9,3", "-1,9,-1"}));
+    fall();
+    for (int i = 0; i < 10 && cell(0, 0).symbol < 0; ++i) stepFrames(1);
+    EXPECT_EQ(colours(), "###/#../2#0/1#3");
+    for (const CellPoint& p : {CellPoint(0, 0), CellPoint(1, 0), CellPoint(0, 2), CellPoint(1, 2)}) {
+        const SpriteReduz* sp = view().of_get_reduz_sprite(p.row, p.col);
+        ASSERT_NE(sp, nullptr) << p.row << "," << p.col;
+        EXPECT_TRUE(sp->dd_downing) << p.row << "," << p.col;
+    }
+    ASSERT_TRUE(fallen());
+    EXPECT_EQ(colours(), "###/#../2#0/1#3");
+    EXPECT_TRUE(sprites_on_cells());
+}
+
+// The tallest board: spaces on its bottom and top rows, a column of pieces
+// between them that moves down one cell at once.
+TEST_F(RulesTest, OnTheTallestBoardTheWholeColumnMovesFromTheTopRowDown) {
+    Level l;
+    l.rows = ReduzScreen::max_side;
+    l.cols = 3;
+    std::string expected;
+    for (int row = l.rows - 1; row >= 0; --row) {
+        const bool space = row == 0 || row == l.rows - 1;
+        const std::string piece = std::to_string(row % 2);
+        l.symbol.push_back((space ? std::string("-1") : piece) + ",9,9");
+        expected += (row >= l.rows - 2 ? std::string(".") : std::to_string((row + 1) % 2)) + "##/";
+    }
+    expected.pop_back();
+    play(l);
+    fall();
+    for (int i = 0; i < 10 && cell(0, 0).symbol < 0; ++i) stepFrames(1);
+    EXPECT_EQ(colours(), expected);
+    ASSERT_TRUE(fallen());
+    EXPECT_EQ(colours(), expected);
+    EXPECT_TRUE(sprites_on_cells());
+}
