@@ -217,8 +217,11 @@ public:
     // ---- falling and refill (PanelGameFall.cpp) ----
     void update(float dt);
     void update_downing(float dt);
-    void update_downing_step1();
-    void update_downing_step2(float dt);
+    // `falling` holds a word per column, bit r for row r: step 1 marks every
+    // cell whose sprite may be falling as it ends (more may be marked), and
+    // step 2 looks at those cells only.
+    void update_downing_step1(uint32_t* falling);
+    void update_downing_step2(float dt, const uint32_t* falling);
     CellPoint dd_find_pos_to(int32_t row, int32_t col);
     void update_downing_step2_saming_do();
 

@@ -44,8 +44,9 @@ void PanelGame::update_downing(float dt) {
         if (!waiting) return;
     }
     if (factory_create_count > 0) return;
-    update_downing_step1();
-    update_downing_step2(dt);
+    uint32_t falling[ReduzScreen::max_side] = {};
+    update_downing_step1(falling);
+    update_downing_step2(dt, falling);
 }
 
 CellPoint PanelGame::dd_find_pos_to(int32_t row, int32_t col) {
@@ -125,7 +126,7 @@ bool is_diagonal_below(const CellPoint& from, const CellPoint& to) {
 
 }  // namespace
 
-void PanelGame::update_downing_step1() {
+void PanelGame::update_downing_step1(uint32_t* falling) {
     ReduzScreen* board = playing_board();
     if (!board || reduz_sprites.size() < static_cast<size_t>(board->row_count)) return;
     const double now = of_now();
@@ -151,7 +152,13 @@ void PanelGame::update_downing_step1() {
             const SpriteReduz* sp = sprites[col];
             if (cell->symbol < 0 && cell->is_space()) space[col + 1] |= bit;  // most cells hold a piece
             if (!cell->to_points.empty()) portal[col + 1] |= bit;
-            if (!sp || (!sp->dd_downing && sp->dd_waiting)) look[col + 1] |= bit;
+            if (!sp) {
+                look[col + 1] |= bit;
+            } else if (sp->dd_downing) {
+                falling[col] |= bit;
+            } else if (sp->dd_waiting) {
+                look[col + 1] |= bit;
+            }
         }
     }
 
@@ -191,6 +198,7 @@ void PanelGame::update_downing_step1() {
                 if (sp) {
                     sp->setPosition(of_get_cell_center(row, col) + plat::Vec2(0, cell_height));
                     sp->dd_init_downing_state(of_get_cell_center(row, col));
+                    falling[col] |= bit;
                 }
                 continue;
             }
@@ -219,11 +227,12 @@ void PanelGame::update_downing_step1() {
             if (!is_straight_below(from, to) && !is_diagonal_below(from, to))
                 sp->setPosition(of_get_cell_center(to.row, to.col) + plat::Vec2(0, cell_height));
             sp->dd_init_downing_state(of_get_cell_center(to.row, to.col));
+            falling[to.col] |= 1u << to.row;
         }
     }
 }
 
-void PanelGame::update_downing_step2(float dt) {
+void PanelGame::update_downing_step2(float dt, const uint32_t* falling) {
     ReduzScreen* board = playing_board();
     if (!board || reduz_sprites.size() < static_cast<size_t>(board->row_count)) return;
     const double now = of_now();
@@ -235,18 +244,17 @@ void PanelGame::update_downing_step2(float dt) {
         CellPoint at;
         SpriteReduz* sprite;
     };
-    static std::vector<Falling> falling;
-    falling.clear();
-    SpriteReduz* const* lines[ReduzScreen::max_side];
-    for (int32_t row = 0; row < board->row_count; ++row) lines[row] = reduz_sprites[row].data();
+    static std::vector<Falling> list;
+    list.clear();
     for (int32_t col = 0; col < board->column_count; ++col)
-        for (int32_t row = 0; row < board->row_count; ++row) {
-            SpriteReduz* sp = lines[row][col];
-            if (sp && sp->dd_downing) falling.push_back({CellPoint(row, col), sp});
+        for (uint32_t rows = falling[col]; rows; rows &= rows - 1) {
+            const int32_t row = __builtin_ctz(rows);
+            SpriteReduz* sp = reduz_sprites[row][col];
+            if (sp && sp->dd_downing) list.push_back({CellPoint(row, col), sp});
         }
 
     int landed = 0;
-    for (const Falling& f : falling) {
+    for (const Falling& f : list) {
         SpriteReduz* sp = f.sprite;
         if (reduz_sprites[f.at.row][f.at.col] != sp || !sp->dd_downing) continue;
         if (!sp->dd_update_downing_pos(dt)) continue;
@@ -284,7 +292,7 @@ void PanelGame::update_downing_step2(float dt) {
 
     if (landed > 0) update_downing_step2_saming_do();
 
-    const int count = static_cast<int>(falling.size());
+    const int count = static_cast<int>(list.size());
     if ((is_downing_active && count == 0) || (count > 0 && landed == count)) {
         bool settled = true;
         for (int32_t r = 0; r < board->row_count && settled; ++r)

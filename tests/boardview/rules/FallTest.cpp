@@ -261,3 +261,40 @@ TEST_F(RulesTest, OnTheTallestBoardTheWholeColumnMovesFromTheTopRowDown) {
     EXPECT_EQ(colours(), expected);
     EXPECT_TRUE(sprites_on_cells());
 }
+
+// A sprite that a frame's pass sets falling moves on in that same frame:
+// from its cell, from a generator or out of a portal.
+TEST_F(RulesTest, ASpriteSetFallingMovesOnInTheSameFrame) {
+    struct Case {
+        const char* name;
+        Level level;
+        CellPoint to;
+        bool from_above;  // starts a cell above `to` (else on the cell above it)
+    };
+    Level spawn = full_board();
+    spawn.symbol[0] = "-1,1,2";
+    spawn.generators = true;
+    spawn.layers = "[new_cell_data]3,0,3,2[new_cell_data]\n";
+    Level portal = stones({"9,-1,9", "9,9,9", "2,9,9"});
+    portal.layers = "[from]2,1:0,0[from]\n";
+    const Case cases[] = {
+        {"straight down", stones({"2,9,9", "-1,9,9"}), CellPoint(0, 0), false},
+        {"from a generator", spawn, CellPoint(3, 0), true},
+        {"through a portal", portal, CellPoint(2, 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replay(c.level);
+        fall();
+        const SpriteReduz* sp = nullptr;
+        for (int i = 0; i < 10 && !(sp && sp->dd_downing); ++i) {
+            stepFrames(1);
+            sp = view().of_get_reduz_sprite(c.to.row, c.to.col);
+        }
+        ASSERT_NE(sp, nullptr);
+        ASSERT_TRUE(sp->dd_downing);
+        const float start = c.from_above ? view().of_get_cell_center(c.to.row, c.to.col).y + view().cell_height
+                                         : view().of_get_cell_center(c.to.row + 1, c.to.col).y;
+        EXPECT_LT(sp->getPositionY(), start - 1.0f);
+    }
+}
