@@ -120,6 +120,8 @@ public:
     float same_doing_wait = 1.5f;
     std::vector<std::vector<double>> cell_down_time;
     bool is_downing_active = false;
+    // False once no sprite on the board waits, till one starts waiting again.
+    bool sprites_may_wait = true;
     double clear_auto_test_time = 0;
     double can_down_time_until = 0;
     double need_clear_auto_time = 0;

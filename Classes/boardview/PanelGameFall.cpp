@@ -37,11 +37,15 @@ void PanelGame::update_downing(float dt) {
     if (!board) return;
     if (of_now() < can_down_time_until) return;
     if (!is_downing_active) {
+        if (!sprites_may_wait) return;
         bool waiting = false;
         for (const auto& line : reduz_sprites)
             for (const SpriteReduz* sp : line)
-                if (sp && sp->dd_waiting) waiting = true;
-        if (!waiting) return;
+                if (sp && sp->dd_waiting()) waiting = true;
+        if (!waiting) {
+            sprites_may_wait = false;
+            return;
+        }
     }
     if (factory_create_count > 0) return;
     uint32_t falling[ReduzScreen::max_side] = {};
@@ -156,7 +160,7 @@ void PanelGame::update_downing_step1(uint32_t* falling) {
                 look[col + 1] |= bit;
             } else if (sp->dd_downing) {
                 falling[col] |= bit;
-            } else if (sp->dd_waiting) {
+            } else if (sp->dd_waiting()) {
                 look[col + 1] |= bit;
             }
         }
@@ -177,12 +181,12 @@ void PanelGame::update_downing_step1(uint32_t* falling) {
             if (sp && sp->dd_downing) continue;
             ReduzCell* cell = board->cells[row][col];
             if (!may_change) {
-                if ((sp && !sp->dd_waiting) || !cell->can_move()) continue;
+                if ((sp && !sp->dd_waiting()) || !cell->can_move()) continue;
                 if (!sp) {
                     of_init_symbol_single(row, col);
                     sp = reduz_sprites[row][col];
                 }
-                if (sp) sp->dd_waiting = false;
+                if (sp) sp->set_dd_waiting(false);
                 continue;
             }
 
@@ -210,14 +214,14 @@ void PanelGame::update_downing_step1(uint32_t* falling) {
             }
             const CellPoint to = dd_find_pos_to(row, col);
             if (!board->is_in_screen(to)) {
-                if (sp) sp->dd_waiting = false;
+                if (sp) sp->set_dd_waiting(false);
                 continue;
             }
             if (now - cell_down_time[to.row][to.col] < kEntryHold) {
-                if (sp) sp->dd_waiting = true;
+                if (sp) sp->set_dd_waiting(true);
                 continue;
             }
-            if (sp) sp->dd_waiting = false;
+            if (sp) sp->set_dd_waiting(false);
             const CellPoint from(row, col);
             move_piece(board, reduz_sprites, from, to);
             space[k] |= bit;
@@ -260,7 +264,7 @@ void PanelGame::update_downing_step2(float dt, const uint32_t* falling) {
         if (!sp->dd_update_downing_pos(dt)) continue;
         const CellPoint to = dd_find_pos_to(f.at.row, f.at.col);
         if (!board->is_in_screen(to)) {
-            sp->dd_waiting = false;
+            sp->set_dd_waiting(false);
             sp->dd_end_downing();
             auto& landing = board->clear->landed_points;
             landing.insert(landing.begin(), f.at);
@@ -268,10 +272,10 @@ void PanelGame::update_downing_step2(float dt, const uint32_t* falling) {
             continue;
         }
         if (now - cell_down_time[to.row][to.col] < kEntryHold) {
-            sp->dd_waiting = true;
+            sp->set_dd_waiting(true);
             continue;
         }
-        sp->dd_waiting = false;
+        sp->set_dd_waiting(false);
         move_piece(board, reduz_sprites, f.at, to);
         const plat::Vec2 target = of_get_cell_center(to.row, to.col);
         if (is_straight_below(f.at, to)) {
@@ -300,7 +304,7 @@ void PanelGame::update_downing_step2(float dt, const uint32_t* falling) {
                 const ReduzCell* cell = board->cells[r][c];
                 if (cell->is_space() && cell->is_new) settled = false;
                 const SpriteReduz* sp = reduz_sprites[r][c];
-                if (sp && sp->dd_waiting) settled = false;
+                if (sp && sp->dd_waiting()) settled = false;
             }
         if (settled && !board->of_have_locking_pos()) {
             is_downing_active = false;

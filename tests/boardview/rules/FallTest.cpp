@@ -132,7 +132,7 @@ TEST_F(RulesTest, APieceWaitsTillACellHitByARoundHasRestedAFifthOfASecond) {
     stepSeconds(0.1);
     EXPECT_EQ(cell(0, 0).symbol, -1);
     ASSERT_NE(view().of_get_reduz_sprite(1, 0), nullptr);
-    EXPECT_TRUE(view().of_get_reduz_sprite(1, 0)->dd_waiting);
+    EXPECT_TRUE(view().of_get_reduz_sprite(1, 0)->dd_waiting());
     EXPECT_TRUE(view().is_downing_active) << "a waiting piece keeps the board unsettled";
     ASSERT_TRUE(settle(5));
     EXPECT_EQ(colours(), ".12/003/130/221");
@@ -297,4 +297,19 @@ TEST_F(RulesTest, ASpriteSetFallingMovesOnInTheSameFrame) {
                                          : view().of_get_cell_center(c.to.row + 1, c.to.col).y;
         EXPECT_LT(sp->getPositionY(), start - 1.0f);
     }
+}
+
+// Once the board is quiet the fall looks at it again only when a sprite
+// starts waiting; such a sprite is let go on the next frame.
+TEST_F(RulesTest, ASpriteThatStartsWaitingOnAQuietBoardIsLetGo) {
+    play(full_board());
+    fall();
+    ASSERT_TRUE(fallen());
+    stepFrames(2);
+    SpriteReduz* sp = view().of_get_reduz_sprite(1, 1);
+    ASSERT_NE(sp, nullptr);
+    sp->set_dd_waiting(true);
+    stepFrames(1);
+    EXPECT_FALSE(sp->dd_waiting());
+    EXPECT_FALSE(view().is_downing_active);
 }
