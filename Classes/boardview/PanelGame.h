@@ -120,6 +120,8 @@ public:
     float same_doing_wait = 1.5f;
     std::vector<std::vector<double>> cell_down_time;
     bool is_downing_active = false;
+    // False once no sprite on the board waits, till one starts waiting again.
+    bool sprites_may_wait = true;
     double clear_auto_test_time = 0;
     double can_down_time_until = 0;
     double need_clear_auto_time = 0;
@@ -217,8 +219,11 @@ public:
     // ---- falling and refill (PanelGameFall.cpp) ----
     void update(float dt);
     void update_downing(float dt);
-    void update_downing_step1();
-    void update_downing_step2(float dt);
+    // `falling` holds a word per column, bit r for row r: step 1 marks every
+    // cell whose sprite may be falling as it ends (more may be marked), and
+    // step 2 looks at those cells only.
+    void update_downing_step1(uint32_t* falling);
+    void update_downing_step2(float dt, const uint32_t* falling);
     CellPoint dd_find_pos_to(int32_t row, int32_t col);
     void update_downing_step2_saming_do();
 

@@ -37,15 +37,20 @@ void PanelGame::update_downing(float dt) {
     if (!board) return;
     if (of_now() < can_down_time_until) return;
     if (!is_downing_active) {
+        if (!sprites_may_wait) return;
         bool waiting = false;
         for (const auto& line : reduz_sprites)
             for (const SpriteReduz* sp : line)
-                if (sp && sp->dd_waiting) waiting = true;
-        if (!waiting) return;
+                if (sp && sp->dd_waiting()) waiting = true;
+        if (!waiting) {
+            sprites_may_wait = false;
+            return;
+        }
     }
     if (factory_create_count > 0) return;
-    update_downing_step1();
-    update_downing_step2(dt);
+    uint32_t falling[ReduzScreen::max_side] = {};
+    update_downing_step1(falling);
+    update_downing_step2(dt, falling);
 }
 
 CellPoint PanelGame::dd_find_pos_to(int32_t row, int32_t col) {
@@ -125,7 +130,7 @@ bool is_diagonal_below(const CellPoint& from, const CellPoint& to) {
 
 }  // namespace
 
-void PanelGame::update_downing_step1() {
+void PanelGame::update_downing_step1(uint32_t* falling) {
     ReduzScreen* board = playing_board();
     if (!board || reduz_sprites.size() < static_cast<size_t>(board->row_count)) return;
     const double now = of_now();
@@ -135,43 +140,53 @@ void PanelGame::update_downing_step1() {
     // into a space. Other cells are passed over but for the waiting marks to
     // clear and the missing sprites to make, as a full look would do. A move
     // leaves a space where the piece was, which the cells after it see.
+    // Each column's cells are kept as bits by row: its spaces, its portals,
+    // and the cells to look at (no sprite, or one waiting and not falling).
+    static_assert(ReduzScreen::max_side < 32, "a column's cells fit in the bits of one word");
     const int32_t rows = board->row_count, columns = board->column_count;
-    // One mark per cell, with a border of none below and beside the board.
-    constexpr char kSpace = 1, kPortal = 2, kToLook = 4;  // kToLook: no sprite, or one waiting
-    const int32_t stride = columns + 2;
-    static std::vector<char> marks;
-    marks.assign(static_cast<size_t>((rows + 1) * stride), 0);
-    auto at = [stride](int32_t row, int32_t col) { return static_cast<size_t>((row + 1) * stride + col + 1); };
+    // With an empty column on either side.
+    uint32_t space[ReduzScreen::max_side + 2] = {}, portal[ReduzScreen::max_side + 2] = {},
+             look[ReduzScreen::max_side + 2] = {};
     for (int32_t row = 0; row < rows; ++row) {
-        const auto& cells = board->cells[row];
-        const auto& sprites = reduz_sprites[row];
+        const ReduzCell* const* cells = board->cells[row].data();
+        const SpriteReduz* const* sprites = reduz_sprites[row].data();
+        const uint32_t bit = 1u << row;
         for (int32_t col = 0; col < columns; ++col) {
             const ReduzCell* cell = cells[col];
             const SpriteReduz* sp = sprites[col];
-            char m = cell->is_space() ? kSpace : 0;
-            if (!cell->to_points.empty()) m |= kPortal;
-            if (!sp || (!sp->dd_downing && sp->dd_waiting)) m |= kToLook;
-            marks[at(row, col)] = m;
+            if (cell->symbol < 0 && cell->is_space()) space[col + 1] |= bit;  // most cells hold a piece
+            if (!cell->to_points.empty()) portal[col + 1] |= bit;
+            if (!sp) {
+                look[col + 1] |= bit;
+            } else if (sp->dd_downing) {
+                falling[col] |= bit;
+            } else if (sp->dd_waiting()) {
+                look[col + 1] |= bit;
+            }
         }
     }
 
+    const uint32_t in_board = ~(~0u << rows);
     for (int32_t col = 0; col < columns; ++col) {
-        for (int32_t row = 0; row < rows; ++row) {
-            const size_t i = at(row, col), below = i - static_cast<size_t>(stride);
-            const char m = marks[i];
-            const bool may_change = (m & (kSpace | kPortal)) != 0 ||
-                                    ((marks[below - 1] | marks[below] | marks[below + 1]) & kSpace) != 0;
-            if (!may_change && !(m & kToLook)) continue;
+        const size_t k = static_cast<size_t>(col) + 1;
+        // The cell one row up from a space, in this column or beside it.
+        auto above_space = [&] { return (space[k - 1] | space[k] | space[k + 1]) << 1; };
+        uint32_t todo = (space[k] | portal[k] | look[k] | above_space()) & in_board;
+        while (todo) {
+            const int32_t row = __builtin_ctz(todo);
+            const uint32_t bit = 1u << row;
+            todo &= ~bit;
+            const bool may_change = ((space[k] | portal[k] | above_space()) & bit) != 0;
             SpriteReduz* sp = reduz_sprites[row][col];
             if (sp && sp->dd_downing) continue;
             ReduzCell* cell = board->cells[row][col];
             if (!may_change) {
-                if ((sp && !sp->dd_waiting) || !cell->can_move()) continue;
+                if ((sp && !sp->dd_waiting()) || !cell->can_move()) continue;
                 if (!sp) {
                     of_init_symbol_single(row, col);
                     sp = reduz_sprites[row][col];
                 }
-                if (sp) sp->dd_waiting = false;
+                if (sp) sp->set_dd_waiting(false);
                 continue;
             }
 
@@ -187,6 +202,7 @@ void PanelGame::update_downing_step1() {
                 if (sp) {
                     sp->setPosition(of_get_cell_center(row, col) + plat::Vec2(0, cell_height));
                     sp->dd_init_downing_state(of_get_cell_center(row, col));
+                    falling[col] |= bit;
                 }
                 continue;
             }
@@ -198,27 +214,29 @@ void PanelGame::update_downing_step1() {
             }
             const CellPoint to = dd_find_pos_to(row, col);
             if (!board->is_in_screen(to)) {
-                if (sp) sp->dd_waiting = false;
+                if (sp) sp->set_dd_waiting(false);
                 continue;
             }
             if (now - cell_down_time[to.row][to.col] < kEntryHold) {
-                if (sp) sp->dd_waiting = true;
+                if (sp) sp->set_dd_waiting(true);
                 continue;
             }
-            if (sp) sp->dd_waiting = false;
+            if (sp) sp->set_dd_waiting(false);
             const CellPoint from(row, col);
             move_piece(board, reduz_sprites, from, to);
-            marks[at(row, col)] |= kSpace;
+            space[k] |= bit;
+            todo |= (bit << 1) & in_board;
             if (!sp) continue;
             sp->setPosition(of_get_cell_center(row, col));
             if (!is_straight_below(from, to) && !is_diagonal_below(from, to))
                 sp->setPosition(of_get_cell_center(to.row, to.col) + plat::Vec2(0, cell_height));
             sp->dd_init_downing_state(of_get_cell_center(to.row, to.col));
+            falling[to.col] |= 1u << to.row;
         }
     }
 }
 
-void PanelGame::update_downing_step2(float dt) {
+void PanelGame::update_downing_step2(float dt, const uint32_t* falling) {
     ReduzScreen* board = playing_board();
     if (!board || reduz_sprites.size() < static_cast<size_t>(board->row_count)) return;
     const double now = of_now();
@@ -230,22 +248,23 @@ void PanelGame::update_downing_step2(float dt) {
         CellPoint at;
         SpriteReduz* sprite;
     };
-    static std::vector<Falling> falling;
-    falling.clear();
+    static std::vector<Falling> list;
+    list.clear();
     for (int32_t col = 0; col < board->column_count; ++col)
-        for (int32_t row = 0; row < board->row_count; ++row) {
+        for (uint32_t rows = falling[col]; rows; rows &= rows - 1) {
+            const int32_t row = __builtin_ctz(rows);
             SpriteReduz* sp = reduz_sprites[row][col];
-            if (sp && sp->dd_downing) falling.push_back({CellPoint(row, col), sp});
+            if (sp && sp->dd_downing) list.push_back({CellPoint(row, col), sp});
         }
 
     int landed = 0;
-    for (const Falling& f : falling) {
+    for (const Falling& f : list) {
         SpriteReduz* sp = f.sprite;
         if (reduz_sprites[f.at.row][f.at.col] != sp || !sp->dd_downing) continue;
         if (!sp->dd_update_downing_pos(dt)) continue;
         const CellPoint to = dd_find_pos_to(f.at.row, f.at.col);
         if (!board->is_in_screen(to)) {
-            sp->dd_waiting = false;
+            sp->set_dd_waiting(false);
             sp->dd_end_downing();
             auto& landing = board->clear->landed_points;
             landing.insert(landing.begin(), f.at);
@@ -253,10 +272,10 @@ void PanelGame::update_downing_step2(float dt) {
             continue;
         }
         if (now - cell_down_time[to.row][to.col] < kEntryHold) {
-            sp->dd_waiting = true;
+            sp->set_dd_waiting(true);
             continue;
         }
-        sp->dd_waiting = false;
+        sp->set_dd_waiting(false);
         move_piece(board, reduz_sprites, f.at, to);
         const plat::Vec2 target = of_get_cell_center(to.row, to.col);
         if (is_straight_below(f.at, to)) {
@@ -277,7 +296,7 @@ void PanelGame::update_downing_step2(float dt) {
 
     if (landed > 0) update_downing_step2_saming_do();
 
-    const int count = static_cast<int>(falling.size());
+    const int count = static_cast<int>(list.size());
     if ((is_downing_active && count == 0) || (count > 0 && landed == count)) {
         bool settled = true;
         for (int32_t r = 0; r < board->row_count && settled; ++r)
@@ -285,7 +304,7 @@ void PanelGame::update_downing_step2(float dt) {
                 const ReduzCell* cell = board->cells[r][c];
                 if (cell->is_space() && cell->is_new) settled = false;
                 const SpriteReduz* sp = reduz_sprites[r][c];
-                if (sp && sp->dd_waiting) settled = false;
+                if (sp && sp->dd_waiting()) settled = false;
             }
         if (settled && !board->of_have_locking_pos()) {
             is_downing_active = false;

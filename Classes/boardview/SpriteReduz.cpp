@@ -192,7 +192,7 @@ void SpriteReduz::dd_init_downing_state(const Vec2& target) {
 void SpriteReduz::dd_reset_downing_to(const Vec2& target) { set_leg(target); }
 
 bool SpriteReduz::dd_update_downing_pos(float dt) {
-    if (!dd_waiting) dd_time += dt;
+    if (!dd_waiting_) dd_time += dt;
     const float t = static_cast<float>(dd_time);
     const float k = dd_dist.x == 0 ? 300.0f : 0.0f;
     const float s = 300.0f * t + k * t * t;
@@ -201,6 +201,11 @@ bool SpriteReduz::dd_update_downing_pos(float dt) {
     const float y = dd_from.y + dd_dir.y * s;
     setPosition(x, y);
     return (x - dd_to.x) * dd_dir.x >= 0 && (y - dd_to.y) * dd_dir.y >= 0;
+}
+
+void SpriteReduz::set_dd_waiting(bool waiting) {
+    if (waiting && panel) panel->sprites_may_wait = true;
+    dd_waiting_ = waiting;
 }
 
 void SpriteReduz::dd_end_downing() {

@@ -74,7 +74,6 @@ public:
     float dd_ratio = 0;
     bool dd_downing = false;
     double dd_time = 0;
-    bool dd_waiting = false;
     std::vector<int32_t> act_tags;
 
     void of_clear_down_info();
@@ -97,6 +96,10 @@ public:
     // True once both coordinates have reached or passed the target.
     bool dd_update_downing_pos(float dt);
     void dd_end_downing();
+    // Held back from entering the next cell. A sprite that starts waiting
+    // tells its board view (PanelGame::sprites_may_wait).
+    bool dd_waiting() const { return dd_waiting_; }
+    void set_dd_waiting(bool waiting);
     plat::FiniteTimeAction* get_land_action(const plat::Vec2& target);
 
     // Stops every action whose tag is in act_tags, resets scale and rotation,
@@ -104,6 +107,7 @@ public:
     void of_stop_tagged_actions();
 
 private:
+    bool dd_waiting_ = false;
     float piece_scale() const;
     void run_tagged(plat::Action* action, int tag);
     void set_leg(const plat::Vec2& target);

@@ -128,6 +128,33 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     removeAllActions();
     if (needs_collect_) collect();
+    for (Entry* e : spare_) delete e;
+}
+
+ActionManager::Entry* ActionManager::newEntry(Node* target, bool paused) {
+    if (spare_.empty()) {
+        auto* e = new Entry{target, {}, 0, paused, false};
+        e->actions.reserve(4);
+        return e;
+    }
+    Entry* e = spare_.back();
+    spare_.pop_back();
+    e->target = target;
+    e->frame_count = 0;
+    e->paused = paused;
+    e->has_holes = false;
+    return e;
+}
+
+void ActionManager::freeEntry(Entry* e) {
+    constexpr size_t kSpares = 256;
+    if (spare_.size() >= kSpares) {
+        delete e;
+        return;
+    }
+    e->actions.clear();
+    e->target = nullptr;
+    spare_.push_back(e);
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
@@ -140,8 +167,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* e = find(target);
     if (!e) {
         target->retain();
-        e = new Entry{target, {}, 0, paused, false};
-        e->actions.reserve(4);
+        e = newEntry(target, paused);
         index_.emplace(target, e);
         entries_.push_back(e);
     }
@@ -160,7 +186,7 @@ void ActionManager::dropIfEmpty(Entry* e) {
     Node* target = e->target;
     index_.erase(target);
     entries_.erase(std::find(entries_.begin(), entries_.end(), e));
-    delete e;
+    freeEntry(e);
     target->release();
 }
 
@@ -187,6 +213,7 @@ void ActionManager::detach(Entry* e, size_t index) {
 void ActionManager::collect() {
     needs_collect_ = false;
     std::vector<Node*> released;
+    released.swap(released_);
     size_t w = 0;
     for (Entry* e : entries_) {
         if (e->has_holes) {
@@ -196,7 +223,7 @@ void ActionManager::collect() {
         if (e->actions.empty()) {
             index_.erase(e->target);
             released.push_back(e->target);
-            delete e;
+            freeEntry(e);
         } else {
             entries_[w++] = e;
         }
@@ -207,6 +234,11 @@ void ActionManager::collect() {
     actions.swap(removed_);
     for (Action* a : actions) a->release();
     for (Node* n : released) n->release();
+    // The lists keep their memory unless the releases made new ones.
+    actions.clear();
+    if (removed_.empty()) removed_.swap(actions);
+    released.clear();
+    if (released_.empty()) released_.swap(released);
 }
 
 void ActionManager::removeAction(Action* action) {

@@ -123,9 +123,14 @@ private:
     void dropIfEmpty(Entry* e);
     void collect();
 
+    Entry* newEntry(Node* target, bool paused);
+    void freeEntry(Entry* e);
+
     std::unordered_map<const Node*, Entry*> index_;
     std::vector<Entry*> entries_;    // in the order targets got their first action
     std::vector<Action*> removed_;   // removed during update(), released after it
+    std::vector<Entry*> spare_;      // entries gone, kept with their memory for the next targets
+    std::vector<Node*> released_;    // collect()'s list, kept for its memory
     bool updating_ = false;
     bool needs_collect_ = false;
 };

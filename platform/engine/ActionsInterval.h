@@ -38,14 +38,14 @@ public:
     void step(float dt) override;
     void update(float t) override;
     Sequence* clone() const override;
-    const SmallVector<FiniteTimeAction*, 4>& getActions() const { return actions_; }
+    const SmallVector<FiniteTimeAction*, 6>& getActions() const { return actions_; }
 
 protected:
     // Brings the sequence to `time` seconds; `end` finishes every action.
     void advance(double time, bool end);
 
-    SmallVector<FiniteTimeAction*, 4> actions_;  // retained
-    SmallVector<double, 4> starts_;              // start time of each action
+    SmallVector<FiniteTimeAction*, 6> actions_;  // retained
+    SmallVector<double, 6> starts_;              // start time of each action
     size_t current_ = 0;
     bool current_started_ = false;
     unsigned run_ = 0;  // changes when started or stopped; ends a loop a callback interrupted

@@ -199,6 +199,7 @@ private:
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
     // Puts every registered listener in hearing order, by type.
     void rebuildOrder();
+    void collectInDrawOrder(const Node* n, std::vector<EventListener*>& out) const;
     void dispatchTouch(EventTouch* e);
     // Drops the listeners no longer registered (not while dispatching).
     void purge();
@@ -221,6 +222,7 @@ private:
     bool order_valid_ = false;
     uint64_t order_tree_version_ = 0;
     Node* order_scene_ = nullptr;
+    std::vector<EventListener*> drawn_;  // rebuildOrder's walk, kept for its memory
 };
 
 }  // namespace plat

@@ -182,64 +182,26 @@ void EventDispatcher::purge() {
     for (auto* l : drop) l->release();
 }
 
-namespace {
-
-// The children of n drawn before it: the leading ones with a negative z
-// (children stay sorted by z).
-size_t drawnBefore(const Node* n) {
-    const auto& kids = n->getChildren();
-    return static_cast<size_t>(
-        std::partition_point(kids.begin(), kids.end(), [](const Node* k) { return k->getLocalZOrder() < 0; }) -
-        kids.begin());
-}
-
-// Appends the place of n in draw order (the order of Node::visitInDrawOrder:
-// negative-z children, the node, the others) as a path from the scene down:
-// at each level the child's place among its siblings, its parent counting as
-// one place after their negative-z children; the node's own place among its
-// children ends it. Two such paths compare, word by word, as their nodes'
-// draw order. False (nothing appended) when n is not in scene.
-bool appendDrawPath(Node* n, const Node* scene, std::vector<size_t>& out) {
-    const size_t start = out.size();
-    out.push_back(drawnBefore(n));
-    for (Node* x = n; x != scene;) {
-        Node* p = x->getParent();
-        if (!p) {
-            out.resize(start);
-            return false;
-        }
-        const auto& kids = p->getChildren();
-        const size_t pos = static_cast<size_t>(std::find(kids.begin(), kids.end(), x) - kids.begin());
-        out.push_back(pos < drawnBefore(p) ? pos : pos + 1);
-        x = p;
+// Appends the scene-graph listeners of n's subtree in draw order (the order
+// of Node::visitInDrawOrder: negative-z children, the node, the others; the
+// children stay sorted by z), those of one node in the order they came.
+void EventDispatcher::collectInDrawOrder(const Node* n, std::vector<EventListener*>& out) const {
+    const std::vector<Node*>& kids = n->children_;
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->local_z_ < 0; ++i) collectInDrawOrder(kids[i], out);
+    if (n->had_listener_) {
+        auto it = by_node_.find(const_cast<Node*>(n));
+        if (it != by_node_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
     }
-    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
-    return true;
+    for (; i < kids.size(); ++i) collectInDrawOrder(kids[i], out);
 }
-
-}  // namespace
 
 void EventDispatcher::rebuildOrder() {
     Scene* scene = Director::getInstance()->getRunningScene();
-    struct Placed {
-        EventListener* listener;
-        size_t from, to;  // its node's path in `paths`
-    };
-    std::vector<size_t> paths;
-    paths.reserve(listeners_.size() * 16);
-    std::vector<Placed> graph;
-    graph.reserve(listeners_.size());
     std::vector<EventListener*> before, after;
     for (auto* l : listeners_) {
-        if (!l->registered_) continue;
-        if (l->node_) {
-            const size_t from = paths.size();
-            if (scene && appendDrawPath(l->node_, scene, paths)) graph.push_back({l, from, paths.size()});
-        } else if (l->fixed_priority_ < 0) {
-            before.push_back(l);
-        } else {
-            after.push_back(l);
-        }
+        if (!l->registered_ || l->node_) continue;
+        (l->fixed_priority_ < 0 ? before : after).push_back(l);
     }
     auto by_fixed = [](EventListener* a, EventListener* b) {
         if (a->fixed_priority_ != b->fixed_priority_) return a->fixed_priority_ < b->fixed_priority_;
@@ -247,19 +209,13 @@ void EventDispatcher::rebuildOrder() {
     };
     std::stable_sort(before.begin(), before.end(), by_fixed);
     std::stable_sort(after.begin(), after.end(), by_fixed);
-    // The front-most node first; on one node, the later listener first.
-    std::stable_sort(graph.begin(), graph.end(), [&](const Placed& a, const Placed& b) {
-        const auto pa = paths.begin() + static_cast<std::ptrdiff_t>(a.from);
-        const auto pb = paths.begin() + static_cast<std::ptrdiff_t>(b.from);
-        const auto ea = paths.begin() + static_cast<std::ptrdiff_t>(a.to);
-        const auto eb = paths.begin() + static_cast<std::ptrdiff_t>(b.to);
-        if (std::lexicographical_compare(pb, eb, pa, ea)) return true;
-        if (std::lexicographical_compare(pa, ea, pb, eb)) return false;
-        return a.listener->serial_ > b.listener->serial_;
-    });
+    // Listeners whose node is not in the running scene are not reached.
+    drawn_.clear();
+    if (scene && !by_node_.empty()) collectInDrawOrder(scene, drawn_);
     for (auto& list : order_) list.clear();
     for (auto* l : before) order_[static_cast<int>(l->type_)].push_back(l);
-    for (const Placed& p : graph) order_[static_cast<int>(p.listener->type_)].push_back(p.listener);
+    // The front-most node first; on one node, the later listener first.
+    for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) order_[static_cast<int>((*it)->type_)].push_back(*it);
     for (auto* l : after) order_[static_cast<int>(l->type_)].push_back(l);
     order_valid_ = true;
     order_tree_version_ = Node::getTreeVersion();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -714,6 +715,34 @@ TEST_F(ActionsTest, FactoriesRefuseMissingInnerActions) {
     nc->autorelease();
     EXPECT_EQ(Sequence::create(DelayTime::create(1), nc)->clone(), nullptr);
     EXPECT_EQ(Repeat::create(nc, 2)->clone(), nullptr);
+}
+
+// A paused node whose last action goes, outside a frame or as it ends in
+// one, leaves nothing behind: the node that gets an action next moves at once.
+TEST_F(ActionsTest, APausedNodeWhoseActionsAreGoneHoldsNoOtherNodeBack) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> end;  // pauses the node and ends its actions
+    };
+    const Case cases[] = {
+        {"stopped", [](Node* n) {
+             n->runAction(MoveBy::create(1, Vec2(10, 0)));
+             n->pause();
+             n->stopAllActions();
+         }},
+        {"ended in a frame", [this](Node* n) {
+             n->runAction(CallFunc::create([n] { n->pause(); }));
+             frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.end(addNode());
+        Node* next = addNode();
+        next->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+        frames(15);
+        EXPECT_NEAR(next->getPositionX(), 15.0f, 1e-3);
+    }
 }
 
 TEST_F(ActionsTest, CreatedActionsAreAutoreleased) {

@@ -109,6 +109,30 @@ TEST_F(TouchTest, NestedWidgetsHearInReverseDrawOrder) {
     loose->release();
 }
 
+// Plain listeners: on one node the one added later hears first, and the
+// scene's own listeners hear between its children drawn below and above it.
+TEST_F(TouchTest, ListenersOfOneNodeHearLatestFirstAndTheSceneBetweenItsChildren) {
+    std::vector<std::string> heard;
+    auto listen = [&](Node* node, const std::string& name) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&heard, name](Touch*, Event*) {
+            heard.push_back(name);
+            return false;
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    };
+    Node* under = Node::create();
+    Node* over = Node::create();
+    scene->addChild(over, 0);
+    scene->addChild(under, -1);
+    listen(scene, "scene first");
+    listen(over, "over");
+    listen(under, "under");
+    listen(scene, "scene second");
+    tap(Vec2(10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"over", "scene second", "scene first", "under"}));
+}
+
 struct PhaseCase {
     const char* name;
     std::vector<std::pair<char, Vec2>> steps;  // b(egan), m(oved), e(nded), c(ancelled)

@@ -132,7 +132,7 @@ TEST_F(RulesTest, APieceWaitsTillACellHitByARoundHasRestedAFifthOfASecond) {
     stepSeconds(0.1);
     EXPECT_EQ(cell(0, 0).symbol, -1);
     ASSERT_NE(view().of_get_reduz_sprite(1, 0), nullptr);
-    EXPECT_TRUE(view().of_get_reduz_sprite(1, 0)->dd_waiting);
+    EXPECT_TRUE(view().of_get_reduz_sprite(1, 0)->dd_waiting());
     EXPECT_TRUE(view().is_downing_active) << "a waiting piece keeps the board unsettled";
     ASSERT_TRUE(settle(5));
     EXPECT_EQ(colours(), ".12/003/130/221");
@@ -219,4 +219,97 @@ TEST_F(RulesTest, PiecesOfAColourBombsColourLandingSoonAfterItFiredAreHitToo) {
         EXPECT_EQ(pieces, 2);
         EXPECT_EQ(hit, k.hit ? pieces : 0);
     }
+}
+
+// One frame's pass sees the spaces its own moves leave: the piece above a
+// piece that moved follows it at once, and so does a piece beside it, one
+// row up, in the column after.
+TEST_F(RulesTest, AMoveOpensTheWayForThePiecesAboveAndBesideInTheSameFrame) {
+    play(stones({"9,9,9", "9,2,0", "1,9,3", "-1,9,-1"}));
+    fall();
+    for (int i = 0; i < 10 && cell(0, 0).symbol < 0; ++i) stepFrames(1);
+    EXPECT_EQ(colours(), "###/#../2#0/1#3");
+    for (const CellPoint& p : {CellPoint(0, 0), CellPoint(1, 0), CellPoint(0, 2), CellPoint(1, 2)}) {
+        const SpriteReduz* sp = view().of_get_reduz_sprite(p.row, p.col);
+        ASSERT_NE(sp, nullptr) << p.row << "," << p.col;
+        EXPECT_TRUE(sp->dd_downing) << p.row << "," << p.col;
+    }
+    ASSERT_TRUE(fallen());
+    EXPECT_EQ(colours(), "###/#../2#0/1#3");
+    EXPECT_TRUE(sprites_on_cells());
+}
+
+// The tallest board: spaces on its bottom and top rows, a column of pieces
+// between them that moves down one cell at once.
+TEST_F(RulesTest, OnTheTallestBoardTheWholeColumnMovesFromTheTopRowDown) {
+    Level l;
+    l.rows = ReduzScreen::max_side;
+    l.cols = 3;
+    std::string expected;
+    for (int row = l.rows - 1; row >= 0; --row) {
+        const bool space = row == 0 || row == l.rows - 1;
+        const std::string piece = std::to_string(row % 2);
+        l.symbol.push_back((space ? std::string("-1") : piece) + ",9,9");
+        expected += (row >= l.rows - 2 ? std::string(".") : std::to_string((row + 1) % 2)) + "##/";
+    }
+    expected.pop_back();
+    play(l);
+    fall();
+    for (int i = 0; i < 10 && cell(0, 0).symbol < 0; ++i) stepFrames(1);
+    EXPECT_EQ(colours(), expected);
+    ASSERT_TRUE(fallen());
+    EXPECT_EQ(colours(), expected);
+    EXPECT_TRUE(sprites_on_cells());
+}
+
+// A sprite that a frame's pass sets falling moves on in that same frame:
+// from its cell, from a generator or out of a portal.
+TEST_F(RulesTest, ASpriteSetFallingMovesOnInTheSameFrame) {
+    struct Case {
+        const char* name;
+        Level level;
+        CellPoint to;
+        bool from_above;  // starts a cell above `to` (else on the cell above it)
+    };
+    Level spawn = full_board();
+    spawn.symbol[0] = "-1,1,2";
+    spawn.generators = true;
+    spawn.layers = "[new_cell_data]3,0,3,2[new_cell_data]\n";
+    Level portal = stones({"9,-1,9", "9,9,9", "2,9,9"});
+    portal.layers = "[from]2,1:0,0[from]\n";
+    const Case cases[] = {
+        {"straight down", stones({"2,9,9", "-1,9,9"}), CellPoint(0, 0), false},
+        {"from a generator", spawn, CellPoint(3, 0), true},
+        {"through a portal", portal, CellPoint(2, 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replay(c.level);
+        fall();
+        const SpriteReduz* sp = nullptr;
+        for (int i = 0; i < 10 && !(sp && sp->dd_downing); ++i) {
+            stepFrames(1);
+            sp = view().of_get_reduz_sprite(c.to.row, c.to.col);
+        }
+        ASSERT_NE(sp, nullptr);
+        ASSERT_TRUE(sp->dd_downing);
+        const float start = c.from_above ? view().of_get_cell_center(c.to.row, c.to.col).y + view().cell_height
+                                         : view().of_get_cell_center(c.to.row + 1, c.to.col).y;
+        EXPECT_LT(sp->getPositionY(), start - 1.0f);
+    }
+}
+
+// Once the board is quiet the fall looks at it again only when a sprite
+// starts waiting; such a sprite is let go on the next frame.
+TEST_F(RulesTest, ASpriteThatStartsWaitingOnAQuietBoardIsLetGo) {
+    play(full_board());
+    fall();
+    ASSERT_TRUE(fallen());
+    stepFrames(2);
+    SpriteReduz* sp = view().of_get_reduz_sprite(1, 1);
+    ASSERT_NE(sp, nullptr);
+    sp->set_dd_waiting(true);
+    stepFrames(1);
+    EXPECT_FALSE(sp->dd_waiting());
+    EXPECT_FALSE(view().is_downing_active);
 }

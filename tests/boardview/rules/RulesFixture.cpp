@@ -56,7 +56,7 @@ void RulesTest::empty(int row, int col) {
             if (!sp) return ::testing::AssertionFailure() << "no sprite on " << r << "," << c;
             if (sp->getPosition().distance(view().of_get_cell_center(r, c)) > 0.25f * view().cell_height)
                 return ::testing::AssertionFailure() << "sprite of " << r << "," << c << " off its centre";
-            if (sp->dd_downing || sp->dd_waiting)
+            if (sp->dd_downing || sp->dd_waiting())
                 return ::testing::AssertionFailure() << "sprite of " << r << "," << c << " still falling";
         }
     return ::testing::AssertionSuccess();

@@ -157,7 +157,7 @@ TEST_F(SpriteReduzTest, StraightFallKeepsAcceleratingWhenRetargeted) {
 
     // A waiting sprite holds still: its time does not grow.
     const plat::Vec2 held = s->getPosition();
-    s->dd_waiting = true;
+    s->set_dd_waiting(true);
     EXPECT_FALSE(s->dd_update_downing_pos(0.2f));
     EXPECT_DOUBLE_EQ(s->dd_time, 0.5);
     EXPECT_EQ(s->getPosition(), held);
