@@ -248,7 +248,7 @@ struct NodeSpec {
     Color3B title_color;
 
     // The common values.
-    std::string name;
+    NodeName name;  // held by every node built from the entry
     bool has_name = false, has_tag = false, has_size = false, has_anchor = false, has_position = false;
     bool has_rotation = false, has_skew = false, has_visible = false, has_opacity = false, has_color = false;
     bool has_z = false;
@@ -371,7 +371,9 @@ Checked<T> check(const Json& v, const char* key, const Reader& r, Read read) {
 
 void readCommon(const Json& v, NodeSpec& s, const Reader& r) {
     float x = 0, y = 0;
-    s.has_name = r.getString(v, "name", s.name);
+    std::string name;
+    s.has_name = r.getString(v, "name", name);
+    if (s.has_name) s.name = NodeName(name);
     s.has_tag = r.getInt(v, "tag", s.tag);
     s.has_size = r.getPair(v, "size", s.size.width, s.size.height);
     s.has_anchor = r.getPair(v, "anchor", s.anchor.x, s.anchor.y);

@@ -62,8 +62,6 @@ struct Node::NameIndex {
     std::vector<Node*> slots;  // null: free
     std::vector<size_t> hashes;
 
-    static size_t hashOf(const std::string& name) { return hashOfName(name); }
-
     void build(Node* root) {
         order.clear();
         collect(root);
@@ -73,14 +71,14 @@ struct Node::NameIndex {
         slots.assign(capacity, nullptr);
         hashes.assign(capacity, 0);
         for (Node* n : order) {
-            const size_t h = n->name_hash_;
+            const size_t h = n->nameHash();
             for (size_t i = h & mask;; i = (i + 1) & mask) {
                 if (!slots[i]) {
                     slots[i] = n;
                     hashes[i] = h;
                     break;
                 }
-                if (hashes[i] == h && slots[i]->name_ == n->name_) break;  // an earlier node keeps the name
+                if (hashes[i] == h && slots[i]->getName() == n->getName()) break;  // an earlier node keeps the name
             }
         }
         version = root->subtree_version_;
@@ -90,9 +88,9 @@ struct Node::NameIndex {
         for (Node* c : n->children_) collect(c);
     }
     Node* find(const std::string& name) const {
-        const size_t h = hashOf(name);
+        const size_t h = NodeName::hashOf(name);
         for (size_t i = h & mask; slots[i]; i = (i + 1) & mask)
-            if (hashes[i] == h && slots[i]->name_ == name) return slots[i];
+            if (hashes[i] == h && slots[i]->getName() == name) return slots[i];
         return nullptr;
     }
     static std::vector<Node*> order;
@@ -100,7 +98,19 @@ struct Node::NameIndex {
 
 std::vector<Node*> Node::NameIndex::order;
 
-size_t Node::hashOfName(const std::string& name) { return std::hash<std::string>{}(name); }
+const std::string& NodeName::empty() {
+    static const std::string kEmpty;
+    return kEmpty;
+}
+
+size_t Node::nameHash() {
+    if (!shared_name_.isEmpty()) return shared_name_.hash();
+    if (!name_hashed_) {
+        name_hash_ = NodeName::hashOf(name_);
+        name_hashed_ = true;
+    }
+    return name_hash_;
+}
 
 void Node::subtreeChanged() {
     const uint64_t v = ++s_subtree_changes;
@@ -108,18 +118,29 @@ void Node::subtreeChanged() {
 }
 
 void Node::setName(const std::string& n) {
-    if (name_ == n) return;
+    if (getName() == n) return;
+    shared_name_ = NodeName();
     name_ = n;
-    name_hash_ = NameIndex::hashOf(name_);
+    name_hashed_ = false;
+    subtreeChanged();
+}
+
+void Node::setName(const NodeName& n) {
+    if ((!n.isEmpty() && shared_name_.sameAs(n)) || getName() == n.str()) return;
+    shared_name_ = n;
+    name_.clear();
+    name_hashed_ = false;
     subtreeChanged();
 }
 
 Node* Node::create() { return createNode<Node>(); }
 
-Node::Node()
-    : scheduler_(Director::getInstance()->getScheduler()),
-      action_manager_(Director::getInstance()->getActionManager()),
-      event_dispatcher_(Director::getInstance()->getEventDispatcher()) {}
+Node::Node() {
+    Director* d = Director::getInstance();
+    scheduler_ = d->getScheduler();
+    action_manager_ = d->getActionManager();
+    event_dispatcher_ = d->getEventDispatcher();
+}
 
 Node::~Node() {
     if (!children_.empty()) treeChanged();
@@ -128,8 +149,8 @@ Node::~Node() {
         c->release();
     }
     children_.clear();
-    action_manager_->removeAllActionsFromTarget(this);
-    scheduler_->unscheduleAllForTarget(this);
+    if (had_actions_) action_manager_->removeAllActionsFromTarget(this);
+    if (had_schedules_) scheduler_->unscheduleAllForTarget(this);
     if (had_listener_) event_dispatcher_->removeEventListenersForTarget(this);
     if (user_object_) user_object_->release();
     if (program_state_) program_state_->release();
@@ -153,7 +174,7 @@ void Node::addChild(Node* child) { addChild(child, child ? child->local_z_ : 0);
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) return;
     if (child->parent_) {
-        logWarning("addChild: node '%s' already has a parent", child->name_.c_str());
+        logWarning("addChild: node '%s' already has a parent", child->getName().c_str());
         return;
     }
     if (child == this) return;
@@ -182,7 +203,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* c : children_)
-        if (c->name_ == name) return c;
+        if (c->getName() == name) return c;
     return nullptr;
 }
 
@@ -271,7 +292,7 @@ Node* Node::findByName(const std::string& name) {
 }
 
 Node* Node::walkByName(const std::string& name) {
-    if (name_ == name) return this;
+    if (getName() == name) return this;
     for (Node* c : children_)
         if (Node* r = c->walkByName(name)) return r;
     return nullptr;
@@ -479,29 +500,48 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* a) {
     if (!a) return nullptr;
+    had_actions_ = true;
     action_manager_->addAction(a, this, !running_);
     return a;
 }
 
 void Node::stopAction(Action* a) { action_manager_->removeAction(a); }
-void Node::stopAllActions() { action_manager_->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { action_manager_->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { action_manager_->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) { return action_manager_->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return action_manager_->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    if (had_actions_) action_manager_->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    if (had_actions_) action_manager_->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    if (had_actions_) action_manager_->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) { return had_actions_ ? action_manager_->getActionByTag(tag, this) : nullptr; }
+size_t Node::getNumberOfRunningActions() const {
+    return had_actions_ ? action_manager_->getNumberOfRunningActionsInTarget(this) : 0;
+}
 
 // --- scheduling -----------------------------------------------------------------
 
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
+void Node::toScheduler() {
+    if (had_schedules_) return;
+    had_schedules_ = true;
+    if (paused_) scheduler_->pauseTarget(this);
+}
+
 void Node::scheduleUpdateWithPriority(int priority) {
+    toScheduler();
     scheduler_->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (had_schedules_) scheduler_->unscheduleUpdate(this);
+}
 
 void Node::schedule(const std::function<void(float)>& cb, float interval, unsigned repeat, float delay,
                     const std::string& key) {
+    toScheduler();
     scheduler_->schedule(cb, this, interval, repeat, delay, !running_, key);
 }
 
@@ -515,19 +555,27 @@ void Node::scheduleOnce(const std::function<void(float)>& cb, float delay, const
     schedule(cb, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler_->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, this); }
-void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unschedule(const std::string& key) {
+    if (had_schedules_) scheduler_->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const { return had_schedules_ && scheduler_->isScheduled(key, this); }
+void Node::unscheduleAllCallbacks() {
+    // The scheduler forgets the pause with the schedules.
+    paused_ = false;
+    if (had_schedules_) scheduler_->unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
-    scheduler_->pauseTarget(this);
-    action_manager_->pauseTarget(this);
+    paused_ = true;
+    if (had_schedules_) scheduler_->pauseTarget(this);
+    if (had_actions_) action_manager_->pauseTarget(this);
     if (had_listener_) event_dispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
-    scheduler_->resumeTarget(this);
-    action_manager_->resumeTarget(this);
+    paused_ = false;
+    if (had_schedules_) scheduler_->resumeTarget(this);
+    if (had_actions_) action_manager_->resumeTarget(this);
     if (had_listener_) event_dispatcher_->resumeEventListenersForTarget(this);
 }
 

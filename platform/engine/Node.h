@@ -27,6 +27,48 @@ struct AffineTransform {
     static const AffineTransform IDENTITY;
 };
 
+// An immutable node name that many nodes hold without a copy of their own
+// (every node a layout builds from one entry holds the entry's). Its hash is
+// worked out when first asked for, once for all of them.
+class NodeName {
+public:
+    NodeName() = default;
+    explicit NodeName(const std::string& text) : rep_(text.empty() ? nullptr : new Rep{text}) {}
+    NodeName(const NodeName& o) : rep_(o.rep_) {
+        if (rep_) ++rep_->refs;
+    }
+    NodeName(NodeName&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
+    NodeName& operator=(NodeName o) noexcept {
+        std::swap(rep_, o.rep_);
+        return *this;
+    }
+    ~NodeName() {
+        if (rep_ && --rep_->refs == 0) delete rep_;
+    }
+    const std::string& str() const { return rep_ ? rep_->text : empty(); }
+    bool isEmpty() const { return !rep_; }
+    bool sameAs(const NodeName& o) const { return rep_ == o.rep_; }
+    size_t hash() const {
+        if (!rep_) return hashOf(empty());
+        if (!rep_->hashed) {
+            rep_->hash = hashOf(rep_->text);
+            rep_->hashed = true;
+        }
+        return rep_->hash;
+    }
+    static size_t hashOf(const std::string& text) { return std::hash<std::string>{}(text); }
+
+private:
+    struct Rep {
+        std::string text;
+        size_t hash = 0;
+        bool hashed = false;
+        unsigned refs = 1;  // nodes are made and dropped on one thread
+    };
+    static const std::string& empty();
+    Rep* rep_ = nullptr;
+};
+
 // The scene-graph node. Children are kept sorted by local z order, then by
 // the order they were added.
 class Node : public Ref {
@@ -37,8 +79,10 @@ public:
     virtual bool init() { return true; }
 
     // Identity.
-    const std::string& getName() const { return name_; }
+    const std::string& getName() const { return shared_name_.isEmpty() ? name_ : shared_name_.str(); }
     void setName(const std::string& n);
+    // The same name, held without a copy.
+    void setName(const NodeName& n);
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     static constexpr int INVALID_TAG = -1;
@@ -201,7 +245,6 @@ protected:
     void detachChild(Node* child, size_t index, bool cleanup);
     void insertChild(Node* child, int z);
 
-    std::string name_;
     int tag_ = INVALID_TAG;
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
@@ -241,6 +284,13 @@ private:
     static void treeChanged() { ++s_tree_version; }
     static uint64_t s_tree_version;
     bool had_listener_ = false;  // a scene-graph listener was added for it
+    // The scheduler and the action manager hear of a node only once it has
+    // given them something: most nodes never do, and are made, paused,
+    // resumed, cleaned up and dropped without a look-up there.
+    bool had_actions_ = false;    // an action was run on it
+    bool had_schedules_ = false;  // the scheduler has heard of it
+    bool paused_ = false;         // paused, while the scheduler has not heard of it
+    void toScheduler();
 
     // The subtree's names in pre-order, looked up by name.
     struct NameIndex;
@@ -252,8 +302,12 @@ private:
     uint64_t searched_version_ = 0;        // subtree_version_ at the last searches
     unsigned searches_ = 0;                // searches without an index at that version
     std::unique_ptr<NameIndex> name_index_;
-    static size_t hashOfName(const std::string& name);
-    size_t name_hash_ = hashOfName(std::string());  // of name_
+    // The name's hash, worked out when first needed after a rename.
+    size_t nameHash();
+    std::string name_;
+    NodeName shared_name_;         // when set, the name (and name_ is empty)
+    size_t name_hash_ = 0;         // of name_, while name_hashed_
+    bool name_hashed_ = false;
 };
 
 // A scene is the root of a running tree; its content size is the visible size.

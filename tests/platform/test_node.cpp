@@ -170,6 +170,52 @@ TEST_F(NodeTest, FrequentNameSearchesFollowEveryChangeOfTheSubtree) {
     }
 }
 
+// Nodes holding one shared name each keep it when another holder is renamed
+// or gone, after the name itself is dropped, and are found by it as nodes
+// named one by one are, also once the searches answer from an index.
+TEST_F(NodeTest, ASharedNameIsEachHoldersOwn) {
+    const std::string kLong = "a_name_longer_than_any_short_string";
+    Node* root = named("root");
+    {
+        const NodeName shared(kLong);
+        for (int i = 0; i < 3; ++i) {
+            Node* k = Node::create();
+            k->setName(shared);
+            k->setTag(i);
+            root->addChild(k);
+        }
+    }
+    scene_->addChild(root);
+    const std::vector<Node*> kids = root->getChildren();
+    auto found = [&](const std::string& name) {
+        int tag = Node::INVALID_TAG;
+        for (int i = 0; i < 4; ++i) {  // the third search of an unchanged tree builds the index
+            Node* n = root->findByName(name);
+            tag = n ? n->getTag() : Node::INVALID_TAG;
+        }
+        return tag;
+    };
+    EXPECT_EQ(found(kLong), 0);
+    EXPECT_EQ(root->getChildByName(kLong), kids[0]);
+
+    kids[0]->setName("other");
+    EXPECT_EQ(kids[1]->getName(), kLong);
+    EXPECT_EQ(found(kLong), 1);
+    EXPECT_EQ(found("other"), 0);
+
+    kids[2]->setName(NodeName("other"));  // the text of another's own name
+    EXPECT_EQ(found("other"), 0);
+    root->removeChild(kids[0]);
+    EXPECT_EQ(found("other"), 2);
+    root->removeChild(kids[1]);
+    EXPECT_EQ(found(kLong), Node::INVALID_TAG);
+    EXPECT_EQ(kids[2]->getName(), "other");
+    kids[2]->setName(NodeName());
+    EXPECT_EQ(kids[2]->getName(), "");
+    kids[1]->setName(NodeName());
+    EXPECT_EQ(kids[1]->getName(), "");
+}
+
 TEST_F(NodeTest, ChildrenKeepZOrderThenArrival) {
     Node* p = Node::create();
     for (auto [name, z] : std::vector<std::pair<std::string, int>>{{"m", 0}, {"hi", 5}, {"lo", -2}, {"m2", 0}}) {

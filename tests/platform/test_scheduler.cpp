@@ -209,6 +209,42 @@ TEST_F(SchedulerTest, PausedNodesHoldTheirTimersAndUpdates) {
     EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 0u);
 }
 
+// A node paused before it first schedules anything holds what it schedules
+// until it resumes; a clean-up forgets the pause with the schedules.
+TEST_F(SchedulerTest, APauseBeforeTheFirstScheduleHoldsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> before;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [](Node* n) { n->pause(); }, true},
+        {"paused, actions stopped", [](Node* n) { n->pause(); n->stopAllActions(); }, true},
+        {"paused, resumed", [](Node* n) { n->pause(); n->resume(); }, false},
+        {"paused, cleaned up", [](Node* n) { n->pause(); n->cleanup(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> order;
+        auto* t = new Ticker(&order, "t");
+        t->autorelease();
+        scene_->addChild(t);
+        c.before(t);
+        std::vector<int> log;
+        t->schedule(mark(log), 0.1f, "k");
+        t->scheduleUpdate();
+        frames(12);
+        EXPECT_EQ(log.empty(), c.held);
+        EXPECT_EQ(order.empty(), c.held);
+        t->resume();
+        frames(6);
+        EXPECT_FALSE(log.empty());
+        EXPECT_FALSE(order.empty());
+        t->removeFromParent();
+    }
+    EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 0u);
+}
+
 TEST_F(SchedulerTest, TimeScaleAndStoppedMainLoop) {
     Node* n = addNode();
     std::vector<int> log;
