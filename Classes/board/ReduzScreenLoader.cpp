@@ -941,18 +941,33 @@ void ReduzScreenLoader::of_load_data_new(const std::string& text, SpawnGrid& que
 }
 
 void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
+    constexpr size_t kSets = 50;
     auto load = [&](std::vector<SpawnGrid>& sets, const std::string& prefix) {
         sets.clear();
-        if (screen_text.find("[" + prefix) == std::string::npos) return;
-        sets.assign(50, PF::create_matrix(row_count, column_count, std::vector<int32_t>()));
-        bool any = false;
-        for (size_t n = 0; n < sets.size(); ++n) {
-            const std::string v = PF::key_format(screen_text, prefix + std::to_string(n));
-            if (v.size() <= 3) continue;
-            of_load_data_new(v, sets[n]);
-            any = true;
+        // The numbers whose marker the text holds, in one pass: only they can
+        // carry a grid.
+        const std::string open = "[" + prefix;
+        bool marked[kSets] = {};
+        for (size_t at = screen_text.find(open); at != std::string::npos; at = screen_text.find(open, at + 1)) {
+            const size_t from = at + open.size();
+            size_t end = from;
+            while (end < screen_text.size() && end - from < 2 && std::isdigit(static_cast<unsigned char>(screen_text[end])))
+                ++end;
+            if (end == from || end == screen_text.size() || screen_text[end] != ']') continue;
+            const std::string number = screen_text.substr(from, end - from);
+            const size_t n = static_cast<size_t>(std::stoi(number));
+            if (n < kSets && number == std::to_string(n)) marked[n] = true;
         }
-        if (!any) sets.clear();
+        std::vector<std::pair<size_t, std::string>> values;
+        for (size_t n = 0; n < kSets; ++n) {
+            if (!marked[n]) continue;
+            std::string v = PF::key_format(screen_text, prefix + std::to_string(n));
+            if (v.size() > 3) values.emplace_back(n, std::move(v));
+        }
+        // The sets are made only for a level with one to fill.
+        if (values.empty()) return;
+        sets.assign(kSets, PF::create_matrix(row_count, column_count, std::vector<int32_t>()));
+        for (const auto& [n, v] : values) of_load_data_new(v, sets[n]);
     };
     load(screen->new_step_data, "new_step_data_");
     load(screen->new_step_left_data, "new_step_left_data_");

@@ -130,6 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_saves);
     files->setSearchPaths({g_assets, std::string(FW_SOURCE_DIR) + "/Resources/"});
+    fs::create_directories(g_assets + "baby");
     fuzz::saves_without_sync();
     // The process-wide manager holds the wallet the tasks pay into; it reads nothing.
     if (!g || !g->magic) std::abort();
@@ -140,28 +141,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     files->flushSaves();
     fuzz::empty_dir(g_saves);
-    fuzz::empty_dir(g_assets);
     plat::UserDefault::destroyInstance();
-    // Every table absent from the input is an empty file, not the shipped one.
-    size_t index = 0, from = 0;
-    std::vector<bool> given(kPieceCount, false);
-    for (size_t i = 0; i <= size && index < kPieceCount; ++i) {
-        if (i != size && data[i] != 0xFE) continue;
-        const Piece& piece = kPieces[index];
-        const std::string path = (piece.asset ? g_assets : g_saves) + piece.name;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data) + from,
-                                                    static_cast<std::streamsize>(i - from));
-        given[index] = true;
-        ++index;
-        from = i + 1;
-    }
+    // The saves the input gives; every table is the input's piece, an empty
+    // file when it gives none, never the shipped one. The game writes no
+    // table, so a table is written again only when its text changes.
+    static std::string written[kPieceCount];
+    static bool any_written = false;
+    const std::vector<std::string> texts = fuzz::pieces(data, size, kPieceCount);
+    size_t given = 1;
+    for (size_t i = 0; i < size; ++i) given += data[i] == 0xFE;
     for (size_t k = 0; k < kPieceCount; ++k) {
-        if (given[k] || !kPieces[k].asset) continue;
-        const std::string path = g_assets + kPieces[k].name;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary);
+        const Piece& piece = kPieces[k];
+        if (!piece.asset) {
+            if (k < given) std::ofstream(g_saves + piece.name, std::ios::binary) << texts[k];
+            continue;
+        }
+        if (any_written && written[k] == texts[k]) continue;
+        std::ofstream(g_assets + piece.name, std::ios::binary | std::ios::trunc) << texts[k];
+        written[k] = texts[k];
     }
+    any_written = true;
     g->magic->piece_milk = static_cast<int64_t>(size % 40);
     wardrobe_round();
     tasks_round();

@@ -126,6 +126,38 @@ TEST_F(QueueTest, ExactMoveSets) {
     EXPECT_TRUE(board->new_step_left_data.empty());
 }
 
+// Only a marker naming a set by its own number (0 to 49, no leading zero,
+// closed at once) fills that set.
+TEST_F(QueueTest, MoveSetMarkers) {
+    struct Case {
+        const char* name;
+        std::string screen;
+        int filled;  // the set that holds 8,4; -1 for no sets
+    };
+    const std::string queue = "8,4,J";
+    const Case cases[] = {
+        {"plain", rec("new_step_data_9", queue), 9},
+        {"leading zero", rec("new_step_data_09", queue), -1},
+        {"past the last", rec("new_step_data_123", queue), -1},
+        {"no number", rec("new_step_data_", queue), -1},
+        {"broken marker before", "[new_step_data_" + rec("new_step_data_3", queue), 3},
+        {"the last one", rec("new_step_data_49", queue), 49},
+        {"opened only", "[new_step_data_5]" + queue, -1},
+        {"other set's marker", rec("new_step_left_data_6", queue) + "[new_step_data_6", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        build(board_text(9, 9, map9 + k.screen));
+        if (k.filled < 0) {
+            EXPECT_TRUE(board->new_step_data.empty());
+            continue;
+        }
+        ASSERT_EQ(board->new_step_data.size(), 50u);
+        for (int n = 0; n < 50; ++n)
+            EXPECT_EQ(board->new_step_data[n][8][4].empty(), n != k.filled) << n;
+    }
+}
+
 TEST_F(QueueTest, QueuesTakeOverByMovesMadeAndMovesLeft) {
     build(board_text(9, 9, map9 + rec("new", "8,4") +
                                rec("new_cell_data", "8,4,0,0,0") + rec("new_cell_data_step_5", "8,4,1,1") +
