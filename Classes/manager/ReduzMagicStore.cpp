@@ -139,15 +139,19 @@ BuyPoint::BuyPoint(const std::string& buy_key_, const std::string& store_id_, fl
       price_text(price_text_) {}
 
 std::vector<BuyPoint> ReduzMagic::of_create_store_products() {
-    std::vector<BuyPoint> rows;
-    rows.reserve(sizeof kProducts / sizeof kProducts[0]);
-    for (const ProductRow& row : kProducts) {
-        char price_text[32];
-        snprintf(price_text, sizeof price_text, "%.2f", static_cast<double>(row.price));
-        rows.emplace_back(row.buy_key, row.store_id, row.price, coin_big_count(row.award), 0, 0, false, row.award,
-                          "$", price_text);
-    }
-    return rows;
+    // The same rows for every wallet: made once, then copied.
+    static const std::vector<BuyPoint> made = [] {
+        std::vector<BuyPoint> rows;
+        rows.reserve(sizeof kProducts / sizeof kProducts[0]);
+        for (const ProductRow& row : kProducts) {
+            char price_text[32];
+            snprintf(price_text, sizeof price_text, "%.2f", static_cast<double>(row.price));
+            rows.emplace_back(row.buy_key, row.store_id, row.price, coin_big_count(row.award), 0, 0, false, row.award,
+                              "$", price_text);
+        }
+        return rows;
+    }();
+    return made;
 }
 
 bool ReduzMagic::of_buy(int32_t index) {

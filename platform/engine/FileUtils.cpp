@@ -174,7 +174,7 @@ public:
 
     void save(const std::string& home, const std::string& path, const std::string& text) {
         auto shared = std::make_shared<const std::string>(text);
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (unreadable_.count(path)) {
             drop_locked(path);
             return;
@@ -185,6 +185,7 @@ public:
             return;
         }
         enqueue_locked(home, {{path, std::move(shared)}});
+        work_off(lock);
     }
 
     void begin_group() {
@@ -193,11 +194,12 @@ public:
     }
 
     void end_group(const std::string& home) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (group_depth_ == 0 || --group_depth_ > 0 || group_.empty()) return;
         Entries entries;
         entries.swap(group_);
         enqueue_locked(home, std::move(entries));
+        work_off(lock);
     }
 
     void keep_aside(const std::string& path, const std::string& aside) {
@@ -273,7 +275,7 @@ public:
     // open group it lands with the group. A file that could not be read is
     // kept, as it is never written over.
     void remove(const std::string& home, const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (unreadable_.count(path)) return;
         if (group_depth_ > 0) {
             put(group_, path, nullptr);
@@ -281,6 +283,13 @@ public:
             return;
         }
         enqueue_locked(home, {{path, nullptr}});
+        work_off(lock);
+    }
+
+    // The disk calls of saves, for a call made straight away.
+    SaveDisk& disk() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return *disk_;
     }
 
     // The paths whose newest text is not on the disk yet.
@@ -301,10 +310,11 @@ public:
         return out;
     }
 
-    void set_disk(SaveDisk* disk) {
+    void set_disk(SaveDisk* disk, bool on_caller) {
         std::unique_lock<std::mutex> lock(mutex_);
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
         disk_ = disk ? disk : &system_;
+        on_caller_ = disk && on_caller;
     }
 
     std::vector<SaveProblem> take_problems() {
@@ -397,7 +407,7 @@ private:
         for (Entry& e : entries) put(job.entries, e.path, std::move(e.text));
         for (const Entry& e : job.entries) pending_[e.path] = {e.text, job.id};
         queue_.push_back(std::move(job));
-        work_.notify_one();
+        if (!on_caller_) work_.notify_one();
     }
 
     // A save of a file that could not be read is not written; said once.
@@ -417,29 +427,40 @@ private:
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            work_.wait(lock, [this] { return !queue_.empty(); });
-            Job job = std::move(queue_.front());
-            queue_.pop_front();
-            busy_ = true;
-            SaveDisk* disk = disk_;
-            lock.unlock();
-            const bool was_outstanding = !outstanding_.empty();
-            perform(job, *disk);
-            lock.lock();
-            for (const Entry& e : job.entries) {
-                auto it = pending_.find(e.path);
-                if (it != pending_.end() && it->second.job == job.id) pending_.erase(it);
-            }
-            if (was_outstanding || !outstanding_.empty()) {
-                for (auto it = pending_.begin(); it != pending_.end();) {
-                    if (it->second.job == kOutstanding) it = pending_.erase(it);
-                    else ++it;
-                }
-                for (const Entry& e : outstanding_) pending_.emplace(e.path, Pending{e.text, kOutstanding});
-            }
-            busy_ = false;
-            if (queue_.empty()) idle_.notify_all();
+            work_.wait(lock, [this] { return !queue_.empty() && !on_caller_; });
+            run_front(lock);
         }
+    }
+
+    // On the caller's thread, when saves are written there: the queue
+    // written out before the save that called returns.
+    void work_off(std::unique_lock<std::mutex>& lock) {
+        while (on_caller_ && !busy_ && !queue_.empty()) run_front(lock);
+    }
+
+    // The first job of the queue, written with the lock let go meanwhile.
+    void run_front(std::unique_lock<std::mutex>& lock) {
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        SaveDisk* disk = disk_;
+        lock.unlock();
+        const bool was_outstanding = !outstanding_.empty();
+        perform(job, *disk);
+        lock.lock();
+        for (const Entry& e : job.entries) {
+            auto it = pending_.find(e.path);
+            if (it != pending_.end() && it->second.job == job.id) pending_.erase(it);
+        }
+        if (was_outstanding || !outstanding_.empty()) {
+            for (auto it = pending_.begin(); it != pending_.end();) {
+                if (it->second.job == kOutstanding) it = pending_.erase(it);
+                else ++it;
+            }
+            for (const Entry& e : outstanding_) pending_.emplace(e.path, Pending{e.text, kOutstanding});
+        }
+        busy_ = false;
+        if (queue_.empty()) idle_.notify_all();
     }
 
     void perform(const Job& job, SaveDisk& disk) {
@@ -634,6 +655,7 @@ private:
     int group_depth_ = 0;
     uint64_t next_id_ = 1;
     bool busy_ = false;
+    bool on_caller_ = false;  // saves written on the thread that makes them
     SaveDisk system_;
     SaveDisk* disk_ = &system_;
     std::map<std::string, Aside> aside_;  // by the path of the file kept aside
@@ -706,6 +728,16 @@ bool SaveDisk::rename(const std::string& from, const std::string& to) {
 }
 
 bool SaveDisk::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::vector<std::string> SaveDisk::list(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code type_ec;
+        if (entry.is_regular_file(type_ec)) names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -794,13 +826,10 @@ void FileUtils::removeSave(const std::string& fullPath) { SaveWriter::get().remo
 
 std::vector<std::string> FileUtils::listWritableFiles() const {
     std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(writable_path_, ec)) {
-        std::error_code type_ec;
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : SaveWriter::get().disk().list(writable_path_)) {
         // A save on its way passes through "<name>.tmp", and a group through its record: no files of their own.
         const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-        if (!temp && name != kGroupRecord && entry.is_regular_file(type_ec)) names.insert(name);
+        if (!temp && name != kGroupRecord) names.insert(name);
     }
     for (const std::string& path : SaveWriter::get().removed_paths()) {
         if (path.compare(0, writable_path_.size(), writable_path_) == 0) names.erase(path.substr(writable_path_.size()));
@@ -823,20 +852,18 @@ void FileUtils::finishInterruptedSaves() {
 
 void FileUtils::removeStaleTempFiles() {
     flushSaves();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(writable_path_, ec)) {
-        const std::string name = entry.path().filename().string();
+    SaveDisk& disk = SaveWriter::get().disk();
+    for (const std::string& name : disk.list(writable_path_)) {
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
-        std::error_code type_ec;
-        if (!entry.is_regular_file(type_ec)) continue;
-        std::error_code remove_ec;
-        if (fs::remove(entry.path(), remove_ec)) {
+        if (disk.remove(writable_path_ + name)) {
             log(LogLevel::Info, "FileUtils", "removed %s, left by a save that did not finish", name.c_str());
         }
     }
 }
 
-void FileUtils::setSaveDisk(SaveDisk* disk) { SaveWriter::get().set_disk(disk); }
+void FileUtils::setSaveDisk(SaveDisk* disk, SaveThread thread) {
+    SaveWriter::get().set_disk(disk, thread == SaveThread::caller);
+}
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);

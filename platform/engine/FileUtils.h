@@ -26,7 +26,14 @@ public:
     virtual bool close(int fd);
     virtual bool rename(const std::string& from, const std::string& to);
     virtual bool remove(const std::string& path);
+    // The names of the regular files in the folder.
+    virtual std::vector<std::string> list(const std::string& folder);
 };
+
+// Where saves are written: on the one writer thread, or on the thread that
+// makes them, before the call returns (for a disk in memory, where handing
+// each save to another thread costs more than writing it).
+enum class SaveThread { writer, caller };
 
 // A save that did not reach the disk, and why.
 struct SaveProblem {
@@ -120,8 +127,9 @@ public:
     // Removes the "*.tmp" files that a process stopped in the middle of a
     // save left in the writable directory.
     void removeStaleTempFiles();
-    // The disk calls of saves; null gives back the system's.
-    void setSaveDisk(SaveDisk* disk);
+    // The disk calls of saves (and of the writable directory's listing);
+    // null gives back the system's, written on the writer thread.
+    void setSaveDisk(SaveDisk* disk, SaveThread thread = SaveThread::writer);
 
     // Plain writes (absolute or relative to the process); false on failure.
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;

@@ -1,14 +1,17 @@
 // What the fuzz targets share: a property check that names itself, folders
 // made once per process in memory (removed at exit), the game's folder set up
-// once, saves that skip the wait for the disk, whole-file writes, an input cut
-// into pieces, and the end of an input.
+// once, saves that skip the wait for the disk or stay in memory, whole-file
+// writes, an input cut into pieces, and the end of an input.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,6 +64,99 @@ struct NoSyncDisk : plat::SaveDisk {
 inline void saves_without_sync() {
     static NoSyncDisk disk;
     plat::FileUtils::getInstance()->setSaveDisk(&disk);
+}
+
+// Saves held in memory, by full path: the writer's calls as they are (temp
+// file, sync, rename), only the bytes stay in the process. A target puts an
+// input's files here and reads back what the game wrote; files() is also how
+// an input starts from a known state.
+class MemoryDisk : public plat::SaveDisk {
+public:
+    using Files = std::map<std::string, std::string>;
+
+    plat::SaveRead read(const std::string& path, std::string& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = files_.find(path);
+        if (it == files_.end()) {
+            out.clear();
+            errno = ENOENT;
+            return plat::SaveRead::missing;
+        }
+        out = it->second;
+        return plat::SaveRead::read;
+    }
+    int create(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        files_[path].clear();
+        open_[next_] = path;
+        return next_++;
+    }
+    int openFolder(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_[next_] = std::string();  // a folder: its sync has nothing to do
+        (void)path;
+        return next_++;
+    }
+    bool write(int fd, const char* data, size_t size) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = open_.find(fd);
+        if (it == open_.end() || it->second.empty()) return fail(EBADF);
+        files_[it->second].append(data, size);
+        return true;
+    }
+    bool sync(int fd) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return open_.count(fd) ? true : fail(EBADF);
+    }
+    bool close(int fd) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return open_.erase(fd) ? true : fail(EBADF);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = files_.find(from);
+        if (it == files_.end()) return fail(ENOENT);
+        std::string text = std::move(it->second);
+        files_.erase(it);
+        files_[to] = std::move(text);
+        return true;
+    }
+    bool remove(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return files_.erase(path) ? true : fail(ENOENT);
+    }
+    std::vector<std::string> list(const std::string& folder) override {
+        std::string prefix = folder;
+        if (prefix.empty() || prefix.back() != '/') prefix += '/';
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> names;
+        for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+            const std::string name = it->first.substr(prefix.size());
+            if (name.find('/') == std::string::npos) names.push_back(name);
+        }
+        return names;
+    }
+
+    // Every file, by full path (saves finished: call after flushSaves()).
+    Files& files() { return files_; }
+
+private:
+    static bool fail(int error) {
+        errno = error;
+        return false;
+    }
+
+    std::mutex mutex_;
+    Files files_;
+    std::map<int, std::string> open_;  // open fd -> its file ("" for a folder)
+    int next_ = 3;
+};
+
+// Every save of the process kept in memory and written as it is made.
+inline MemoryDisk& saves_in_memory() {
+    static auto* disk = new MemoryDisk();
+    plat::FileUtils::getInstance()->setSaveDisk(disk, plat::SaveThread::caller);
+    return *disk;
 }
 
 // The game set up once for a target: a writable folder of its own, the

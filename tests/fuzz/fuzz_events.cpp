@@ -27,12 +27,13 @@
 namespace {
 
 std::string g_dir;
+fuzz::MemoryDisk* g_disk = nullptr;
 
 // An asset of the search path.
 void write_asset(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
 
-// A save as an earlier run left it on the disk.
-void write_save(const std::string& name, const std::string& text) { write_asset(name, text); }
+// A save as an earlier run left it.
+void write_save(const std::string& name, const std::string& text) { g_disk->files()[g_dir + name] = text; }
 
 bool same_states(const GoldenTicketManager& a, const GoldenTicketManager& b) {
     if (a.rows.size() != b.rows.size()) return false;
@@ -162,7 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = fuzz::make_dir("fuzz_events");
     plat::FileUtils::getInstance()->setWritablePath(g_dir);
     plat::FileUtils::getInstance()->setSearchPaths({g_dir});
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     return 0;
 }
 
@@ -173,15 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: fuzz_pass(text, ""); break;
         case 1: fuzz_pass("[award_list]\n0::coin_little,5::coin_big,5::12\n18::hammer,1::bomb,2\n[award_list]", text); break;
         case 2: fuzz_treasure(text, 1 + data[1]); break;
-        case 3:
-            *g->magic = ReduzMagic();
+        case 3: {
+            static const ReduzMagic fresh;
+            *g->magic = fresh;
             fuzz_building(text, data[1] % 16);
             break;
+        }
         default: fuzz_weights(text, data[1] % 20); break;
     }
-    // This input's saves are on the disk before the next one's files go
-    // there, and nothing it queued is left over as a leak.
+    // This input's saves go with it: the next one starts with none, and
+    // nothing it made is left over as a leak.
     plat::FileUtils::getInstance()->flushSaves();
+    g_disk->files().clear();
     fuzz::end_input();
     return 0;
 }

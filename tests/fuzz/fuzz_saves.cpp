@@ -9,11 +9,7 @@
 // piece leaves that file absent.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -26,8 +22,6 @@
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTask.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,15 +50,9 @@ const char* const kSaves[] = {
 constexpr size_t kSaveCount = sizeof kSaves / sizeof kSaves[0];
 
 std::string g_dir;
+fuzz::MemoryDisk* g_disk = nullptr;
 
 #define check FUZZ_CHECK
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A fresh manager standing in for the process-wide one, freed with its
 // sub-managers.
@@ -169,7 +157,7 @@ Seen start_and_save(bool write) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     g_dir = fuzz::game_folder("fuzz_saves");
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     // The whole start once, on the empty folder: the content every start reads the same.
     g->of_init_app_data();
     g->of_init_model("001");
@@ -180,9 +168,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
-    // The last input ended with its saves on the disk.
-    fuzz::empty_dir(g_dir);
-    std::error_code ec;
+    // The last input ended with its saves written: the folder holds only this one's.
+    fuzz::MemoryDisk::Files& disk = g_disk->files();
+    disk.clear();
 
     std::vector<std::string> given(kSaveCount);
     std::vector<bool> present(kSaveCount, false);
@@ -191,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i == size || data[i] == 0xFE) {
             given[index].assign(reinterpret_cast<const char*>(data) + from, i - from);
             present[index] = true;
-            std::ofstream(g_dir + kSaves[index], std::ios::binary) << given[index];
+            disk[g_dir + kSaves[index]] = given[index];
             ++index;
             from = i + 1;
         }
@@ -202,16 +190,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files->flushSaves();
     // A copy kept aside is the file as it was given, byte for byte.
     for (size_t i = 0; i < kSaveCount; ++i) {
-        const std::string aside = g_dir + kSaves[i] + ".corrupt";
-        if (fs::exists(aside, ec)) check(present[i] && read_file(aside) == given[i]);
+        const auto aside = disk.find(g_dir + kSaves[i] + ".corrupt");
+        if (aside != disk.end()) check(present[i] && aside->second == given[i]);
     }
     // Nothing half written is left.
-    for (const auto& entry : fs::directory_iterator(g_dir, ec)) check(entry.path().extension() != ".tmp");
+    for (const auto& file : disk) {
+        const std::string& path = file.first;
+        check(path.size() < 4 || path.compare(path.size() - 4, 4, ".tmp") != 0);
+    }
 
     // The next start reads what this one wrote.
     const Seen again = start_and_save(false);
     files->flushSaves();
     check(same(written, again));
+    // The input's files go with it, so that it ends holding no more memory than it began with.
+    disk.clear();
     fuzz::end_input();
     return 0;
 }

@@ -6,6 +6,8 @@
 // read back the same; every event line is one "name=value" line; a restore
 // opens exactly the levels of a restorable record and nothing otherwise,
 // and a record its reader finds nothing in leaves its local save alone.
+// Every input starts from the state the process's start left: the saves and
+// the models a restore writes into are put back after each one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,49 @@
 namespace {
 
 #define check FUZZ_CHECK
+
+fuzz::MemoryDisk* g_disk = nullptr;
+
+// What the process's start left, in the saves and in the models a restore
+// or the tracker's round changes.
+struct StartState {
+    fuzz::MemoryDisk::Files files;
+    ReduzMagic magic;
+    GoldenTicketManager pass;
+    BabyDressup wardrobe;
+    std::vector<AreaConfig> areas;
+    std::vector<StoryEventList> story_events;
+    std::vector<ActivityConfig> activities;
+    std::vector<int> activity_part_counts;
+    std::string area_id;
+    std::string remote_config;
+};
+StartState* g_start = nullptr;
+
+void keep_start() {
+    const StoryManager& story = *StoryManager::getInstance();
+    g_start = new StartState{g_disk->files(),     *g->magic,         *g->golden_ticket,
+                             *g->baby_dressup,    story.area_list,   story.story_event_list,
+                             story.activity_list, story.activity_part_counts, story.area_id,
+                             g->remote_config};
+}
+
+// Copied back over what is there, the models only after a restore (the
+// only step that writes into them): the memory in use ends as it began.
+void back_to_start(bool restored) {
+    g_disk->files() = g_start->files;
+    g->remote_config = g_start->remote_config;
+    if (!restored) return;
+    StoryManager& story = *StoryManager::getInstance();
+    *g->magic = g_start->magic;
+    *g->golden_ticket = g_start->pass;
+    *g->baby_dressup = g_start->wardrobe;
+    story.area_list = g_start->areas;
+    story.story_event_list = g_start->story_events;
+    story.activity_list = g_start->activities;
+    story.activity_part_counts = g_start->activity_part_counts;
+    story.area_id = g_start->area_id;
+}
 
 bool same_facts(const ReduzZarvoTrack& a, const ReduzZarvoTrack& b) {
     return a.max_level == b.max_level && a.last_level == b.last_level && a.last_model == b.last_model &&
@@ -88,7 +133,8 @@ void tracker_round(const std::vector<std::string>& in) {
     g->tracker = nullptr;
 }
 
-void restore_round(const std::string& record) {
+// Whether the record was restored.
+bool restore_round(const std::string& record) {
     ReduzStage& stage = *g->stage;
     for (ReduzStagePoint& p : stage.points) p = ReduzStagePoint();
     const std::vector<std::string> files = {g->magic->save_file_name, g->golden_ticket->save_file_name,
@@ -97,12 +143,13 @@ void restore_round(const std::string& record) {
     for (const std::string& f : files) before.push_back(PF::read_string(f));
     const int64_t level = account_restore::server_level(record);
     const bool restorable = level >= 1 && level <= 99999;
-    check(account_restore::restore(record) == restorable);
+    const bool restored = account_restore::restore(record);
+    check(restored == restorable);
     for (size_t i = 0; i < stage.points.size(); ++i)
         check(stage.points[i].opened == (restorable && static_cast<int64_t>(i) < level));
     if (!restorable) {
         for (size_t i = 0; i < files.size(); ++i) check(PF::read_string(files[i]) == before[i]);
-        return;
+        return false;
     }
     const std::string wallet = PF::key(record, "magic_server_save");
     const std::string pass = PF::key(record, "golden_ticket_save");
@@ -114,6 +161,7 @@ void restore_round(const std::string& record) {
     if (!StoryManager::of_server_progress_readable(activity, "activity_data"))
         check(PF::read_string(files[3]) == before[3]);
     check(g->magic->money1 >= 0 && g->magic->life >= 0);
+    return true;
 }
 
 }  // namespace
@@ -121,11 +169,13 @@ void restore_round(const std::string& record) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     fuzz::game_folder("fuzz_track_account");
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     // One start for the process: the models a restore writes into.
     g->of_init_app_data();
     g->of_init_model("001");
     StoryManager::getInstance()->of_load_part_config1();
+    plat::FileUtils::getInstance()->flushSaves();
+    keep_start();
     return 0;
 }
 
@@ -134,9 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReduzZarvoTrack* tracker = g->tracker;
     tracker_round(in);
     g->tracker = tracker;
-    restore_round(in[4]);
+    const bool restored = restore_round(in[4]);
     // The writer's work done within the input, so that its memory is too.
     plat::FileUtils::getInstance()->flushSaves();
+    back_to_start(restored);
     fuzz::end_input();
     return 0;
 }

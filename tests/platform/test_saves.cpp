@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <set>
 #include <string>
@@ -384,6 +385,59 @@ TEST_F(SaveWriterTest, TempFilesLeftByAStoppedSaveAreRemoved) {
     fu->removeStaleTempFiles();
     for (const char* gone : {"pub.tmp", "pub.corrupt.tmp"}) EXPECT_FALSE(dir.exists(gone)) << gone;
     for (const char* kept : {"pub", "tmp", "pub.tmpl", "folder.tmp/inside"}) EXPECT_TRUE(dir.exists(kept)) << kept;
+}
+
+// A disk of its own may have saves written on the thread that makes them:
+// each is in place when its call returns, a group when the group ends, in
+// the same steps as on the writer thread.
+TEST_F(SaveWriterTest, OnTheCallersThreadEachSaveIsInPlaceWhenItsCallReturns) {
+    struct ThreadDisk : testsupport::WatchedDisk {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        int create(const std::string& p) override {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            }
+            return WatchedDisk::create(p);
+        }
+    } own;
+    fu->setWritablePath(dir.path());
+    fu->setSaveDisk(&own, plat::SaveThread::caller);
+    fu->saveFile(path("pub"), "one");
+    EXPECT_EQ(on_disk(path("pub")), "one");
+    {
+        plat::SaveGroup group;
+        fu->saveFile(path("wallet"), "cash 50");
+        fu->saveFile(path("home"), "part built");
+        EXPECT_FALSE(std::filesystem::exists(path("wallet")));
+    }
+    EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")), "cash 50 / part built");
+    EXPECT_FALSE(std::filesystem::exists(path("saves.group")));
+    EXPECT_EQ(renames_and_removes(own.calls()),
+              (Calls{"rename pub.tmp pub", "rename saves.group.tmp saves.group", "rename wallet.tmp wallet",
+                     "rename home.tmp home", "remove saves.group"}));
+    EXPECT_EQ(own.threads, (std::set<std::thread::id>{std::this_thread::get_id()}));
+    // The system's disk is written on the writer thread again.
+    fu->setSaveDisk(&disk);
+    fu->saveFile(path("pub"), "two");
+    fu->flushSaves();
+    EXPECT_EQ(on_disk(path("pub")), "two");
+}
+
+// The listing of the writable folder and the clearing of stale temp files
+// go through the disk of saves: what it holds is what the game finds.
+TEST_F(SaveWriterTest, TheWritableFolderIsListedAndClearedThroughTheDiskOfSaves) {
+    struct ListedDisk : testsupport::WatchedDisk {
+        std::vector<std::string> list(const std::string&) override {
+            return {"today_level_played_3", "pub.tmp", "saves.group", "pub"};
+        }
+    } own;
+    fu->setWritablePath(dir.path());
+    fu->setSaveDisk(&own);
+    EXPECT_EQ(fu->listWritableFiles(), (std::vector<std::string>{"pub", "today_level_played_3"}));
+    fu->removeStaleTempFiles();
+    EXPECT_EQ(renames_and_removes(own.calls()), (Calls{"remove pub.tmp"}));
 }
 
 // A read skips a file unchanged since it was last read; every change to it,
