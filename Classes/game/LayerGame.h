@@ -46,6 +46,8 @@ public:
     // Set-up (LayerGame.cpp).
     void of_load_buffer();
     void of_init_ui();
+    // The same in steps, a frame each, when the router makes the scene.
+    void of_init_ui_in_steps();
     void of_clear_memory();
 
     // Start chain (LayerGameStart.cpp).
@@ -137,6 +139,12 @@ public:
     plat::Vec2 role_position;
 
 private:
+    // The parts of the set-up: the entry's flags, the level layout, the
+    // board view, then the bars, icons and input.
+    void of_init_flags();
+    void of_init_layout();
+    void of_init_board();
+    void of_init_bars();
     void of_delete_panels();
     // The start chain, and what it leaves placed; run once the layer is in
     // the running scene.

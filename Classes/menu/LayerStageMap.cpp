@@ -66,15 +66,22 @@ bool LayerStageMap::init() {
     return true;
 }
 
+// The home bar, then the home view, each in a frame of its own behind the
+// loading overlay.
 void LayerStageMap::of_init() {
-    coin_panel = PanelCoinPub::make(this, 99, this);
-    if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
-    of_init_room();
-    if (coin_panel) {
-        coin_panel->setVisible(false);
-        coin_panel->runAction(plat::Sequence::create(plat::DelayTime::create(1.5f), plat::Show::create()));
-    }
-    of_run_after(this, 0.1f, [this]() { of_init_post(); });
+    SceneRouter::build_in_steps(this, {[this]() {
+                                           coin_panel = PanelCoinPub::make(this, 99, this);
+                                           if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
+                                       },
+                                       [this]() {
+                                           of_init_room();
+                                           if (coin_panel) {
+                                               coin_panel->setVisible(false);
+                                               coin_panel->runAction(plat::Sequence::create(
+                                                   plat::DelayTime::create(1.5f), plat::Show::create()));
+                                           }
+                                           of_run_after(this, 0.1f, [this]() { of_init_post(); });
+                                       }});
 }
 
 void LayerStageMap::of_init_room() {

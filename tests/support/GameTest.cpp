@@ -106,7 +106,15 @@ int playedEffects(const std::string& file) {
 
 void stepFrames(unsigned frames, float dt) {
     auto* d = plat::Director::getInstance();
-    for (unsigned i = 0; i < frames; ++i) d->mainLoop(dt);
+    // The frames of a build in steps come on top: they are no game time.
+    auto build = [d, dt] {
+        while (d->isBuilding() && d->isAnimating()) d->mainLoop(dt);
+    };
+    for (unsigned i = 0; i < frames; ++i) {
+        build();
+        d->mainLoop(dt);
+    }
+    build();
 }
 
 void stepSeconds(double seconds) {

@@ -53,7 +53,8 @@ void searchFirst(const std::string& folder);
 // Sound effects of that file played since the audio log was last cleared.
 int playedEffects(const std::string& file);
 
-// Frames of 1/60 s (or dt) through Director::mainLoop.
+// Frames of 1/60 s (or dt) through Director::mainLoop, of game time: the
+// frames of a build in steps, before, between and after them, come on top.
 void stepFrames(unsigned frames, float dt = kFrame);
 // The frames of 1/60 s that cover the seconds (rounded up).
 void stepSeconds(double seconds);
