@@ -201,6 +201,17 @@ void Director::mainLoop(float dt) {
         return;
     }
     if (next_) setNextScene();
+    if (!build_steps_.empty()) {
+        // The scene builds in steps as it enters: the rest of this frame
+        // comes once they have run.
+        build_steps_.push_back([this, dt] { runFrame(dt); });
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
+    runFrame(dt);
+}
+
+void Director::runFrame(float dt) {
     if (release_held_) {
         release_held_ = false;
         if (view_) view_->releaseHeld();

@@ -120,7 +120,9 @@ public:
     // count moves. Touches that begin meanwhile are dropped, and a touch
     // that ends meanwhile is cancelled once the build is done; keys are
     // held and given out, in order, at the start of the first frame after
-    // it, once a scene switch left by the build has been made.
+    // it, once a scene switch left by the build has been made. Steps added
+    // as a scene enters hold back the rest of that frame (its updates,
+    // timers and actions) until they have run.
     void addBuildStep(std::function<void()> step);
     bool isBuilding() const { return !build_steps_.empty(); }
     // Frames that ran a build step since the director was made or reset.
@@ -134,6 +136,8 @@ private:
     enum class PendingKind { Push, Replace, Pop };
     Director();
     void setNextScene();
+    // The frame after the scene switch: held input, the scheduler.
+    void runFrame(float dt);
     void setPending(Scene* s, PendingKind kind);
 
     GLView* view_ = nullptr;

@@ -106,6 +106,45 @@ TEST_F(BuildStepsTest, OneStepAFrameInOrderWhileTheGameTimeStandsStill) {
     EXPECT_DOUBLE_EQ(d->getTotalTime(), time + 2 * static_cast<double>(kFrame));
 }
 
+// A layer that builds itself in a step as it enters.
+class BuildingLayer : public Layer {
+public:
+    std::vector<std::string>* log = nullptr;
+    void onEnter() override {
+        Layer::onEnter();
+        Director::getInstance()->addBuildStep([this] { log->push_back("built"); });
+    }
+};
+
+TEST_F(BuildStepsTest, AnEnteringSceneThatBuildsHoldsBackTheRestOfItsFrame) {
+    Director* d = Director::getInstance();
+    RefPtr<Scene> next(Scene::create());
+    auto* layer = new BuildingLayer();
+    layer->init();
+    layer->autorelease();
+    layer->log = &log;
+    next->addChild(layer);
+    d->getScheduler()->scheduleUpdate(layer, 0, false, [&](float dt) {
+        log.push_back("update");
+        EXPECT_FLOAT_EQ(dt, kFrame);
+    });
+    d->replaceScene(next.get());
+    const double time = d->getTotalTime();
+    frames(1);
+    EXPECT_EQ(d->getRunningScene(), next.get());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(d->isBuilding());
+    frames(1);
+    EXPECT_EQ(log, std::vector<std::string>{"built"});
+    // The frame's own updates, with its time counted once.
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"built", "update"}));
+    EXPECT_FALSE(d->isBuilding());
+    EXPECT_DOUBLE_EQ(d->getTotalTime(), time + static_cast<double>(kFrame));
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"built", "update", "update"}));
+}
+
 TEST_F(BuildStepsTest, StoppedMainLoopRunsNoStep) {
     Director* d = Director::getInstance();
     steps(1);
@@ -149,17 +188,17 @@ TEST_F(BuildStepsTest, ATouchDownAsABuildStartsIsCancelledOnceItEnds) {
 TEST_F(BuildStepsTest, BackDuringABuildReachesTheSceneItLeaves) {
     Director* d = Director::getInstance();
     listenKeys(scene, "old");
-    Scene* next = Scene::create();
-    listenKeys(next, "new");
+    RefPtr<Scene> next(Scene::create());
+    listenKeys(next.get(), "new");
     steps(1);
-    d->addBuildStep([&] { d->replaceScene(next); });
+    d->addBuildStep([&] { d->replaceScene(next.get()); });
     view->handleKey(KeyCode::KEY_BACK, true);
     view->handleKey(KeyCode::KEY_BACK, false);
     frames(2);
     EXPECT_EQ(log, std::vector<std::string>{"step0"});
     // Given out once the scene the build made is up, and only once.
     frames(1);
-    EXPECT_EQ(d->getRunningScene(), next);
+    EXPECT_EQ(d->getRunningScene(), next.get());
     EXPECT_EQ(log, (std::vector<std::string>{"step0", "new back"}));
     frames(2);
     EXPECT_EQ(log.size(), 2u);
