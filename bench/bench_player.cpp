@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <unistd.h>
-#include <valgrind/callgrind.h>
-#include <set>
 
 #include "BenchAssets.h"
 #include "BenchClock.h"
@@ -121,11 +119,7 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     uint64_t frame = 0;
     const plat::Scene* last_scene = nullptr;
     bool was_building = false;
-    static std::set<uint64_t> dump;
-    if (const char* e = std::getenv("FW_DUMP")) { std::string t(e); size_t p=0; while (p<t.size()) { size_t q=t.find(',',p); if(q==std::string::npos)q=t.size(); dump.insert(std::stoull(t.substr(p,q-p))); p=q+1; } }
     run.shouldStop = [&] {
-        if (dump.count(frame)) { CALLGRIND_DUMP_STATS_AT(std::to_string(frame).c_str()); }
-        if (dump.count(frame + 1)) { CALLGRIND_ZERO_STATS; }
         const double now = thread_seconds();
         plat::Director* director = plat::Director::getInstance();
         const bool shown = director->getRunningScene() != last_scene;
