@@ -116,15 +116,22 @@ void LayerGame::update(float dt) {
 void LayerGame::of_load_buffer() {
     if (g->gaming_sound_list.empty() && g->gaming_sheet_list.empty()) {
         g->level_buffers_loaded = true;
-        of_init_ui();
-        SceneRouter::read_ahead(std::vector<std::string>(std::begin(kReadAhead), std::end(kReadAhead)));
-        // The overlay is found in the running scene: a layer that is not
-        // shown yet removes it once it is.
-        if (isRunning()) {
-            g->of_play_loading_disappear();
+        auto finish = [this] {
+            SceneRouter::read_ahead(std::vector<std::string>(std::begin(kReadAhead), std::end(kReadAhead)));
+            // The overlay is found in the running scene: a layer that is not
+            // shown yet removes it once it is.
+            if (isRunning()) {
+                g->of_play_loading_disappear();
+            } else {
+                runAction(plat::Sequence::create(plat::DelayTime::create(kPreloadStep),
+                                                 plat::CallFunc::create([] { g->of_play_loading_disappear(); })));
+            }
+        };
+        if (isRunning() || SceneRouter::making_scene_in_steps()) {
+            of_init_ui_in_steps(finish);
         } else {
-            runAction(plat::Sequence::create(plat::DelayTime::create(kPreloadStep),
-                                             plat::CallFunc::create([] { g->of_play_loading_disappear(); })));
+            of_init_ui();
+            finish();
         }
         return;
     }
@@ -152,10 +159,12 @@ void LayerGame::of_init_ui() {
 }
 
 // A scene switch waits for these; no touch reaches the layer meanwhile.
-void LayerGame::of_init_ui_in_steps() {
+void LayerGame::of_init_ui_in_steps(const std::function<void()>& then) {
     of_init_flags();
-    SceneRouter::build_in_steps(this, {[this] { of_init_layout(); }, [this] { of_init_board(); },
-                                       [this] { of_init_bars(); }});
+    std::vector<std::function<void()>> steps{[this] { of_init_layout(); }, [this] { of_init_board(); },
+                                             [this] { of_init_bars(); }};
+    if (then) steps.push_back(then);
+    SceneRouter::build_in_steps(this, std::move(steps));
 }
 
 void LayerGame::of_init_flags() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +47,9 @@ public:
     // Set-up (LayerGame.cpp).
     void of_load_buffer();
     void of_init_ui();
-    // The same in steps, a frame each, when the router makes the scene.
-    void of_init_ui_in_steps();
+    // The same in steps, a frame each (when the router makes the scene, or
+    // behind the loading overlay), `then` in a last one.
+    void of_init_ui_in_steps(const std::function<void()>& then = {});
     void of_clear_memory();
 
     // Start chain (LayerGameStart.cpp).
