@@ -118,6 +118,10 @@ void Player::act() {
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
     if (scene_ != scene) {
+        // What the player held of the scene left goes with it, so that the
+        // game frees that scene when it means to, not at the next result.
+        if (last_result_scene_ != scene) last_result_scene_ = nullptr;
+        if (attempt_.layer && attempt_.layer->getParent() != scene) attempt_.layer = nullptr;
         scene_ = scene;
         pass_seen_ = boxes_seen_ = rooms_seen_ = album_seen_ = false;
         progress();
