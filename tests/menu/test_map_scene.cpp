@@ -9,6 +9,7 @@
 #include "game/DialogSelect.h"
 #include "home/DialogRoomLayer.h"
 #include "home/DialogStoryTask.h"
+#include "host/DesktopRunner.h"
 #include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
@@ -59,6 +60,19 @@ protected:
         for (plat::Node* c : map_->getChildren())
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
+    }
+
+    // Frames one by one until a build in steps is under way; false when
+    // none starts within the frames.
+    static bool until_building(int frames = 10) {
+        plat::Director* director = plat::Director::getInstance();
+        for (int i = 0; i < frames && !director->isBuilding(); ++i) director->mainLoop(testsupport::kFrame);
+        return director->isBuilding();
+    }
+    int open_named(const std::string& name) const {
+        int open = 0;
+        for (plat::Node* c : map_->getChildren()) open += c->getName() == name;
+        return open;
     }
 
     LayerStageMap* map_ = nullptr;
@@ -205,6 +219,59 @@ TEST_F(MapSceneTest, BackAsksToExitOnceAtAnyTime) {
     int open = 0;
     for (plat::Node* c : map_->getChildren()) open += c->getName() == "dialog_exit_game";
     EXPECT_EQ(open, 1);
+}
+
+TEST_F(MapSceneTest, BackWhileTheHomeIsBuiltAsksToExitOnceItIsUp) {
+    enter();
+    ASSERT_TRUE(until_building());
+    EXPECT_EQ(map_->coin_panel, nullptr);
+    testsupport::pressBack();
+    EXPECT_EQ(open_named("dialog_exit_game"), 0) << "nothing is asked of a half-built home";
+    testsupport::stepFrames(1);
+    ASSERT_NE(map_->coin_panel, nullptr);
+    ASSERT_NE(map_->room_layer, nullptr);
+    EXPECT_EQ(open_named("dialog_exit_game"), 1);
+}
+
+TEST_F(MapSceneTest, ASecondTapWhileTheLevelStartIsBuiltIsDropped) {
+    save_levels_won(9);
+    enter_and_settle();
+    const plat::Vec2 start = testsupport::worldCentre(find("button_start_level"));
+    // The first tap through the view alone, so that the second lands while
+    // the level start is being built.
+    plat::host::DesktopRunner::tap(start);
+    ASSERT_TRUE(plat::Director::getInstance()->isBuilding());
+    plat::Director::getInstance()->mainLoop(testsupport::kFrame);
+    testsupport::tapAt(start);
+    testsupport::stepFrames(1);
+    int dialogs = 0;
+    for (plat::Node* c : map_->getChildren()) dialogs += dynamic_cast<DialogSelect*>(c) != nullptr;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(g->level_number, 10);
+    EXPECT_EQ(map_->coin_panel->effect_state, 1);
+    // The dialog is whole, its home bar included, and answers.
+    testsupport::stepSeconds(1.5);
+    DialogSelect* select = child<DialogSelect>();
+    ASSERT_NE(select, nullptr);
+    int bars = 0;
+    for (plat::Node* c : select->getChildren()) bars += dynamic_cast<PanelCoinPub*>(c) != nullptr;
+    EXPECT_EQ(bars, 1);
+    tap("button_close");
+    EXPECT_EQ(map_->coin_panel->effect_state, 2);
+}
+
+TEST_F(MapSceneTest, BackWhileTheLevelSceneIsBuiltIsNotTakenByTheMapItLeaves) {
+    save_levels_won(2);
+    enter_and_settle();
+    plat::host::DesktopRunner::tap(testsupport::worldCentre(find("button_start_level")));
+    ASSERT_TRUE(until_building());
+    testsupport::pressBack();
+    testsupport::stepFrames(1);
+    EXPECT_EQ(open_named("dialog_exit_game"), 0);
+    ASSERT_NE(find("layer_game_current"), nullptr);
+    EXPECT_EQ(find("dialog_exit_game"), nullptr);
+    EXPECT_EQ(find("dialog_pause_current_gaming"), nullptr);
+    EXPECT_EQ(g->level_number, 3);
 }
 
 TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {

@@ -64,6 +64,9 @@ plat::Node* findNode(const std::string& name, plat::Node* root = nullptr);
 // The centre of the node's content box in world space.
 plat::Vec2 worldCentre(const plat::Node* node);
 
+// Touches and keys that start a build in steps (the next screen) are
+// followed by its frames, which hold no game time; a build under way before
+// them is left to the test.
 // One finger through the view: press, a move to the same point, release.
 void tapAt(const plat::Vec2& point);
 // Taps the world centre of the named node; false when no such node.
