@@ -152,15 +152,31 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     return out;
 }
 
+// What a run of the pack needs: the assets, the desktop host and a sink for
+// the player's lines; it puts the director, host and clock back as it goes.
+struct PackRig {
+    explicit PackRig(const char* name) : assets(name), quiet(std::fopen("/dev/null", "w")) {
+        plat::host::HostBridge::setHost(&host);
+    }
+    ~PackRig() {
+        plat::Director::getInstance()->reset();
+        plat::host::HostBridge::setHost(nullptr);
+        plat::Clock::useSystem();
+        std::fclose(quiet);
+    }
+    BenchAssets assets;
+    plat::host::DesktopHost host;
+    FILE* quiet;
+};
+
 // Full level attempts per second of this thread's CPU time, and the
 // longest frame of the runs: of all frames, of the frames of a scene change
 // and of the others; the label says where the longest and the longest of the
 // others were.
 void BM_PlayerThroughThePack(benchmark::State& state) {
-    BenchAssets assets("bench_player");
-    plat::host::DesktopHost host;
-    plat::host::HostBridge::setHost(&host);
-    FILE* quiet = std::fopen("/dev/null", "w");
+    PackRig rig("bench_player");
+    BenchAssets& assets = rig.assets;
+    FILE* quiet = rig.quiet;
     double cpu = 0;
     double frames = 0;
     LongestFrame longest;
@@ -184,10 +200,6 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
         attempts += r.attempts;
         won += r.won;
     }
-    plat::Director::getInstance()->reset();
-    plat::host::HostBridge::setHost(nullptr);
-    plat::Clock::useSystem();
-    std::fclose(quiet);
     state.SetLabel(longest.said("longest frame") + "; " + longest_steady.said("longest without a scene change"));
     state.counters["attempts_per_s"] = cpu > 0 ? static_cast<double>(attempts) / cpu : 0;
     state.counters["frames_per_s"] = cpu > 0 ? frames / cpu : 0;
@@ -209,16 +221,11 @@ const char kFrameTimesVar[] = "FW_BENCH_FRAME_TIMES";
 // In such a process: the one run, its frame times written to the file the
 // variable names.
 void BM_PlayerFrameTimes(benchmark::State& state) {
-    BenchAssets assets("bench_player_frames");
-    plat::host::DesktopHost host;
-    plat::host::HostBridge::setHost(&host);
-    FILE* quiet = std::fopen("/dev/null", "w");
+    PackRig rig("bench_player_frames");
+    BenchAssets& assets = rig.assets;
+    FILE* quiet = rig.quiet;
     PlayerRun r;
     for (auto _ : state) r = play_the_pack(assets, quiet, 30, false, true);
-    plat::Director::getInstance()->reset();
-    plat::host::HostBridge::setHost(nullptr);
-    plat::Clock::useSystem();
-    std::fclose(quiet);
     FILE* out = std::fopen(std::getenv(kFrameTimesVar), "w");
     if (!out || !r.stuck.empty()) {
         if (out) std::fclose(out);
@@ -296,19 +303,15 @@ const bool kFrameBenchmarks = [] {
 // (the process's, the program and its assets included), and after the 30th
 // attempt, so that growth with the number of levels shows.
 void BM_PlayerLongRunMemory(benchmark::State& state) {
-    BenchAssets assets("bench_player_long");
-    plat::host::DesktopHost host;
-    plat::host::HostBridge::setHost(&host);
-    FILE* quiet = std::fopen("/dev/null", "w");
+    PackRig rig("bench_player_long");
+    BenchAssets& assets = rig.assets;
+    FILE* quiet = rig.quiet;
     PlayerRun r;
     for (auto _ : state) {
         r = play_the_pack(assets, quiet, 300, true);
         if (!r.stuck.empty()) state.SkipWithError(r.stuck.c_str());
     }
     plat::Director::getInstance()->reset();
-    plat::host::HostBridge::setHost(nullptr);
-    plat::Clock::useSystem();
-    std::fclose(quiet);
     state.counters["peak_rss_mb"] = r.peak_mb;
     state.counters["rss_after_30_mb"] = r.after_30_mb;
     state.counters["rss_end_mb"] = status_mb("VmRSS:");
