@@ -155,6 +155,7 @@ TEST_F(MapSceneTest, ShortOfMoneyTheLevelStartsWithTheDialogFromLevelSix) {
         save_levels_won(won);
         enter_and_settle();
         map_->doDialogAction(nullptr, room_less_money);
+        testsupport::stepFrames(1);  // the level start builds in frames of its own
         if (won == 5) {
             EXPECT_NE(child<DialogSelect>(), nullptr);
             EXPECT_EQ(g->level_number, 6);
@@ -266,8 +267,12 @@ TEST_F(MapSceneTest, BackWhileTheLevelSceneIsBuiltIsNotTakenByTheMapItLeaves) {
     plat::host::DesktopRunner::tap(testsupport::worldCentre(find("button_start_level")));
     ASSERT_TRUE(until_building());
     testsupport::pressBack();
+    plat::Director* director = plat::Director::getInstance();
+    while (director->isBuilding()) {
+        director->mainLoop(testsupport::kFrame);
+        EXPECT_EQ(open_named("dialog_exit_game"), 0) << "the map being left asks nothing";
+    }
     testsupport::stepFrames(1);
-    EXPECT_EQ(open_named("dialog_exit_game"), 0);
     ASSERT_NE(find("layer_game_current"), nullptr);
     EXPECT_EQ(find("dialog_exit_game"), nullptr);
     EXPECT_EQ(find("dialog_pause_current_gaming"), nullptr);
