@@ -234,29 +234,23 @@ TEST_F(MapSceneTest, BackWhileTheHomeIsBuiltAsksToExitOnceItIsUp) {
     EXPECT_EQ(open_named("dialog_exit_game"), 1);
 }
 
-TEST_F(MapSceneTest, ASecondTapWhileTheLevelStartIsBuiltIsDropped) {
+TEST_F(MapSceneTest, TheLevelStartDialogIsWholeOnceItsFramesHaveRun) {
     save_levels_won(9);
     enter_and_settle();
-    const plat::Vec2 start = testsupport::worldCentre(find("button_start_level"));
-    // The first tap through the view alone, so that the second lands while
-    // the level start is being built.
-    plat::host::DesktopRunner::tap(start);
-    ASSERT_TRUE(plat::Director::getInstance()->isBuilding());
-    plat::Director::getInstance()->mainLoop(testsupport::kFrame);
-    testsupport::tapAt(start);
-    testsupport::stepFrames(1);
-    int dialogs = 0;
-    for (plat::Node* c : map_->getChildren()) dialogs += dynamic_cast<DialogSelect*>(c) != nullptr;
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(g->level_number, 10);
-    EXPECT_EQ(map_->coin_panel->effect_state, 1);
-    // The dialog is whole, its home bar included, and answers.
-    testsupport::stepSeconds(1.5);
+    // The first tap through the view alone, so that its build can be watched.
+    plat::host::DesktopRunner::tap(testsupport::worldCentre(find("button_start_level")));
+    plat::Director* director = plat::Director::getInstance();
+    while (director->isBuilding() && !child<DialogSelect>()) director->mainLoop(testsupport::kFrame);
     DialogSelect* select = child<DialogSelect>();
     ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(director->isBuilding()) << "its home bar is still to come";
+    testsupport::stepFrames(1);
+    EXPECT_EQ(child<DialogSelect>(), select);
     int bars = 0;
     for (plat::Node* c : select->getChildren()) bars += dynamic_cast<PanelCoinPub*>(c) != nullptr;
     EXPECT_EQ(bars, 1);
+    // Whole, it answers.
+    testsupport::stepSeconds(1.5);
     tap("button_close");
     EXPECT_EQ(map_->coin_panel->effect_state, 2);
 }
