@@ -7,6 +7,7 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "game/DialogSelect.h"
+#include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
 #include "home/DialogStoryTask.h"
 #include "host/DesktopRunner.h"
@@ -271,6 +272,12 @@ TEST_F(MapSceneTest, BackWhileTheLevelSceneIsBuiltIsNotTakenByTheMapItLeaves) {
     EXPECT_EQ(find("dialog_exit_game"), nullptr);
     EXPECT_EQ(find("dialog_pause_current_gaming"), nullptr);
     EXPECT_EQ(g->level_number, 3);
+    // And the level goes on to start.
+    auto* level = dynamic_cast<LayerGame*>(find("layer_game_current"));
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < 600 && !(level->started && level->running); ++i) testsupport::stepFrames(1);
+    EXPECT_TRUE(level->started && level->running);
+    EXPECT_EQ(find("dialog_pause_current_gaming"), nullptr);
 }
 
 TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {
