@@ -28,9 +28,10 @@ class PanelBabyTaskIcons;
 // turns touches, the 1 s clock and the Back key into play, and leaves by a
 // new level scene (retry, next level) or for the map. Every wait is a delay
 // and a callback on the layer. A layer made before its scene runs builds its
-// board and bars at once and starts the chain as the scene is entered, before
-// the actions of the frame the scene first shows in: a scene made by a timer
-// is built over two frames, and no touch meets a half-built scene.
+// board and bars then (through the router: in steps, a frame each, the scene
+// switch waiting for them) and starts the chain as the scene is entered,
+// before the actions of the frame the scene first shows in; no touch meets a
+// half-built scene.
 class LayerGame : public plat::Layer, public DialogListener {
 public:
     static plat::Scene* createScene();
