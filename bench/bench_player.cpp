@@ -4,8 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "BenchAssets.h"
 #include "BenchClock.h"
@@ -21,6 +26,14 @@
 
 namespace {
 
+// The layers of the running scene, as the label names them.
+std::string scene_layers() {
+    std::string in;
+    if (plat::Scene* scene = plat::Director::getInstance()->getRunningScene())
+        for (plat::Node* layer : scene->getChildren()) in += " " + layer->getName();
+    return in;
+}
+
 // The longest of a kind of frame: its CPU seconds (the player's turn before
 // it included), its number and the layers of the scene it ended in.
 struct LongestFrame {
@@ -32,9 +45,7 @@ struct LongestFrame {
         if (s <= seconds) return;
         seconds = s;
         at = frame;
-        in.clear();
-        if (plat::Scene* scene = plat::Director::getInstance()->getRunningScene())
-            for (plat::Node* layer : scene->getChildren()) in += " " + layer->getName();
+        in = scene_layers();
     }
     void take(const LongestFrame& o) {
         if (o.seconds > seconds) *this = o;
@@ -56,7 +67,10 @@ struct PlayerRun {
     std::string stuck;
     double peak_mb = 0;     // resident memory at its highest, when asked for
     double after_30_mb = 0; // resident memory after the 30th attempt
+    std::vector<double> frame_seconds;        // each frame's, when asked for
+    std::map<uint64_t, std::string> frame_in;  // where the slower of those were
 };
+
 
 // The process's resident memory now and at its highest since the last
 // reset_peak(), in MB (0 where /proc does not tell).
@@ -75,7 +89,8 @@ void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // real scenes and every scene change, and every screen the player answers
 // (the home's task list and room menu, the album, the baby, the pass, the
 // key boxes, the races, the settings).
-PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, bool memory = false) {
+PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, bool memory = false,
+                        bool each_frame = false) {
     assets.clear();
     setenv("TZ", "UTC0", 1);
     tzset();
@@ -103,16 +118,24 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     // A frame runs from one player's turn to the next.
     uint64_t frame = 0;
     const plat::Scene* last_scene = nullptr;
+    bool was_building = false;
     run.shouldStop = [&] {
         const double now = thread_seconds();
         plat::Director* director = plat::Director::getInstance();
         const bool shown = director->getRunningScene() != last_scene;
-        const bool change = shown || director->getNextScene();
+        // A frame of a build in steps, or the one that starts it, counts with the scene changes.
+        const bool building = director->isBuilding();
+        const bool change = shown || director->getNextScene() || building || was_building;
+        was_building = building;
         last_scene = director->getRunningScene();
         if (!first) {
             out.longest.take(now - frame_start, frame);
             (change ? out.longest_change : out.longest_steady).take(now - frame_start, frame);
             if (shown) ++out.scene_changes;
+            if (each_frame) {
+                out.frame_seconds.push_back(now - frame_start);
+                if (now - frame_start > 0.3e-3) out.frame_in[frame] = scene_layers();
+            }
         }
         first = false;
         frame_start = now;
@@ -129,15 +152,31 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     return out;
 }
 
+// What a run of the pack needs: the assets, the desktop host and a sink for
+// the player's lines; it puts the director, host and clock back as it goes.
+struct PackRig {
+    explicit PackRig(const char* name) : assets(name), quiet(std::fopen("/dev/null", "w")) {
+        plat::host::HostBridge::setHost(&host);
+    }
+    ~PackRig() {
+        plat::Director::getInstance()->reset();
+        plat::host::HostBridge::setHost(nullptr);
+        plat::Clock::useSystem();
+        std::fclose(quiet);
+    }
+    BenchAssets assets;
+    plat::host::DesktopHost host;
+    FILE* quiet;
+};
+
 // Full level attempts per second of this thread's CPU time, and the
 // longest frame of the runs: of all frames, of the frames of a scene change
 // and of the others; the label says where the longest and the longest of the
 // others were.
 void BM_PlayerThroughThePack(benchmark::State& state) {
-    BenchAssets assets("bench_player");
-    plat::host::DesktopHost host;
-    plat::host::HostBridge::setHost(&host);
-    FILE* quiet = std::fopen("/dev/null", "w");
+    PackRig rig("bench_player");
+    BenchAssets& assets = rig.assets;
+    FILE* quiet = rig.quiet;
     double cpu = 0;
     double frames = 0;
     LongestFrame longest;
@@ -161,10 +200,6 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
         attempts += r.attempts;
         won += r.won;
     }
-    plat::Director::getInstance()->reset();
-    plat::host::HostBridge::setHost(nullptr);
-    plat::Clock::useSystem();
-    std::fclose(quiet);
     state.SetLabel(longest.said("longest frame") + "; " + longest_steady.said("longest without a scene change"));
     state.counters["attempts_per_s"] = cpu > 0 ? static_cast<double>(attempts) / cpu : 0;
     state.counters["frames_per_s"] = cpu > 0 ? frames / cpu : 0;
@@ -177,23 +212,106 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerThroughThePack)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same run three times, each in a new process of this program so that
+// all three start alike, and each frame taking the least of its three times:
+// a frame's own work, with what the machine's other loads add to one run
+// mostly gone. The longest five of those, and where they were.
+const char kFrameTimesVar[] = "FW_BENCH_FRAME_TIMES";
+
+// In such a process: the one run, its frame times written to the file the
+// variable names.
+void BM_PlayerFrameTimes(benchmark::State& state) {
+    PackRig rig("bench_player_frames");
+    BenchAssets& assets = rig.assets;
+    FILE* quiet = rig.quiet;
+    PlayerRun r;
+    for (auto _ : state) r = play_the_pack(assets, quiet, 30, false, true);
+    FILE* out = std::fopen(std::getenv(kFrameTimesVar), "w");
+    if (!out || !r.stuck.empty()) {
+        if (out) std::fclose(out);
+        state.SkipWithError("the run failed");
+        return;
+    }
+    std::fprintf(out, "%zu\n", r.frame_seconds.size());
+    for (double s : r.frame_seconds) std::fprintf(out, "%.9f\n", s);
+    for (auto& kv : r.frame_in) std::fprintf(out, "%llu%s\n", static_cast<unsigned long long>(kv.first), kv.second.c_str());
+    std::fclose(out);
+}
+
+void BM_PlayerFrameFloor(benchmark::State& state) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench_player_floor_" + std::to_string(::getpid()))).string();
+    const std::string command = std::string(kFrameTimesVar) + "='" + path +
+                                "' '" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --benchmark_filter=BM_PlayerFrameTimes > /dev/null 2>&1";
+    std::vector<double> least;
+    std::map<uint64_t, std::string> in;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            std::remove(path.c_str());
+            std::ifstream file;
+            if (std::system(command.c_str()) == 0) file.open(path);
+            size_t n = 0;
+            if (!(file >> n) || n == 0) {
+                state.SkipWithError("a run failed");
+                break;
+            }
+            std::vector<double> times(n);
+            for (double& t : times) file >> t;
+            for (std::string line; std::getline(file, line);) {
+                const size_t cut = line.find(' ');
+                if (cut != std::string::npos) in[std::stoull(line.substr(0, cut))] = line.substr(cut);
+            }
+            if (run > 0 && times.size() != least.size()) {
+                state.SkipWithError("the runs differ");
+                break;
+            }
+            if (run == 0) least = times;
+            for (size_t i = 0; i < least.size(); ++i) least[i] = std::min(least[i], times[i]);
+        }
+    }
+    std::remove(path.c_str());
+    if (least.empty()) return;
+    // The five longest, longest first.
+    std::vector<size_t> order(least.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const size_t shown = std::min<size_t>(5, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<long>(shown), order.end(),
+                      [&](size_t a, size_t b) { return least[a] > least[b]; });
+    std::string label = "longest frames:";
+    for (size_t k = 0; k < shown; ++k) {
+        char ms[32];
+        std::snprintf(ms, sizeof ms, " %.2f ms", least[order[k]] * 1000);
+        label += (k ? "; " : " ") + std::to_string(order[k] + 1) + ms + in[order[k] + 1];
+    }
+    state.SetLabel(label);
+    state.counters["floor_longest_frame_ms"] = least[order[0]] * 1000;
+    state.counters["floor_frames_over_1ms"] =
+        static_cast<double>(std::count_if(least.begin(), least.end(), [](double s) { return s > 1e-3; }));
+}
+
+const bool kFrameBenchmarks = [] {
+    if (std::getenv(kFrameTimesVar))
+        benchmark::RegisterBenchmark("BM_PlayerFrameTimes", BM_PlayerFrameTimes)->Iterations(1);
+    else
+        benchmark::RegisterBenchmark("BM_PlayerFrameFloor", BM_PlayerFrameFloor)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    return true;
+}();
+
 // A run of 300 attempts: the resident memory at its highest over the run
 // (the process's, the program and its assets included), and after the 30th
 // attempt, so that growth with the number of levels shows.
 void BM_PlayerLongRunMemory(benchmark::State& state) {
-    BenchAssets assets("bench_player_long");
-    plat::host::DesktopHost host;
-    plat::host::HostBridge::setHost(&host);
-    FILE* quiet = std::fopen("/dev/null", "w");
+    PackRig rig("bench_player_long");
+    BenchAssets& assets = rig.assets;
+    FILE* quiet = rig.quiet;
     PlayerRun r;
     for (auto _ : state) {
         r = play_the_pack(assets, quiet, 300, true);
         if (!r.stuck.empty()) state.SkipWithError(r.stuck.c_str());
     }
     plat::Director::getInstance()->reset();
-    plat::host::HostBridge::setHost(nullptr);
-    plat::Clock::useSystem();
-    std::fclose(quiet);
     state.counters["peak_rss_mb"] = r.peak_mb;
     state.counters["rss_after_30_mb"] = r.after_30_mb;
     state.counters["rss_end_mb"] = status_mb("VmRSS:");

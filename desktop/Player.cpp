@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "Screen.h"
 #include "common/DialogPub.h"
@@ -116,6 +118,10 @@ void Player::act() {
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
     if (scene_ != scene) {
+        // What the player held of the scene left goes with it, so that the
+        // game frees that scene when it means to, not at the next result.
+        if (last_result_scene_ != scene) last_result_scene_ = nullptr;
+        if (attempt_.layer && attempt_.layer->getParent() != scene) attempt_.layer = nullptr;
         scene_ = scene;
         pass_seen_ = boxes_seen_ = rooms_seen_ = album_seen_ = false;
         progress();
@@ -323,14 +329,32 @@ std::string counted(int64_t n, const std::string& noun) {
 }
 
 uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
+    // Frames of a build in steps are not game time: the player waits them
+    // out, the clock stands, and they count towards no limit. A build that
+    // the player's own act started keeps the game frame that act was for
+    // until after it.
     uint64_t frames = 0;
+    const std::optional<uint64_t> limit = run.frames;
+    run.frames.reset();
     std::function<void()> before = run.beforeFrame;
-    run.beforeFrame = [&player, &frames, before] {
+    auto owed = std::make_shared<bool>(false);
+    run.beforeFrame = [&player, &frames, before, owed] {
+        plat::Director* director = plat::Director::getInstance();
+        if (director->isBuilding()) return;
+        if (*owed) {
+            *owed = false;
+            return;
+        }
         if (before) before();
         player.act();
         if (++frames % 60 == 0) plat::Clock::advance(1);
+        *owed = director->isBuilding();
     };
     std::function<bool()> asked = run.shouldStop;
-    run.shouldStop = [&player, asked] { return player.done() || !player.stuck().empty() || (asked && asked()); };
-    return plat::host::DesktopRunner().run(run);
+    run.shouldStop = [&player, &frames, limit, asked] {
+        if (plat::Director::getInstance()->isBuilding()) return asked && asked();
+        return player.done() || !player.stuck().empty() || (limit && frames >= *limit) || (asked && asked());
+    };
+    plat::host::DesktopRunner().run(run);
+    return frames;
 }

@@ -182,7 +182,9 @@ private:
 std::string counted(int64_t n, const std::string& noun);
 
 // Steps the game in frames of 1/60 s as `run` says (its beforeFrame first),
-// the player acting before each frame and the host's clock moving with game time (one second
-// every 60 frames), until the player is done or stuck; returns the frames
-// stepped.
+// the player acting before each frame and the host's clock moving with game
+// time (one second every 60 frames), until the player is done or stuck;
+// returns the frames of game time stepped. The frames of a build in steps
+// are stepped too but are no game time: the player and beforeFrame wait,
+// the clock stands, and `run.frames` counts only the others.
 uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run);

@@ -2,6 +2,8 @@
 // panel, the help page and closing.
 #include "album/DialogPhoto.h"
 
+#include <memory>
+
 #include <algorithm>
 
 #include "album/ReduzPhotoCollect.h"
@@ -10,6 +12,7 @@
 #include "common/PFJava.h"
 #include "common/PUI.h"
 #include "common/PubShader.h"
+#include "common/SceneRouter.h"
 #include "engine/ActionTimeline.h"
 #include "engine/ClippingNode.h"
 #include "engine/LayoutLoader.h"
@@ -110,12 +113,22 @@ void DialogPhoto::of_init_ui() {
         list_item_height = list_item_scale * panel_size.height;
     }
 
-    const int id = of_init_listview();
-    of_scroll_to_item(id);
-    of_create_show_item(id);
-    of_init_super_piece();
-    of_check_super_piece(id);
+    // The list, then the photo on show, each in a frame of its own.
+    auto shown = std::make_shared<int>(kNoPhoto);
+    SceneRouter::build_in_steps(this, {[this, shown] {
+                                           *shown = of_init_listview();
+                                           of_scroll_to_item(*shown);
+                                       },
+                                       [this, shown] {
+                                           const int id = *shown;
+                                           of_create_show_item(id);
+                                           of_init_super_piece();
+                                           of_check_super_piece(id);
+                                           of_bind_touch_and_list();
+                                       }});
+}
 
+void DialogPhoto::of_bind_touch_and_list() {
     if (auto* touch = dynamic_cast<plat::ui::Layout*>(find(csb_root, "panel_for_touch"))) {
         touch->setBackGroundColorType(plat::ui::Layout::BackGroundColorType::NONE);
         touch->addTouchEventListener([this](plat::Ref* sender, plat::ui::Widget::TouchEventType phase) {

@@ -84,6 +84,8 @@ public:
 
     // List and show panel.
     int of_init_listview();
+    // The board's touch and the list's later rows.
+    void of_bind_touch_and_list();
     void of_scroll_to_item(int id);
     void of_delay_init_listview();
     plat::Node* of_create_list_item(int id, bool selected);

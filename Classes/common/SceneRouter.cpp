@@ -54,8 +54,17 @@ plat::Scene* SceneRouter::make_scene(const std::string& name) {
     return it->second();
 }
 
+namespace {
+bool g_making_in_steps = false;
+}  // namespace
+
+bool SceneRouter::making_scene_in_steps() { return g_making_in_steps; }
+
 bool SceneRouter::replace_scene(const std::string& name) {
+    const bool was = g_making_in_steps;
+    g_making_in_steps = true;
     plat::Scene* scene = make_scene(name);
+    g_making_in_steps = was;
     if (!scene) return false;
     plat::Director::getInstance()->replaceScene(scene);
     return true;
@@ -98,4 +107,11 @@ void SceneRouter::read_ahead(const std::vector<std::string>& layouts) {
             if (left.empty()) scheduler->unschedule(kReadAheadKey, target);
         },
         target, 0.0f, false, kReadAheadKey);
+}
+
+void SceneRouter::build_in_steps(plat::Node* owner, std::vector<std::function<void()>> steps) {
+    plat::Director* director = plat::Director::getInstance();
+    plat::RefPtr<plat::Node> held(owner);
+    for (auto& step : steps)
+        director->addBuildStep([held, step = std::move(step)] { step(); });
 }

@@ -24,8 +24,12 @@ public:
     // A new scene of that name; null (with a warning) when none is known.
     static plat::Scene* make_scene(const std::string& name);
     // Replaces the running scene with a new one of that name; false when it
-    // could not be made (the running scene stays).
+    // could not be made (the running scene stays). A scene made here may
+    // build itself in steps (build_in_steps): the switch then comes once
+    // they have run.
     static bool replace_scene(const std::string& name);
+    // True while replace_scene makes a scene.
+    static bool making_scene_in_steps();
     // Opens the named screen on the parent; null when the name is unknown,
     // the parent is null or the screen does not open.
     static DialogPub* open_screen(const std::string& name, plat::Node* parent, int z_order,
@@ -38,6 +42,13 @@ public:
     // the frames that build and show the next scene. A reset of the director
     // lets them go at once.
     static void release_later(const std::vector<plat::Node*>& nodes, int frames);
+
+    // Builds the owner's content in steps, one a frame after this one, the
+    // game's time standing still meanwhile (no timers, actions or game time
+    // move, and no touch reaches the half-built screen: see
+    // plat::Director::addBuildStep). The owner is held until its steps have
+    // run; a reset of the director drops what is left.
+    static void build_in_steps(plat::Node* owner, std::vector<std::function<void()>> steps);
 
     // Reads the layouts into the layout cache, one a frame from the next
     // frame on, so that the screens that use them later do not read a file in

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
@@ -30,6 +32,7 @@ const char kFillKey[] = "golden_ticket_fill";
 constexpr int32_t kSafeBoxRow = 31;
 constexpr int64_t kLadderTickets = 540;
 constexpr float kRowWidth = 300;
+constexpr size_t kRowsPerStep = 6;
 
 std::string number(int64_t n) { return PF::tostring(static_cast<long long>(n)); }
 
@@ -105,13 +108,16 @@ void DialogGoldenTicket::of_init_ui() {
             if (header) header->setPosition(x0, -30);
         }
         view->setScrollBarEnabled(false);
-        create_golden_ticket_content();
     }
 
-    if (g->golden_ticket && !g->golden_ticket->of_get_golden_ticket_time_left_string().empty())
-        dialog_kit::after(this, 0.8f, [this] { on_open_vip_buy(); });
-    of_times();
-    of_open_progress();
+    auto finish = [this] {
+        if (g->golden_ticket && !g->golden_ticket->of_get_golden_ticket_time_left_string().empty())
+            dialog_kit::after(this, 0.8f, [this] { on_open_vip_buy(); });
+        of_times();
+        of_open_progress();
+    };
+    if (view_) create_golden_ticket_content(finish);
+    else finish();
 }
 
 void DialogGoldenTicket::of_vip_light_effect() {
@@ -128,58 +134,71 @@ plat::Node* DialogGoldenTicket::of_row_node(int index) const {
 
 plat::Node* DialogGoldenTicket::of_max_award() const { return PUI::of_find_by_name(view_, "max_award_content"); }
 
-void DialogGoldenTicket::create_golden_ticket_content() {
-    const std::vector<GoldenTickectOneInfo> rows = g->golden_ticket->rows;
-    auto* view = dynamic_cast<plat::ui::ScrollView*>(view_);
-    float x = 10;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const GoldenTickectOneInfo row = rows[i];
-        const int index = static_cast<int>(i);
-        plat::Node* node = plat::LayoutLoader::createNode(kRowLayout);
-        if (!node) {
-            x += kRowWidth;
-            continue;
-        }
-        g->of_set_ui_by_country(node);
-        node->setPosition(x, 22);
-        char name[40];
-        std::snprintf(name, sizeof name, "node_golden_ticket_%d", index);
-        node->setName(name);
-        view->addChild(node, 1000 - index);
-        PUI::of_find_by_name_set_visible(node, i == 0 ? "node_golden_level" : "node_golden_xing", false);
-        if (i == 0) PUI::of_find_by_name_set_visible(node, "sp_golden_ticket_progre1", false);
-        PUI::of_find_by_name_textbmfont_set_text(node, "label_golden_level", number(index));
-
-        plat::Node* free_cell = PUI::of_find_by_name(node, "node_buy_goods_1");
-        of_show_normal_award_content(free_cell, row);
-        const float at = x + kRowWidth;
-        if (auto* button = dialog_kit::on_click(free_cell, "button_normal_award",
-                                                [this, row, at] { on_click_normal_award(row, at); })) {
-            button->setSwallowTouches(false);
-            g->of_set_button_touch_effect(free_cell, "button_normal_award", "sp_goods_icon", "");
-        }
-        of_refresh_golden_ticket_normal_state(node, row.state_normal, index, false);
-
-        plat::Node* vip_cell = PUI::of_find_by_name(node, "node_buy_goods_2");
-        add_skeleton(PUI::of_find_by_name(vip_cell, "node_golden_vip_bg_spine"), "spine/ui/ui_pass_floor1",
-                     "spine_vip_frame", 1, 1, "idle");
-        of_show_vip_award_content(vip_cell, row);
-        const std::string row_name = name;
-        if (auto* button = dialog_kit::on_click(vip_cell, "button_vip_award",
-                                                [this, row, at, row_name] { on_click_vip_award(row, at, row_name); })) {
-            button->setSwallowTouches(false);
-            g->of_set_button_touch_effect(vip_cell, "button_vip_award", "sp_goods_icon", "");
-        }
-        of_refresh_golden_ticket_vip_state(vip_cell, row.state_vip, index, false);
-        if (row.state_normal > 0) of_show_golden_loading(node, false);
-        x += kRowWidth;
+// The rows come a few a frame, then the last box and `then`, behind the
+// open dialog: no touch reaches it meanwhile.
+void DialogGoldenTicket::create_golden_ticket_content(const std::function<void()>& then) {
+    auto rows = std::make_shared<const std::vector<GoldenTickectOneInfo>>(g->golden_ticket->rows);
+    std::vector<std::function<void()>> steps;
+    for (size_t first = 0; first < rows->size(); first += kRowsPerStep) {
+        steps.push_back([this, rows, first] {
+            for (size_t i = first; i < std::min(rows->size(), first + kRowsPerStep); ++i) of_create_row((*rows)[i], i);
+        });
     }
+    steps.push_back([this, rows, then] {
+        of_create_max_award(rows->size());
+        if (then) then();
+    });
+    SceneRouter::build_in_steps(this, std::move(steps));
+}
 
+void DialogGoldenTicket::of_create_row(const GoldenTickectOneInfo& row, size_t i) {
+    auto* view = dynamic_cast<plat::ui::ScrollView*>(view_);
+    const float x = 10 + kRowWidth * static_cast<float>(i);
+    const int index = static_cast<int>(i);
+    plat::Node* node = plat::LayoutLoader::createNode(kRowLayout);
+    if (!node) return;
+    g->of_set_ui_by_country(node);
+    node->setPosition(x, 22);
+    char name[40];
+    std::snprintf(name, sizeof name, "node_golden_ticket_%d", index);
+    node->setName(name);
+    view->addChild(node, 1000 - index);
+    PUI::of_find_by_name_set_visible(node, i == 0 ? "node_golden_level" : "node_golden_xing", false);
+    if (i == 0) PUI::of_find_by_name_set_visible(node, "sp_golden_ticket_progre1", false);
+    PUI::of_find_by_name_textbmfont_set_text(node, "label_golden_level", number(index));
+
+    plat::Node* free_cell = PUI::of_find_by_name(node, "node_buy_goods_1");
+    of_show_normal_award_content(free_cell, row);
+    const float at = x + kRowWidth;
+    if (auto* button = dialog_kit::on_click(free_cell, "button_normal_award",
+                                            [this, row, at] { on_click_normal_award(row, at); })) {
+        button->setSwallowTouches(false);
+        g->of_set_button_touch_effect(free_cell, "button_normal_award", "sp_goods_icon", "");
+    }
+    of_refresh_golden_ticket_normal_state(node, row.state_normal, index, false);
+
+    plat::Node* vip_cell = PUI::of_find_by_name(node, "node_buy_goods_2");
+    add_skeleton(PUI::of_find_by_name(vip_cell, "node_golden_vip_bg_spine"), "spine/ui/ui_pass_floor1",
+                 "spine_vip_frame", 1, 1, "idle");
+    of_show_vip_award_content(vip_cell, row);
+    const std::string row_name = name;
+    if (auto* button = dialog_kit::on_click(vip_cell, "button_vip_award",
+                                            [this, row, at, row_name] { on_click_vip_award(row, at, row_name); })) {
+        button->setSwallowTouches(false);
+        g->of_set_button_touch_effect(vip_cell, "button_vip_award", "sp_goods_icon", "");
+    }
+    of_refresh_golden_ticket_vip_state(vip_cell, row.state_vip, index, false);
+    if (row.state_normal > 0) of_show_golden_loading(node, false);
+}
+
+void DialogGoldenTicket::of_create_max_award(size_t rows) {
+    auto* view = dynamic_cast<plat::ui::ScrollView*>(view_);
+    float x = 10 + kRowWidth * static_cast<float>(rows);
     if (plat::Node* box = plat::LayoutLoader::createNode(kMaxLayout)) {
         g->of_set_ui_by_country(box);
         box->setPosition(x, 22);
         box->setName("max_award_content");
-        view->addChild(box, 1000 - static_cast<int>(rows.size()));
+        view->addChild(box, 1000 - static_cast<int>(rows));
         add_skeleton(PUI::of_find_by_name(box, "node_golden_max_spine"), "spine/ui/ui_pass_floor2", "spine_max_frame", 1,
                      1, "idle");
         add_skeleton(PUI::of_find_by_name(box, "node_wood_box_spine"), "spine/box/wood_box", "spine_max_wood_box", 1,

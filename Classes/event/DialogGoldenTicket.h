@@ -45,7 +45,9 @@ public:
     void update_golden_ticket_progress();
     void of_refresh_golden_ticket_state(int index);
 
-    void create_golden_ticket_content();
+    void create_golden_ticket_content(const std::function<void()>& then);
+    void of_create_row(const GoldenTickectOneInfo& row, size_t index);
+    void of_create_max_award(size_t rows);
     void of_vip_light_effect();
     void of_show_normal_award_content(plat::Node* cell, const GoldenTickectOneInfo& row);
     void of_show_vip_award_content(plat::Node* cell, const GoldenTickectOneInfo& row);

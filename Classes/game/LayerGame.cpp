@@ -87,7 +87,8 @@ bool LayerGame::init() {
     top_bar = nullptr;
     bottom_bar = nullptr;
     if (g->level_buffers_loaded) {
-        of_init_ui();
+        if (SceneRouter::making_scene_in_steps()) of_init_ui_in_steps();
+        else of_init_ui();
     } else if (g->dialog_argument == "from_layermenu") {
         of_load_buffer();
     } else {
@@ -115,15 +116,22 @@ void LayerGame::update(float dt) {
 void LayerGame::of_load_buffer() {
     if (g->gaming_sound_list.empty() && g->gaming_sheet_list.empty()) {
         g->level_buffers_loaded = true;
-        of_init_ui();
-        SceneRouter::read_ahead(std::vector<std::string>(std::begin(kReadAhead), std::end(kReadAhead)));
-        // The overlay is found in the running scene: a layer that is not
-        // shown yet removes it once it is.
-        if (isRunning()) {
-            g->of_play_loading_disappear();
+        auto finish = [this] {
+            SceneRouter::read_ahead(std::vector<std::string>(std::begin(kReadAhead), std::end(kReadAhead)));
+            // The overlay is found in the running scene: a layer that is not
+            // shown yet removes it once it is.
+            if (isRunning()) {
+                g->of_play_loading_disappear();
+            } else {
+                runAction(plat::Sequence::create(plat::DelayTime::create(kPreloadStep),
+                                                 plat::CallFunc::create([] { g->of_play_loading_disappear(); })));
+            }
+        };
+        if (isRunning() || SceneRouter::making_scene_in_steps()) {
+            of_init_ui_in_steps(finish);
         } else {
-            runAction(plat::Sequence::create(plat::DelayTime::create(kPreloadStep),
-                                             plat::CallFunc::create([] { g->of_play_loading_disappear(); })));
+            of_init_ui();
+            finish();
         }
         return;
     }
@@ -144,6 +152,22 @@ void LayerGame::of_clear_memory() { plat::TextureCache::getInstance()->removeUnu
 // --- set-up ------------------------------------------------------------------------
 
 void LayerGame::of_init_ui() {
+    of_init_flags();
+    of_init_layout();
+    of_init_board();
+    of_init_bars();
+}
+
+// A scene switch waits for these; no touch reaches the layer meanwhile.
+void LayerGame::of_init_ui_in_steps(const std::function<void()>& then) {
+    of_init_flags();
+    std::vector<std::function<void()>> steps{[this] { of_init_layout(); }, [this] { of_init_board(); },
+                                             [this] { of_init_bars(); }};
+    if (then) steps.push_back(then);
+    SceneRouter::build_in_steps(this, std::move(steps));
+}
+
+void LayerGame::of_init_flags() {
     const std::string tag = g->dialog_argument;
     g->dialog_argument = "";
 
@@ -169,7 +193,9 @@ void LayerGame::of_init_ui() {
     started = false;
     dragging = false;
     start_tools_done = false;
+}
 
+void LayerGame::of_init_layout() {
     const plat::Size visible = g->visible_size;
     plat::Node* root = PUI::of_create_center_node_by_csb(this, kLayout, 0, g->dialog_scale, 0);
     if (root) {
@@ -255,8 +281,11 @@ void LayerGame::of_init_ui() {
         tap->setVisible(false);
     }
     PUI::of_find_by_name_set_visible(root, "sp_black_screen_for_dialog", false);
+}
 
-    board_view = new PanelGame(this);
+void LayerGame::of_init_board() { board_view = new PanelGame(this); }
+
+void LayerGame::of_init_bars() {
     top_bar = new PanelUp(this);
     result_panel = nullptr;
     bottom_bar = new PanelDown(this);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ class PanelBabyTaskIcons;
 // turns touches, the 1 s clock and the Back key into play, and leaves by a
 // new level scene (retry, next level) or for the map. Every wait is a delay
 // and a callback on the layer. A layer made before its scene runs builds its
-// board and bars at once and starts the chain as the scene is entered, before
-// the actions of the frame the scene first shows in: a scene made by a timer
-// is built over two frames, and no touch meets a half-built scene.
+// board and bars then (through the router: in steps, a frame each, the scene
+// switch waiting for them) and starts the chain as the scene is entered,
+// before the actions of the frame the scene first shows in; no touch meets a
+// half-built scene.
 class LayerGame : public plat::Layer, public DialogListener {
 public:
     static plat::Scene* createScene();
@@ -46,6 +48,9 @@ public:
     // Set-up (LayerGame.cpp).
     void of_load_buffer();
     void of_init_ui();
+    // The same in steps, a frame each (when the router makes the scene, or
+    // behind the loading overlay), `then` in a last one.
+    void of_init_ui_in_steps(const std::function<void()>& then = {});
     void of_clear_memory();
 
     // Start chain (LayerGameStart.cpp).
@@ -137,6 +142,12 @@ public:
     plat::Vec2 role_position;
 
 private:
+    // The parts of the set-up: the entry's flags, the level layout, the
+    // board view, then the bars, icons and input.
+    void of_init_flags();
+    void of_init_layout();
+    void of_init_board();
+    void of_init_bars();
     void of_delete_panels();
     // The start chain, and what it leaves placed; run once the layer is in
     // the running scene.

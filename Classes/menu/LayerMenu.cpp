@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "baby/BabyDressup.h"
 #include "baby/BabyPub.h"
@@ -215,13 +217,17 @@ bool LayerMenu::of_load_step() {
         StoryManager::getInstance()->of_load_part_config1();
     } else if (config_step == 1) {
         config_step = 2;
-        StoryManager::getInstance()->of_load_part_config2();
-        // The festival's own parts and boxes come only while its window is open.
-        if (g->magic && g->magic->of_christmas_get_current().first != 0) {
-            StoryManager::getInstance()->of_load_activity_config();
-        }
-        StoryManager::getInstance()->of_set_activity_part();
-        BackpackManager::getInstance()->load_backpack_data();
+        // Its parts in frames of their own, before the next step.
+        std::vector<std::function<void()>> parts = StoryManager::getInstance()->of_load_part_config2_parts();
+        parts.push_back([] {
+            // The festival's own parts and boxes come only while its window is open.
+            if (g->magic && g->magic->of_christmas_get_current().first != 0) {
+                StoryManager::getInstance()->of_load_activity_config();
+            }
+            StoryManager::getInstance()->of_set_activity_part();
+            BackpackManager::getInstance()->load_backpack_data();
+        });
+        SceneRouter::build_in_steps(this, std::move(parts));
     } else if (!menu_pictures.empty()) {
         PUI::of_add_cache(menu_pictures.front());
         menu_pictures.pop_front();

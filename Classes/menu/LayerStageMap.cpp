@@ -66,15 +66,22 @@ bool LayerStageMap::init() {
     return true;
 }
 
+// The home bar, then the home view, each in a frame of its own behind the
+// loading overlay.
 void LayerStageMap::of_init() {
-    coin_panel = PanelCoinPub::make(this, 99, this);
-    if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
-    of_init_room();
-    if (coin_panel) {
-        coin_panel->setVisible(false);
-        coin_panel->runAction(plat::Sequence::create(plat::DelayTime::create(1.5f), plat::Show::create()));
-    }
-    of_run_after(this, 0.1f, [this]() { of_init_post(); });
+    SceneRouter::build_in_steps(this, {[this]() {
+                                           coin_panel = PanelCoinPub::make(this, 99, this);
+                                           if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
+                                       },
+                                       [this]() {
+                                           of_init_room();
+                                           if (coin_panel) {
+                                               coin_panel->setVisible(false);
+                                               coin_panel->runAction(plat::Sequence::create(
+                                                   plat::DelayTime::create(1.5f), plat::Show::create()));
+                                           }
+                                           of_run_after(this, 0.1f, [this]() { of_init_post(); });
+                                       }});
 }
 
 void LayerStageMap::of_init_room() {
@@ -141,18 +148,22 @@ void LayerStageMap::of_start_max_level() {
     g->play_sound(kClick);
 }
 
+// The level is prepared, then its start dialog built, each in a frame of
+// its own.
 void LayerStageMap::of_start(int64_t index) {
-    of_set_visible_ui(false, 1);
-    // A level that cannot be prepared is not entered: the bar comes back.
-    if (g->of_start(index) != 1) {
-        of_set_visible_ui(true, 1);
-        return;
-    }
-    if ((g->dialog_argument == "need_show_less_money_help" && g->level_number >= 6) || index > 8) {
-        DialogSelect::make(this, 999, this);
-    } else {
-        doDialogAction(nullptr, select_play);
-    }
+    SceneRouter::build_in_steps(this, {[this, index]() {
+        of_set_visible_ui(false, 1);
+        // A level that cannot be prepared is not entered: the bar comes back.
+        if (g->of_start(index) != 1) {
+            of_set_visible_ui(true, 1);
+            return;
+        }
+        if ((g->dialog_argument == "need_show_less_money_help" && g->level_number >= 6) || index > 8) {
+            SceneRouter::build_in_steps(this, {[this]() { DialogSelect::make(this, 999, this); }});
+        } else {
+            doDialogAction(nullptr, select_play);
+        }
+    }});
 }
 
 void LayerStageMap::of_start_game_do() {

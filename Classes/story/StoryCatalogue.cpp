@@ -189,14 +189,22 @@ void StoryManager::of_load_part_config1() {
 }
 
 void StoryManager::of_load_part_config2() {
-    of_load_map_story_data();
-    of_load_story_data();
-    of_story_event_list_load();
-    of_teach_config_load();
-    of_load_route_point_config();
-    of_load_map_speak_data();
-    of_load_map_sprite();
-    of_load_map_smog_sprite();
-    // Events queued before the last exit were saved; the home scene plays them.
-    of_story_event_load();
+    for (const auto& part : of_load_part_config2_parts()) part();
+}
+
+std::vector<std::function<void()>> StoryManager::of_load_part_config2_parts() {
+    return {[this] {
+                of_load_map_story_data();
+                of_load_story_data();
+                of_story_event_list_load();
+                of_teach_config_load();
+                of_load_route_point_config();
+                of_load_map_speak_data();
+            },
+            [this] { of_load_map_sprite(); },
+            [this] {
+                of_load_map_smog_sprite();
+                // Events queued before the last exit were saved; the home scene plays them.
+                of_story_event_load();
+            }};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ public:
     // The story data: paragraphs, triggers, tutorial steps, routes, speech
     // lines, the saved story event queue and the map sprite lists.
     void of_load_part_config2();
+    // The same in three parts, in order, for a loading that spreads them over frames.
+    std::vector<std::function<void()>> of_load_part_config2_parts();
 
     // Home progress and its save file (StoryProgress.cpp).
     void of_load_area_unlock_data();

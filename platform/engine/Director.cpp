@@ -20,10 +20,16 @@ GLView* GLView::create(const std::string& title) {
 
 GLView::~GLView() {
     for (auto& kv : touches_) kv.second->release();
+    for (auto& held : held_cancels_) held.first->release();
 }
+
+namespace {
+bool building() { return Director::getInstance()->isBuilding(); }
+}  // namespace
 
 void GLView::handleTouchBegan(int id, const Vec2& p) {
     if (touches_.count(id)) touchEnd(id, p, EventTouch::EventCode::CANCELLED);
+    if (building()) return;
     auto* t = new Touch(id, p);
     touches_[id] = t;
     EventTouch e(EventTouch::EventCode::BEGAN, {t});
@@ -33,6 +39,7 @@ void GLView::handleTouchBegan(int id, const Vec2& p) {
 void GLView::handleTouchMoved(int id, const Vec2& p) { handleTouchesMoved({{id, p}}); }
 
 void GLView::handleTouchesMoved(const std::vector<std::pair<int, Vec2>>& moves) {
+    if (building()) return;
     std::vector<Touch*> list;
     for (auto& m : moves) {
         auto it = touches_.find(m.first);
@@ -55,6 +62,10 @@ void GLView::touchEnd(int id, const Vec2& p, EventTouch::EventCode code) {
     if (it == touches_.end()) return;
     Touch* t = it->second;
     touches_.erase(it);
+    if (building()) {
+        held_cancels_.emplace_back(t, p);
+        return;
+    }
     t->moveTo(p);
     EventTouch e(code, {t});
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
@@ -62,8 +73,34 @@ void GLView::touchEnd(int id, const Vec2& p, EventTouch::EventCode code) {
 }
 
 void GLView::handleKey(KeyCode key, bool pressed) {
+    if (building()) {
+        held_keys_.push_back({key, pressed});
+        return;
+    }
     EventKeyboard e(key, pressed);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+}
+
+void GLView::releaseHeld() {
+    std::vector<std::pair<Touch*, Vec2>> cancels;
+    cancels.swap(held_cancels_);
+    for (auto& held : cancels) {
+        held.first->moveTo(held.second);
+        EventTouch e(EventTouch::EventCode::CANCELLED, {held.first});
+        Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+        held.first->release();
+    }
+    std::vector<HeldKey> keys;
+    keys.swap(held_keys_);
+    // A key given out may start another build: the rest waits for its end.
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (building()) {
+            held_keys_.insert(held_keys_.end(), keys.begin() + static_cast<long>(i), keys.end());
+            return;
+        }
+        EventKeyboard e(keys[i].key, keys[i].pressed);
+        Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    }
 }
 
 Director* Director::getInstance() {
@@ -143,20 +180,56 @@ void Director::setNextScene() {
     running_->onEnterTransitionDidFinish();
 }
 
+void Director::addBuildStep(std::function<void()> step) {
+    if (step) build_steps_.push_back(std::move(step));
+}
+
 void Director::mainLoop(float dt) {
-    total_time_ += dt;
     last_dt_ = dt;
+    if (!build_steps_.empty() && animating_) {
+        std::function<void()> step = std::move(build_steps_.front());
+        build_steps_.pop_front();
+        step();
+        ++build_frames_;
+        if (build_steps_.empty()) release_held_ = true;
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
+    total_time_ += dt;
     if (!animating_) {
         AutoreleasePool::getInstance()->clear();
         return;
     }
     if (next_) setNextScene();
+    if (!build_steps_.empty()) {
+        // The scene builds in steps as it enters: the rest of this frame
+        // comes once they have run.
+        build_steps_.push_back([this, dt] { runFrame(dt); });
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
+    runFrame(dt);
+}
+
+void Director::runFrame(float dt) {
+    if (release_held_) {
+        release_held_ = false;
+        if (view_) view_->releaseHeld();
+    }
     scheduler_->update(dt);
     AutoreleasePool::getInstance()->clear();
     ++frames_;
 }
 
 void Director::reset() {
+    build_steps_.clear();
+    build_frames_ = 0;
+    release_held_ = false;
+    if (view_) {
+        for (auto& held : view_->held_cancels_) held.first->release();
+        view_->held_cancels_.clear();
+        view_->held_keys_.clear();
+    }
     if (next_) {
         next_->release();
         next_ = nullptr;

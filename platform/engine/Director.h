@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +49,16 @@ public:
     ~GLView() override;
 
 private:
+    friend class Director;
     void touchEnd(int id, const Vec2& p, EventTouch::EventCode code);
+    // Input held while the director builds in steps, given out once it is done.
+    void releaseHeld();
+    struct HeldKey {
+        KeyCode key;
+        bool pressed;
+    };
+    std::vector<HeldKey> held_keys_;
+    std::vector<std::pair<Touch*, Vec2>> held_cancels_;  // owned until given out
     static GLContextAttrs s_attrs;
     std::string title_;
     Size frame_{1080, 1920};
@@ -102,6 +113,21 @@ public:
     ActionManager* getActionManager() const { return action_manager_; }
     EventDispatcher* getEventDispatcher() const { return event_dispatcher_; }
 
+    // A build in steps: each frame while steps are pending runs the next
+    // one, one step a frame in the order added (a step may add more), and
+    // nothing else. Meanwhile the game's time stands still: no updates,
+    // timers or actions run, and neither the engine clock nor the frame
+    // count moves. Touches that begin meanwhile are dropped, and a touch
+    // that ends meanwhile is cancelled once the build is done; keys are
+    // held and given out, in order, at the start of the first frame after
+    // it, once a scene switch left by the build has been made. Steps added
+    // as a scene enters hold back the rest of that frame (its updates,
+    // timers and actions) until they have run.
+    void addBuildStep(std::function<void()> step);
+    bool isBuilding() const { return !build_steps_.empty(); }
+    // Frames that ran a build step since the director was made or reset.
+    uint64_t getBuildFrames() const { return build_frames_; }
+
     // Ends every scene and clears the scheduler, actions and listeners
     // (tests call it between cases).
     void reset();
@@ -110,6 +136,8 @@ private:
     enum class PendingKind { Push, Replace, Pop };
     Director();
     void setNextScene();
+    // The frame after the scene switch: held input, the scheduler.
+    void runFrame(float dt);
     void setPending(Scene* s, PendingKind kind);
 
     GLView* view_ = nullptr;
@@ -123,6 +151,9 @@ private:
     double total_time_ = 0;
     uint64_t frames_ = 0;
     float last_dt_ = 0;
+    std::deque<std::function<void()>> build_steps_;
+    uint64_t build_frames_ = 0;
+    bool release_held_ = false;  // the first frame after a build gives out the held input
     Scheduler* scheduler_;
     ActionManager* action_manager_;
     EventDispatcher* event_dispatcher_;

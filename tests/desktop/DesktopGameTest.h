@@ -40,6 +40,7 @@ protected:
         bool done = false;
         std::string stuck;
         int played = 0;
+        uint64_t frames = 0;  // of game time
         std::string lines;
     };
 
@@ -62,7 +63,7 @@ protected:
         plat::host::DesktopRunner::RunOptions run;
         run.frames = frames;
         if (stop) run.shouldStop = [&player, &stop] { return stop(player); };
-        run_player(player, run);
+        result.frames = run_player(player, run);
         std::fclose(out);
         result.lines.assign(text, size);
         std::free(text);

@@ -7,8 +7,10 @@
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
 #include "game/DialogSelect.h"
+#include "game/LayerGame.h"
 #include "home/DialogRoomLayer.h"
 #include "home/DialogStoryTask.h"
+#include "host/DesktopRunner.h"
 #include "event/ForestParkManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzStage.h"
@@ -59,6 +61,19 @@ protected:
         for (plat::Node* c : map_->getChildren())
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
+    }
+
+    // Frames one by one until a build in steps is under way; false when
+    // none starts within the frames.
+    static bool until_building(int frames = 10) {
+        plat::Director* director = plat::Director::getInstance();
+        for (int i = 0; i < frames && !director->isBuilding(); ++i) director->mainLoop(testsupport::kFrame);
+        return director->isBuilding();
+    }
+    int open_named(const std::string& name) const {
+        int open = 0;
+        for (plat::Node* c : map_->getChildren()) open += c->getName() == name;
+        return open;
     }
 
     LayerStageMap* map_ = nullptr;
@@ -141,6 +156,7 @@ TEST_F(MapSceneTest, ShortOfMoneyTheLevelStartsWithTheDialogFromLevelSix) {
         save_levels_won(won);
         enter_and_settle();
         map_->doDialogAction(nullptr, room_less_money);
+        testsupport::stepFrames(1);  // the level start builds in frames of its own
         if (won == 5) {
             EXPECT_NE(child<DialogSelect>(), nullptr);
             EXPECT_EQ(g->level_number, 6);
@@ -205,6 +221,63 @@ TEST_F(MapSceneTest, BackAsksToExitOnceAtAnyTime) {
     int open = 0;
     for (plat::Node* c : map_->getChildren()) open += c->getName() == "dialog_exit_game";
     EXPECT_EQ(open, 1);
+}
+
+TEST_F(MapSceneTest, BackWhileTheHomeIsBuiltAsksToExitOnceItIsUp) {
+    enter();
+    ASSERT_TRUE(until_building());
+    EXPECT_EQ(map_->coin_panel, nullptr);
+    testsupport::pressBack();
+    EXPECT_EQ(open_named("dialog_exit_game"), 0) << "nothing is asked of a half-built home";
+    testsupport::stepFrames(1);
+    ASSERT_NE(map_->coin_panel, nullptr);
+    ASSERT_NE(map_->room_layer, nullptr);
+    EXPECT_EQ(open_named("dialog_exit_game"), 1);
+}
+
+TEST_F(MapSceneTest, TheLevelStartDialogIsWholeOnceItsFramesHaveRun) {
+    save_levels_won(9);
+    enter_and_settle();
+    // The first tap through the view alone, so that its build can be watched.
+    plat::host::DesktopRunner::tap(testsupport::worldCentre(find("button_start_level")));
+    plat::Director* director = plat::Director::getInstance();
+    while (director->isBuilding() && !child<DialogSelect>()) director->mainLoop(testsupport::kFrame);
+    DialogSelect* select = child<DialogSelect>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(director->isBuilding()) << "its home bar is still to come";
+    testsupport::stepFrames(1);
+    EXPECT_EQ(child<DialogSelect>(), select);
+    int bars = 0;
+    for (plat::Node* c : select->getChildren()) bars += dynamic_cast<PanelCoinPub*>(c) != nullptr;
+    EXPECT_EQ(bars, 1);
+    // Whole, it answers.
+    testsupport::stepSeconds(1.5);
+    tap("button_close");
+    EXPECT_EQ(map_->coin_panel->effect_state, 2);
+}
+
+TEST_F(MapSceneTest, BackWhileTheLevelSceneIsBuiltIsNotTakenByTheMapItLeaves) {
+    save_levels_won(2);
+    enter_and_settle();
+    plat::host::DesktopRunner::tap(testsupport::worldCentre(find("button_start_level")));
+    ASSERT_TRUE(until_building());
+    testsupport::pressBack();
+    plat::Director* director = plat::Director::getInstance();
+    while (director->isBuilding()) {
+        director->mainLoop(testsupport::kFrame);
+        EXPECT_EQ(open_named("dialog_exit_game"), 0) << "the map being left asks nothing";
+    }
+    testsupport::stepFrames(1);
+    ASSERT_NE(find("layer_game_current"), nullptr);
+    EXPECT_EQ(find("dialog_exit_game"), nullptr);
+    EXPECT_EQ(find("dialog_pause_current_gaming"), nullptr);
+    EXPECT_EQ(g->level_number, 3);
+    // And the level goes on to start.
+    auto* level = dynamic_cast<LayerGame*>(find("layer_game_current"));
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < 600 && !(level->started && level->running); ++i) testsupport::stepFrames(1);
+    EXPECT_TRUE(level->started && level->running);
+    EXPECT_EQ(find("dialog_pause_current_gaming"), nullptr);
 }
 
 TEST_F(MapSceneTest, TheHomeViewsReportsDriveTheBar) {

@@ -104,9 +104,31 @@ int playedEffects(const std::string& file) {
     return n;
 }
 
+namespace {
+
+// The frames of a build in steps: they are no game time.
+void finishBuild(float dt = kFrame) {
+    auto* d = plat::Director::getInstance();
+    while (d->isBuilding() && d->isAnimating()) d->mainLoop(dt);
+}
+
+// Input, then the build it started (one under way before stays for the test).
+template <class Input>
+void withItsBuild(Input input) {
+    const bool building = plat::Director::getInstance()->isBuilding();
+    input();
+    if (!building) finishBuild();
+}
+
+}  // namespace
+
 void stepFrames(unsigned frames, float dt) {
     auto* d = plat::Director::getInstance();
-    for (unsigned i = 0; i < frames; ++i) d->mainLoop(dt);
+    for (unsigned i = 0; i < frames; ++i) {
+        finishBuild(dt);
+        d->mainLoop(dt);
+    }
+    finishBuild(dt);
 }
 
 void stepSeconds(double seconds) {
@@ -126,7 +148,7 @@ plat::Vec2 worldCentre(const plat::Node* node) {
 
 void tapAt(const plat::Vec2& point) {
     view();
-    plat::host::DesktopRunner::tap(point);
+    withItsBuild([&] { plat::host::DesktopRunner::tap(point); });
 }
 
 bool tapNode(const std::string& name) {
@@ -140,12 +162,12 @@ void tapNode(const plat::Node* node) { tapAt(worldCentre(node)); }
 
 void swipe(const plat::Vec2& from, const plat::Vec2& to, int steps) {
     view();
-    plat::host::DesktopRunner::swipe(from, to, steps);
+    withItsBuild([&] { plat::host::DesktopRunner::swipe(from, to, steps); });
 }
 
 void pressBack() {
     view();
-    plat::host::DesktopRunner::pressKey(plat::KeyCode::KEY_BACK);
+    withItsBuild([] { plat::host::DesktopRunner::pressKey(plat::KeyCode::KEY_BACK); });
 }
 
 void sendBuyItemOk(const std::string& productId) { plat::host::Inbound::buyItemOk(productId); }

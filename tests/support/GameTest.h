@@ -53,7 +53,8 @@ void searchFirst(const std::string& folder);
 // Sound effects of that file played since the audio log was last cleared.
 int playedEffects(const std::string& file);
 
-// Frames of 1/60 s (or dt) through Director::mainLoop.
+// Frames of 1/60 s (or dt) through Director::mainLoop, of game time: the
+// frames of a build in steps, before, between and after them, come on top.
 void stepFrames(unsigned frames, float dt = kFrame);
 // The frames of 1/60 s that cover the seconds (rounded up).
 void stepSeconds(double seconds);
@@ -63,6 +64,9 @@ plat::Node* findNode(const std::string& name, plat::Node* root = nullptr);
 // The centre of the node's content box in world space.
 plat::Vec2 worldCentre(const plat::Node* node);
 
+// Touches and keys that start a build in steps (the next screen) are
+// followed by its frames, which hold no game time; a build under way before
+// them is left to the test.
 // One finger through the view: press, a move to the same point, release.
 void tapAt(const plat::Vec2& point);
 // Taps the world centre of the named node; false when no such node.
