@@ -9,30 +9,15 @@
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Button.h"
+#include "support/SceneTest.h"
 
 using namespace plat;
 using TouchType = ui::Widget::TouchEventType;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-class BuildStepsTest : public ::testing::Test {
+class BuildStepsTest : public plat_test::SceneTest {
 protected:
-    void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("steps"));
-        view = d->getOpenGLView();
-        scene = Scene::create();
-        d->runWithScene(scene);
-        d->applyPendingScene();
-    }
-    void TearDown() override { Director::getInstance()->reset(); }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
-    }
     void steps(int n, const std::string& name = "step") {
         for (int i = 0; i < n; ++i)
             Director::getInstance()->addBuildStep([this, name, i] { log.push_back(name + std::to_string(i)); });
@@ -56,8 +41,6 @@ protected:
         return b;
     }
 
-    GLView* view = nullptr;
-    Scene* scene = nullptr;
     std::vector<std::string> log;
 };
 

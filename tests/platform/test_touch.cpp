@@ -11,24 +11,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "support/SceneTest.h"
 
 using namespace plat;
 using TouchType = ui::Widget::TouchEventType;
 
 namespace {
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public plat_test::SceneTest {
 protected:
-    void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("touch"));
-        view = d->getOpenGLView();
-        scene = Scene::create();
-        d->runWithScene(scene);
-        d->applyPendingScene();
-    }
-    void TearDown() override { Director::getInstance()->reset(); }
 
     // A button of 100 x 100 centred at c, recording what it hears.
     ui::Button* button(Node* parent, const Vec2& c, const std::string& name, int z = 0) {
@@ -52,8 +43,6 @@ protected:
         return out;
     }
 
-    GLView* view = nullptr;
-    Scene* scene = nullptr;
     std::vector<std::pair<std::string, TouchType>> events;
     std::vector<std::string> clicks;
 };

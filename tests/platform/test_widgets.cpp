@@ -17,6 +17,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/UI.h"
+#include "support/SceneTest.h"
 #include "support/TempDir.h"
 
 using namespace plat;
@@ -30,17 +31,10 @@ const std::string kPng(
     "\x0b\x00\x00\x0f\x21\x0f\xf1\x04\x37\xc6\x9f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     75);
 
-const float kFrame = 1.0f / 60;
-
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public plat_test::SceneTest {
 protected:
     void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("widgets"));
-        scene = Scene::create();
-        d->runWithScene(scene);
-        d->applyPendingScene();
+        SceneTest::SetUp();
         saved_paths_ = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->setSearchPaths({dir.path()});
         TextureCache::getInstance()->removeAllTextures();
@@ -48,19 +42,14 @@ protected:
         setLogQuiet(true);
     }
     void TearDown() override {
-        Director::getInstance()->reset();
+        SceneTest::TearDown();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
         ParticleCache::getInstance()->clear();
         FileUtils::getInstance()->setSearchPaths(saved_paths_);
         setLogQuiet(false);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
-    }
-
     testsupport::TempDir dir;
-    Scene* scene = nullptr;
 
 private:
     std::vector<std::string> saved_paths_;
