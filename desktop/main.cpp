@@ -68,7 +68,7 @@ void usage(FILE* out) {
                  "  --data DIR       data folder (default: $XDG_DATA_HOME/fernwhistle, else\n"
                  "                   ~/.local/share/fernwhistle)\n"
                  "  --fresh          a new game in a temporary folder, removed at the end\n"
-                 "  --frames N       stop after N frames of 1/60 s\n"
+                 "  --frames N       stop after N game frames of 1/60 s\n"
                  "  --seconds S      stop after S seconds of game time\n"
                  "  --realtime       pace frames in real time\n"
                  "  --size WxH       screen size in points (default: the game's own)\n"
