@@ -190,13 +190,32 @@ Label* Label::create() { return createNode<Label>(); }
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     auto* l = createNode<Label>();
-    l->type_ = Type::SYSTEM;
-    l->font_name_ = font;
-    l->font_size_ = fontSize;
-    l->dimensions_ = dimensions;
-    l->h_align_ = hAlign;
-    l->v_align_ = vAlign;
-    l->setString(text);
+    l->initSystemFont(text, font, fontSize, dimensions, hAlign, vAlign);
+    return l;
+}
+
+void Label::initSystemFont(const std::string& text, const std::string& font, float fontSize,
+                           const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    type_ = Type::SYSTEM;
+    font_name_ = font;
+    font_size_ = fontSize;
+    dimensions_ = dimensions;
+    h_align_ = hAlign;
+    v_align_ = vAlign;
+    setString(text);
+}
+
+RefPtr<Label> Label::makeWithSystemFont(const std::string& text, const std::string& font, float fontSize) {
+    RefPtr<Label> l(new Label());
+    l->release();  // the pointer holds the one reference
+    l->initSystemFont(text, font, fontSize, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
+    return l;
+}
+
+RefPtr<Label> Label::makeWithBMFont(const std::string& fntFile, const std::string& text) {
+    RefPtr<Label> l(new Label());
+    l->release();
+    l->initBMFont(fntFile, text, TextHAlignment::LEFT, 0);
     return l;
 }
 
@@ -210,12 +229,17 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                                int maxLineWidth) {
     auto* l = createNode<Label>();
-    l->type_ = Type::BMFONT;
-    l->font_file_ = fntFile;
-    l->h_align_ = hAlign;
-    l->max_line_width_ = static_cast<float>(std::max(0, maxLineWidth));
-    l->setString(text);
+    l->initBMFont(fntFile, text, hAlign, maxLineWidth);
     return l;
+}
+
+void Label::initBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
+                       int maxLineWidth) {
+    type_ = Type::BMFONT;
+    font_file_ = fntFile;
+    h_align_ = hAlign;
+    max_line_width_ = static_cast<float>(std::max(0, maxLineWidth));
+    setString(text);
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar) {
@@ -234,6 +258,12 @@ void Label::setString(const std::string& text) {
     if (text == text_ && measured_ && content_size_ == measured_size_) return;
     text_ = text;
     updateContent();
+}
+
+void Label::setString(const std::string& text, TextMeasure& measure) {
+    if (text == text_ && measured_ && content_size_ == measured_size_) return;
+    text_ = text;
+    updateContent(&measure);
 }
 
 void Label::setSystemFontSize(float size) {
@@ -290,18 +320,33 @@ std::vector<std::string> Label::getLines() const {
     }
 }
 
-void Label::updateContent() {
+namespace {
+
+Size measureKept(const std::string& text, float fontSize, float wrap, TextMeasure* kept) {
+    if (!kept) return measureText(text, fontSize, wrap);
+    if (!kept->valid || kept->font_size != fontSize || kept->wrap != wrap) {
+        kept->size = measureText(text, fontSize, wrap);
+        kept->font_size = fontSize;
+        kept->wrap = wrap;
+        kept->valid = true;
+    }
+    return kept->size;
+}
+
+}  // namespace
+
+void Label::updateContent(TextMeasure* measure) {
     switch (type_) {
         case Type::CHARMAP:
             setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(item_width_),
                                 static_cast<float>(item_height_)));
             break;
         case Type::BMFONT:
-            setContentSize(measureText(text_, kBMFontNominalSize, max_line_width_));
+            setContentSize(measureKept(text_, kBMFontNominalSize, max_line_width_, measure));
             break;
         default: {
             float wrap = dimensions_.width > 0 ? dimensions_.width : max_line_width_;
-            Size m = measureText(text_, font_size_, wrap);
+            Size m = measureKept(text_, font_size_, wrap, measure);
             setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : m.width,
                                 dimensions_.height > 0 ? dimensions_.height : m.height));
         }

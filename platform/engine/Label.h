@@ -23,6 +23,16 @@ size_t utf8Length(const std::string& text);
 // The first n code points of text.
 std::string utf8Prefix(const std::string& text, size_t n);
 
+// A measure kept with a text that does not change (a layout's text, say):
+// measureText() of that text at one font size and wrap width, handed to the
+// labels that show it. A label asked for another size or width measures anew
+// and keeps that instead.
+struct TextMeasure {
+    bool valid = false;
+    float font_size = 0, wrap = 0;
+    Size size;
+};
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
@@ -44,6 +54,10 @@ public:
                                 const Size& dimensions = Size::ZERO,
                                 TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
+    // As createWithSystemFont() and createWithBMFont(), held by the caller
+    // alone (not autoreleased): the labels widgets keep.
+    static RefPtr<Label> makeWithSystemFont(const std::string& text, const std::string& font, float fontSize);
+    static RefPtr<Label> makeWithBMFont(const std::string& fntFile, const std::string& text);
     // Made even when the font file is missing (the name is recorded).
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
                                    TextHAlignment hAlign = TextHAlignment::LEFT, int maxLineWidth = 0);
@@ -56,6 +70,8 @@ public:
     Type getLabelType() const { return type_; }
 
     virtual void setString(const std::string& text);
+    // The same, with the kept measure of this text (see TextMeasure).
+    void setString(const std::string& text, TextMeasure& measure);
     const std::string& getString() const { return text_; }
     size_t getStringLength() const { return utf8Length(text_); }
 
@@ -110,7 +126,10 @@ public:
     std::vector<std::string> getLines() const;
 
 protected:
-    void updateContent();
+    void initSystemFont(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlign, TextVAlignment vAlign);
+    void initBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign, int maxLineWidth);
+    void updateContent(TextMeasure* measure = nullptr);
     // The size updateContent() gave, to tell a same-text setString() apart.
     bool measured_ = false;
     Size measured_size_;

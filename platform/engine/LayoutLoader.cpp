@@ -246,6 +246,7 @@ struct NodeSpec {
     Size area;
     int item_width = 0, item_height = 0;
     Color3B title_color;
+    mutable TextMeasure text_measure;  // of `text`, for the labels built from the entry
 
     // The common values.
     NodeName name;  // held by every node built from the entry
@@ -563,16 +564,15 @@ Node* make(const NodeSpec& s, const Reader& r) {
             return p ? p : ParticleSystemQuad::create();
         }
         case Kind::Text: {
-            auto* t = ui::Text::create();
-            if (s.has_font_name) t->setFontName(s.font_name);
-            if (s.has_font_size) t->setFontSize(s.font_size);
+            static const std::string kNoFont;
+            auto* t = ui::Text::create("", s.has_font_name ? s.font_name : kNoFont, s.has_font_size ? s.font_size : 10);
             if (s.has_area) t->setTextAreaSize(s.area);
             return t;  // the string comes last (see build)
         }
         case Kind::TextBMFont: {
             auto* t = ui::TextBMFont::create();
             if (s.has_file) t->setFntFile(s.file);
-            if (s.has_text) t->setString(s.text);
+            if (s.has_text) t->setString(s.text, s.text_measure);
             return t;
         }
         case Kind::TextAtlas: {
@@ -693,7 +693,7 @@ Node* build(const NodeSpec& s, const Reader& r) {
     const Traits t = traitsOf(s.kind, n);
     applyCommon(n, t, s, r);
     // A text is measured once, in its final box.
-    if (s.kind == Kind::Text && s.has_text) static_cast<ui::Text*>(n)->setString(s.text);
+    if (s.kind == Kind::Text && s.has_text) static_cast<ui::Text*>(n)->setString(s.text, s.text_measure);
     if (s.children_bad) {
         r.warn("\"children\" is not an array");
         return nullptr;

@@ -449,6 +449,57 @@ TEST_F(LayoutTest, TextFromALayoutIsTheOneItsCallsMake) {
     }
 }
 
+// A text built from what the first load kept measures again when its string,
+// font or box changes, as one made by hand does.
+TEST_F(LayoutTest, TextFromTheCacheMeasuresAgainWhenItChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(plat::ui::Text*);
+    };
+    const Case cases[] = {
+        {"other string", [](plat::ui::Text* t) { t->setString("a longer string than before"); }},
+        {"font size", [](plat::ui::Text* t) { t->setFontSize(30); }},
+        {"text area", [](plat::ui::Text* t) { t->setTextAreaSize(plat::Size(50, 0)); }},
+        {"fixed box", [](plat::ui::Text* t) {
+             t->ignoreContentAdaptWithSize(false);
+             t->setContentSize(plat::Size(45, 30));
+         }},
+        {"font size, then the same string", [](plat::ui::Text* t) {
+             t->setFontSize(8);
+             t->setString("some words to wrap");
+         }},
+    };
+    temp.write("csb/text.json", R"({"root": {"type": "Text", "name": "t", "fontName": "Arial", "fontSize": 20,
+        "areaSize": [120, 0], "text": "some words to wrap"}})");
+    temp.write("csb/bm.json", R"({"root": {"type": "TextBMFont", "fontFile": "f.fnt", "text": "some words"}})");
+    useTemp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutLoader::purgeCache();
+        auto* made = plat::ui::Text::create("", "Arial", 20);
+        made->setTextAreaSize(plat::Size(120, 0));
+        made->setString("some words to wrap");
+        made->setName("t");
+        c.change(made);
+        for (int load = 0; load < 3; ++load) {
+            SCOPED_TRACE(load);
+            auto* t = dynamic_cast<plat::ui::Text*>(LayoutLoader::createNode("csb/text.csb"));
+            ASSERT_NE(t, nullptr);
+            c.change(t);
+            EXPECT_EQ(dumpTree(t), dumpTree(made));
+        }
+    }
+    // A bitmap-font text likewise.
+    auto* made = plat::ui::TextBMFont::create("some words", "f.fnt");
+    made->setString("other");
+    for (int load = 0; load < 2; ++load) {
+        auto* t = dynamic_cast<plat::ui::TextBMFont*>(LayoutLoader::createNode("csb/bm.csb"));
+        ASSERT_NE(t, nullptr);
+        t->setString("other");
+        EXPECT_EQ(dumpTree(t), dumpTree(made));
+    }
+}
+
 TEST_F(LayoutTest, JsonNameIsTriedBeforeTheNameAsItStands) {
     temp.write("csb/both.json", R"({"root": {"name": "from_json"}})");
     temp.write("csb/both.csb", R"({"root": {"name": "from_csb"}})");

@@ -89,6 +89,33 @@ TEST(TextMeasure, WidthsByCodePointAndLinesByBreaks) {
     }
 }
 
+// One kept measure handed to labels of other sizes, boxes and kinds: each
+// shows what it would measure on its own.
+TEST_F(WidgetTest, KeptMeasureServesOnlyTheSizeAndWidthItWasTakenAt) {
+    struct Case {
+        const char* name;
+        bool bitmap;
+        float size;
+        Size box;
+    };
+    const Case cases[] = {
+        {"taken", false, 10, Size::ZERO},          {"same again", false, 10, Size::ZERO},
+        {"other font size", false, 20, Size::ZERO}, {"wrapped in a box", false, 10, Size(40, 0)},
+        {"bitmap font", true, 0, Size::ZERO},       {"first one again", false, 10, Size::ZERO},
+    };
+    const std::string text = "hello world";
+    TextMeasure kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* fresh = c.bitmap ? Label::createWithBMFont("f.fnt", text)
+                                : Label::createWithSystemFont(text, "Arial", c.size, c.box);
+        Label* shown = c.bitmap ? Label::createWithBMFont("f.fnt", "")
+                                : Label::createWithSystemFont("", "Arial", c.size, c.box);
+        shown->setString(text, kept);
+        EXPECT_EQ(shown->getContentSize(), fresh->getContentSize());
+    }
+}
+
 TEST(TextMeasure, WrapKeepsWordsAndDropsSpacesAtBreaks) {
     EXPECT_EQ(wrapText("hello big world", 10, 45), (std::vector<std::string>{"hello", "big", "world"}));
     EXPECT_EQ(wrapText("ab cd", 10, 0), (std::vector<std::string>{"ab cd"}));

@@ -56,7 +56,7 @@ const std::string& Button::getShownFile() const {
 
 Label* Button::getTitleRenderer() const {
     // Made at the first use: most buttons show no title.
-    if (!title_) title_ = Label::createWithSystemFont("", "", 14);
+    if (!title_) title_ = Label::makeWithSystemFont("", "", 14);
     return title_.get();
 }
 

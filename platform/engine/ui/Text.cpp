@@ -18,13 +18,18 @@ bool Text::init() { return init("", "", 10); }
 
 bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
     ignore_size_ = true;
-    label_ = Label::createWithSystemFont(text, fontName, fontSize);
+    label_ = Label::makeWithSystemFont(text, fontName, fontSize);
     updateContentSizeFromRenderer();
     return true;
 }
 
 void Text::setString(const std::string& text) {
     label_->setString(text);
+    updateContentSizeFromRenderer();
+}
+
+void Text::setString(const std::string& text, TextMeasure& measure) {
+    label_->setString(text, measure);
     updateContentSizeFromRenderer();
 }
 
@@ -61,7 +66,7 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFi
 
 bool TextBMFont::init() {
     ignore_size_ = true;
-    label_ = Label::createWithBMFont("", "");
+    label_ = Label::makeWithBMFont("", "");
     updateContentSizeFromRenderer();
     return true;
 }
@@ -70,6 +75,11 @@ void TextBMFont::setFntFile(const std::string& fntFile) { label_->setBMFontFileP
 
 void TextBMFont::setString(const std::string& text) {
     label_->setString(text);
+    updateContentSizeFromRenderer();
+}
+
+void TextBMFont::setString(const std::string& text, TextMeasure& measure) {
+    label_->setString(text, measure);
     updateContentSizeFromRenderer();
 }
 

@@ -18,6 +18,8 @@ public:
     bool init(const std::string& text, const std::string& fontName, float fontSize);
 
     void setString(const std::string& text);
+    // The same, with the kept measure of this text (see plat::TextMeasure).
+    void setString(const std::string& text, TextMeasure& measure);
     const std::string& getString() const { return label_->getString(); }
     size_t getStringLength() const { return label_->getStringLength(); }
     void setFontName(const std::string& name);
@@ -70,6 +72,7 @@ public:
     void setFntFile(const std::string& fntFile);
     const std::string& getFntFile() const { return label_->getBMFontFilePath(); }
     void setString(const std::string& text);
+    void setString(const std::string& text, TextMeasure& measure);
     const std::string& getString() const { return label_->getString(); }
     size_t getStringLength() const { return label_->getStringLength(); }
 
