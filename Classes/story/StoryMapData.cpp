@@ -1,6 +1,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
@@ -56,10 +57,17 @@ rapidjson::Value node_data(const std::vector<UIContent*>& list, rapidjson::Docum
 }  // namespace
 
 void StoryManager::of_load_map_sprite() {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kMapSpriteTable);
-    read_sprites(text, "map_lawn", false, lawn_sprites);
-    read_sprites(text, "map_tree1", false, tree1_sprites);
-    read_sprites(text, "map_tree2", false, tree2_sprites);
+    for (const auto& part : of_load_map_sprite_parts()) part();
+}
+
+std::vector<std::function<void()>> StoryManager::of_load_map_sprite_parts() {
+    auto text = std::make_shared<std::string>();
+    return {[this, text] {
+                *text = plat::FileUtils::getInstance()->getStringFromFile(kMapSpriteTable);
+                read_sprites(*text, "map_lawn", false, lawn_sprites);
+            },
+            [this, text] { read_sprites(*text, "map_tree1", false, tree1_sprites); },
+            [this, text] { read_sprites(*text, "map_tree2", false, tree2_sprites); }};
 }
 
 void StoryManager::of_load_map_smog_sprite() {
