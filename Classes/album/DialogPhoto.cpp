@@ -83,12 +83,38 @@ void DialogPhoto::of_init_ui() {
     if (g) g->dialog_argument.clear();
     const float scale = g ? g->dialog_scale : 1.0f;
     csb_root = PUI::of_create_dialog(this, kLayout, 0, scale, open_end_frame);
-    // Without the template the board has no places: the album does not open.
-    Node* card = csb_root ? plat::LayoutLoader::createNode(kCardLayout) : nullptr;
-    if (!card) {
+    if (!csb_root) {
         // The base hides it and gives the cancel answer a frame later.
-        csb_path = csb_root ? kCardLayout : kLayout;
+        csb_path = kLayout;
         return;
+    }
+    // The card's places, then the list, then the photo on show, each in a
+    // frame of its own.
+    auto shown = std::make_shared<int>(kNoPhoto);
+    auto opened = std::make_shared<bool>(false);
+    SceneRouter::build_in_steps(this, {[this, opened] { *opened = of_read_card_places(); },
+                                       [this, shown, opened] {
+                                           if (!*opened) return;
+                                           *shown = of_init_listview();
+                                           of_scroll_to_item(*shown);
+                                       },
+                                       [this, shown, opened] {
+                                           if (!*opened) return;
+                                           const int id = *shown;
+                                           of_create_show_item(id);
+                                           of_init_super_piece();
+                                           of_check_super_piece(id);
+                                           of_bind_touch_and_list();
+                                       }});
+}
+
+bool DialogPhoto::of_read_card_places() {
+    // Without the template the board has no places: the album does not open.
+    Node* card = plat::LayoutLoader::createNode(kCardLayout);
+    if (!card) {
+        csb_path = kCardLayout;
+        of_cancel_unopened();
+        return false;
     }
     g->of_set_ui_by_country(csb_root);
 
@@ -112,20 +138,7 @@ void DialogPhoto::of_init_ui() {
         list_item_scale = panel_size.width > 0 ? list_item_width / panel_size.width : 1.0f;
         list_item_height = list_item_scale * panel_size.height;
     }
-
-    // The list, then the photo on show, each in a frame of its own.
-    auto shown = std::make_shared<int>(kNoPhoto);
-    SceneRouter::build_in_steps(this, {[this, shown] {
-                                           *shown = of_init_listview();
-                                           of_scroll_to_item(*shown);
-                                       },
-                                       [this, shown] {
-                                           const int id = *shown;
-                                           of_create_show_item(id);
-                                           of_init_super_piece();
-                                           of_check_super_piece(id);
-                                           of_bind_touch_and_list();
-                                       }});
+    return true;
 }
 
 void DialogPhoto::of_bind_touch_and_list() {

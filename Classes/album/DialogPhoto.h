@@ -83,6 +83,8 @@ public:
     std::vector<int> pending_photos_below;
 
     // List and show panel.
+    // Reads the card template's places and binds the buttons; false when it does not load.
+    bool of_read_card_places();
     int of_init_listview();
     // The board's touch and the list's later rows.
     void of_bind_touch_and_list();

@@ -175,65 +175,69 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
         PUI::of_find_by_name_textbmfont_set_text(cash, "label_cash_count_pub_effect", std::to_string(g->magic->money3));
     }
 
-    const plat::Size content = layout->getContentSize();
-    scroll->setInnerContainerSize(plat::Size(content.width * layout_scale, content.height * layout_scale));
+    // The view's parts, touch and the rest come in a frame of their own.
+    SceneRouter::build_in_steps(this, {[this, m, scroll, layout, layout_scale, visible, area_id] {
+        const plat::Size content = layout->getContentSize();
+        scroll->setInnerContainerSize(plat::Size(content.width * layout_scale, content.height * layout_scale));
 
-    if (area_id == "map") {
-        scroll->jumpToPercentBothDirection(plat::Vec2(46, 29));
-        of_move_scroll_view_point();
-        of_map_ui_sort();
-        of_map_smog_sort();
-        build_pass = 0;
-        update_map_all_without_check_region();
-        update_map_smog_without_check_region();
-    } else {
-        scroll->jumpToPercentBothDirection(plat::Vec2(50, 50));
-        part_build_queue = m->area_part_list;
-        update_part_ui();
-    }
-
-    if (visible.width > content.width * g->dialog_scale) {
-        layout->setPosition((visible.width - content.width * g->dialog_scale) / 2, 0);
-    }
-
-    auto* touch = plat::EventListenerTouchAllAtOnce::create();
-    touch->onTouchesBegan = [this](const std::vector<plat::Touch*>& t, plat::Event* e) { onTouchesBegan(t, e); };
-    touch->onTouchesMoved = [this](const std::vector<plat::Touch*>& t, plat::Event* e) { onTouchesMoved(t, e); };
-    touch->onTouchesEnded = [this](const std::vector<plat::Touch*>& t, plat::Event* e) { onTouchesEnded(t, e); };
-    touch->onTouchesCancelled = [this](const std::vector<plat::Touch*>& t, plat::Event* e) {
-        onTouchesCancelled(t, e);
-    };
-    plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
-
-    if (plat::Node* arrow = plat::LayoutLoader::createNode(kArrowLayout)) {
-        g->of_set_ui_by_country(arrow);
-        arrow->setPosition(0, 0);
-        addChild(arrow, 1, "node_jiantou");
-        PUI::of_find_by_name_set_visible(this, "node_jiantou", false);
-    }
-
-    const int32_t places = m->get_area_data(area_id).baby_location_number;
-    baby_place = places >= 1 ? std::rand() % places : -1;
-    screen_top_y = static_cast<int32_t>(convertToNodeSpace(plat::Vec2(visible.width, visible.height)).y *
-                                        g->dialog_scale);
-    create_activity_award();
-
-    if (area_id != "map") return;
-    of_start_walking_role();
-    for (const PartConfig& part : m->area_part_list) {
-        if (!part.part_is_buyed || part.node_room_name.empty()) continue;
-        if (!m->of_ab_unlock_room(part.node_room_name)) m->of_unlock_room(part.node_room_name);
-        if (plat::Node* marker = PUI::of_find_by_name(layout, "node_" + part.node_room_name)) {
-            marker->setVisible(true);
-            home_nodes::bob(marker);
+        if (area_id == "map") {
+            scroll->jumpToPercentBothDirection(plat::Vec2(46, 29));
+            of_move_scroll_view_point();
+            of_map_ui_sort();
+            of_map_smog_sort();
+            build_pass = 0;
+            update_map_all_without_check_region();
+            update_map_smog_without_check_region();
+        } else {
+            scroll->jumpToPercentBothDirection(plat::Vec2(50, 50));
+            part_build_queue = m->area_part_list;
+            update_part_ui();
         }
-    }
-    for (const char* room : {"living_room", "yacht"}) {
-        const std::string id = room;
-        dialog_kit::on_click(layout, "button_" + id, [this, id] { on_open_room(id); });
-    }
-    of_car_update(0);
-    schedule([this](float dt) { of_car_update(dt); }, 30.0f, kCarKey);
+
+        if (visible.width > content.width * g->dialog_scale) {
+            layout->setPosition((visible.width - content.width * g->dialog_scale) / 2, 0);
+        }
+
+        auto* touch = plat::EventListenerTouchAllAtOnce::create();
+        touch->onTouchesBegan = [this](const std::vector<plat::Touch*>& t, plat::Event* e) { onTouchesBegan(t, e); };
+        touch->onTouchesMoved = [this](const std::vector<plat::Touch*>& t, plat::Event* e) { onTouchesMoved(t, e); };
+        touch->onTouchesEnded = [this](const std::vector<plat::Touch*>& t, plat::Event* e) { onTouchesEnded(t, e); };
+        touch->onTouchesCancelled = [this](const std::vector<plat::Touch*>& t, plat::Event* e) {
+            onTouchesCancelled(t, e);
+        };
+        plat::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+
+        if (plat::Node* arrow = plat::LayoutLoader::createNode(kArrowLayout)) {
+            g->of_set_ui_by_country(arrow);
+            arrow->setPosition(0, 0);
+            addChild(arrow, 1, "node_jiantou");
+            PUI::of_find_by_name_set_visible(this, "node_jiantou", false);
+        }
+
+        const int32_t places = m->get_area_data(area_id).baby_location_number;
+        baby_place = places >= 1 ? std::rand() % places : -1;
+        screen_top_y = static_cast<int32_t>(convertToNodeSpace(plat::Vec2(visible.width, visible.height)).y *
+                                            g->dialog_scale);
+        create_activity_award();
+
+        if (area_id != "map") return;
+        of_start_walking_role();
+        for (const PartConfig& part : m->area_part_list) {
+            if (!part.part_is_buyed || part.node_room_name.empty()) continue;
+            if (!m->of_ab_unlock_room(part.node_room_name)) m->of_unlock_room(part.node_room_name);
+            if (plat::Node* marker = PUI::of_find_by_name(layout, "node_" + part.node_room_name)) {
+                marker->setVisible(true);
+                home_nodes::bob(marker);
+            }
+        }
+        for (const char* room : {"living_room", "yacht"}) {
+            const std::string id = room;
+            dialog_kit::on_click(layout, "button_" + id, [this, id] { on_open_room(id); });
+        }
+        of_car_update(0);
+        schedule([this](float dt) { of_car_update(dt); }, 30.0f, kCarKey);
+
+    }});
 }
 
 void DialogRoomLayer::of_area_actions(const std::string& area_id) {

@@ -213,11 +213,11 @@ bool LayerMenu::of_load_step() {
             menu_sounds.pop_front();
         }
     } else if (config_step == 0) {
+        // The catalogue's parts in frames of their own, before the next step.
         config_step = 1;
-        StoryManager::getInstance()->of_load_part_config1();
+        SceneRouter::build_in_steps(this, StoryManager::getInstance()->of_load_part_config1_parts());
     } else if (config_step == 1) {
         config_step = 2;
-        // Its parts in frames of their own, before the next step.
         std::vector<std::function<void()>> parts = StoryManager::getInstance()->of_load_part_config2_parts();
         parts.push_back([] {
             // The festival's own parts and boxes come only while its window is open.

@@ -136,15 +136,42 @@ void read_part_row(const rapidjson::Value& row, const Columns<PartConfig>& colum
 
 }  // namespace story_table
 
-bool StoryManager::load_areas(const char* area_file, const char* part_file, const char* skin_file,
-                              bool map_tables) {
-    using namespace story_table;
-    rapidjson::Document areas, parts, skins;
-    if (!read_array(area_file, areas) || !read_array(part_file, parts) || !read_array(skin_file, skins)) {
-        plat::logWarning("StoryManager: the catalogue tables of %s did not load", area_file);
-        catalogue_failed_ = true;
-        return false;
+struct StoryManager::AreaTables {
+    rapidjson::Document tables[3];  // areas, parts, skins
+    int read = 0;                   // how many, in order, have loaded
+    bool whole() const { return read == 3; }
+};
+
+namespace {
+
+const char* const kMapTables[] = {"map_config/map_area_config.txt", "map_config/map_part_config.txt",
+                                  "map_config/map_skin_config.txt"};
+const char* const kStoryTables[] = {"story_config/area_config.txt", "story_config/part_config.txt",
+                                    "story_config/skin_config.txt"};
+
+}  // namespace
+
+void StoryManager::read_area_table(const char* const (&files)[3], AreaTables& set, int which) {
+    // A set stops at its first table that does not load.
+    if (set.read != which) return;
+    if (story_table::read_array(files[which], set.tables[which])) {
+        ++set.read;
+        return;
     }
+    plat::logWarning("StoryManager: the catalogue tables of %s did not load", files[0]);
+    catalogue_failed_ = true;
+}
+
+bool StoryManager::read_area_tables(const char* const (&files)[3], AreaTables& set) {
+    for (int which = 0; which < 3; ++which) read_area_table(files, set, which);
+    return set.whole();
+}
+
+void StoryManager::add_areas(const AreaTables& set, bool map_tables) {
+    using namespace story_table;
+    const rapidjson::Document& areas = set.tables[0];
+    const rapidjson::Document& parts = set.tables[1];
+    const rapidjson::Document& skins = set.tables[2];
     for (const rapidjson::Value& area_row : areas.GetArray()) {
         if (!area_row.IsObject()) continue;
         AreaConfig area;
@@ -165,27 +192,47 @@ bool StoryManager::load_areas(const char* area_file, const char* part_file, cons
         area.area_part_all_number = static_cast<int32_t>(area.parts.size());
         area_list.push_back(std::move(area));
     }
-    return true;
 }
 
 void StoryManager::of_load_map_area_data() {
-    load_areas("map_config/map_area_config.txt", "map_config/map_part_config.txt", "map_config/map_skin_config.txt",
-               true);
+    AreaTables tables;
+    if (read_area_tables(kMapTables, tables)) add_areas(tables, true);
 }
 
 void StoryManager::of_area_data_load() {
-    if (!load_areas("story_config/area_config.txt", "story_config/part_config.txt", "story_config/skin_config.txt",
-                    false)) {
-        return;
-    }
+    AreaTables tables;
+    if (!read_area_tables(kStoryTables, tables)) return;
+    add_areas(tables, false);
+    after_story_areas();
+}
+
+void StoryManager::after_story_areas() {
     of_load_area_unlock_data();
     open_areas_after_built();
     area_id = of_unlock_max_area_id();
 }
 
 void StoryManager::of_load_part_config1() {
-    of_load_map_area_data();
-    of_area_data_load();
+    for (const auto& part : of_load_part_config1_parts()) part();
+}
+
+std::vector<std::function<void()>> StoryManager::of_load_part_config1_parts() {
+    auto map = std::make_shared<AreaTables>();
+    auto story = std::make_shared<AreaTables>();
+    std::vector<std::function<void()>> parts;
+    for (int which = 0; which < 3; ++which)
+        parts.push_back([this, map, which] { read_area_table(kMapTables, *map, which); });
+    parts.push_back([this, map] {
+        if (map->whole()) add_areas(*map, true);
+    });
+    for (int which = 0; which < 3; ++which)
+        parts.push_back([this, story, which] { read_area_table(kStoryTables, *story, which); });
+    parts.push_back([this, story] {
+        if (!story->whole()) return;
+        add_areas(*story, false);
+        after_story_areas();
+    });
+    return parts;
 }
 
 void StoryManager::of_load_part_config2() {
@@ -193,18 +240,19 @@ void StoryManager::of_load_part_config2() {
 }
 
 std::vector<std::function<void()>> StoryManager::of_load_part_config2_parts() {
-    return {[this] {
-                of_load_map_story_data();
-                of_load_story_data();
-                of_story_event_list_load();
-                of_teach_config_load();
-                of_load_route_point_config();
-                of_load_map_speak_data();
-            },
-            [this] { of_load_map_sprite(); },
-            [this] {
-                of_load_map_smog_sprite();
-                // Events queued before the last exit were saved; the home scene plays them.
-                of_story_event_load();
-            }};
+    std::vector<std::function<void()>> parts = {[this] {
+        of_load_map_story_data();
+        of_load_story_data();
+        of_story_event_list_load();
+        of_teach_config_load();
+        of_load_route_point_config();
+        of_load_map_speak_data();
+    }};
+    for (auto& part : of_load_map_sprite_parts()) parts.push_back(std::move(part));
+    parts.push_back([this] {
+        of_load_map_smog_sprite();
+        // Events queued before the last exit were saved; the home scene plays them.
+        of_story_event_load();
+    });
+    return parts;
 }

@@ -62,10 +62,12 @@ public:
     void of_area_data_load();
     // The home catalogue with the saved progress and the current area.
     void of_load_part_config1();
+    // The same in parts (each table read, then each set filed), in order.
+    std::vector<std::function<void()>> of_load_part_config1_parts();
     // The story data: paragraphs, triggers, tutorial steps, routes, speech
     // lines, the saved story event queue and the map sprite lists.
     void of_load_part_config2();
-    // The same in three parts, in order, for a loading that spreads them over frames.
+    // The same in parts, in order, for a loading that spreads them over frames.
     std::vector<std::function<void()>> of_load_part_config2_parts();
 
     // Home progress and its save file (StoryProgress.cpp).
@@ -150,6 +152,8 @@ public:
 
     // Map decoration and node data (StoryMapData.cpp).
     void of_load_map_sprite();
+    // The same, a sprite list a part.
+    std::vector<std::function<void()>> of_load_map_sprite_parts();
     void of_load_map_smog_sprite();
     void of_load_map_data_sprite(const std::string& text, const std::string& key);
     void of_map_area_part_nulock(const std::string& zone_id);
@@ -202,7 +206,14 @@ private:
     // the saved progress applied, so a failed table never saves defaults
     // over the player's file.
     bool progress_writable() const { return progress_applied_ && !catalogue_failed_; }
-    bool load_areas(const char* area_file, const char* part_file, const char* skin_file, bool map_tables);
+    struct AreaTables;
+    // Reads one of an area, part and skin table set; a failure is logged
+    // and marks the catalogue failed.
+    void read_area_table(const char* const (&files)[3], AreaTables& set, int which);
+    bool read_area_tables(const char* const (&files)[3], AreaTables& set);
+    void add_areas(const AreaTables& set, bool map_tables);
+    // The saved progress over the story areas, and the current area.
+    void after_story_areas();
     void load_paragraphs(const char* paragraph_file, const char* sentence_file);
     AreaConfig* first_area(const std::string& id);
     const AreaConfig* first_area(const std::string& id) const;

@@ -1,6 +1,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
@@ -24,24 +25,41 @@ int64_t whole(const std::string& text) { return std::strtoll(text.c_str(), nullp
 void read_sprites(const std::string& text, const std::string& key, bool smog, std::vector<struct_map_sprite>& out) {
     const std::string value = PF::key_format(text, key);
     if (value.empty()) return;
-    for (const std::string& line : PF::spilt(value, "\n")) {
-        const std::vector<std::string> c = PF::spilt(line, ",");
-        if (c.size() < kSpriteColumns) continue;
-        struct_map_sprite s;
-        s.path = c[0];
-        s.zorder = whole(c[1]);
-        s.x = static_cast<float>(whole(c[2]));
-        s.y = static_cast<float>(whole(c[3]));
-        if (smog) {
-            s.scalex = story_table::leading_float(c[4]);
-            s.scaley = story_table::leading_float(c[5]);
-            s.rotationx = whole(c[6]);
-            s.rotationy = whole(c[7]);
+    // Each line's columns are found in place; only the ones read are copied.
+    size_t begin[kSpriteColumns];
+    size_t end[kSpriteColumns];
+    std::string column;
+    auto at = [&](size_t n) -> const std::string& { return column.assign(value, begin[n], end[n] - begin[n]); };
+    for (size_t line = 0; line <= value.size();) {
+        size_t line_end = value.find('\n', line);
+        if (line_end == std::string::npos) line_end = value.size();
+        size_t columns = 0;
+        for (size_t from = line; columns < kSpriteColumns;) {
+            const size_t comma = value.find(',', from);
+            const size_t stop = comma < line_end ? comma : line_end;
+            begin[columns] = from;
+            end[columns] = stop;
+            ++columns;
+            if (stop == line_end) break;
+            from = stop + 1;
         }
-        s.minx = static_cast<float>(whole(c[8]));
-        s.miny = static_cast<float>(whole(c[9]));
-        s.maxx = static_cast<float>(whole(c[10]));
-        s.maxy = static_cast<float>(whole(c[11]));
+        line = line_end + 1;
+        if (columns < kSpriteColumns) continue;
+        struct_map_sprite s;
+        s.path = at(0);
+        s.zorder = whole(at(1));
+        s.x = static_cast<float>(whole(at(2)));
+        s.y = static_cast<float>(whole(at(3)));
+        if (smog) {
+            s.scalex = story_table::leading_float(at(4));
+            s.scaley = story_table::leading_float(at(5));
+            s.rotationx = whole(at(6));
+            s.rotationy = whole(at(7));
+        }
+        s.minx = static_cast<float>(whole(at(8)));
+        s.miny = static_cast<float>(whole(at(9)));
+        s.maxx = static_cast<float>(whole(at(10)));
+        s.maxy = static_cast<float>(whole(at(11)));
         out.push_back(std::move(s));
     }
 }
@@ -56,10 +74,17 @@ rapidjson::Value node_data(const std::vector<UIContent*>& list, rapidjson::Docum
 }  // namespace
 
 void StoryManager::of_load_map_sprite() {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kMapSpriteTable);
-    read_sprites(text, "map_lawn", false, lawn_sprites);
-    read_sprites(text, "map_tree1", false, tree1_sprites);
-    read_sprites(text, "map_tree2", false, tree2_sprites);
+    for (const auto& part : of_load_map_sprite_parts()) part();
+}
+
+std::vector<std::function<void()>> StoryManager::of_load_map_sprite_parts() {
+    auto text = std::make_shared<std::string>();
+    return {[this, text] {
+                *text = plat::FileUtils::getInstance()->getStringFromFile(kMapSpriteTable);
+                read_sprites(*text, "map_lawn", false, lawn_sprites);
+            },
+            [this, text] { read_sprites(*text, "map_tree1", false, tree1_sprites); },
+            [this, text] { read_sprites(*text, "map_tree2", false, tree2_sprites); }};
 }
 
 void StoryManager::of_load_map_smog_sprite() {

@@ -176,6 +176,19 @@ TEST_F(TablesTest, BannedWordsComeOneALineWithoutBlanks) {
     EXPECT_TRUE(story().of_load_censorship().empty());
 }
 
+TEST_F(TablesTest, AMapSpriteColumnEndsAtItsLine) {
+    // An empty last column is nought, not the start of the next line; a
+    // line of eleven columns and a comma has twelve.
+    content().write("map_config/temp_map_sprite.txt",
+                    "[map_lawn]\na.png,1,2,3,,,,,5,6,7,\n8,9,10,11,,,,,12,13,14,15\n[map_lawn]\n");
+    story().of_load_part_config2();
+    ASSERT_EQ(story().lawn_sprites.size(), 2u);
+    EXPECT_EQ(story().lawn_sprites[0].maxx, 7);
+    EXPECT_EQ(story().lawn_sprites[0].maxy, 0);
+    EXPECT_EQ(story().lawn_sprites[1].path, "8");
+    EXPECT_EQ(story().lawn_sprites[1].maxy, 15);
+}
+
 TEST_F(TablesTest, MapSpriteListsReadTwelveColumnsALine) {
     content().write("map_config/temp_map_sprite.txt",
                     "path,zorder,x,y,scalex,scaley,rotationx,rotationy,minx,miny,maxx,maxy\n"
