@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "Screen.h"
@@ -337,18 +336,18 @@ uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
     const std::optional<uint64_t> limit = run.frames;
     run.frames.reset();
     std::function<void()> before = run.beforeFrame;
-    auto owed = std::make_shared<bool>(false);
-    run.beforeFrame = [&player, &frames, before, owed] {
+    bool owed = false;
+    run.beforeFrame = [&player, &frames, before, &owed] {
         plat::Director* director = plat::Director::getInstance();
         if (director->isBuilding()) return;
-        if (*owed) {
-            *owed = false;
+        if (owed) {
+            owed = false;
             return;
         }
         if (before) before();
         player.act();
         if (++frames % 60 == 0) plat::Clock::advance(1);
-        *owed = director->isBuilding();
+        owed = director->isBuilding();
     };
     std::function<bool()> asked = run.shouldStop;
     run.shouldStop = [&player, &frames, limit, asked] {
