@@ -3,8 +3,12 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/FileUtils.h"
@@ -117,12 +121,74 @@ struct Layout {
     std::vector<std::string> timeline_notes;  // what is wrong with it, said when it is asked for
 };
 
-// Reads the tree and the timeline of a parsed file into the layout.
-void readLayout(const rapidjson::Document& doc, Layout& l);
+// A file's timeline as read, made into an action by the thread that uses it.
+struct TimelineDraft {
+    bool valid = false;  // false: none, or not valid
+    int duration = 0;
+    std::vector<AnimationInfo> animations;
+    std::vector<TimelineTrack> tracks;
+};
+
+// Reads the tree and the timeline of a parsed file into the layout (the
+// timeline as a draft). Touches nothing shared: a worker may run it.
+void readLayout(const rapidjson::Document& doc, Layout& l, TimelineDraft& timeline);
+
+// The file's text, and the layout with its name found; its failure set
+// when neither name exists.
+std::shared_ptr<Layout> findLayout(const std::string& path, std::string& text) {
+    auto l = std::make_shared<Layout>();
+    l->file = LayoutLoader::findLayoutFile(path);
+    if (l->file.empty()) l->failure = "layout " + path + ": not found";
+    else text = FileUtils::getInstance()->getStringFromFile(l->file);
+    return l;
+}
+
+// Parses the text into the layout. Touches nothing shared: a worker may run it.
+void parseLayout(const std::string& text, Layout& l, TimelineDraft& timeline) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        l.failure = "layout " + l.file + ": JSON error at " + std::to_string(doc.GetErrorOffset()) + ": " +
+                    rapidjson::GetParseError_En(doc.GetParseError());
+    } else if (!doc.IsObject()) {
+        l.failure = "layout " + l.file + ": not a JSON object";
+    } else {
+        readLayout(doc, l, timeline);
+    }
+}
+
+ActionTimeline* makeTimeline(const TimelineDraft& d);
+
+// A layout being read on a worker thread: the text was read when it began.
+struct ReadAhead {
+    std::shared_ptr<Layout> layout;
+    TimelineDraft timeline;
+    std::string text;
+    std::atomic<bool> done{false};
+    std::thread worker;
+
+    void start() {
+        auto parse = [this] {
+            parseLayout(text, *layout, timeline);
+            done.store(true, std::memory_order_release);
+        };
+        try {
+            worker = std::thread(parse);
+        } catch (const std::system_error&) {
+            parse();  // no thread to be had: read here
+        }
+    }
+    // Waits for the worker; the layout with its timeline made here.
+    std::shared_ptr<Layout> take() {
+        if (worker.joinable()) worker.join();
+        if (layout->failure.empty()) layout->timeline = makeTimeline(timeline);
+        return layout;
+    }
+};
 
 // Layouts by the name they were asked for, each file read and parsed once;
 // missing and malformed files are kept too. A change of the search paths
-// and LayoutLoader::purgeCache() drop them all.
+// and LayoutLoader::purgeCache() drop them all, and what is being read.
 class LayoutCache {
 public:
     static LayoutCache& get() {
@@ -130,13 +196,26 @@ public:
         return *cache;
     }
     // Shared: a purge while a tree is being built leaves its file alive.
+    // A layout being read ahead is waited for.
     std::shared_ptr<Layout> layout(const std::string& path) {
         forgetIfMoved();
         auto it = layouts_.find(path);
-        if (it == layouts_.end()) it = layouts_.emplace(path, read(path)).first;
+        if (it == layouts_.end()) {
+            auto ahead = ahead_.find(path);
+            if (ahead != ahead_.end()) {
+                std::unique_ptr<ReadAhead> job = std::move(ahead->second);
+                ahead_.erase(ahead);
+                it = layouts_.emplace(path, job->take()).first;
+            } else {
+                it = layouts_.emplace(path, read(path)).first;
+            }
+        }
         return it->second;
     }
     void purge() {
+        for (auto& job : ahead_)
+            if (job.second->worker.joinable()) job.second->worker.join();
+        ahead_.clear();
         layouts_.clear();
         ++generation_;
     }
@@ -146,25 +225,41 @@ public:
         return generation_;
     }
 
+    bool readAhead(const std::string& path) {
+        forgetIfMoved();
+        if (path.empty() || layouts_.count(path) || ahead_.count(path)) return false;
+        auto job = std::make_unique<ReadAhead>();
+        job->layout = findLayout(path, job->text);
+        if (!job->layout->failure.empty()) {
+            layouts_.emplace(path, std::move(job->layout));
+            return false;
+        }
+        joinAtExit();
+        job->start();
+        ahead_.emplace(path, std::move(job));
+        return true;
+    }
+    size_t takeReadAhead() {
+        forgetIfMoved();
+        for (auto it = ahead_.begin(); it != ahead_.end();) {
+            if (!it->second->done.load(std::memory_order_acquire)) {
+                ++it;
+                continue;
+            }
+            layouts_.emplace(it->first, it->second->take());
+            it = ahead_.erase(it);
+        }
+        return ahead_.size();
+    }
+
 private:
     static std::shared_ptr<Layout> read(const std::string& path) {
-        auto l = std::make_shared<Layout>();
-        l->file = LayoutLoader::findLayoutFile(path);
-        if (l->file.empty()) {
-            l->failure = "layout " + path + ": not found";
-            return l;
-        }
-        const std::string text = FileUtils::getInstance()->getStringFromFile(l->file);
-        rapidjson::Document doc;
-        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-        if (doc.HasParseError()) {
-            l->failure = "layout " + l->file + ": JSON error at " + std::to_string(doc.GetErrorOffset()) + ": " +
-                         rapidjson::GetParseError_En(doc.GetParseError());
-        } else if (!doc.IsObject()) {
-            l->failure = "layout " + l->file + ": not a JSON object";
-        } else {
-            readLayout(doc, *l);
-        }
+        std::string text;
+        std::shared_ptr<Layout> l = findLayout(path, text);
+        if (!l->failure.empty()) return l;
+        TimelineDraft timeline;
+        parseLayout(text, *l, timeline);
+        if (l->failure.empty()) l->timeline = makeTimeline(timeline);
         return l;
     }
 
@@ -172,12 +267,26 @@ private:
         if (watch_.changed()) purge();
     }
 
+    // A read still going when the program ends is waited for before the
+    // statics it uses go.
+    static void joinAtExit() {
+        static const bool registered = [] {
+            std::atexit([] {
+                for (auto& job : get().ahead_)
+                    if (job.second->worker.joinable()) job.second->worker.join();
+            });
+            return true;
+        }();
+        (void)registered;
+    }
+
     SearchPathWatch watch_;
     std::unordered_map<std::string, std::shared_ptr<Layout>> layouts_;
+    std::unordered_map<std::string, std::unique_ptr<ReadAhead>> ahead_;
     uint64_t generation_ = 1;
 };
 
-ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r);
+void readTimeline(const rapidjson::Document& doc, const Reader& r, TimelineDraft& out);
 
 // The layout, or nullptr (with a warning, once) when it does not load.
 std::shared_ptr<Layout> usable(std::shared_ptr<Layout> l, const std::string*& found) {
@@ -210,13 +319,26 @@ enum class Kind : uint8_t {
     Layout, ScrollView, ListView, PageView, Unknown
 };
 
-Kind kindOf(const std::string& type) {
-    static const std::unordered_map<std::string, Kind> kKinds = {
+// The names read, at namespace scope so that they outlive the reads still
+// going at the program's end (see LayoutCache::joinAtExit).
+const std::unordered_map<std::string, Kind> kKinds = {
         {"Node", Kind::Node},           {"ProjectNode", Kind::Project},   {"Sprite", Kind::Sprite},
         {"Particle", Kind::Particle},   {"Text", Kind::Text},             {"TextBMFont", Kind::TextBMFont},
         {"TextAtlas", Kind::TextAtlas}, {"TextField", Kind::TextField},   {"Button", Kind::Button},
         {"ImageView", Kind::ImageView}, {"LoadingBar", Kind::LoadingBar}, {"Layout", Kind::Layout},
         {"ScrollView", Kind::ScrollView}, {"ListView", Kind::ListView},   {"PageView", Kind::PageView}};
+const std::map<std::string, ui::ScrollView::Direction> kDirections = {
+    {"none", ui::ScrollView::Direction::NONE},
+    {"vertical", ui::ScrollView::Direction::VERTICAL},
+    {"horizontal", ui::ScrollView::Direction::HORIZONTAL},
+    {"both", ui::ScrollView::Direction::BOTH}};
+const std::map<std::string, TimelineProperty> kProperties = {
+    {"position", TimelineProperty::Position}, {"scale", TimelineProperty::Scale},
+    {"rotation", TimelineProperty::Rotation}, {"visible", TimelineProperty::Visible},
+    {"opacity", TimelineProperty::Opacity},   {"color", TimelineProperty::Color},
+    {"event", TimelineProperty::Event}};
+
+Kind kindOf(const std::string& type) {
     auto it = kKinds.find(type);
     return it == kKinds.end() ? Kind::Unknown : it->second;
 }
@@ -414,14 +536,9 @@ void readCommon(const Json& v, NodeSpec& s, const Reader& r) {
     s.enabled = check<bool>(v, "enabled", r, flag);
     s.clipping = check<bool>(v, "clipping", r, flag);
     s.direction = check<ui::ScrollView::Direction>(v, "direction", r, [](const Json& m, ui::ScrollView::Direction& out) {
-        static const std::map<std::string, ui::ScrollView::Direction> kDirs = {
-            {"none", ui::ScrollView::Direction::NONE},
-            {"vertical", ui::ScrollView::Direction::VERTICAL},
-            {"horizontal", ui::ScrollView::Direction::HORIZONTAL},
-            {"both", ui::ScrollView::Direction::BOTH}};
         if (!m.IsString()) return false;
-        auto it = kDirs.find(std::string(m.GetString(), m.GetStringLength()));
-        if (it == kDirs.end()) return false;
+        auto it = kDirections.find(std::string(m.GetString(), m.GetStringLength()));
+        if (it == kDirections.end()) return false;
         out = it->second;
         return true;
     });
@@ -761,12 +878,7 @@ bool readKeyFrame(const Json& f, TimelineProperty prop, KeyFrame& k, const Reade
     return false;
 }
 
-void readTrack(const Json& t, const std::map<int, std::string>& tags, ActionTimeline* tl, const Reader& r) {
-    static const std::map<std::string, TimelineProperty> kProps = {
-        {"position", TimelineProperty::Position}, {"scale", TimelineProperty::Scale},
-        {"rotation", TimelineProperty::Rotation}, {"visible", TimelineProperty::Visible},
-        {"opacity", TimelineProperty::Opacity},   {"color", TimelineProperty::Color},
-        {"event", TimelineProperty::Event}};
+void readTrack(const Json& t, const std::map<int, std::string>& tags, TimelineDraft& tl, const Reader& r) {
     if (!t.IsObject()) return r.warn("a track is not an object");
     TimelineTrack track;
     int tag = 0;
@@ -779,8 +891,8 @@ void readTrack(const Json& t, const std::map<int, std::string>& tags, ActionTime
     }
     std::string prop;
     r.getString(t, "property", prop);
-    auto p = kProps.find(prop);
-    if (p == kProps.end()) return r.warn("track with unknown property \"" + prop + "\"");
+    auto p = kProperties.find(prop);
+    if (p == kProperties.end()) return r.warn("track with unknown property \"" + prop + "\"");
     track.property = p->second;
     const Json* frames = r.member(t, "frames");
     if (!frames || !frames->IsArray()) return r.warn("track without \"frames\"");
@@ -789,7 +901,7 @@ void readTrack(const Json& t, const std::map<int, std::string>& tags, ActionTime
         if (readKeyFrame(f, track.property, k, r)) track.frames.push_back(k);
         else r.warn("bad key frame in a track of \"" + track.node + "\"");
     }
-    if (!track.frames.empty()) tl->addTrack(track);
+    if (!track.frames.empty()) tl.tracks.push_back(std::move(track));
 }
 
 }  // namespace
@@ -831,32 +943,32 @@ ActionTimeline* LayoutLoader::createTimeline(const std::string& path) {
 
 void LayoutLoader::purgeCache() { LayoutCache::get().purge(); }
 
+bool LayoutLoader::readAhead(const std::string& path) { return LayoutCache::get().readAhead(path); }
+
+size_t LayoutLoader::takeReadAhead() { return LayoutCache::get().takeReadAhead(); }
+
 namespace {
 
-void readLayout(const rapidjson::Document& doc, Layout& l) {
+void readLayout(const rapidjson::Document& doc, Layout& l, TimelineDraft& timeline) {
     Reader r;
     r.file = &l.file;
     auto it = doc.FindMember("root");
     if (it != doc.MemberEnd() && it->value.IsObject()) l.tree = std::make_shared<NodeSpec>(readSpec(it->value, r, 0));
     r.notes = &l.timeline_notes;
-    l.timeline = readTimeline(doc, r);
+    readTimeline(doc, r, timeline);
 }
 
-// The file's timeline (autoreleased), or nullptr when it has none that is valid.
-ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r) {
+// The file's timeline; not valid when it has none that is.
+void readTimeline(const rapidjson::Document& doc, const Reader& r, TimelineDraft& tl) {
     const Json* root = r.member(doc, "root");
-    if (!root || !root->IsObject()) {
-        r.warn("missing or bad \"root\"");
-        return nullptr;
-    }
+    if (!root || !root->IsObject()) return r.warn("missing or bad \"root\"");
     const Json* t = r.member(doc, "timeline");
-    if (!t) return nullptr;
+    if (!t) return;
     int duration = 0;
-    if (!t->IsObject() || !r.getInt(*t, "duration", duration) || duration < 0) {
-        r.warn("missing or bad \"timeline\"");
-        return nullptr;
-    }
-    ActionTimeline* tl = ActionTimeline::create(duration);
+    if (!t->IsObject() || !r.getInt(*t, "duration", duration) || duration < 0)
+        return r.warn("missing or bad \"timeline\"");
+    tl.valid = true;
+    tl.duration = duration;
     if (const Json* anims = r.member(*t, "animations")) {
         if (!anims->IsArray()) r.badValue("animations");
         else {
@@ -864,7 +976,7 @@ ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r) {
                 AnimationInfo info;
                 if (a.IsObject() && r.getString(a, "name", info.name) && r.getInt(a, "start", info.start) &&
                     r.getInt(a, "end", info.end) && info.start >= 0 && info.start <= info.end) {
-                    tl->addAnimationInfo(info);
+                    tl.animations.push_back(std::move(info));
                 } else {
                     r.warn("bad entry in \"animations\"");
                 }
@@ -878,6 +990,14 @@ ActionTimeline* readTimeline(const rapidjson::Document& doc, const Reader& r) {
         else
             for (const auto& tr : tracks->GetArray()) readTrack(tr, tags, tl, r);
     }
+}
+
+// The timeline (autoreleased), or nullptr when the draft is not valid.
+ActionTimeline* makeTimeline(const TimelineDraft& d) {
+    if (!d.valid) return nullptr;
+    ActionTimeline* tl = ActionTimeline::create(d.duration);
+    for (const AnimationInfo& info : d.animations) tl->addAnimationInfo(info);
+    for (const TimelineTrack& track : d.tracks) tl->addTrack(track);
     return tl;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/ActionTimeline.h"
@@ -34,6 +35,16 @@ public:
     // not load; they are read again after a change of the asset search paths
     // or a purge (for files changed on the disk).
     static void purgeCache();
+
+    // Starts reading the layout into the cache on a worker thread, its text
+    // read here and now; true when it did. A name kept already or being read
+    // is left as it is, and a missing file is kept as missing at once.
+    // Whoever asks for the layout meanwhile waits for the worker and gets
+    // what a read of that text gives, the same warnings included.
+    static bool readAhead(const std::string& path);
+    // Takes into the cache what the workers have read (the timelines are
+    // made on this thread) and says how many reads are still going.
+    static size_t takeReadAhead();
 };
 
 }  // namespace plat

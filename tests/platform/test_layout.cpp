@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ActionTimeline.h"
@@ -402,6 +403,77 @@ TEST_F(LayoutTest, TreesAndTimelinesFromTheCacheAreTheOnesReadFresh) {
     scene->addChild(a);
     scene->addChild(b);
     EXPECT_EQ(dumpTree(a), dumpTree(b));
+}
+
+// A layout read ahead on a worker gives what a read here gives, from the
+// text the file had when the read began, whether it is asked for while the
+// worker reads or taken once it is done.
+TEST_F(LayoutTest, ALayoutReadAheadIsTheOneReadHere) {
+    temp.write("csb/every.json", kEveryKind);
+    temp.write("csb/part.json", kPart);
+    useTemp();
+    loadEveryKind();  // the asset caches say once what they miss
+    LayoutLoader::purgeCache();
+    const Loaded fresh = loadEveryKind();
+    const std::pair<const char*, std::function<void()>> takes[] = {
+        {"asked for at once", [] {}},
+        {"taken when done", [] {
+             while (LayoutLoader::takeReadAhead() > 0) std::this_thread::yield();
+         }},
+    };
+    for (const auto& take : takes) {
+        SCOPED_TRACE(take.first);
+        LayoutLoader::purgeCache();
+        EXPECT_TRUE(LayoutLoader::readAhead("csb/every.csb"));
+        EXPECT_FALSE(LayoutLoader::readAhead("csb/every.csb")) << "being read";
+        temp.write("csb/every.json", R"({"root": {"name": "changed"}})");
+        take.second();
+        const Loaded ahead = loadEveryKind();
+        EXPECT_EQ(ahead.tree, fresh.tree);
+        EXPECT_EQ(ahead.timeline, fresh.timeline);
+        EXPECT_EQ(ahead.warnings, fresh.warnings);
+        EXPECT_FALSE(LayoutLoader::readAhead("csb/every.csb")) << "kept";
+        EXPECT_EQ(LayoutLoader::takeReadAhead(), 0u);
+        temp.write("csb/every.json", kEveryKind);
+    }
+}
+
+TEST_F(LayoutTest, ALayoutThatDoesNotLoadSaysSoWhenUsedAfterAReadAhead) {
+    useTemp();
+    temp.write("csb/broken.json", R"({"root": {"name": )");
+    const std::pair<const char*, const char*> cases[] = {{"csb/broken.csb", "csb/broken.json: JSON error"},
+                                                         {"csb/absent.csb", "csb/absent.csb: not found"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        plat::clearLoggedWarnings();
+        LayoutLoader::readAhead(c.first);
+        while (LayoutLoader::takeReadAhead() > 0) std::this_thread::yield();
+        EXPECT_TRUE(plat::loggedWarnings().empty()) << "said only when used";
+        EXPECT_EQ(LayoutLoader::createNode(c.first), nullptr);
+        EXPECT_TRUE(warned(c.second));
+    }
+    EXPECT_FALSE(LayoutLoader::readAhead("csb/absent.csb")) << "a missing file starts no read";
+}
+
+TEST_F(LayoutTest, AReadAheadStillGoingIsDroppedWithTheCache) {
+    useTemp();
+    const std::pair<const char*, std::function<void()>> forgets[] = {
+        {"a purge", [] { LayoutLoader::purgeCache(); }},
+        {"a search path change", [this] { files->setSearchPaths({temp.path()}); }},
+    };
+    for (const auto& forget : forgets) {
+        SCOPED_TRACE(forget.first);
+        useTemp();
+        LayoutLoader::purgeCache();
+        temp.write("csb/ahead.json", R"({"root": {"name": "old"}})");
+        ASSERT_TRUE(LayoutLoader::readAhead("csb/ahead.csb"));
+        temp.write("csb/ahead.json", R"({"root": {"name": "new"}})");
+        forget.second();
+        EXPECT_EQ(LayoutLoader::takeReadAhead(), 0u);
+        plat::RefPtr<Node> node(LayoutLoader::createNode("csb/ahead.csb"));
+        ASSERT_NE(node.get(), nullptr);
+        EXPECT_EQ(node->getName(), "new");
+    }
 }
 
 // A text's string, font and boxes give the text the widget's own calls give,
