@@ -98,13 +98,16 @@ void SceneRouter::read_ahead(const std::vector<std::string>& layouts) {
     if (queue.empty() || scheduler->isScheduled(kReadAheadKey, target)) return;
     scheduler->schedule(
         [scheduler, target](float) {
+            // One file at a time, parsed on a worker: a frame takes what it
+            // finished, or reads the next file's text and hands it over.
             std::deque<std::string>& left = layouts_to_read();
-            if (!left.empty()) {
-                // Reading its timeline reads the whole file once.
-                plat::LayoutLoader::createTimeline(left.front());
+            const size_t going = plat::LayoutLoader::takeReadAhead();
+            bool started = false;
+            while (going == 0 && !started && !left.empty()) {
+                started = plat::LayoutLoader::readAhead(left.front());
                 left.pop_front();
             }
-            if (left.empty()) scheduler->unschedule(kReadAheadKey, target);
+            if (going == 0 && !started && left.empty()) scheduler->unschedule(kReadAheadKey, target);
         },
         target, 0.0f, false, kReadAheadKey);
 }

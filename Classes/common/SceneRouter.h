@@ -50,8 +50,9 @@ public:
     // run; a reset of the director drops what is left.
     static void build_in_steps(plat::Node* owner, std::vector<std::function<void()>> steps);
 
-    // Reads the layouts into the layout cache, one a frame from the next
-    // frame on, so that the screens that use them later do not read a file in
-    // the frame they open. A reset of the director drops what is left.
+    // Reads the layouts into the layout cache from the next frame on, one
+    // at a time, each parsed on a worker thread (plat::LayoutLoader::readAhead),
+    // so that the screens that use them later do not read a file in the
+    // frame they open. A reset of the director drops what is left.
     static void read_ahead(const std::vector<std::string>& layouts);
 };

@@ -1,4 +1,4 @@
-// The scene-change path's helpers: layouts read ahead one a frame, and the
+// The scene-change path's helpers: layouts read ahead one at a time, and the
 // nodes of a scene being left let go some frames later.
 #include <gtest/gtest.h>
 
@@ -27,14 +27,15 @@ size_t timers() { return plat::Director::getInstance()->getScheduler()->timerCou
 
 }  // namespace
 
-TEST_F(CoreTest, LayoutsReadAheadOneAFrameAreBuiltAsTheyWereRead) {
+TEST_F(CoreTest, LayoutsReadAheadOneAtATimeAreBuiltAsTheyWereRead) {
     testsupport::TempDir assets;
     for (const char* name : {"one", "two", "three"}) assets.write(std::string("csb/ahead_") + name + ".json", layout_named(name));
     plat::FileUtils::getInstance()->addSearchPath(assets.path(), true);
     const size_t before = timers();
     SceneRouter::read_ahead({"csb/ahead_one.csb", "csb/ahead_missing.csb", "csb/ahead_two.csb"});
     stepFrames(1);
-    // Changed on disk after the first frame: only the first was read by then.
+    // Changed on disk after the first frame: only the first was read by then
+    // (its worker may still be parsing it).
     assets.write("csb/ahead_one.json", layout_named("one_changed"));
     assets.write("csb/ahead_two.json", layout_named("two_changed"));
     EXPECT_EQ(built_name("csb/ahead_one.csb"), "one");
