@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "baby/BabyTask.h"
+#include "baby/DialogBabyTask.h"
 #include "baby/PanelBabyTaskIcons.h"
 #include "board/ReduzScreen.h"
 #include "boardview/PanelGame.h"
@@ -16,6 +17,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -33,9 +35,13 @@ using plat::Vec2;
 namespace {
 
 const char kLayout[] = "csb/csb_ui_1080/layer_gaming_match3.csb";
+// The layouts the level scene reads as it is built: its own, the one it
+// nests, and the baby's task icons.
+const char* const kOwnLayouts[] = {kLayout, "csb/csb_ui_1080/node_magic_gaming.csb", PanelBabyTaskIcons::kLayout};
 // The screens that follow the first level scene of the process, read while
 // its level is played: the goal panel, the start dialog with its home bar,
-// the result with its award, the timed start, and the map with its task list.
+// the result with its award, the timed start, the map with its task list,
+// and the baby's task list a level start may show.
 const char* const kReadAhead[] = {"csb/csb_ui_1080/panel_target.csb",
                                   "csb/csb_ui_1080/dialog_succ.csb",
                                   "csb/csb_ui_1080/dialog_selectmagic.csb",
@@ -43,7 +49,9 @@ const char* const kReadAhead[] = {"csb/csb_ui_1080/panel_target.csb",
                                   "csb/csb_ui_1080/dialog_award_pub.csb",
                                   "csb/csb_effect1/word/effect_word_readgo.csb",
                                   "csb/csb_map/layer_map.csb",
-                                  "csb/csb_ui_home/story_task/layer_story_task.csb"};
+                                  "csb/csb_ui_home/story_task/layer_story_task.csb",
+                                  DialogBabyTask::kLayout,
+                                  DialogBabyTask::kRowLayout};
 constexpr float kPreloadStep = 0.01f;
 constexpr size_t kSoundsPerStep = 5;
 
@@ -86,6 +94,9 @@ bool LayerGame::init() {
     board_view = nullptr;
     top_bar = nullptr;
     bottom_bar = nullptr;
+    // In the first level scene of the process these are parsed on workers
+    // while the level's sounds and sheets load.
+    for (const char* layout : kOwnLayouts) plat::LayoutLoader::readAhead(layout);
     if (g->level_buffers_loaded) {
         if (SceneRouter::making_scene_in_steps()) of_init_ui_in_steps();
         else of_init_ui();
