@@ -12,6 +12,11 @@
 
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FW_HAVE_CALLGRIND 1
+#endif
+
 #include "BenchAssets.h"
 #include "BenchClock.h"
 #include "Player.h"
@@ -82,6 +87,33 @@ double status_mb(const char* field) {
 }
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// Under callgrind with FW_BENCH_DUMP_FRAMES_MS set: each frame whose CPU time
+// (callgrind's, some fifty times the plain run's) passes that many ms is
+// dumped on its own, named by its number and its scene's layers, so that
+// the heavy frames' instructions can be read exactly
+// (`callgrind_annotate` or the dump's "totals:" line).
+struct FrameDumps {
+    double over = -1;
+    FrameDumps() {
+#ifdef FW_HAVE_CALLGRIND
+        const char* ms = std::getenv("FW_BENCH_DUMP_FRAMES_MS");
+        if (ms && RUNNING_ON_VALGRIND) over = std::atof(ms) * 1e-3;
+#endif
+    }
+    void frame_ended(double seconds, uint64_t frame, const std::string& in) const {
+        if (over < 0) return;
+#ifdef FW_HAVE_CALLGRIND
+        if (seconds > over) {
+            const std::string name = "frame " + std::to_string(frame) + in;
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+        }
+        CALLGRIND_ZERO_STATS;
+#else
+        (void)seconds, (void)frame, (void)in;
+#endif
+    }
+};
+
 // The desktop player through the whole of pack "001" from an empty data
 // folder, as the program plays it with "--levels N --seed 1 --date
 // 20240312": the first scene, the opening story, then N level attempts
@@ -119,6 +151,8 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     uint64_t frame = 0;
     const plat::Scene* last_scene = nullptr;
     bool was_building = false;
+    const FrameDumps dumps;
+    double frame_start_dumped = start;
     run.shouldStop = [&] {
         const double now = thread_seconds();
         plat::Director* director = plat::Director::getInstance();
@@ -139,6 +173,10 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
         }
         first = false;
         frame_start = now;
+        if (dumps.over >= 0) {
+            dumps.frame_ended(now - frame_start_dumped, frame, scene_layers());
+            frame_start_dumped = thread_seconds();
+        }
         if (memory && out.after_30_mb == 0 && player.levels_played() >= 30) out.after_30_mb = status_mb("VmRSS:");
         ++frame;
         return false;
