@@ -91,19 +91,30 @@ void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // (callgrind's, some fifty times the plain run's) passes that many ms is
 // dumped on its own, named by its number and its scene's layers, so that
 // the heavy frames' instructions can be read exactly
-// (`callgrind_annotate` or the dump's "totals:" line).
+// (`callgrind_annotate` or the dump's "summary:" line; with
+// --separate-threads=yes the main thread's are the "-01" files). With
+// FW_BENCH_DUMP_FRAMES="A-B" the frames A to B are dumped whatever their time.
 struct FrameDumps {
     double over = -1;
+    uint64_t from = 1, to = 0;
     FrameDumps() {
 #ifdef FW_HAVE_CALLGRIND
-        const char* ms = std::getenv("FW_BENCH_DUMP_FRAMES_MS");
-        if (ms && RUNNING_ON_VALGRIND) over = std::atof(ms) * 1e-3;
+        if (!RUNNING_ON_VALGRIND) return;
+        if (const char* ms = std::getenv("FW_BENCH_DUMP_FRAMES_MS")) over = std::atof(ms) * 1e-3;
+        if (const char* range = std::getenv("FW_BENCH_DUMP_FRAMES")) {
+            unsigned long long a = 0, b = 0;
+            if (std::sscanf(range, "%llu-%llu", &a, &b) == 2) {
+                from = a;
+                to = b;
+                if (over < 0) over = 1e9;
+            }
+        }
 #endif
     }
     void frame_ended(double seconds, uint64_t frame, const std::string& in) const {
         if (over < 0) return;
 #ifdef FW_HAVE_CALLGRIND
-        if (seconds > over) {
+        if (seconds > over || (frame >= from && frame <= to)) {
             const std::string name = "frame " + std::to_string(frame) + in;
             CALLGRIND_DUMP_STATS_AT(name.c_str());
         }
