@@ -56,6 +56,11 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) director->mainLoop(1.0f / 60);
     }
+    // What makes the cache drop what it keeps.
+    std::vector<std::pair<const char*, std::function<void()>>> forgets() {
+        return {{"a purge", [] { LayoutLoader::purgeCache(); }},
+                {"a search path change", [this] { files->setSearchPaths({temp.path()}); }}};
+    }
 
     plat::FileUtils* files = plat::FileUtils::getInstance();
     plat::Director* director = plat::Director::getInstance();
@@ -258,11 +263,7 @@ TEST_F(LayoutTest, EachFileIsReadOnceUntilTheSearchPathsChangeOrAPurge) {
             "timeline": {"duration": 5, "tracks": [{"node": "kid", "property": "opacity",
             "frames": [{"frame": 0, "value": 10}]}]}})";
     };
-    const std::pair<const char*, std::function<void()>> forgets[] = {
-        {"a purge", [] { LayoutLoader::purgeCache(); }},
-        {"a search path change", [this] { files->setSearchPaths({temp.path()}); }},
-    };
-    for (const auto& forget : forgets) {
+    for (const auto& forget : forgets()) {
         SCOPED_TRACE(forget.first);
         useTemp();
         LayoutLoader::purgeCache();
@@ -457,11 +458,7 @@ TEST_F(LayoutTest, ALayoutThatDoesNotLoadSaysSoWhenUsedAfterAReadAhead) {
 
 TEST_F(LayoutTest, AReadAheadStillGoingIsDroppedWithTheCache) {
     useTemp();
-    const std::pair<const char*, std::function<void()>> forgets[] = {
-        {"a purge", [] { LayoutLoader::purgeCache(); }},
-        {"a search path change", [this] { files->setSearchPaths({temp.path()}); }},
-    };
-    for (const auto& forget : forgets) {
+    for (const auto& forget : forgets()) {
         SCOPED_TRACE(forget.first);
         useTemp();
         LayoutLoader::purgeCache();
