@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -64,5 +67,49 @@ void BM_DirectorFrame(benchmark::State& state) {
     d->reset();
 }
 BENCHMARK(BM_DirectorFrame)->Unit(benchmark::kMicrosecond);
+
+// The action manager alone over a board's worth of pieces: 81 nodes landing
+// (a sequence of eased and plain spawns of a scale and a move, run again as
+// it ends) and 81 waiting on a delay before a callback. One iteration is one
+// frame of the manager.
+void BM_ActionManagerFrame(benchmark::State& state) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->applyPendingScene();
+    std::vector<Node*> pieces;
+    for (int i = 0; i < 162; ++i) {
+        Node* n = Node::create();
+        n->setPosition(static_cast<float>(i % 9) * 80, static_cast<float>(i / 9) * 80);
+        scene->addChild(n);
+        pieces.push_back(n);
+    }
+    int ticks = 0;
+    std::function<void(Node*)> land = [&land](Node* n) {
+        const Vec2 at = n->getPosition();
+        auto step = [](float seconds, float sx, float sy, const Vec2& to) -> ActionInterval* {
+            return Spawn::create(ScaleTo::create(seconds, sx, sy), MoveTo::create(seconds, to));
+        };
+        n->runAction(Sequence::create(EaseSineOut::create(step(0.08f, 1.2f, 0.8f, at + Vec2(0, -12))),
+                                      EaseSineInOut::create(step(0.12f, 0.9f, 1.1f, at + Vec2(0, 5))),
+                                      step(0.12f, 1.06f, 0.94f, at + Vec2(0, -6)), step(0.12f, 0.97f, 1.03f, at + Vec2(0, 2)),
+                                      step(0.12f, 1, 1, at), CallFunc::create([n, &land] { land(n); })));
+    };
+    std::function<void(Node*)> wait = [&wait, &ticks](Node* n) {
+        n->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([n, &wait, &ticks] {
+                                          ++ticks;
+                                          wait(n);
+                                      })));
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) (i % 2 ? wait : land)(pieces[i]);
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    for (auto _ : state) {
+        manager->update(1.0f / 60);
+        AutoreleasePool::getInstance()->clear();
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(ticks);
+    Director::getInstance()->reset();
+}
+BENCHMARK(BM_ActionManagerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -133,7 +133,7 @@ ActionManager::~ActionManager() {
 
 ActionManager::Entry* ActionManager::newEntry(Node* target, bool paused) {
     if (spare_.empty()) {
-        auto* e = new Entry{target, {}, 0, paused, false};
+        auto* e = new Entry{target, {}, 0, 0, paused, false};
         e->actions.reserve(4);
         return e;
     }
@@ -141,6 +141,7 @@ ActionManager::Entry* ActionManager::newEntry(Node* target, bool paused) {
     spare_.pop_back();
     e->target = target;
     e->frame_count = 0;
+    e->grown = 0;
     e->paused = paused;
     e->has_holes = false;
     return e;
@@ -158,8 +159,8 @@ void ActionManager::freeEntry(Entry* e) {
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
-    auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+    Entry* const* e = index_.find(target);
+    return e ? *e : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -168,8 +169,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         target->retain();
         e = newEntry(target, paused);
-        index_.emplace(target, e);
+        index_.set(target, e);
         entries_.push_back(e);
+    }
+    if (updating_ && e->grown != frame_) {
+        // The frame steps only the actions it began with.
+        e->grown = frame_;
+        e->frame_count = e->actions.size();
     }
     action->retain();
     e->actions.push_back(action);
@@ -180,6 +186,9 @@ void ActionManager::dropIfEmpty(Entry* e) {
     for (Action* a : e->actions)
         if (a) return;
     if (updating_) {
+        // Dropped with the entries that got holes when the frame ends.
+        if (!e->has_holes) holed_.push_back(e);
+        e->has_holes = true;
         needs_collect_ = true;
         return;
     }
@@ -197,6 +206,7 @@ void ActionManager::detach(Entry* e, size_t index) {
     Action* a = e->actions[index];
     if (updating_) {
         e->actions[index] = nullptr;
+        if (!e->has_holes) holed_.push_back(e);
         e->has_holes = true;
         needs_collect_ = true;
         removed_.push_back(a);
@@ -214,21 +224,27 @@ void ActionManager::collect() {
     needs_collect_ = false;
     std::vector<Node*> released;
     released.swap(released_);
-    size_t w = 0;
-    for (Entry* e : entries_) {
-        if (e->has_holes) {
-            e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-            e->has_holes = false;
-        }
-        if (e->actions.empty()) {
-            index_.erase(e->target);
-            released.push_back(e->target);
-            freeEntry(e);
-        } else {
-            entries_[w++] = e;
-        }
+    // Only entries with holes can have lost actions.
+    bool emptied = false;
+    for (Entry* e : holed_) {
+        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+        e->has_holes = false;
+        if (e->actions.empty()) emptied = true;
     }
-    entries_.resize(w);
+    holed_.clear();
+    if (emptied) {
+        size_t w = 0;
+        for (Entry* e : entries_) {
+            if (e->actions.empty()) {
+                index_.erase(e->target);
+                released.push_back(e->target);
+                freeEntry(e);
+            } else {
+                entries_[w++] = e;
+            }
+        }
+        entries_.resize(w);
+    }
     // Releasing may free nodes and actions that call back into the manager.
     std::vector<Action*> actions;
     actions.swap(removed_);
@@ -336,15 +352,19 @@ void ActionManager::update(float dt) {
     // frame ends, so callbacks may stop actions or remove nodes freely.
     const bool was_updating = updating_;
     updating_ = true;
+    const unsigned frame = ++frame_;
     const size_t count = entries_.size();
-    for (size_t i = 0; i < count; ++i) entries_[i]->frame_count = entries_[i]->actions.size();
     for (size_t i = 0; i < count; ++i) {
         Entry* e = entries_[i];
-        for (size_t j = 0; j < e->frame_count && !e->paused; ++j) {
+        if (e->paused) continue;
+        // An entry that grew in an earlier step of this frame keeps its count.
+        const size_t n = e->grown == frame ? e->frame_count : e->actions.size();
+        for (size_t j = 0; j < n; ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
             a->step(dt);
             if (e->actions[j] == a && a->isDone()) detach(e, j);
+            if (e->paused) break;
         }
     }
     updating_ = was_updating;

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/PointerSet.h"
 #include "engine/Ref.h"
 
 namespace plat {
@@ -41,11 +41,15 @@ public:
     Node* getOriginalTarget() const { return original_target_; }
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+    // True when update() changes nothing (a plain wait): containers may
+    // leave it out.
+    bool isIdle() const { return idle_; }
 
 protected:
     Node* target_ = nullptr;
     Node* original_target_ = nullptr;
     int tag_ = INVALID_TAG;
+    bool idle_ = false;
 };
 
 // An action with a duration.
@@ -114,7 +118,8 @@ private:
     struct Entry {
         Node* target;                  // retained while the entry exists
         std::vector<Action*> actions;  // each retained; nullptr once removed during update()
-        size_t frame_count = 0;        // actions that existed when the frame began
+        size_t frame_count = 0;        // actions that existed when frame `grown` began
+        unsigned grown = 0;            // the last frame in which actions were added while stepping
         bool paused = false;
         bool has_holes = false;
     };
@@ -126,11 +131,13 @@ private:
     Entry* newEntry(Node* target, bool paused);
     void freeEntry(Entry* e);
 
-    std::unordered_map<const Node*, Entry*> index_;
+    PointerMap<Entry*> index_;
     std::vector<Entry*> entries_;    // in the order targets got their first action
+    std::vector<Entry*> holed_;      // entries that got holes during update()
     std::vector<Action*> removed_;   // removed during update(), released after it
     std::vector<Entry*> spare_;      // entries gone, kept with their memory for the next targets
     std::vector<Node*> released_;    // collect()'s list, kept for its memory
+    unsigned frame_ = 0;             // counts update() calls
     bool updating_ = false;
     bool needs_collect_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/ActionsInstant.h"
 
+#include <utility>
+
 #include "engine/Node.h"
 
 namespace plat {
@@ -58,13 +60,13 @@ void Place::update(float) {
 }
 Place* Place::clone() const { return create(position_); }
 
-CallFunc* CallFunc::create(const std::function<void()>& fn) {
+CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* a = new CallFunc();
-    a->initWithFunction(fn);
+    a->initWithFunction(std::move(fn));
     return autoreleased(a);
 }
-bool CallFunc::initWithFunction(const std::function<void()>& fn) {
-    function_ = fn;
+bool CallFunc::initWithFunction(std::function<void()> fn) {
+    function_ = std::move(fn);
     return true;
 }
 void CallFunc::execute() {
@@ -73,13 +75,13 @@ void CallFunc::execute() {
 void CallFunc::update(float) { execute(); }
 CallFunc* CallFunc::clone() const { return create(function_); }
 
-CallFuncN* CallFuncN::create(const std::function<void(Node*)>& fn) {
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
     auto* a = new CallFuncN();
-    a->initWithFunction(fn);
+    a->initWithFunction(std::move(fn));
     return autoreleased(a);
 }
-bool CallFuncN::initWithFunction(const std::function<void(Node*)>& fn) {
-    function_n_ = fn;
+bool CallFuncN::initWithFunction(std::function<void(Node*)> fn) {
+    function_n_ = std::move(fn);
     return true;
 }
 void CallFuncN::execute() {

@@ -55,8 +55,9 @@ protected:
 
 class CallFunc : public ActionInstant {
 public:
-    static CallFunc* create(const std::function<void()>& fn);
-    bool initWithFunction(const std::function<void()>& fn);
+    // Taken by value: a function made for the call is moved in, not copied.
+    static CallFunc* create(std::function<void()> fn);
+    bool initWithFunction(std::function<void()> fn);
     // Runs the function now.
     virtual void execute();
     void update(float t) override;
@@ -69,8 +70,8 @@ protected:
 // A function that receives the target node.
 class CallFuncN : public CallFunc {
 public:
-    static CallFuncN* create(const std::function<void(Node*)>& fn);
-    bool initWithFunction(const std::function<void(Node*)>& fn);
+    static CallFuncN* create(std::function<void(Node*)> fn);
+    bool initWithFunction(std::function<void(Node*)> fn);
     void execute() override;
     CallFuncN* clone() const override;
 

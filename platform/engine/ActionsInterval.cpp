@@ -100,13 +100,29 @@ void Sequence::stop() {
 
 void Sequence::step(float dt) {
     elapsed_ += dt;
-    bool end = elapsed_ + kEps >= duration_;
-    advance(end ? duration_ : elapsed_, end);
+    const double time = elapsed_;
+    const bool end = time + kEps >= duration_;
+    // Most frames fall inside the running timed action: it only moves on
+    // (as advance() would move it).
+    if (!end && current_started_ && target_) {
+        FiniteTimeAction* a = actions_[current_];
+        const double start = starts_[current_];
+        const double d = a->getDuration();
+        const bool last = current_ + 1 == actions_.size();
+        if (d > 0 && (last || time + kEps < start + d)) {
+            if (a->isIdle()) return;
+            const double local = std::max(0.0, (time - start) / d);
+            a->update(static_cast<float>(last ? local : std::min(1.0, local)));
+            return;
+        }
+    }
+    advance(end ? duration_ : time, end);
 }
 
 void Sequence::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
 
-void Sequence::advance(double time, bool end) {
+// Out of line: step() stays small for its common frame.
+__attribute__((noinline)) void Sequence::advance(double time, bool end) {
     const unsigned run = run_;
     while (current_ < actions_.size() && target_) {
         FiniteTimeAction* a = actions_[current_];
@@ -130,7 +146,7 @@ void Sequence::advance(double time, bool end) {
             if (run != run_) return;
             continue;
         }
-        if (d <= 0) return;  // an instant not reached yet (eased time went back)
+        if (d <= 0 || a->isIdle()) return;  // an instant not reached yet (eased time went back), or a wait
         double local = std::max(0.0, (time - start) / d);
         a->update(static_cast<float>(last ? local : std::min(1.0, local)));
         return;

@@ -130,9 +130,11 @@ protected:
     unsigned run_ = 0;
 };
 
+// Waits. Its update() does nothing (a subclass that acts there clears idle_).
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float d);
+    DelayTime() { idle_ = true; }
     DelayTime* clone() const override;
 };
 

@@ -7,10 +7,7 @@ namespace plat {
 
 Ref::~Ref() = default;
 
-void Ref::release() {
-    assert(ref_count_ > 0);
-    if (--ref_count_ == 0) delete this;
-}
+void Ref::destroy() { delete this; }
 
 Ref* Ref::autorelease() {
     AutoreleasePool::getInstance()->add(this);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,11 +16,15 @@ public:
     virtual ~Ref();
 
     void retain() { ++ref_count_; }
-    void release();
+    void release() {
+        assert(ref_count_ > 0);
+        if (--ref_count_ == 0) destroy();
+    }
     Ref* autorelease();
     int getReferenceCount() const { return ref_count_; }
 
 private:
+    void destroy();  // out of line: the common release is a decrement
     int ref_count_ = 1;
 };
 

@@ -24,7 +24,7 @@ void Scheduler::schedule(const Callback& cb, void* target, float interval, unsig
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     for (auto& t : timers_)
-        if (t.target == target && t.key == key) t.dead = true;
+        if (t.target == target && t.key == key) t.dead = dirty_ = true;
     if (!updating_) purge();
 }
 
@@ -40,16 +40,23 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const Ca
         for (auto& u : *list) {
             if (u.dead || u.target != target) continue;
             if (u.priority == priority) {
-                u.cb = cb;
+                // A running callback is not overwritten under itself.
+                if (&u == running_) {
+                    u.replacement = cb;
+                    u.replaced = true;
+                } else {
+                    u.cb = cb;
+                }
                 return;
             }
-            u.dead = true;  // moves to its new place below
+            u.dead = dirty_ = true;  // moves to its new place below
         }
     }
-    UpdateEntry e{target, priority, cb, false, ++serial_};
+    UpdateEntry e{target, priority, cb, false, ++serial_, nullptr, false};
     // Inserting while the list is being walked would shift it; new entries
     // wait aside until the frame ends (they would not run before then anyway).
     if (updating_) {
+        dirty_ = true;
         updates_added_.push_back(std::move(e));
     } else {
         purge();
@@ -66,16 +73,16 @@ void Scheduler::insertUpdate(UpdateEntry&& e) {
 void Scheduler::unscheduleUpdate(void* target) {
     for (auto* list : {&updates_, &updates_added_})
         for (auto& u : *list)
-            if (u.target == target) u.dead = true;
+            if (u.target == target) u.dead = dirty_ = true;
     if (!updating_) purge();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto& t : timers_)
-        if (t.target == target) t.dead = true;
+        if (t.target == target) t.dead = dirty_ = true;
     for (auto* list : {&updates_, &updates_added_})
         for (auto& u : *list)
-            if (u.target == target) u.dead = true;
+            if (u.target == target) u.dead = dirty_ = true;
     paused_.erase(target);
     if (!updating_) purge();
 }
@@ -84,6 +91,7 @@ void Scheduler::unscheduleAll() {
     for (auto& t : timers_) t.dead = true;
     for (auto& u : updates_) u.dead = true;
     for (auto& u : updates_added_) u.dead = true;
+    dirty_ = true;
     paused_.clear();
     functions_.clear();
     if (!updating_) purge();
@@ -100,6 +108,8 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::purge() {
+    if (!dirty_) return;
+    dirty_ = false;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
                   timers_.end());
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
@@ -116,17 +126,27 @@ void Scheduler::update(float dt) {
     updating_ = true;
 
     // Entries added during this frame start next frame.
+    // The list neither grows nor shrinks while it is walked (see purge()),
+    // so each callback runs in place.
     const uint64_t frame_serial = serial_;
+    const UpdateEntry* was_running = running_;
     for (size_t i = 0; i < updates_.size(); ++i) {
-        if (updates_[i].dead || updates_[i].serial > frame_serial) continue;
-        if (paused_.count(updates_[i].target)) continue;
-        Callback cb = updates_[i].cb;  // the entry may move while it runs
-        cb(dt);
+        UpdateEntry& u = updates_[i];
+        if (u.dead || u.serial > frame_serial) continue;
+        if (paused_.size() && paused_.count(u.target)) continue;
+        running_ = &u;
+        u.cb(dt);
+        if (u.replaced) {
+            u.replaced = false;
+            u.cb = std::move(u.replacement);
+            u.replacement = nullptr;
+        }
     }
+    running_ = was_running;
 
     for (size_t i = 0; i < timers_.size(); ++i) {
         if (timers_[i].dead || timers_[i].serial > frame_serial) continue;
-        if (paused_.count(timers_[i].target)) continue;
+        if (paused_.size() && paused_.count(timers_[i].target)) continue;
         timers_[i].elapsed += dt;
         // Fire as often as due; the vector may grow inside a callback, so
         // the timer is addressed by index each time.
@@ -141,7 +161,7 @@ void Scheduler::update(float dt) {
             t.use_delay = false;
             ++t.executed;
             bool last = t.repeat != REPEAT_FOREVER && t.executed > t.repeat;
-            if (last) t.dead = true;
+            if (last) t.dead = dirty_ = true;
             Callback cb = t.cb;
             cb(static_cast<float>(consumed));
             if (last || due <= 0) break;

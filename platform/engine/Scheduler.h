@@ -74,6 +74,9 @@ private:
         Callback cb;
         bool dead = false;
         uint64_t serial;
+        // A new callback given while this one runs; it takes over after.
+        Callback replacement;
+        bool replaced = false;
     };
     void purge();
     void insertUpdate(UpdateEntry&& e);
@@ -85,6 +88,8 @@ private:
     std::vector<std::function<void()>> functions_;
     float time_scale_ = 1.0f;
     bool updating_ = false;
+    bool dirty_ = false;                     // something to purge: a dead entry or an added update
+    const UpdateEntry* running_ = nullptr;   // the update whose callback runs now
     uint64_t serial_ = 0;
 };
 

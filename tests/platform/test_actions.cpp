@@ -332,6 +332,44 @@ TEST_F(ActionsTest, CallbackMayRunNewActionsAndRestartItsOwnSequence) {
     seq.reset();
 }
 
+// One callback changes three other nodes' actions in its frame: nodes later
+// in the manager's order get their new actions from the next frame on, a
+// node left without actions is let go, and what was not stopped runs on.
+TEST_F(ActionsTest, CallbackMayStopAndRunActionsOfOtherNodes) {
+    Node* a = addNode();
+    Node* b = addNode();
+    Node* c = addNode();
+    bool d_destroyed = false;
+    Probe* d = Probe::create(&d_destroyed);
+    scene_->addChild(d);
+    std::vector<int> b_log, c_log;
+    RefPtr<Action> c_lift = MoveBy::create(1, Vec2(0, 60));
+    a->runAction(CallFunc::create([&] {
+        b->stopAllActions();
+        b->runAction(Sequence::create(DelayTime::create(0.1f), mark(b_log)));
+        c->stopAction(c_lift.get());
+        c->runAction(Sequence::create(DelayTime::create(0.1f), mark(c_log)));
+        d->stopAllActions();
+        d->removeFromParent();
+    }));
+    b->runAction(MoveBy::create(1, Vec2(60, 0)));
+    b->runAction(Sequence::create(DelayTime::create(kFrame), mark(b_log)));
+    c->runAction(c_lift.get());
+    c->runAction(MoveBy::create(1, Vec2(60, 0)));
+    d->runAction(MoveBy::create(1, Vec2(60, 0)));
+    frames(1);
+    EXPECT_TRUE(d_destroyed);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(c->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 3u);
+    frames(29);
+    EXPECT_EQ(b_log, std::vector<int>{7});
+    EXPECT_EQ(c_log, std::vector<int>{7});
+    EXPECT_EQ(b->getPosition(), Vec2::ZERO);
+    EXPECT_NEAR(c->getPositionX(), 30.0f, 1e-3);
+    EXPECT_EQ(c->getPositionY(), 0.0f);
+}
+
 // --- the concrete actions ---------------------------------------------------------
 
 TEST_F(ActionsTest, MovesReachTheirEndAndAddUpWithOtherMovement) {

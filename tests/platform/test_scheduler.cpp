@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -176,6 +177,26 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityAndNewOnesWaitForTheNextFrame) {
     EXPECT_EQ(order, (std::vector<std::string>{"c", "a"}));
 }
 
+// An update that replaces its own callback finishes as it began (what it
+// holds stays alive) and the new one runs from the next frame; one replaced
+// before its turn runs its new callback in the same frame.
+TEST_F(SchedulerTest, UpdateCallbacksReplacedDuringAFrame) {
+    Scheduler* s = Director::getInstance()->getScheduler();
+    int first = 0, second = 0;
+    std::vector<std::string> log;
+    auto named = [&log](std::string name) { return [&log, name](float) { log.push_back(name); }; };
+    s->scheduleUpdate(&first, 0, false, [&, s, held = std::string(40, 'a')](float) {
+        s->scheduleUpdate(&first, 0, false, named("first again"));
+        s->scheduleUpdate(&second, 1, false, named("second again"));
+        log.push_back(held.substr(0, 1));
+    });
+    s->scheduleUpdate(&second, 1, false, named("second"));
+    frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "second again", "first again", "second again"}));
+    s->unscheduleAllForTarget(&first);
+    s->unscheduleAllForTarget(&second);
+}
+
 TEST_F(SchedulerTest, PausedNodesHoldTheirTimersAndUpdates) {
     std::vector<std::string> order;
     auto* t = new Ticker(&order, "t");
@@ -306,6 +327,41 @@ TEST(PointerSetTest, AgreesWithASetThroughInsertsErasesAndClears) {
     for (const int& i : pool) EXPECT_EQ(set.contains(&i), expected.count(&i) == 1);
     set.insert(nullptr);
     EXPECT_FALSE(set.contains(nullptr));
+}
+
+// The manager's node-to-entry table answers as a plain map would.
+TEST(PointerMapTest, AgreesWithAMapThroughSetsErasesAndRegrowth) {
+    std::vector<int> pool(300);
+    std::mt19937 random(11);
+    PointerMap<int> map;
+    std::map<const void*, int> expected;
+    for (int step = 0; step < 20000; ++step) {
+        const void* p = &pool[random() % pool.size()];
+        switch (random() % 5) {
+            case 0:
+            case 1: {
+                const int v = static_cast<int>(random() % 1000);
+                map.set(p, v);
+                expected[p] = v;
+                break;
+            }
+            case 2:
+                map.erase(p);
+                expected.erase(p);
+                break;
+            default: {
+                const int* got = map.find(p);
+                auto it = expected.find(p);
+                ASSERT_EQ(got != nullptr, it != expected.end()) << "step " << step;
+                if (got) {
+                    ASSERT_EQ(*got, it->second) << "step " << step;
+                }
+            }
+        }
+        ASSERT_EQ(map.size(), expected.size()) << "step " << step;
+    }
+    map.set(nullptr, 1);
+    EXPECT_EQ(map.find(nullptr), nullptr);
 }
 
 }  // namespace
