@@ -33,14 +33,21 @@ TEST_F(ScreenTest, FindSeesEveryChangeSinceTheLastLook) {
         const char* name;
         std::function<void(Tree&)> change;
         Node* Tree::*root;
-        int tag;  // of the node found; INVALID_TAG: none
+        int tag;        // of the node found under the root; INVALID_TAG: none
+        int scene_tag;  // of the one found in the whole scene
     };
+    const int kNone = Node::INVALID_TAG;
     const std::vector<Case> cases = {
-        {"nothing changed", [](Tree&) {}, &Tree::root, 1},
-        {"renamed away", [](Tree& t) { t.x->setName("y"); }, &Tree::root, Node::INVALID_TAG},
-        {"another renamed to it", [](Tree& t) { t.other->setName("x"); }, &Tree::root, 2},
-        {"one added before", [](Tree& t) { t.root->addChild(named("x", 3), -1); }, &Tree::root, 3},
-        {"removed", [](Tree& t) { t.root->removeChild(t.x); }, &Tree::root, Node::INVALID_TAG},
+        {"nothing changed", [](Tree&) {}, &Tree::root, 1, 1},
+        {"renamed away", [](Tree& t) { t.x->setName("y"); }, &Tree::root, kNone, kNone},
+        {"another renamed to it",
+         [](Tree& t) {
+             t.x->setName("y");
+             t.other->setName("x");
+         },
+         &Tree::root, kNone, 2},
+        {"one added before", [](Tree& t) { t.root->addChild(named("x", 3), -1); }, &Tree::root, 3, 3},
+        {"removed", [](Tree& t) { t.root->removeChild(t.x); }, &Tree::root, kNone, kNone},
         {"moved under another root",
          [](Tree& t) {
              t.x->retain();
@@ -48,7 +55,7 @@ TEST_F(ScreenTest, FindSeesEveryChangeSinceTheLastLook) {
              t.other->addChild(t.x);
              t.x->release();
          },
-         &Tree::other, 1},
+         &Tree::other, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,9 +72,10 @@ TEST_F(ScreenTest, FindSeesEveryChangeSinceTheLastLook) {
             ASSERT_EQ(screen::find("x"), t.x);
         }
         c.change(t);
-        Node* found = screen::find("x", t.*c.root);
-        EXPECT_EQ(found ? found->getTag() : Node::INVALID_TAG, c.tag);
-        EXPECT_EQ(screen::find("x"), found);
+        const Node* found = screen::find("x", t.*c.root);
+        EXPECT_EQ(found ? found->getTag() : kNone, c.tag);
+        found = screen::find("x");
+        EXPECT_EQ(found ? found->getTag() : kNone, c.scene_tag);
         scene->removeAllChildren();
     }
 }
