@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -78,8 +77,7 @@ struct Node::NameIndex {
         size_t capacity = 16;
         while (capacity < order.size() * 2) capacity <<= 1;
         mask = capacity - 1;
-        slots.resize(capacity);
-        std::memset(static_cast<void*>(slots.data()), 0, capacity * sizeof(Slot));
+        slots.assign(capacity, Slot{nullptr, 0});
         for (Node* n : order) {
             const size_t h = n->nameHash();
             for (size_t i = h & mask;; i = (i + 1) & mask) {
