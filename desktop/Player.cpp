@@ -81,7 +81,9 @@ bool no_lives() { return g->magic->life < 1 && !g->magic->is_life_free_time(); }
 
 }  // namespace
 
-Player::Player(std::FILE* out, const Options& options) : out_(out), options_(options) {}
+Player::Player(std::FILE* out, const Options& options) : out_(out), options_(options) {
+    race_state_at_.fill(race_states_.end());
+}
 
 const PartConfig* Player::affordable_part() {
     StoryManager* story = StoryManager::getInstance();
@@ -132,29 +134,46 @@ void Player::act() {
         else done_ = true;
         return;
     }
-    // The scene's main layer, by its name.
-    plat::Node* main = nullptr;
-    for (plat::Node* child : scene->getChildren())
-        if (child->getName().rfind("layer_", 0) == 0) main = child;
-    const bool map = main && main->getName() == "layer_long_map_current";
+    // The scene's main layer, by its name, looked for again only after the tree changed.
+    if (main_at_ != plat::Node::getTreeVersion() || main_scene_ != scene) {
+        main_at_ = plat::Node::getTreeVersion();
+        main_scene_ = scene;
+        main_ = nullptr;
+        for (plat::Node* child : scene->getChildren())
+            if (child->getName().rfind("layer_", 0) == 0) main_ = child;
+        level_ = plat::node_cast<LayerGame>(main_);
+        main_map_ = main_ && main_->getName() == "layer_long_map_current";
+        main_menu_ = main_ && main_->getName() == "layer_menu_current";
+    }
+    plat::Node* main = main_;
+    const bool map = main_map_;
     // Parts are noted as they are built, and races as they start and end,
     // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
     if (frame_ % kGlance == 0) note_races();
     if (map && frame_ % kGlance == 0) note_rooms();
-    if (auto* layer = plat::node_cast<LayerGame>(main)) {
+    if (LayerGame* layer = level_) {
         on_level(*layer);
     } else if (!answer_dialog()) {
         if (wait_ > 0) --wait_;
         else if (map) on_map();
-        else if (main && main->getName() == "layer_menu_current") on_menu();
+        else if (main_menu_) on_menu();
     }
     if (frame_ - last_progress_ > kPatience)
         stuck_ = "nothing happened for 5 minutes of game time on " + (main ? main->getName() : std::string("a scene"));
 }
 
 bool Player::answer_dialog() {
-    DialogPub* top = g->open_dialog_count > 0 ? top_dialog(scene_.get()) : nullptr;
+    DialogPub* top = nullptr;
+    if (g->open_dialog_count > 0) {
+        // Looked for again only after the tree changed.
+        if (top_at_ != plat::Node::getTreeVersion() || top_scene_ != scene_.get()) {
+            top_seen_ = top_dialog(scene_.get());
+            top_at_ = plat::Node::getTreeVersion();
+            top_scene_ = scene_.get();
+        }
+        top = top_seen_;
+    }
     if (dialog_ != top) {
         if (dynamic_cast<DialogOpeningStory*>(dialog_.get())) {
             say("opening story: watched to its end\n");
@@ -259,13 +278,19 @@ void Player::note_built_parts() {
 }
 
 void Player::note_races() {
+    size_t i = 0;
     for (UserRaceInfo* race : {g->race_week_rank, g->race_cup_rank, g->race_continue_pass, g->race_pass15,
                                g->race_same_light, g->race_through_ice_river}) {
+        auto& at = race_state_at_[i++];
         if (!race) continue;
         const int state = race->of_get_race_state();
-        int& seen = race_states_[race->race_type];
+        // The state seen of the race's type, found in the map again only when the type is another.
+        if (at == race_states_.end() || at->first != race->race_type)
+            at = race_states_.try_emplace(race->race_type, 0).first;
+        int& seen = at->second;
+        if (state == seen) continue;
         const std::string name = race->race_type.substr(std::string("race_type_").size());
-        if (state == race_state_running && seen != race_state_running) {
+        if (state == race_state_running) {
             say("race %s: entered, %zu players\n", name.c_str(), race->list_user.size());
             progress();
         } else if (seen == race_state_running && (state == race_state_won || state == race_state_lost)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -44,6 +45,8 @@ public:
     };
 
     Player(std::FILE* out, const Options& options);
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     void act();
     // The levels are played and the scene after the last result is up.
@@ -139,6 +142,18 @@ private:
     // Screens the player has seen are held, so that a new one made where an
     // old one was freed is never taken for it.
     plat::RefPtr<plat::Scene> scene_;
+    // What the player last found in the scene, with the tree version it was
+    // found at: the main layer (the level's, or whether it is the map's or
+    // the menu's) and the dialog on top. A freed node changes the version.
+    uint64_t main_at_ = 0;
+    const plat::Scene* main_scene_ = nullptr;
+    plat::Node* main_ = nullptr;
+    LayerGame* level_ = nullptr;
+    bool main_map_ = false;
+    bool main_menu_ = false;
+    uint64_t top_at_ = 0;
+    const plat::Node* top_scene_ = nullptr;
+    DialogPub* top_seen_ = nullptr;
     plat::RefPtr<plat::Node> dialog_;  // the dialog on top when last seen
     int64_t dialog_since_ = 0;  // frame it came on top
     Attempt attempt_;
@@ -155,6 +170,7 @@ private:
     int64_t last_life_try_ = -1;  // frame of the last try to start without a life
     bool legend_shown_ = false;
     std::map<std::string, int> race_states_;  // race type: state when last seen
+    std::array<std::map<std::string, int>::iterator, 6> race_state_at_;  // of each race looked at, in order
     bool pass_seen_ = false;   // the pass was opened on this visit of the map
     bool boxes_seen_ = false;  // the key boxes were
     bool rooms_seen_ = false;  // the room menu was

@@ -1,5 +1,8 @@
 #include "Screen.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
@@ -9,9 +12,33 @@ using plat::host::DesktopRunner;
 
 namespace screen {
 
+namespace {
+
+// The names looked up while the tree stays as it is, with what they found
+// (any change of the tree, a name or a node freed starts the list again).
+struct Found {
+    const plat::Node* root;
+    std::string name;
+    plat::Node* node;
+};
+std::vector<Found> s_found;
+uint64_t s_found_at = 0;  // the tree version of the list
+constexpr size_t kFoundKept = 64;
+
+}  // namespace
+
 plat::Node* find(const std::string& name, plat::Node* root) {
     if (!root) root = plat::Director::getInstance()->getRunningScene();
-    return root ? root->findByName(name) : nullptr;
+    if (!root) return nullptr;
+    if (s_found_at != plat::Node::getTreeVersion() || s_found.size() >= kFoundKept) {
+        s_found.clear();
+        s_found_at = plat::Node::getTreeVersion();
+    }
+    for (const Found& f : s_found)
+        if (f.root == root && f.name == name) return f.node;
+    plat::Node* node = root->findByName(name);
+    s_found.push_back({root, name, node});
+    return node;
 }
 
 plat::Vec2 centre(const plat::Node* node) {

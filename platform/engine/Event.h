@@ -215,7 +215,8 @@ private:
     uint64_t serial_ = 0;
 
     // The hearing order, kept until a listener comes or goes, the running
-    // scene changes or any node's children change. Whether a listener is
+    // scene changes or a subtree holding listeners is added, removed or
+    // moved among its siblings. Whether a listener is
     // enabled, paused or its node running is looked at on each event.
     static constexpr int kTypes = 4;
     std::vector<EventListener*> order_[kTypes];

@@ -59,6 +59,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     listeners_.push_back(l);
     by_node_[node].push_back(l);
     node->had_listener_ = true;
+    node->addListenersBelow(1);
     order_valid_ = false;
 }
 
@@ -88,6 +89,7 @@ void EventDispatcher::unregister(EventListener* l, bool forgetNode) {
     l->registered_ = false;
     ++unregistered_;
     if (l->node_) {
+        l->node_->addListenersBelow(-1);
         auto it = by_node_.find(l->node_);
         if (it != by_node_.end()) {
             auto& list = it->second;
@@ -185,15 +187,18 @@ void EventDispatcher::purge() {
 // Appends the scene-graph listeners of n's subtree in draw order (the order
 // of Node::visitInDrawOrder: negative-z children, the node, the others; the
 // children stay sorted by z), those of one node in the order they came.
+// Subtrees without a listener are passed by.
 void EventDispatcher::collectInDrawOrder(const Node* n, std::vector<EventListener*>& out) const {
     const std::vector<Node*>& kids = n->children_;
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->local_z_ < 0; ++i) collectInDrawOrder(kids[i], out);
+    for (; i < kids.size() && kids[i]->local_z_ < 0; ++i)
+        if (kids[i]->listeners_below_) collectInDrawOrder(kids[i], out);
     if (n->had_listener_) {
         auto it = by_node_.find(const_cast<Node*>(n));
         if (it != by_node_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
     }
-    for (; i < kids.size(); ++i) collectInDrawOrder(kids[i], out);
+    for (; i < kids.size(); ++i)
+        if (kids[i]->listeners_below_) collectInDrawOrder(kids[i], out);
 }
 
 void EventDispatcher::rebuildOrder() {
@@ -211,19 +216,19 @@ void EventDispatcher::rebuildOrder() {
     std::stable_sort(after.begin(), after.end(), by_fixed);
     // Listeners whose node is not in the running scene are not reached.
     drawn_.clear();
-    if (scene && !by_node_.empty()) collectInDrawOrder(scene, drawn_);
+    if (scene && scene->listeners_below_) collectInDrawOrder(scene, drawn_);
     for (auto& list : order_) list.clear();
     for (auto* l : before) order_[static_cast<int>(l->type_)].push_back(l);
     // The front-most node first; on one node, the later listener first.
     for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) order_[static_cast<int>((*it)->type_)].push_back(*it);
     for (auto* l : after) order_[static_cast<int>(l->type_)].push_back(l);
     order_valid_ = true;
-    order_tree_version_ = Node::getTreeVersion();
+    order_tree_version_ = Node::getListenerOrderVersion();
     order_scene_ = scene;
 }
 
 std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
-    if (!order_valid_ || order_tree_version_ != Node::getTreeVersion() ||
+    if (!order_valid_ || order_tree_version_ != Node::getListenerOrderVersion() ||
         order_scene_ != Director::getInstance()->getRunningScene())
         rebuildOrder();
     std::vector<EventListener*> out;

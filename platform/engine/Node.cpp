@@ -53,14 +53,23 @@ Rect AffineTransform::boundsOf(const Size& size) const {
 static unsigned s_arrival = 0;
 uint64_t Node::s_tree_version = 0;
 uint64_t Node::s_subtree_changes = 0;
+uint64_t Node::s_listener_order_version = 0;
+
+void Node::addListenersBelow(int n) {
+    for (Node* p = this; p; p = p->parent_) p->listeners_below_ += n;
+    ++s_listener_order_version;
+}
 
 // An open-addressed table of the first node of each name in pre-order,
 // valid while the subtree's version is `version`.
 struct Node::NameIndex {
+    struct Slot {
+        Node* node;  // null: free
+        size_t hash;
+    };
     uint64_t version = 0;
     size_t mask = 0;
-    std::vector<Node*> slots;  // null: free
-    std::vector<size_t> hashes;
+    std::vector<Slot> slots;
 
     void build(Node* root) {
         order.clear();
@@ -68,17 +77,16 @@ struct Node::NameIndex {
         size_t capacity = 16;
         while (capacity < order.size() * 2) capacity <<= 1;
         mask = capacity - 1;
-        slots.assign(capacity, nullptr);
-        hashes.assign(capacity, 0);
+        slots.assign(capacity, Slot{nullptr, 0});
         for (Node* n : order) {
             const size_t h = n->nameHash();
             for (size_t i = h & mask;; i = (i + 1) & mask) {
-                if (!slots[i]) {
-                    slots[i] = n;
-                    hashes[i] = h;
+                Slot& s = slots[i];
+                if (!s.node) {
+                    s = Slot{n, h};
                     break;
                 }
-                if (hashes[i] == h && slots[i]->getName() == n->getName()) break;  // an earlier node keeps the name
+                if (s.hash == h && s.node->getName() == n->getName()) break;  // an earlier node keeps the name
             }
         }
         version = root->subtree_version_;
@@ -89,8 +97,8 @@ struct Node::NameIndex {
     }
     Node* find(const std::string& name) const {
         const size_t h = NodeName::hashOf(name);
-        for (size_t i = h & mask; slots[i]; i = (i + 1) & mask)
-            if (hashes[i] == h && slots[i]->getName() == name) return slots[i];
+        for (size_t i = h & mask; slots[i].node; i = (i + 1) & mask)
+            if (slots[i].hash == h && slots[i].node->getName() == name) return slots[i].node;
         return nullptr;
     }
     static std::vector<Node*> order;
@@ -123,6 +131,7 @@ void Node::setName(const std::string& n) {
     name_ = n;
     name_hashed_ = false;
     subtreeChanged();
+    treeChanged();
 }
 
 void Node::setName(const NodeName& n) {
@@ -131,6 +140,7 @@ void Node::setName(const NodeName& n) {
     name_.clear();
     name_hashed_ = false;
     subtreeChanged();
+    treeChanged();
 }
 
 Node* Node::create() { return createNode<Node>(); }
@@ -143,7 +153,8 @@ Node::Node() {
 }
 
 Node::~Node() {
-    if (!children_.empty()) treeChanged();
+    treeChanged();
+    if (listeners_below_) ++s_listener_order_version;
     for (Node* c : children_) {
         c->parent_ = nullptr;
         c->release();
@@ -181,6 +192,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->retain();
     insertChild(child, localZOrder);
     child->parent_ = this;
+    if (child->listeners_below_) addListenersBelow(static_cast<int>(child->listeners_below_));
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -233,6 +245,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
         subtreeChanged();
         child->parent_ = nullptr;
         children_.erase(it);
+        if (child->listeners_below_) addListenersBelow(-static_cast<int>(child->listeners_below_));
         child->release();
     }
     child->release();
@@ -262,6 +275,7 @@ void Node::reorderChild(Node* child, int z) {
     if (it == children_.end()) return;
     children_.erase(it);
     insertChild(child, z);
+    if (child->listeners_below_) ++s_listener_order_version;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -272,6 +286,7 @@ void Node::setLocalZOrder(int z) {
 void Node::sortAllChildren() {
     treeChanged();
     subtreeChanged();
+    if (listeners_below_) ++s_listener_order_version;
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->local_z_ != b->local_z_) return a->local_z_ < b->local_z_;
         return a->order_of_arrival_ < b->order_of_arrival_;

@@ -163,7 +163,11 @@ public:
     Vec2 convertToNodeSpaceAR(const Vec2& p) const { return convertToNodeSpace(p) - getAnchorPointInPoints(); }
 
     // Look.
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) {
+        if (visible_ == v) return;
+        visible_ = v;
+        treeChanged();
+    }
     bool isVisible() const { return visible_; }
     // Visible and every ancestor visible.
     bool isVisibleInTree() const;
@@ -230,10 +234,14 @@ public:
     // Used for event priority; invisible subtrees are included.
     void visitInDrawOrder(const std::function<void(Node*)>& fn);
 
-    // Counts every change of any node's children or their order, so that
-    // what is worked out from the tree (the order events are heard in) is
-    // worked out again only after a change.
+    // Counts every change of any node's children, their order, a name or
+    // whether a node is shown, and every node freed, so that what is looked up in the tree is
+    // looked up again only after a change.
     static uint64_t getTreeVersion() { return s_tree_version; }
+    // Counts only the changes that can change the order events are heard
+    // in: a subtree holding scene-graph listeners added, removed or moved
+    // among its siblings.
+    static uint64_t getListenerOrderVersion() { return s_listener_order_version; }
     // Changes with every change of this subtree's names, children or order.
     uint64_t getSubtreeVersion() const { return subtree_version_; }
 
@@ -283,7 +291,12 @@ private:
     friend class EventDispatcher;
     static void treeChanged() { ++s_tree_version; }
     static uint64_t s_tree_version;
+    static uint64_t s_listener_order_version;
     bool had_listener_ = false;  // a scene-graph listener was added for it
+    // Registered scene-graph listeners of this node and its subtree.
+    unsigned listeners_below_ = 0;
+    // Adds n to the count of this node and those above it.
+    void addListenersBelow(int n);
     // The scheduler and the action manager hear of a node only once it has
     // given them something: most nodes never do, and are made, paused,
     // resumed, cleaned up and dropped without a look-up there.

@@ -170,6 +170,42 @@ TEST_F(NodeTest, FrequentNameSearchesFollowEveryChangeOfTheSubtree) {
     }
 }
 
+// What is looked up in the tree is kept while the tree version stays: it
+// moves with every change that a look-up by name, type or visibility sees.
+TEST_F(NodeTest, TreeVersionMovesWithEveryChangeALookUpSees) {
+    struct Case {
+        const char* name;
+        std::function<void(Node* parent, Node* child)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a child added", [](Node* p, Node*) { p->addChild(Node::create()); }},
+        {"a child removed", [](Node* p, Node* c) { p->removeChild(c); }},
+        {"reordered", [](Node*, Node* c) { c->setLocalZOrder(5); }},
+        {"renamed", [](Node*, Node* c) { c->setName("other"); }},
+        {"given a shared name", [](Node*, Node* c) { c->setName(NodeName("shared")); }},
+        {"hidden", [](Node*, Node* c) { c->setVisible(false); }},
+        {"a loose node freed", [](Node*, Node*) { (new Node())->release(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = named("parent");
+        Node* child = named("child");
+        parent->addChild(child);
+        scene_->addChild(parent);
+        const uint64_t before = Node::getTreeVersion();
+        c.change(parent, child);
+        EXPECT_NE(Node::getTreeVersion(), before);
+        scene_->removeChild(parent);
+    }
+    // Shown again.
+    Node* n = named("n");
+    scene_->addChild(n);
+    n->setVisible(false);
+    const uint64_t hidden = Node::getTreeVersion();
+    n->setVisible(true);
+    EXPECT_NE(Node::getTreeVersion(), hidden);
+}
+
 // Nodes holding one shared name each keep it when another holder is renamed
 // or gone, after the name itself is dropped, and are found by it as nodes
 // named one by one are, also once the searches answer from an index.

@@ -185,6 +185,69 @@ TEST_F(TouchTest, HearingOrderFollowsEveryChangeSinceTheLastTouch) {
     }
 }
 
+struct StepCase {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> first;  // who hears the next touch, in order
+};
+
+// Listeners deep in subtrees: the nodes that hold them, not the listeners'
+// own, are added, moved and removed between touches, and the tree changes
+// elsewhere; each touch hears them where they are.
+TEST_F(TouchTest, HearingOrderFollowsTheNodesThatHoldListeners) {
+    Node* holder_a = Node::create();
+    Node* inner = Node::create();
+    holder_a->addChild(inner);
+    scene->addChild(holder_a, 1);
+    Node* holder_b = Node::create();
+    scene->addChild(holder_b, 2);
+    Node* apart = Node::create();
+    apart->retain();
+    ui::Button* a = button(inner, Vec2(300, 300), "a");
+    ui::Button* b = button(holder_b, Vec2(300, 300), "b");
+    ui::Button* c = button(apart, Vec2(300, 300), "c");
+    for (ui::Button* w : {a, b, c}) w->setSwallowTouches(false);
+    holder_b->retain();
+    const std::vector<StepCase> steps = {
+        {"as built", [] {}, {"b", "a"}},
+        {"nodes without listeners come and go",
+         [&] {
+             Node* other = Node::create();
+             other->addChild(Node::create());
+             scene->addChild(other, 9);
+             inner->addChild(Node::create(), 4);
+             other->removeFromParent();
+         },
+         {"b", "a"}},
+        {"the holder's holder drawn on top", [&] { holder_a->setLocalZOrder(3); }, {"a", "b"}},
+        {"a subtree built apart added on top", [&] { scene->addChild(apart, 5); }, {"c", "a", "b"}},
+        {"a holder moved under it, below its button",
+         [&] {
+             holder_b->removeFromParent();
+             apart->addChild(holder_b, -1);
+         },
+         {"c", "b", "a"}},
+        {"the subtree removed", [&] { apart->removeFromParent(); }, {"a"}},
+        {"the holder back after its listener came again while it was out",
+         [&] {
+             holder_b->removeFromParent();
+             b->setTouchEnabled(false);
+             b->setTouchEnabled(true);
+             scene->addChild(holder_b, 4);
+         },
+         {"b", "a"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        events.clear();
+        step.change();
+        tap(Vec2(300, 300));
+        EXPECT_EQ(began(), step.first);
+    }
+    holder_b->release();
+    apart->release();
+}
+
 TEST_F(TouchTest, ButtonPhasesClickOnlyWhenReleasedOnIt) {
     const Vec2 in(500, 500), in2(530, 520), out(700, 500);
     const std::vector<PhaseCase> cases = {
