@@ -27,26 +27,34 @@ std::vector<std::string> shippedLayouts() {
     return out;
 }
 
-// Each shipped layout's tree and timeline made from its file, then again from
-// what the first load kept: the ratio of the two times (CPU time of this
-// thread), over all of them.
+// Every layout's tree and timeline, made once each.
+__attribute__((noinline)) void makeAll(const std::vector<std::string>& layouts) {
+    for (const std::string& name : layouts) {
+        benchmark::DoNotOptimize(plat::LayoutLoader::createNode(name));
+        benchmark::DoNotOptimize(plat::LayoutLoader::createTimeline(name));
+    }
+}
+
+// The two passes apart, for a profiler (--toggle-collect=*makeFromCache*).
+__attribute__((noinline, noipa)) void makeFromFiles(const std::vector<std::string>& layouts) { makeAll(layouts); }
+__attribute__((noinline, noipa)) void makeFromCache(const std::vector<std::string>& layouts) { makeAll(layouts); }
+
+// Each shipped layout's tree and timeline made from its file, then all of
+// them again from what the first pass kept: the ratio of the two passes' times
+// (CPU time of this thread, each pass timed whole).
 void BM_LayoutCache(benchmark::State& state) {
     BenchAssets assets("bench_layout");
     const std::vector<std::string> layouts = shippedLayouts();
     double first = 0, again = 0;
     for (auto _ : state) {
         plat::LayoutLoader::purgeCache();
-        for (const std::string& name : layouts) {
-            const double t0 = thread_seconds();
-            benchmark::DoNotOptimize(plat::LayoutLoader::createNode(name));
-            benchmark::DoNotOptimize(plat::LayoutLoader::createTimeline(name));
-            const double t1 = thread_seconds();
-            benchmark::DoNotOptimize(plat::LayoutLoader::createNode(name));
-            benchmark::DoNotOptimize(plat::LayoutLoader::createTimeline(name));
-            const double t2 = thread_seconds();
-            first += t1 - t0;
-            again += t2 - t1;
-        }
+        const double t0 = thread_seconds();
+        makeFromFiles(layouts);
+        const double t1 = thread_seconds();
+        makeFromCache(layouts);
+        const double t2 = thread_seconds();
+        first += t1 - t0;
+        again += t2 - t1;
         state.PauseTiming();
         plat::AutoreleasePool::getInstance()->clear();
         state.ResumeTiming();

@@ -815,6 +815,7 @@ Node* build(const NodeSpec& s, const Reader& r) {
         r.warn("\"children\" is not an array");
         return nullptr;
     }
+    if (!s.children.empty() && !t.page && !t.list) n->reserveChildren(n->getChildrenCount() + s.children.size());
     for (const NodeSpec& k : s.children) {
         Node* child = build(k, r);
         if (!child) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -143,6 +144,83 @@ void Node::setName(const NodeName& n) {
     treeChanged();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers watch every block: no free lists.
+void* Node::operator new(std::size_t size) { return ::operator new(size); }
+void* Node::operator new(std::size_t size, const std::nothrow_t& nt) noexcept { return ::operator new(size, nt); }
+void Node::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#else
+namespace {
+
+// Blocks in 16-byte size classes up to kLargestBlock, cut from chunks taken
+// from the heap and never given back; a freed block waits on its class's
+// list in the thread that frees it. The size a node is freed with is its
+// own type's, the one it was made with.
+constexpr std::size_t kBlockStep = 16;
+constexpr std::size_t kLargestBlock = 1024;
+constexpr std::size_t kBlockClasses = kLargestBlock / kBlockStep;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct NodeBlocks {
+    FreeBlock* free[kBlockClasses];
+    unsigned char* next;  // the rest of the current chunk
+    unsigned char* end;
+};
+
+thread_local NodeBlocks t_blocks = {};
+
+std::size_t blockClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kBlockStep; }
+
+void* takeBlock(std::size_t size) noexcept {
+    const std::size_t cls = blockClass(size);
+    if (cls >= kBlockClasses) return std::malloc(size);
+    NodeBlocks& b = t_blocks;
+    if (FreeBlock* f = b.free[cls]) {
+        b.free[cls] = f->next;
+        return f;
+    }
+    const std::size_t bytes = (cls + 1) * kBlockStep;
+    if (static_cast<std::size_t>(b.end - b.next) < bytes) {
+        auto* chunk = static_cast<unsigned char*>(std::malloc(kChunkBytes));
+        if (!chunk) return nullptr;
+        // What is left of the old chunk goes to the lists it fits.
+        while (static_cast<std::size_t>(b.end - b.next) >= kBlockStep) {
+            const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(b.end - b.next), kLargestBlock);
+            const std::size_t c = left / kBlockStep - 1;
+            auto* f = reinterpret_cast<FreeBlock*>(b.next);
+            f->next = b.free[c];
+            b.free[c] = f;
+            b.next += (c + 1) * kBlockStep;
+        }
+        b.next = chunk;
+        b.end = chunk + kChunkBytes;
+    }
+    void* p = b.next;
+    b.next += bytes;
+    return p;
+}
+
+}  // namespace
+
+void* Node::operator new(std::size_t size) {
+    if (void* p = takeBlock(size)) return p;
+    throw std::bad_alloc();
+}
+void* Node::operator new(std::size_t size, const std::nothrow_t&) noexcept { return takeBlock(size); }
+void Node::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const std::size_t cls = blockClass(size);
+    if (cls >= kBlockClasses) return std::free(p);
+    auto* f = static_cast<FreeBlock*>(p);
+    f->next = t_blocks.free[cls];
+    t_blocks.free[cls] = f;
+}
+#endif
+
 Node* Node::create() { return createNode<Node>(); }
 
 Node::Node() {
@@ -172,7 +250,7 @@ Node::~Node() {
 void Node::insertChild(Node* child, int z) {
     treeChanged();
     subtreeChanged();
-    if (children_.empty()) children_.reserve(4);
+    if (children_.capacity() == 0) children_.reserve(4);
     child->local_z_ = z;
     child->order_of_arrival_ = ++s_arrival;
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,

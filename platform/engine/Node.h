@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ public:
     static Node* create();
     Node();
     ~Node() override;
+    // Nodes of every kind come from free lists by size, where a dropped node
+    // waits for the next one of its size (scenes make and drop many).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t size) noexcept;
     virtual bool init() { return true; }
 
     // Identity.
@@ -96,6 +102,8 @@ public:
     Node* getChildByTag(int tag) const;
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for this many children in all, so that adding them does not grow the list.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     Node* getParent() const { return parent_; }
     void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);

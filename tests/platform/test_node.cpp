@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,4 +466,53 @@ TEST_F(NodeTest, CastsAnswerFromEachNodesOwnType) {
         EXPECT_EQ(node_cast<const Panel>(static_cast<const Node*>(c.node)) != nullptr, c.is_panel);
     }
     EXPECT_EQ(node_cast<Panel>(static_cast<Node*>(nullptr)), nullptr);
+}
+
+// A node with a payload of its own size, filled with one byte.
+template <size_t N>
+class Sized : public Node {
+public:
+    explicit Sized(unsigned char fill) : fill_(fill) { std::fill(std::begin(bytes_), std::end(bytes_), fill); }
+    bool intact() const {
+        return std::all_of(std::begin(bytes_), std::end(bytes_), [this](unsigned char b) { return b == fill_; });
+    }
+
+private:
+    unsigned char fill_;
+    unsigned char bytes_[N];
+};
+
+// Nodes of many sizes (the smallest, ones a block apart, one too big for the
+// lists) made and dropped in turns: each keeps its own memory, and a dropped
+// one's memory serves the next node.
+TEST_F(NodeTest, NodesOfEverySizeKeepTheirOwnMemoryWhileOthersComeAndGo) {
+    struct Kept {
+        Node* node;
+        std::function<bool()> intact;
+    };
+    std::vector<Kept> kept;
+    unsigned char fill = 1;
+    auto make = [&](auto* n) {  // held by its one reference
+        kept.push_back({n, [n] { return n->intact(); }});
+    };
+    for (int round = 0; round < 3; ++round) {
+        make(new Sized<1>(fill++));
+        make(new Sized<15>(fill++));
+        make(new Sized<16>(fill++));
+        make(new Sized<17>(fill++));
+        make(new Sized<700>(fill++));
+        make(new Sized<2000>(fill++));
+        // Every other one goes, so that the next round takes freed blocks.
+        for (size_t i = 0; i < kept.size(); i += 2) {
+            if (!kept[i].node) continue;
+            ASSERT_TRUE(kept[i].intact());
+            kept[i].node->release();
+            kept[i].node = nullptr;
+        }
+    }
+    for (Kept& k : kept) {
+        if (!k.node) continue;
+        EXPECT_TRUE(k.intact());
+        k.node->release();
+    }
 }
