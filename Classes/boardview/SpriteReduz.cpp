@@ -181,11 +181,16 @@ void SpriteReduz::set_leg(const Vec2& target) {
     dd_ratio = dd_dist.y == 0 ? 1.0f : dd_dist.x / dd_dist.y;
 }
 
+void SpriteReduz::mark_grid_cell() {
+    if (panel) panel->reduz_sprites.mark(grid_row_, grid_col_);
+}
+
 void SpriteReduz::dd_init_downing_state(const Vec2& target) {
     of_stop_tagged_actions();
     of_clear_down_info();
     dd_from = getPosition();
     set_leg(target);
+    if (!dd_downing) mark_grid_cell();
     dd_downing = true;
     dd_time = 0;
 }
@@ -206,10 +211,12 @@ bool SpriteReduz::dd_update_downing_pos(float dt) {
 
 void SpriteReduz::set_dd_waiting(bool waiting) {
     if (waiting && panel) panel->sprites_may_wait = true;
+    if (waiting != dd_waiting_) mark_grid_cell();
     dd_waiting_ = waiting;
 }
 
 void SpriteReduz::dd_end_downing() {
+    if (dd_downing) mark_grid_cell();
     dd_downing = false;
     setPosition(dd_to);
     plat::FiniteTimeAction* land = get_land_action(dd_to);
