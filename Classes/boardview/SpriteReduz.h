@@ -72,7 +72,7 @@ public:
     plat::Vec2 dd_dist{0, 0};
     plat::Vec2 dd_dir{1, 1};
     float dd_ratio = 0;
-    bool dd_downing = false;
+    bool dd_downing = false;  // changed only by the fall methods below, which mark its cell
     double dd_time = 0;
     std::vector<int32_t> act_tags;
 
