@@ -215,6 +215,8 @@ struct LandCase {
     bool pushed;                // a move by something else runs beside it
 };
 
+void PrintTo(const LandCase& c, std::ostream* os) { *os << c.name; }
+
 }  // namespace
 
 class LandingTest : public SpriteReduzTest, public ::testing::WithParamInterface<LandCase> {};
