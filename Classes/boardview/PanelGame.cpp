@@ -20,6 +20,33 @@ int temp_state_charging_row = -1;
 int temp_state_charging_col = -1;
 int temp_state_charging_count = 0;
 
+void ReduzSpriteGrid::reset(int32_t rows, int32_t columns) {
+    lines_.assign(static_cast<size_t>(std::max(rows, 0)), Line(static_cast<size_t>(std::max(columns, 0)), nullptr));
+    mark_all();
+}
+
+void ReduzSpriteGrid::set(int32_t row, int32_t col, SpriteReduz* sprite) {
+    lines_[static_cast<size_t>(row)][static_cast<size_t>(col)] = sprite;
+    if (sprite) sprite->set_grid_cell(row, col);
+    mark(row, col);
+}
+
+void ReduzSpriteGrid::swap(int32_t row1, int32_t col1, int32_t row2, int32_t col2) {
+    SpriteReduz* first = lines_[static_cast<size_t>(row1)][static_cast<size_t>(col1)];
+    set(row1, col1, lines_[static_cast<size_t>(row2)][static_cast<size_t>(col2)]);
+    set(row2, col2, first);
+}
+
+bool ReduzSpriteGrid::take_marks(uint32_t* out) {
+    const bool all = all_marked_;
+    for (int32_t c = 0; c < kMaxSide; ++c) {
+        out[c] = marks_[c];
+        marks_[c] = 0;
+    }
+    all_marked_ = false;
+    return all;
+}
+
 PanelGame::PanelGame(LayerGame* layer) : layer_game(layer) {
     last_shake_time = of_now();
     const int rows = g->board ? g->board->row_count : 0;

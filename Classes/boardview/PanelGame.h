@@ -21,13 +21,45 @@ class LayerGame;
 class EffectGame;
 class SpriteReduz;
 class ReduzCell;
+class ReduzScreen;
 class ReduzCellClear;
 class ReduzMagicOneCsb;
 
 using IntMatrix = std::vector<std::vector<int32_t>>;
 using NodeMatrix = std::vector<std::vector<plat::Node*>>;
 using SpriteMatrix = std::vector<std::vector<plat::Sprite*>>;
-using ReduzSpriteMatrix = std::vector<std::vector<SpriteReduz*>>;
+
+// The piece sprites by cell, read as a matrix. Every change goes through
+// set() (or a sprite's own fall state changing, see SpriteReduz), which
+// marks the cell for the fall to read again; the fall takes the marks.
+class ReduzSpriteGrid {
+public:
+    using Line = std::vector<SpriteReduz*>;
+    // Rows, and columns a row's bits, fit in one word.
+    static constexpr int32_t kMaxSide = 32;
+
+    // Empty cells; every cell marked.
+    void reset(int32_t rows, int32_t columns);
+    size_t size() const { return lines_.size(); }
+    const Line& operator[](size_t row) const { return lines_[row]; }
+    std::vector<Line>::const_iterator begin() const { return lines_.cbegin(); }
+    std::vector<Line>::const_iterator end() const { return lines_.cend(); }
+
+    void set(int32_t row, int32_t col, SpriteReduz* sprite);
+    void swap(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+    void mark(int32_t row, int32_t col) {
+        if (row >= 0 && row < kMaxSide && col >= 0 && col < kMaxSide) marks_[col] |= 1u << row;
+    }
+    void mark_all() { all_marked_ = true; }
+    // The marks by column (bit r for row r) into `out` (kMaxSide words),
+    // cleared here; true when every cell is marked.
+    bool take_marks(uint32_t* out);
+
+private:
+    std::vector<Line> lines_;
+    uint32_t marks_[kMaxSide] = {};
+    bool all_marked_ = true;
+};
 
 // Cell of the charger being fired; the cell rebuild resets it.
 extern int temp_state_charging_row;
@@ -115,11 +147,26 @@ public:
     NodeMatrix oil_nodes;
     NodeMatrix wind_nodes[2];  // base marks, turning marks
     SpriteMatrix top_cover_sprites;
-    ReduzSpriteMatrix reduz_sprites;
+    ReduzSpriteGrid reduz_sprites;
     int tool_round_count = 0;
     float same_doing_wait = 1.5f;
     std::vector<std::vector<double>> cell_down_time;
     bool is_downing_active = false;
+    // What the fall knows of the cells as its step 1 begins, a word per
+    // column with bit r for row r (and an empty column either side): spaces,
+    // portals, cells to look at, falling sprites. Kept from frame to frame;
+    // only the cells marked in reduz_sprites are read again.
+    struct FallCells {
+        const void* board = nullptr;
+        int32_t rows = 0, columns = 0;
+        uint32_t space[ReduzSpriteGrid::kMaxSide + 2] = {};
+        uint32_t portal[ReduzSpriteGrid::kMaxSide + 2] = {};
+        uint32_t look[ReduzSpriteGrid::kMaxSide + 2] = {};
+        uint32_t falling[ReduzSpriteGrid::kMaxSide] = {};
+    } fall_cells;
+    // Tests: when set, step 1 also reads every cell and calls it with each
+    // column whose kept words differ from what it read.
+    static void (*check_fall_cells)(int32_t column);
     // False once no sprite on the board waits, till one starts waiting again.
     bool sprites_may_wait = true;
     double clear_auto_test_time = 0;
@@ -161,7 +208,6 @@ public:
     void of_init_symbol_clipper_batch();
     void of_init_symbol();
     void of_init_symbol_create_sp_matrix(SpriteMatrix& matrix);
-    void of_init_symbol_create_sp_matrix(ReduzSpriteMatrix& matrix);
     void of_init_symbol_single(int32_t row, int32_t col);
 
     // ---- board frame, entrances and road (PanelGameFrame.cpp) ----
@@ -223,6 +269,8 @@ public:
     // cell whose sprite may be falling as it ends (more may be marked), and
     // step 2 looks at those cells only.
     void update_downing_step1(uint32_t* falling);
+    // Reads the marked cells (all of them for a new board) into fall_cells.
+    void update_fall_cells(const ReduzScreen* board);
     void update_downing_step2(float dt, const uint32_t* falling);
     CellPoint dd_find_pos_to(int32_t row, int32_t col);
     void update_downing_step2_saming_do();

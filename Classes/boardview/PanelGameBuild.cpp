@@ -209,16 +209,11 @@ void PanelGame::of_init_symbol_create_sp_matrix(SpriteMatrix& matrix) {
     matrix = PF::create_matrix<plat::Sprite*>(rows, cols, nullptr);
 }
 
-void PanelGame::of_init_symbol_create_sp_matrix(ReduzSpriteMatrix& matrix) {
-    const int32_t rows = g->board ? g->board->row_count : 0, cols = g->board ? g->board->column_count : 0;
-    matrix = PF::create_matrix<SpriteReduz*>(rows, cols, nullptr);
-}
-
 void PanelGame::of_init_symbol() {
     const int32_t rows = g->board ? g->board->row_count : 0, cols = g->board ? g->board->column_count : 0;
     of_init_symbol_create_sp_matrix(jelly_sprites);
     of_init_symbol_create_sp_matrix(top_cover_sprites);
-    of_init_symbol_create_sp_matrix(reduz_sprites);
+    reduz_sprites.reset(rows, cols);
     for (NodeMatrix* m : {&jelly_bear_nodes, &lock_nodes, &oil_nodes, &wind_nodes[0], &wind_nodes[1], &cover_nodes,
                           &bigstone_nodes, &footcloth_nodes})
         *m = PF::create_matrix<plat::Node*>(rows, cols, nullptr);
@@ -230,6 +225,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
     ReduzScreen* board = g->board;
     if (!board || !node_symbol_parent || !board->is_in_screen(row, col)) return;
     if (static_cast<size_t>(row) >= reduz_sprites.size()) return;
+    reduz_sprites.mark(row, col);  // the model may have changed here
     ReduzCell& cell = *board->cells[row][col];
     if (cell.map != 1) return;
     if (symbol_create_delay < 0) symbol_create_delay = 0;
@@ -300,7 +296,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
         if (target && !target->of_is_need_create_s5_by_factory() && target->target_s5 > 0 &&
             cell.is_factory_color(5) && PUI::of_find_by_name(old, "node_stop_recreate"))
             return;
-        reduz_sprites[row][col] = nullptr;
+        reduz_sprites.set(row, col, nullptr);
         const CellPoint merge = board->combine_sources[row][col];
         if (cell.symbol >= 0 && cell.color2 >= 0 && need_color2) {
             old->runAction(plat::Sequence::create(plat::DelayTime::create(0.2f), plat::ScaleTo::create(0.2f, 0),
@@ -361,7 +357,7 @@ void PanelGame::of_init_symbol_single(int32_t row, int32_t col) {
             else
                 node_symbol_parent->addChild(piece, 1);
             piece->setLocalZOrder((20 - row) * 100 + col);
-            reduz_sprites[row][col] = piece;
+            reduz_sprites.set(row, col, piece);
 
             // Overlays.
             if (cell.symbol <= reduz_symbol::colourless_special) {

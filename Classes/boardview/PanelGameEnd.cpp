@@ -101,7 +101,7 @@ void PanelGame::do_finish_down_reset_screen_array(bool /*flag*/) {
         if (!is_in_board(p) || !is_in_board(q)) continue;
         ReduzCell::do_exchange(board->cells[p.row][p.col], board->cells[q.row][q.col]);
         if (static_cast<size_t>(p.row) < reduz_sprites.size() && static_cast<size_t>(q.row) < reduz_sprites.size())
-            std::swap(reduz_sprites[p.row][p.col], reduz_sprites[q.row][q.col]);
+            reduz_sprites.swap(p.row, p.col, q.row, q.col);
         if (SpriteReduz* s = of_get_reduz_sprite(p.row, p.col)) s->do_jump(of_get_cell_center(p.row, p.col), 0);
         if (SpriteReduz* s = of_get_reduz_sprite(q.row, q.col)) s->do_jump(of_get_cell_center(q.row, q.col), 0);
         exchanged = true;

@@ -108,7 +108,7 @@ CellPoint PanelGame::dd_find_pos_to(int32_t row, int32_t col) {
 namespace {
 
 // The piece at `from` moves into `to` in the model; the sprite pointer follows.
-void move_piece(ReduzScreen* board, ReduzSpriteMatrix& sprites, const CellPoint& from, const CellPoint& to) {
+void move_piece(ReduzScreen* board, ReduzSpriteGrid& sprites, const CellPoint& from, const CellPoint& to) {
     ReduzCell* source = board->cells[from.row][from.col];
     ReduzCell* dest = board->cells[to.row][to.col];
     ReduzCell::of_copy_dynamic(source, dest);
@@ -116,9 +116,74 @@ void move_piece(ReduzScreen* board, ReduzSpriteMatrix& sprites, const CellPoint&
     SpriteReduz* sp = sprites[from.row][from.col];
     SpriteReduz* stale = sprites[to.row][to.col];
     if (stale && stale != sp) stale->removeFromParent();
-    sprites[to.row][to.col] = sp;
-    sprites[from.row][from.col] = nullptr;
+    sprites.set(to.row, to.col, sp);
+    sprites.set(from.row, from.col, nullptr);
 }
+
+// The fall's bits of one cell.
+struct CellBits {
+    bool space, portal, look, falling;
+};
+
+CellBits read_cell(const ReduzCell* cell, const SpriteReduz* sp) {
+    CellBits b;
+    b.space = cell->symbol < 0 && cell->is_space();
+    b.portal = !cell->to_points.empty();
+    b.falling = sp && sp->dd_downing;
+    b.look = !sp || (!sp->dd_downing && sp->dd_waiting());
+    return b;
+}
+
+void put_bit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
+
+}  // namespace
+
+void (*PanelGame::check_fall_cells)(int32_t) = nullptr;
+
+void PanelGame::update_fall_cells(const ReduzScreen* board) {
+    static_assert(ReduzScreen::max_side <= ReduzSpriteGrid::kMaxSide, "a column's cells fit in the bits of one word");
+    FallCells& f = fall_cells;
+    const int32_t rows = board->row_count, columns = board->column_count;
+    const uint32_t in_board = ~(~0u << rows);
+    uint32_t marks[ReduzSpriteGrid::kMaxSide];
+    const bool all = reduz_sprites.take_marks(marks);
+    if (all || f.board != board || f.rows != rows || f.columns != columns) {
+        f = FallCells();
+        f.board = board;
+        f.rows = rows;
+        f.columns = columns;
+        for (int32_t col = 0; col < columns; ++col) marks[col] = in_board;
+    }
+    for (int32_t col = 0; col < columns; ++col) {
+        const size_t k = static_cast<size_t>(col) + 1;
+        for (uint32_t todo = marks[col] & in_board; todo; todo &= todo - 1) {
+            const int32_t row = __builtin_ctz(todo);
+            const uint32_t bit = 1u << row;
+            const CellBits b = read_cell(board->cells[row][col], reduz_sprites[row][col]);
+            put_bit(f.space[k], bit, b.space);
+            put_bit(f.portal[k], bit, b.portal);
+            put_bit(f.look[k], bit, b.look);
+            put_bit(f.falling[col], bit, b.falling);
+        }
+    }
+    if (!check_fall_cells) return;
+    for (int32_t col = 0; col < columns; ++col) {
+        const size_t k = static_cast<size_t>(col) + 1;
+        uint32_t space = 0, portal = 0, look = 0, falling = 0;
+        for (int32_t row = 0; row < rows; ++row) {
+            const CellBits b = read_cell(board->cells[row][col], reduz_sprites[row][col]);
+            const uint32_t bit = 1u << row;
+            put_bit(space, bit, b.space);
+            put_bit(portal, bit, b.portal);
+            put_bit(look, bit, b.look);
+            put_bit(falling, bit, b.falling);
+        }
+        if (space != f.space[k] || portal != f.portal[k] || look != f.look[k] || falling != f.falling[col])
+            check_fall_cells(col);
+    }
+}
+
+namespace {
 
 bool is_straight_below(const CellPoint& from, const CellPoint& to) {
     return to.col == from.col && to.row < from.row;
@@ -142,29 +207,16 @@ void PanelGame::update_downing_step1(uint32_t* falling) {
     // leaves a space where the piece was, which the cells after it see.
     // Each column's cells are kept as bits by row: its spaces, its portals,
     // and the cells to look at (no sprite, or one waiting and not falling).
-    static_assert(ReduzScreen::max_side < 32, "a column's cells fit in the bits of one word");
+    update_fall_cells(board);
     const int32_t rows = board->row_count, columns = board->column_count;
     // With an empty column on either side.
-    uint32_t space[ReduzScreen::max_side + 2] = {}, portal[ReduzScreen::max_side + 2] = {},
-             look[ReduzScreen::max_side + 2] = {};
-    for (int32_t row = 0; row < rows; ++row) {
-        const ReduzCell* const* cells = board->cells[row].data();
-        const SpriteReduz* const* sprites = reduz_sprites[row].data();
-        const uint32_t bit = 1u << row;
-        for (int32_t col = 0; col < columns; ++col) {
-            const ReduzCell* cell = cells[col];
-            const SpriteReduz* sp = sprites[col];
-            if (cell->symbol < 0 && cell->is_space()) space[col + 1] |= bit;  // most cells hold a piece
-            if (!cell->to_points.empty()) portal[col + 1] |= bit;
-            if (!sp) {
-                look[col + 1] |= bit;
-            } else if (sp->dd_downing) {
-                falling[col] |= bit;
-            } else if (sp->dd_waiting()) {
-                look[col + 1] |= bit;
-            }
-        }
-    }
+    uint32_t space[ReduzSpriteGrid::kMaxSide + 2], portal[ReduzSpriteGrid::kMaxSide + 2],
+        look[ReduzSpriteGrid::kMaxSide + 2];
+    const size_t words = static_cast<size_t>(columns) + 2;
+    std::copy(fall_cells.space, fall_cells.space + words, space);
+    std::copy(fall_cells.portal, fall_cells.portal + words, portal);
+    std::copy(fall_cells.look, fall_cells.look + words, look);
+    for (int32_t col = 0; col < columns; ++col) falling[col] |= fall_cells.falling[col];
 
     const uint32_t in_board = ~(~0u << rows);
     for (int32_t col = 0; col < columns; ++col) {
@@ -197,6 +249,7 @@ void PanelGame::update_downing_step1(uint32_t* falling) {
                 fresh->of_set_task_collect_type();
                 ReduzCell::of_copy_dynamic(fresh, cell);
                 delete fresh;
+                reduz_sprites.mark(row, col);
                 of_init_symbol_single(row, col);
                 sp = reduz_sprites[row][col];
                 if (sp) {

@@ -125,6 +125,7 @@ void PanelGame::of_init_symbol_single_stone_other1(int32_t row, int32_t col, Red
 void PanelGame::of_reset_wind_single(int32_t row, int32_t col) {
     const ReduzScreen* board = g->board;
     if (!board || !board->is_in_screen(row, col) || !node_symbol_parent) return;
+    reduz_sprites.mark(row, col);  // a cell without wind may take a piece
     if (static_cast<size_t>(row) >= wind_nodes[0].size() || static_cast<size_t>(row) >= wind_nodes[1].size()) return;
     for (NodeMatrix& marks : wind_nodes) {
         if (plat::Node* old = marks[row][col]) old->removeFromParent();

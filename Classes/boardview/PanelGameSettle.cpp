@@ -255,10 +255,10 @@ bool PanelGame::do_down_deal_road() {
             const CellPoint a = path[j];
             const CellPoint b = path[j + 1];
             ReduzCell::of_copy_dynamic(board->cells[b.row][b.col], board->cells[a.row][a.col]);
-            reduz_sprites[a.row][a.col] = reduz_sprites[b.row][b.col];
+            reduz_sprites.set(a.row, a.col, reduz_sprites[b.row][b.col]);
         }
         ReduzCell::of_copy_dynamic(&kept, board->cells[last.row][last.col]);
-        reduz_sprites[last.row][last.col] = kept_sprite;
+        reduz_sprites.set(last.row, last.col, kept_sprite);
 
         for (size_t j = 0; j + 1 < path.size(); ++j) {
             const CellPoint a = path[j];

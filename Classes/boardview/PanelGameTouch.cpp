@@ -264,8 +264,7 @@ float PanelGame::do_exchange(CellPoint p1, CellPoint p2, float seconds) {
     SpriteReduz* b = of_get_reduz_sprite(p2.row, p2.col);
     if (!a || !b) return 0;
     ReduzCell::do_exchange(g->board->cells[p1.row][p1.col], g->board->cells[p2.row][p2.col]);
-    reduz_sprites[p1.row][p1.col] = b;
-    reduz_sprites[p2.row][p2.col] = a;
+    reduz_sprites.swap(p1.row, p1.col, p2.row, p2.col);
     a->do_move(this, seconds, of_get_cell_center(p2.row, p2.col));
     b->do_move(this, seconds, of_get_cell_center(p1.row, p1.col));
     return seconds;

@@ -1,5 +1,6 @@
 #include "boardview/SpriteReduz.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "boardview/EffectGame.h"
@@ -180,11 +181,16 @@ void SpriteReduz::set_leg(const Vec2& target) {
     dd_ratio = dd_dist.y == 0 ? 1.0f : dd_dist.x / dd_dist.y;
 }
 
+void SpriteReduz::mark_grid_cell() {
+    if (panel) panel->reduz_sprites.mark(grid_row_, grid_col_);
+}
+
 void SpriteReduz::dd_init_downing_state(const Vec2& target) {
     of_stop_tagged_actions();
     of_clear_down_info();
     dd_from = getPosition();
     set_leg(target);
+    if (!dd_downing) mark_grid_cell();
     dd_downing = true;
     dd_time = 0;
 }
@@ -205,10 +211,12 @@ bool SpriteReduz::dd_update_downing_pos(float dt) {
 
 void SpriteReduz::set_dd_waiting(bool waiting) {
     if (waiting && panel) panel->sprites_may_wait = true;
+    if (waiting != dd_waiting_) mark_grid_cell();
     dd_waiting_ = waiting;
 }
 
 void SpriteReduz::dd_end_downing() {
+    if (dd_downing) mark_grid_cell();
     dd_downing = false;
     setPosition(dd_to);
     plat::FiniteTimeAction* land = get_land_action(dd_to);
@@ -217,15 +225,135 @@ void SpriteReduz::dd_end_downing() {
     run_tagged(land, kTagLand);
 }
 
+namespace {
+
+// The landing squash: five legs, each scaling to (sx, sy) and moving to `to`
+// from wherever the one before left the sprite, the first eased out, the
+// second eased in and out. One action where the eased sequence of spawns of
+// a scale and a move it replaces took eighteen, with the same values at every
+// frame: the same times, the same sums, each leg's start read as it begins,
+// and a move by something else during a leg carried along as a move does.
+class LandAction : public plat::ActionInterval {
+public:
+    enum Ease { kLinear, kSineOut, kSineInOut };
+    struct Leg {
+        float seconds, sx, sy;
+        Vec2 to;
+        Ease ease;
+    };
+    static constexpr size_t kLegs = 5;
+
+    static LandAction* create(const Leg (&legs)[kLegs]) {
+        auto* a = new LandAction();
+        double t = 0;
+        for (size_t i = 0; i < kLegs; ++i) {
+            a->legs_[i] = legs[i];
+            a->starts_[i] = t;
+            t += legs[i].seconds;
+        }
+        a->initWithDuration(static_cast<float>(t));
+        a->autorelease();
+        return a;
+    }
+
+    void startWithTarget(plat::Node* target) override {
+        ActionInterval::startWithTarget(target);
+        current_ = 0;
+        started_ = false;
+    }
+
+    void step(float dt) override {
+        elapsed_ += dt;
+        const bool end = elapsed_ + kEps >= duration_;
+        advance(end ? duration_ : elapsed_, end);
+    }
+
+    void update(float t) override { advance(static_cast<double>(t) * duration_, t == 1.0f); }
+
+private:
+    static constexpr double kEps = TIME_EPSILON;
+    static constexpr float kPi = 3.14159265358979f;
+
+    // As a sequence brings its actions to `time`.
+    void advance(double time, bool end) {
+        while (current_ < kLegs && target_) {
+            if (!started_) {
+                started_ = true;
+                start_leg();
+            }
+            const double start = starts_[current_];
+            const double d = legs_[current_].seconds;
+            const bool last = current_ + 1 == kLegs;
+            const bool hold = last && d > 0 && !end;
+            if (end || (!hold && time + kEps >= start + d)) {
+                ease_leg(1.0f);
+                started_ = false;
+                ++current_;
+                continue;
+            }
+            if (d <= 0) return;
+            const double local = std::max(0.0, (time - start) / d);
+            ease_leg(static_cast<float>(last ? local : std::min(1.0, local)));
+            return;
+        }
+    }
+
+    void start_leg() {
+        const Leg& leg = legs_[current_];
+        scale_from_ = Vec2(target_->getScaleX(), target_->getScaleY());
+        start_ = previous_ = origin_ = target_->getPosition();
+        delta_ = leg.to - target_->getPosition();
+        leg_done_ = false;
+    }
+
+    // As an easing hands its action the eased time.
+    void ease_leg(float t) {
+        const Ease ease = legs_[current_].ease;
+        if (ease == kLinear) return run_leg(t);
+        if (t <= 0.0f) return run_leg(0.0f);
+        if (t >= 1.0f) return run_leg(1.0f);
+        run_leg(ease == kSineOut ? std::sin(t * kPi / 2) : -0.5f * (std::cos(kPi * t) - 1.0f));
+    }
+
+    // As a spawn of the scale and the move, both as long as the leg, runs them.
+    void run_leg(float t) {
+        if (leg_done_) return;
+        const Leg& leg = legs_[current_];
+        const double d = leg.seconds;
+        const bool finish = t == 1.0f || d <= 0;
+        const double time = static_cast<double>(t) * leg.seconds;
+        const float u = finish ? 1.0f : static_cast<float>(std::max(0.0, time / d));
+        leg_done_ = finish;
+        target_->setScaleX(lerp(scale_from_.x, leg.sx, u));
+        target_->setScaleY(lerp(scale_from_.y, leg.sy, u));
+        start_ += target_->getPosition() - previous_;
+        Vec2 p = start_ + delta_ * u;
+        if (u == 1.0f && start_ == origin_) p = leg.to;
+        target_->setPosition(p);
+        previous_ = p;
+    }
+
+    static float lerp(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+
+    Leg legs_[kLegs] = {};
+    double starts_[kLegs] = {};
+    size_t current_ = 0;
+    bool started_ = false;
+    bool leg_done_ = false;
+    Vec2 scale_from_, start_, previous_, origin_, delta_;
+};
+
+}  // namespace
+
 plat::FiniteTimeAction* SpriteReduz::get_land_action(const Vec2& target) {
     const float s = piece_scale();
     const float x = target.x, y = target.y;
-    auto step = [](float seconds, float sx, float sy, const Vec2& to) -> plat::ActionInterval* {
-        return plat::Spawn::create(plat::ScaleTo::create(seconds, sx, sy), plat::MoveTo::create(seconds, to));
+    const LandAction::Leg legs[LandAction::kLegs] = {
+        {0.08f, 1.2f * s, 0.8f * s, Vec2(x, y - 12 * s), LandAction::kSineOut},
+        {0.12f, 0.9f * s, 1.1f * s, Vec2(x, y + 5 * s), LandAction::kSineInOut},
+        {0.12f, 1.06f * s, 0.94f * s, Vec2(x, y - 6 * s), LandAction::kLinear},
+        {0.12f, 0.97f * s, 1.03f * s, Vec2(x, y + 2 * s), LandAction::kLinear},
+        {0.12f, s, s, Vec2(x, y), LandAction::kLinear},
     };
-    return plat::Sequence::create(plat::EaseSineOut::create(step(0.08f, 1.2f * s, 0.8f * s, Vec2(x, y - 12 * s))),
-                                  plat::EaseSineInOut::create(step(0.12f, 0.9f * s, 1.1f * s, Vec2(x, y + 5 * s))),
-                                  step(0.12f, 1.06f * s, 0.94f * s, Vec2(x, y - 6 * s)),
-                                  step(0.12f, 0.97f * s, 1.03f * s, Vec2(x, y + 2 * s)),
-                                  step(0.12f, s, s, Vec2(x, y)));
+    return LandAction::create(legs);
 }

@@ -72,7 +72,7 @@ public:
     plat::Vec2 dd_dist{0, 0};
     plat::Vec2 dd_dir{1, 1};
     float dd_ratio = 0;
-    bool dd_downing = false;
+    bool dd_downing = false;  // changed only by the fall methods below, which mark its cell
     double dd_time = 0;
     std::vector<int32_t> act_tags;
 
@@ -100,6 +100,11 @@ public:
     // tells its board view (PanelGame::sprites_may_wait).
     bool dd_waiting() const { return dd_waiting_; }
     void set_dd_waiting(bool waiting);
+    // The cell the board view's grid last put this sprite on (-1, -1 before).
+    void set_grid_cell(int32_t row, int32_t col) {
+        grid_row_ = row;
+        grid_col_ = col;
+    }
     plat::FiniteTimeAction* get_land_action(const plat::Vec2& target);
 
     // Stops every action whose tag is in act_tags, resets scale and rotation,
@@ -108,6 +113,9 @@ public:
 
 private:
     bool dd_waiting_ = false;
+    int32_t grid_row_ = -1, grid_col_ = -1;
+    // Its cell is to be read again by the fall.
+    void mark_grid_cell();
     float piece_scale() const;
     void run_tagged(plat::Action* action, int tag);
     void set_leg(const plat::Vec2& target);

@@ -313,3 +313,25 @@ TEST_F(RulesTest, ASpriteThatStartsWaitingOnAQuietBoardIsLetGo) {
     EXPECT_FALSE(sp->dd_waiting());
     EXPECT_FALSE(view().is_downing_active);
 }
+
+TEST_F(RulesTest, ACellBlownFreeOfTheWindTakesThePieceAboveIt) {
+    // Row 1 of column 0 empty and held by wind; the fall has seen it so.
+    Level l;
+    l.rows = 4;
+    l.cols = 4;
+    l.symbol = {"3,2,3,1", "2,3,1,0", "0,1,0,2", "3,2,1,0"};
+    play(l);
+    empty(1, 0);
+    cell(1, 0).wind = 1;
+    fall();
+    ASSERT_TRUE(settle(5));
+    ASSERT_EQ(cell(1, 0).symbol, -1);
+    EXPECT_EQ(cell(2, 0).symbol, 2);
+
+    // A move blows the wind away: the piece above falls in.
+    drag({1, 2}, {1, 3});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cell(1, 0).wind, 0);
+    EXPECT_EQ(cell(1, 0).symbol, 2);
+    EXPECT_TRUE(sprites_on_cells());
+}

@@ -1,5 +1,6 @@
 // The piece sprite: its picture name, its moves and flags, its per-frame fall.
 #include "BoardViewFixture.h"
+#include "engine/Actions.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "boardview/SpriteReduz.h"
@@ -190,3 +191,68 @@ TEST_F(SpriteReduzTest, LandingSnapsToTheCellAndSquashes) {
     EXPECT_EQ(s->getPosition(), target);
     EXPECT_FLOAT_EQ(s->getScaleY(), scale);
 }
+
+namespace {
+
+// The landing as it is written out of the engine's own actions: the eased
+// sequence of spawns of a scale and a move.
+plat::FiniteTimeAction* land_as_chain(const plat::Vec2& at, float s) {
+    auto step = [](float seconds, float sx, float sy, const plat::Vec2& to) -> plat::ActionInterval* {
+        return plat::Spawn::create(plat::ScaleTo::create(seconds, sx, sy), plat::MoveTo::create(seconds, to));
+    };
+    const float x = at.x, y = at.y;
+    return plat::Sequence::create(
+        plat::EaseSineOut::create(step(0.08f, 1.2f * s, 0.8f * s, plat::Vec2(x, y - 12 * s))),
+        plat::EaseSineInOut::create(step(0.12f, 0.9f * s, 1.1f * s, plat::Vec2(x, y + 5 * s))),
+        step(0.12f, 1.06f * s, 0.94f * s, plat::Vec2(x, y - 6 * s)),
+        step(0.12f, 0.97f * s, 1.03f * s, plat::Vec2(x, y + 2 * s)), step(0.12f, s, s, plat::Vec2(x, y)));
+}
+
+struct LandCase {
+    const char* name;
+    std::vector<float> frames;  // frame times, repeated until the landing is over
+    float start_scale;          // times the piece scale
+    bool pushed;                // a move by something else runs beside it
+};
+
+void PrintTo(const LandCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class LandingTest : public SpriteReduzTest, public ::testing::WithParamInterface<LandCase> {};
+
+// Position and scale are the chain's, bit for bit, at every frame: the run's
+// record depends on them.
+TEST_P(LandingTest, MatchesTheEasedChainAtEveryFrame) {
+    const LandCase& c = GetParam();
+    SpriteReduz* other = piece(2, 0);
+    ASSERT_NE(other, nullptr);
+    const plat::Vec2 target = view->of_get_cell_center(1, 1);
+    for (SpriteReduz* sp : {s, other}) {
+        sp->setPosition(target + plat::Vec2(0, 3));
+        sp->setScale(c.start_scale * scale);
+    }
+    s->runAction(s->get_land_action(target));
+    other->runAction(land_as_chain(target, scale));
+    if (c.pushed)
+        for (SpriteReduz* sp : {s, other})
+            sp->runAction(plat::Sequence::create(plat::DelayTime::create(0.1f),
+                                                 plat::MoveBy::create(0.15f, plat::Vec2(7, -4))));
+    for (size_t i = 0; i < 60; ++i) {
+        testsupport::stepFrames(1, c.frames[i % c.frames.size()]);
+        ASSERT_EQ(s->getPosition(), other->getPosition()) << "frame " << i;
+        ASSERT_EQ(s->getScaleX(), other->getScaleX()) << "frame " << i;
+        ASSERT_EQ(s->getScaleY(), other->getScaleY()) << "frame " << i;
+    }
+    EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(s->getScaleX(), scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, LandingTest,
+    ::testing::Values(LandCase{"Steady", {1 / 60.0f}, 1, false}, LandCase{"Uneven", {0.013f, 1 / 30.0f, 0.021f}, 1, false},
+                      LandCase{"LongFramesSkipLegs", {0.15f}, 1, false},
+                      LandCase{"FromAnotherScale", {1 / 60.0f}, 1.3f, false},
+                      LandCase{"PushedOnTheWay", {1 / 60.0f, 0.017f}, 1, true}),
+    [](const ::testing::TestParamInfo<LandCase>& info) { return std::string(info.param.name); });
