@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstddef>
+
 #include "common/OutsideNumber.h"
 #include "engine/Log.h"
 #include "story/StoryColumns.h"
@@ -167,12 +170,14 @@ bool StoryManager::read_area_tables(const char* const (&files)[3], AreaTables& s
     return set.whole();
 }
 
-void StoryManager::add_areas(const AreaTables& set, bool map_tables) {
+void StoryManager::add_areas(const AreaTables& set, bool map_tables, size_t first, size_t end) {
     using namespace story_table;
     const rapidjson::Document& areas = set.tables[0];
     const rapidjson::Document& parts = set.tables[1];
     const rapidjson::Document& skins = set.tables[2];
-    for (const rapidjson::Value& area_row : areas.GetArray()) {
+    end = std::min<size_t>(end, areas.Size());
+    for (size_t row = first; row < end; ++row) {
+        const rapidjson::Value& area_row = areas[static_cast<rapidjson::SizeType>(row)];
         if (!area_row.IsObject()) continue;
         AreaConfig area;
         read_row(area_row, area_columns(), area);
@@ -227,11 +232,16 @@ std::vector<std::function<void()>> StoryManager::of_load_part_config1_parts() {
     });
     for (int which = 0; which < 3; ++which)
         parts.push_back([this, story, which] { read_area_table(kStoryTables, *story, which); });
-    parts.push_back([this, story] {
-        if (!story->whole()) return;
-        add_areas(*story, false);
-        after_story_areas();
-    });
+    // The story areas in three steps, each area with its parts and skins.
+    constexpr size_t kAreaSteps = 3;
+    for (size_t step = 0; step < kAreaSteps; ++step) {
+        parts.push_back([this, story, step] {
+            if (!story->whole()) return;
+            const size_t rows = story->tables[0].Size();
+            add_areas(*story, false, rows * step / kAreaSteps, rows * (step + 1) / kAreaSteps);
+            if (step + 1 == kAreaSteps) after_story_areas();
+        });
+    }
     return parts;
 }
 
@@ -240,14 +250,14 @@ void StoryManager::of_load_part_config2() {
 }
 
 std::vector<std::function<void()>> StoryManager::of_load_part_config2_parts() {
-    std::vector<std::function<void()>> parts = {[this] {
-        of_load_map_story_data();
-        of_load_story_data();
-        of_story_event_list_load();
-        of_teach_config_load();
-        of_load_route_point_config();
-        of_load_map_speak_data();
-    }};
+    std::vector<std::function<void()>> parts = {[this] { of_load_map_story_data(); },
+                                                [this] { of_load_story_data(); },
+                                                [this] {
+                                                    of_story_event_list_load();
+                                                    of_teach_config_load();
+                                                    of_load_route_point_config();
+                                                },
+                                                [this] { of_load_map_speak_data(); }};
     for (auto& part : of_load_map_sprite_parts()) parts.push_back(std::move(part));
     parts.push_back([this] {
         of_load_map_smog_sprite();

@@ -211,7 +211,9 @@ private:
     // and marks the catalogue failed.
     void read_area_table(const char* const (&files)[3], AreaTables& set, int which);
     bool read_area_tables(const char* const (&files)[3], AreaTables& set);
-    void add_areas(const AreaTables& set, bool map_tables);
+    // Adds the areas of the set's rows from `first` on, before `end`
+    // (clipped to the rows there are), with their parts and skins.
+    void add_areas(const AreaTables& set, bool map_tables, size_t first = 0, size_t end = SIZE_MAX);
     // The saved progress over the story areas, and the current area.
     void after_story_areas();
     void load_paragraphs(const char* paragraph_file, const char* sentence_file);
