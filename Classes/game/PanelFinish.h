@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/DialogPub.h"
@@ -132,4 +133,8 @@ private:
     // Opens a chain dialog and waits for it under the tag; false when it
     // could not open (the chain then goes on at once).
     bool of_wait_for(DialogPub* dialog, const std::string& tag);
+
+    // Gone with the panel: a step of the level scene's build that comes
+    // after it finds it so.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
