@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "common/OutsideNumber.h"
 #include "engine/Log.h"
@@ -140,6 +141,7 @@ void read_part_row(const rapidjson::Value& row, const Columns<PartConfig>& colum
 }  // namespace story_table
 
 struct StoryManager::AreaTables {
+    std::string texts[3];           // what the tables were parsed from, in place
     rapidjson::Document tables[3];  // areas, parts, skins
     int read = 0;                   // how many, in order, have loaded
     bool whole() const { return read == 3; }
@@ -157,7 +159,7 @@ const char* const kStoryTables[] = {"story_config/area_config.txt", "story_confi
 void StoryManager::read_area_table(const char* const (&files)[3], AreaTables& set, int which) {
     // A set stops at its first table that does not load.
     if (set.read != which) return;
-    if (story_table::read_array(files[which], set.tables[which])) {
+    if (story_table::read_array_in_place(files[which], set.texts[which], set.tables[which])) {
         ++set.read;
         return;
     }
