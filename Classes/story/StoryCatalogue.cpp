@@ -261,10 +261,8 @@ std::vector<std::function<void()>> StoryManager::of_load_part_config2_parts() {
                                                 },
                                                 [this] { of_load_map_speak_data(); }};
     for (auto& part : of_load_map_sprite_parts()) parts.push_back(std::move(part));
-    parts.push_back([this] {
-        of_load_map_smog_sprite();
-        // Events queued before the last exit were saved; the home scene plays them.
-        of_story_event_load();
-    });
+    for (auto& part : of_load_map_smog_sprite_parts()) parts.push_back(std::move(part));
+    // Events queued before the last exit were saved; the home scene plays them.
+    parts.push_back([this] { of_story_event_load(); });
     return parts;
 }

@@ -155,6 +155,8 @@ public:
     // The same, a sprite list a part.
     std::vector<std::function<void()>> of_load_map_sprite_parts();
     void of_load_map_smog_sprite();
+    // The same in two parts.
+    std::vector<std::function<void()>> of_load_map_smog_sprite_parts();
     void of_load_map_data_sprite(const std::string& text, const std::string& key);
     void of_map_area_part_nulock(const std::string& zone_id);
     void of_load_tree_config();
