@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -134,7 +135,8 @@ private:
     // could not open (the chain then goes on at once).
     bool of_wait_for(DialogPub* dialog, const std::string& tag);
 
-    // Gone with the panel: a step of the level scene's build that comes
-    // after it finds it so.
+    // Runs the step in a frame of its own, as a step of a build of the
+    // level scene; not once this panel is gone.
+    void of_build_step(std::function<void()> step);
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
