@@ -37,8 +37,11 @@ int leading_int(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-bool read_array(const std::string& asset, rapidjson::Document& doc) {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(asset);
+namespace {
+
+// The table's text, or false when it starts with a byte-order mark.
+bool read_table_text(const std::string& asset, std::string& text, rapidjson::Document& doc) {
+    text = plat::FileUtils::getInstance()->getStringFromFile(asset);
     // The tables are plain UTF-8: the JSON reader would pass over a
     // byte-order mark, so it is refused here.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -46,7 +49,21 @@ bool read_array(const std::string& asset, rapidjson::Document& doc) {
         doc.SetNull();
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool read_array(const std::string& asset, rapidjson::Document& doc) {
+    std::string text;
+    if (!read_table_text(asset, text, doc)) return false;
     doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError() && doc.IsArray();
+}
+
+bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
+    if (!read_table_text(asset, text, doc)) return false;
+    doc.ParseInsitu(&text[0]);
     return !doc.HasParseError() && doc.IsArray();
 }
 

@@ -236,7 +236,15 @@ void PanelFinish::of_init_succ() {
     // The awards are in: the win and they land.
     if (layer_game) layer_game->win_saves.reset();
     if (coins > 0 && g->tracker) g->tracker->of_track_award("coin_little", coins, "one", "succ", "succ_get");
-    of_init_succ_panel();
+    // The panel that shows them comes in a frame of its own.
+    of_build_step([this] { of_init_succ_panel(); });
+}
+
+void PanelFinish::of_build_step(std::function<void()> step) {
+    std::weak_ptr<char> alive = alive_;
+    SceneRouter::build_in_steps(layer_game, {[alive, step = std::move(step)] {
+        if (!alive.expired()) step();
+    }});
 }
 
 void PanelFinish::of_init_succ_race() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "common/DialogPub.h"
@@ -132,4 +134,9 @@ private:
     // Opens a chain dialog and waits for it under the tag; false when it
     // could not open (the chain then goes on at once).
     bool of_wait_for(DialogPub* dialog, const std::string& tag);
+
+    // Runs the step in a frame of its own, as a step of a build of the
+    // level scene; not once this panel is gone.
+    void of_build_step(std::function<void()> step);
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -102,5 +102,6 @@ void PanelFinish::of_init_ui_show_gaming_video_box_video_waiting() {
 void PanelFinish::of_init_ui_show_gaming_video_box_close() {
     PUI::of_find_by_name_set_visible(layer_game, "sp_black_screen_for_dialog", false);
     if (plat::Node* box = PUI::of_find_by_name(layer_game, kBox)) box->removeFromParent();
-    of_init_ui();
+    // Closed by a touch or a key: the results come in the frames after it.
+    of_build_step([this] { of_init_ui(); });
 }

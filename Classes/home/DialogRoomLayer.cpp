@@ -175,8 +175,9 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
         PUI::of_find_by_name_textbmfont_set_text(cash, "label_cash_count_pub_effect", std::to_string(g->magic->money3));
     }
 
-    // The view's parts, touch and the rest come in a frame of their own.
-    SceneRouter::build_in_steps(this, {[this, m, scroll, layout, layout_scale, visible, area_id] {
+    // The view's scroll and sorted lists, its first parts, then its touch and
+    // the rest, each in a frame of its own.
+    SceneRouter::build_in_steps(this, {[this, m, scroll, layout, layout_scale, area_id] {
         const plat::Size content = layout->getContentSize();
         scroll->setInnerContainerSize(plat::Size(content.width * layout_scale, content.height * layout_scale));
 
@@ -186,14 +187,21 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
             of_map_ui_sort();
             of_map_smog_sort();
             build_pass = 0;
-            update_map_all_without_check_region();
-            update_map_smog_without_check_region();
         } else {
             scroll->jumpToPercentBothDirection(plat::Vec2(50, 50));
             part_build_queue = m->area_part_list;
+        }
+    },
+    [this, area_id] {
+        if (area_id == "map") {
+            update_map_all_without_check_region();
+            update_map_smog_without_check_region();
+        } else {
             update_part_ui();
         }
-
+    },
+    [this, m, layout, visible, area_id] {
+        const plat::Size content = layout->getContentSize();
         if (visible.width > content.width * g->dialog_scale) {
             layout->setPosition((visible.width - content.width * g->dialog_scale) / 2, 0);
         }
@@ -236,7 +244,6 @@ void DialogRoomLayer::of_load_area(const std::string& requested_id) {
         }
         of_car_update(0);
         schedule([this](float dt) { of_car_update(dt); }, 30.0f, kCarKey);
-
     }});
 }
 

@@ -1,9 +1,13 @@
 #include "home/DialogRoomMenu.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "common/DialogKit.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
@@ -109,27 +113,72 @@ void DialogRoomMenu::of_init_ui() {
 
     // Every finished area opens the one after it.
     for (size_t i = 1; i < m->area_list.size(); ++i) {
-        const AreaConfig a = m->area_list[i];
+        const AreaConfig& a = m->area_list[i];
         if (a.area_part_count < a.area_part_all_number) continue;
         if (!m->of_if_area_unlock(a.next_unlock_area_id)) m->of_unlock_area(a.next_unlock_area_id);
     }
 
-    room_areas = m->area_list;
+    // The menu reads no parts: each area is copied without them.
+    room_areas.clear();
+    room_areas.reserve(m->area_list.size());
+    for (AreaConfig& area : m->area_list) {
+        std::vector<PartConfig> parts = std::move(area.parts);
+        room_areas.push_back(area);
+        area.parts = std::move(parts);
+    }
     room_count = static_cast<int>(room_areas.size());
     room_space = kSpace;
     room_scroll_view->setInnerContainerSize(
         plat::Size(std::trunc(view.width + static_cast<float>(kSpace * room_count - 2 * kSpace)), view.height));
-    room_scroll_view->removeAllChildren();
+
+    // An open room whose opening was not played yet plays it now.
     std::string pending;
     bool show_due = false;
+    auto opening = std::make_shared<std::vector<bool>>(room_areas.size(), false);
+    for (size_t a = 1; a < room_areas.size(); ++a) {
+        AreaConfig& area = room_areas[a];
+        if (!area.is_unlock_room || area.is_unlock_action) continue;
+        area.is_unlock_action = true;
+        m->of_unlock_room_action(area.area_id);
+        pending = area.area_id;
+        m->of_replace_part_id();
+        (*opening)[a] = true;
+        show_due = true;
+    }
 
+    // The list is emptied in the frame of the opening, its cards come in the
+    // next; the menu shows once they are in.
+    setVisible(false);
+    SceneRouter::build_in_steps(this, {[this] { room_scroll_view->removeAllChildren(); },
+                                       [this, view, opening, show_due] {
+                                           of_init_cards(view.width, *opening);
+                                           of_centre_first_open(show_due);
+                                           setVisible(true);
+                                       }});
+    if (!show_due) return;
+
+    plat::log(plat::LogLevel::Debug, "DialogRoomMenu", "play action!!");
+    is_click_enable = false;
+    room_scroll_view->setEnabled(false);
+    unlock_scroll_percent = static_cast<int>(percent_of(static_cast<float>(m->get_area_index(pending) - 1)));
+    dialog_kit::after(this, 0.5f, [this] { of_room_scrollview_position(); });
+    dialog_kit::after(this, 1.2f, [this, pending] { of_play_room_unlock_effects(pending); });
+    scheduleOnce(
+        [this](float) {
+            is_click_enable = true;
+            if (room_scroll_view) room_scroll_view->setEnabled(true);
+        },
+        3.0f, kShowKey);
+}
+
+void DialogRoomMenu::of_init_cards(float view_width, const std::vector<bool>& opening) {
     for (int v = 0; v + 1 < room_count; ++v) {
         const int a = v + 1;
-        AreaConfig& area = room_areas[static_cast<size_t>(a)];
+        const AreaConfig& area = room_areas[static_cast<size_t>(a)];
         plat::Node* c = plat::LayoutLoader::createNode(kCardLayout);
         if (!c) continue;
         g->of_set_ui_by_country(c);
-        c->setPosition(static_cast<float>(static_cast<int>(view.width * 0.5f) - kSpace + kSpace * v), 120);
+        c->setPosition(static_cast<float>(static_cast<int>(view_width * 0.5f) - kSpace + kSpace * v), 120);
         room_scroll_view->addChild(c, 1, area.area_id);
         PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(c, "sp_room_base")),
                                    "story_config/room/" + area.area_id + ".png");
@@ -141,9 +190,9 @@ void DialogRoomMenu::of_init_ui() {
         for (const char* text : {"trans_language_enter", "trans_language_locked"}) {
             PUI::of_find_by_name_text_set_text(c, text, g->of_get_string_by_language(text));
         }
-        if (!area.is_unlock_room) {
+        if (!area.is_unlock_room || opening[static_cast<size_t>(a)]) {
             show_locked(c);
-        } else if (area.is_unlock_action) {
+        } else {
             PUI::of_find_by_name_set_visible(c, "trans_language_locked", false);
             PUI::of_find_by_name_set_visible(c, "sp_room_lock", false);
             tint(c, "sp_room_base", kWhite);
@@ -160,18 +209,13 @@ void DialogRoomMenu::of_init_ui() {
                 PUI::of_find_by_name_set_visible(c, "node_room_progress", false);
                 PUI::of_find_by_name_set_visible(c, "node_room_ok", true);
             }
-        } else {
-            area.is_unlock_action = true;
-            m->of_unlock_room_action(area.area_id);
-            pending = area.area_id;
-            m->of_replace_part_id();
-            show_locked(c);
-            show_due = true;
         }
         PUI::of_find_by_name_text_set_text(c, "label_area_name", area_name(area));
         PUI::of_find_by_name_text_set_text(c, "label_room_note", area_note(area));
     }
+}
 
+void DialogRoomMenu::of_centre_first_open(bool show_due) {
     int first_open = 0;
     for (int a = 1; a < room_count && first_open == 0; ++a) {
         const AreaConfig& area = room_areas[static_cast<size_t>(a)];
@@ -186,20 +230,6 @@ void DialogRoomMenu::of_init_ui() {
         room_scroll_view->jumpToPercentHorizontal(1);
         room_scroll_view->jumpToLeft();
     }
-    if (!show_due) return;
-
-    plat::log(plat::LogLevel::Debug, "DialogRoomMenu", "play action!!");
-    is_click_enable = false;
-    room_scroll_view->setEnabled(false);
-    unlock_scroll_percent = static_cast<int>(percent_of(static_cast<float>(m->get_area_index(pending) - 1)));
-    dialog_kit::after(this, 0.5f, [this] { of_room_scrollview_position(); });
-    dialog_kit::after(this, 1.2f, [this, pending] { of_play_room_unlock_effects(pending); });
-    scheduleOnce(
-        [this](float) {
-            is_click_enable = true;
-            if (room_scroll_view) room_scroll_view->setEnabled(true);
-        },
-        3.0f, kShowKey);
 }
 
 void DialogRoomMenu::onScroll(plat::Ref* /*sender*/, plat::ui::ScrollView::EventType type) {

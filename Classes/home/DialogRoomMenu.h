@@ -41,10 +41,14 @@ public:
     int room_space = 0;
     bool is_click_enable = false;
     int unlock_scroll_percent = 0;
-    std::vector<AreaConfig> room_areas;
+    std::vector<AreaConfig> room_areas;  // the story's areas, without their parts
     int64_t load_try_count = 0;
 
 private:
+    // The room cards (an area opening now shows locked until its effect).
+    void of_init_cards(float view_width, const std::vector<bool>& opening);
+    // The scroll listener, and the first open room brought to the middle.
+    void of_centre_first_open(bool show_due);
     // The card of entry a, or null.
     plat::Node* card(int a) const;
     // The scroll percentage that centres list position v (0 when the cards do not scroll).

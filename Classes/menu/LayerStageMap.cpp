@@ -1,6 +1,9 @@
 #include "menu/LayerStageMap.h"
 
+#include <functional>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "baby/DialogBabySelect.h"
 #include "common/PUI.h"
@@ -66,22 +69,23 @@ bool LayerStageMap::init() {
     return true;
 }
 
-// The home bar, then the home view, each in a frame of its own behind the
-// loading overlay.
+// The home bar's layouts, its buttons, then the home view, each in a frame
+// of its own behind the loading overlay.
 void LayerStageMap::of_init() {
-    SceneRouter::build_in_steps(this, {[this]() {
-                                           coin_panel = PanelCoinPub::make(this, 99, this);
-                                           if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
-                                       },
-                                       [this]() {
-                                           of_init_room();
-                                           if (coin_panel) {
-                                               coin_panel->setVisible(false);
-                                               coin_panel->runAction(plat::Sequence::create(
-                                                   plat::DelayTime::create(1.5f), plat::Show::create()));
-                                           }
-                                           of_run_after(this, 0.1f, [this]() { of_init_post(); });
-                                       }});
+    std::vector<std::function<void()>> steps =
+        PanelCoinPub::make_in_steps(this, 99, this, [this](PanelCoinPub* panel) {
+            coin_panel = panel;
+            if (coin_panel) coin_panel->setName("node_panel_coin_pub_ui");
+        });
+    steps.push_back([this]() {
+        of_init_room();
+        if (coin_panel) {
+            coin_panel->setVisible(false);
+            coin_panel->runAction(plat::Sequence::create(plat::DelayTime::create(1.5f), plat::Show::create()));
+        }
+        of_run_after(this, 0.1f, [this]() { of_init_post(); });
+    });
+    SceneRouter::build_in_steps(this, std::move(steps));
 }
 
 void LayerStageMap::of_init_room() {

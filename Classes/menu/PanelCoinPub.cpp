@@ -1,5 +1,6 @@
 #include "menu/PanelCoinPub.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -77,10 +78,35 @@ PanelCoinPub* PanelCoinPub::make(Node* parent_layer, int z_order, DialogListener
         return nullptr;
     }
     panel->autorelease();
-    panel->owner_listener = listener;
-    panel->owner_layer = parent_layer;
-    if (parent_layer) parent_layer->addChild(panel, z_order);
+    panel->of_attach_to(parent_layer, z_order, listener);
     return panel;
+}
+
+std::vector<std::function<void()>> PanelCoinPub::make_in_steps(Node* parent_layer, int z_order,
+                                                               DialogListener* listener,
+                                                               std::function<void(PanelCoinPub*)> made) {
+    auto held = std::make_shared<plat::RefPtr<PanelCoinPub>>();
+    return {[held] {
+                auto* panel = new (std::nothrow) PanelCoinPub();
+                if (!panel) return;
+                if (panel->of_init_layouts()) *held = panel;
+                panel->release();
+            },
+            [held, parent_layer, z_order, listener, made] {
+                PanelCoinPub* panel = held->get();
+                if (panel) {
+                    panel->of_init_controls();
+                    panel->of_attach_to(parent_layer, z_order, listener);
+                }
+                if (made) made(panel);
+                held->reset();
+            }};
+}
+
+void PanelCoinPub::of_attach_to(Node* parent_layer, int z_order, DialogListener* listener) {
+    owner_listener = listener;
+    owner_layer = parent_layer;
+    if (parent_layer) parent_layer->addChild(this, z_order);
 }
 
 PanelCoinPub::~PanelCoinPub() = default;
@@ -90,6 +116,12 @@ void PanelCoinPub::set_label(Node* root, const std::string& name, long long valu
 }
 
 bool PanelCoinPub::init() {
+    if (!of_init_layouts()) return false;
+    of_init_controls();
+    return true;
+}
+
+bool PanelCoinPub::of_init_layouts() {
     // Not the dialog base's set-up: the bar is no open dialog.
     if (!plat::Layer::init()) return false;
     is_full_panel = true;
@@ -100,7 +132,7 @@ bool PanelCoinPub::init() {
         wallet.last_discount_second = now + kDiscountPause;
         wallet.of_save();
     }
-    of_init_ui();
+    of_init_ui_layouts();
     return true;
 }
 
@@ -111,6 +143,11 @@ void PanelCoinPub::of_add_dialog(DialogPub* dialog, Node* parent, bool bar_liste
 }
 
 void PanelCoinPub::of_init_ui() {
+    of_init_ui_layouts();
+    of_init_controls();
+}
+
+void PanelCoinPub::of_init_ui_layouts() {
     refresh_count = 0;
     const float scale = g->dialog_scale;
     layout_root = PUI::of_create_center_node_by_csb(this, kLayout, 1, scale, 0);
@@ -144,7 +181,9 @@ void PanelCoinPub::of_init_ui() {
         set_x(PUI::of_find_by_name(layout_root, "node_ui_down_left"), left_edge);
         set_x(PUI::of_find_by_name(layout_root, "node_ui_down_right"), right_edge);
     }
+}
 
+void PanelCoinPub::of_init_controls() {
     coin_shown = g->magic->money1;
     of_bind_buttons();
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/DialogPub.h"
 
@@ -18,6 +19,12 @@ public:
     static constexpr const char* kEffectLayout = "csb/csb_ui_1080/effect_node_money3_show1.csb";
 
     static PanelCoinPub* make(plat::Node* parent_layer, int z_order, DialogListener* listener);
+    // The same bar built over two steps of a screen built in steps: its
+    // layouts, then its buttons and counters, after which it is added to the
+    // parent and handed to `made` (null when it could not be made).
+    static std::vector<std::function<void()>> make_in_steps(plat::Node* parent_layer, int z_order,
+                                                            DialogListener* listener,
+                                                            std::function<void(PanelCoinPub*)> made);
     ~PanelCoinPub() override;
     bool init() override;
     void of_init_ui() override;
@@ -93,6 +100,12 @@ public:
     static constexpr const char* kPreOrderKey = "pub_key_ios_pre_order_awarded";
 
 private:
+    // The two halves of init(): the layer and its layouts placed, then the
+    // buttons, counters, timers and icons on them.
+    bool of_init_layouts();
+    void of_init_controls();
+    void of_init_ui_layouts();
+    void of_attach_to(plat::Node* parent_layer, int z_order, DialogListener* listener);
     plat::Node* find(const std::string& name);
     // The named bitmap-font label under the root shows the number.
     static void set_label(plat::Node* root, const std::string& name, long long value);

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "common/OutsideNumber.h"
 #include "engine/Log.h"
 #include "story/StoryColumns.h"
@@ -137,6 +141,7 @@ void read_part_row(const rapidjson::Value& row, const Columns<PartConfig>& colum
 }  // namespace story_table
 
 struct StoryManager::AreaTables {
+    std::string texts[3];           // what the tables were parsed from, in place
     rapidjson::Document tables[3];  // areas, parts, skins
     int read = 0;                   // how many, in order, have loaded
     bool whole() const { return read == 3; }
@@ -154,7 +159,7 @@ const char* const kStoryTables[] = {"story_config/area_config.txt", "story_confi
 void StoryManager::read_area_table(const char* const (&files)[3], AreaTables& set, int which) {
     // A set stops at its first table that does not load.
     if (set.read != which) return;
-    if (story_table::read_array(files[which], set.tables[which])) {
+    if (story_table::read_array_in_place(files[which], set.texts[which], set.tables[which])) {
         ++set.read;
         return;
     }
@@ -167,12 +172,14 @@ bool StoryManager::read_area_tables(const char* const (&files)[3], AreaTables& s
     return set.whole();
 }
 
-void StoryManager::add_areas(const AreaTables& set, bool map_tables) {
+void StoryManager::add_areas(const AreaTables& set, bool map_tables, size_t first, size_t end) {
     using namespace story_table;
     const rapidjson::Document& areas = set.tables[0];
     const rapidjson::Document& parts = set.tables[1];
     const rapidjson::Document& skins = set.tables[2];
-    for (const rapidjson::Value& area_row : areas.GetArray()) {
+    end = std::min<size_t>(end, areas.Size());
+    for (size_t row = first; row < end; ++row) {
+        const rapidjson::Value& area_row = areas[static_cast<rapidjson::SizeType>(row)];
         if (!area_row.IsObject()) continue;
         AreaConfig area;
         read_row(area_row, area_columns(), area);
@@ -227,11 +234,16 @@ std::vector<std::function<void()>> StoryManager::of_load_part_config1_parts() {
     });
     for (int which = 0; which < 3; ++which)
         parts.push_back([this, story, which] { read_area_table(kStoryTables, *story, which); });
-    parts.push_back([this, story] {
-        if (!story->whole()) return;
-        add_areas(*story, false);
-        after_story_areas();
-    });
+    // The story areas in three steps, each area with its parts and skins.
+    constexpr size_t kAreaSteps = 3;
+    for (size_t step = 0; step < kAreaSteps; ++step) {
+        parts.push_back([this, story, step] {
+            if (!story->whole()) return;
+            const size_t rows = story->tables[0].Size();
+            add_areas(*story, false, rows * step / kAreaSteps, rows * (step + 1) / kAreaSteps);
+            if (step + 1 == kAreaSteps) after_story_areas();
+        });
+    }
     return parts;
 }
 
@@ -240,19 +252,17 @@ void StoryManager::of_load_part_config2() {
 }
 
 std::vector<std::function<void()>> StoryManager::of_load_part_config2_parts() {
-    std::vector<std::function<void()>> parts = {[this] {
-        of_load_map_story_data();
-        of_load_story_data();
-        of_story_event_list_load();
-        of_teach_config_load();
-        of_load_route_point_config();
-        of_load_map_speak_data();
-    }};
+    std::vector<std::function<void()>> parts = {[this] { of_load_map_story_data(); },
+                                                [this] { of_load_story_data(); },
+                                                [this] {
+                                                    of_story_event_list_load();
+                                                    of_teach_config_load();
+                                                    of_load_route_point_config();
+                                                },
+                                                [this] { of_load_map_speak_data(); }};
     for (auto& part : of_load_map_sprite_parts()) parts.push_back(std::move(part));
-    parts.push_back([this] {
-        of_load_map_smog_sprite();
-        // Events queued before the last exit were saved; the home scene plays them.
-        of_story_event_load();
-    });
+    for (auto& part : of_load_map_smog_sprite_parts()) parts.push_back(std::move(part));
+    // Events queued before the last exit were saved; the home scene plays them.
+    parts.push_back([this] { of_story_event_load(); });
     return parts;
 }

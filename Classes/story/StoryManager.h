@@ -155,6 +155,8 @@ public:
     // The same, a sprite list a part.
     std::vector<std::function<void()>> of_load_map_sprite_parts();
     void of_load_map_smog_sprite();
+    // The same in two parts.
+    std::vector<std::function<void()>> of_load_map_smog_sprite_parts();
     void of_load_map_data_sprite(const std::string& text, const std::string& key);
     void of_map_area_part_nulock(const std::string& zone_id);
     void of_load_tree_config();
@@ -211,7 +213,9 @@ private:
     // and marks the catalogue failed.
     void read_area_table(const char* const (&files)[3], AreaTables& set, int which);
     bool read_area_tables(const char* const (&files)[3], AreaTables& set);
-    void add_areas(const AreaTables& set, bool map_tables);
+    // Adds the areas of the set's rows from `first` on, before `end`
+    // (clipped to the rows there are), with their parts and skins.
+    void add_areas(const AreaTables& set, bool map_tables, size_t first = 0, size_t end = SIZE_MAX);
     // The saved progress over the story areas, and the current area.
     void after_story_areas();
     void load_paragraphs(const char* paragraph_file, const char* sentence_file);

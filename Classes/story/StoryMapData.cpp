@@ -1,7 +1,10 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
@@ -88,12 +91,26 @@ std::vector<std::function<void()>> StoryManager::of_load_map_sprite_parts() {
 }
 
 void StoryManager::of_load_map_smog_sprite() {
-    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kMapSmogTable);
-    of_load_map_data_sprite(text, "node_tree_smog");
-    for (const char* zone : kMapZones) {
-        of_load_map_data_sprite(text, std::string("node_") + zone + "_smog");
-        smog_list.push_back({"map", zone, false});
-    }
+    for (const auto& part : of_load_map_smog_sprite_parts()) part();
+}
+
+std::vector<std::function<void()>> StoryManager::of_load_map_smog_sprite_parts() {
+    // The trees' smog and the first half of the zones, then the other half.
+    auto text = std::make_shared<std::string>();
+    auto zones = [this, text](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            of_load_map_data_sprite(*text, std::string("node_") + kMapZones[i] + "_smog");
+            smog_list.push_back({"map", kMapZones[i], false});
+        }
+    };
+    const size_t count = kMapZones.size();
+    const size_t half = count / 2;
+    return {[this, text, zones, half] {
+                *text = plat::FileUtils::getInstance()->getStringFromFile(kMapSmogTable);
+                of_load_map_data_sprite(*text, "node_tree_smog");
+                zones(0, half);
+            },
+            [zones, half, count] { zones(half, count); }};
 }
 
 void StoryManager::of_load_map_data_sprite(const std::string& text, const std::string& key) {

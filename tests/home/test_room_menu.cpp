@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "HomeTest.h"
 #include "common/PUI.h"
+#include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "host/DesktopRunner.h"
 #include "manager/ReduzMagic.h"
 
 namespace {
@@ -104,6 +107,35 @@ TEST_F(RoomMenuTest, ListsTheRoomsWithTheirLocksAndProgress) {
     EXPECT_FLOAT_EQ(in("living_room", "sp_room_bg")->getScale(), 1);
     EXPECT_FLOAT_EQ(in("kitchen", "sp_room_bg")->getScale(), 0.6f);
     EXPECT_EQ(in("kitchen", "sp_room_bg")->getColor(), plat::Color3B(200, 200, 200));
+}
+
+// The menu opens hidden and shows once its cards are in; the story's areas
+// keep their parts.
+TEST_F(RoomMenuTest, ShowsOnlyOnceItsCardsAreIn) {
+    prepare(2);
+    std::vector<size_t> parts;
+    for (const AreaConfig& area : story().area_list) parts.push_back(area.parts.size());
+    plat::Director* director = plat::Director::getInstance();
+    // The tap alone, so that the build it starts can be watched.
+    plat::host::DesktopRunner::tap(worldCentre(findNode("button_area_select")));
+    plat::Node* menu = findNode("layer_room_menu");
+    ASSERT_NE(menu, nullptr);
+    auto on_show = [menu] {
+        for (const plat::Node* n = menu; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        return true;
+    };
+    ASSERT_TRUE(director->isBuilding());
+    while (director->isBuilding()) {
+        EXPECT_FALSE(on_show());
+        director->mainLoop(testsupport::kFrame);
+    }
+    EXPECT_TRUE(on_show());
+    ASSERT_NE(card("living_room"), nullptr);
+    EXPECT_EQ(text("living_room", "label_room_num"), "2/5");
+    std::vector<size_t> after;
+    for (const AreaConfig& area : story().area_list) after.push_back(area.parts.size());
+    EXPECT_EQ(after, parts);
 }
 
 // A press on a card out of the centre brings it there; a press on the
