@@ -40,7 +40,7 @@ int64_t scan(const std::string& text, size_t& at, bool& digits, bool& beyond) {
 
 // What a warning shows of what was read: its first characters, enough for a
 // reader's name and its key, controls shown as '?'.
-std::string head(const std::string& text) {
+std::string head(std::string_view text) {
     constexpr size_t kShown = 80;
     std::string out;
     for (char c : text.substr(0, kShown)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
@@ -74,7 +74,7 @@ bool read_whole(const std::string& text, int64_t low, int64_t high, int64_t& out
     return true;
 }
 
-int64_t checked_number(int64_t value, int64_t low, int64_t high, int64_t fallback, const std::string& what) {
+int64_t checked_number(int64_t value, int64_t low, int64_t high, int64_t fallback, std::string_view what) {
     if (value >= low && value <= high) return value;
     plat::logWarning("%s: %lld is out of range (%lld to %lld); read as %lld", head(what).c_str(),
                      static_cast<long long>(value), static_cast<long long>(low), static_cast<long long>(high),
@@ -82,17 +82,17 @@ int64_t checked_number(int64_t value, int64_t low, int64_t high, int64_t fallbac
     return fallback;
 }
 
-int64_t read_number(const std::string& text, int64_t low, int64_t high, int64_t fallback, const std::string& what) {
+int64_t read_number(const std::string& text, int64_t low, int64_t high, int64_t fallback, std::string_view what) {
     return checked_number(leading_number(text), low, high, fallback, what);
 }
 
-int64_t read_count(const std::string& text, const std::string& what) { return read_number(text, 0, kCountMax, 0, what); }
+int64_t read_count(const std::string& text, std::string_view what) { return read_number(text, 0, kCountMax, 0, what); }
 
-int64_t read_time(const std::string& text, const std::string& what) {
+int64_t read_time(const std::string& text, std::string_view what) {
     return read_number(text, -kTimeMax, kTimeMax, 0, what);
 }
 
-int64_t checked_time(double seconds, const std::string& what) {
+int64_t checked_time(double seconds, std::string_view what) {
     if (seconds >= -static_cast<double>(kTimeMax) && seconds <= static_cast<double>(kTimeMax))
         return static_cast<int64_t>(seconds);
     plat::logWarning("%s: a time out of range; read as 0", head(what).c_str());

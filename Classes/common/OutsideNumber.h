@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Numbers that come from outside the game (saves, level files, content
 // tables, host messages) are checked here before any arithmetic is done on
@@ -33,16 +34,16 @@ bool read_whole(const std::string& text, int64_t low, int64_t high, int64_t& out
 
 // value when it lies within [low, high]; otherwise fallback, with a warning
 // naming what was read.
-int64_t checked_number(int64_t value, int64_t low, int64_t high, int64_t fallback, const std::string& what);
+int64_t checked_number(int64_t value, int64_t low, int64_t high, int64_t fallback, std::string_view what);
 
 // checked_number(leading_number(text), ...).
-int64_t read_number(const std::string& text, int64_t low, int64_t high, int64_t fallback, const std::string& what);
+int64_t read_number(const std::string& text, int64_t low, int64_t high, int64_t fallback, std::string_view what);
 
 // A count of something: read_number(text, 0, kCountMax, 0, what).
-int64_t read_count(const std::string& text, const std::string& what);
+int64_t read_count(const std::string& text, std::string_view what);
 // A second of the wall clock: read_number(text, -kTimeMax, kTimeMax, 0, what).
-int64_t read_time(const std::string& text, const std::string& what);
+int64_t read_time(const std::string& text, std::string_view what);
 // A second of the wall clock kept as a double: its whole seconds when it
 // lies within [-kTimeMax, kTimeMax]; otherwise 0 (also for no number), with
 // a warning naming what was read.
-int64_t checked_time(double seconds, const std::string& what);
+int64_t checked_time(double seconds, std::string_view what);

@@ -88,9 +88,18 @@ std::string PF::tostring(bool v) { return v ? "1" : "0"; }
 std::string PF::tostring(const std::string& v) { return v; }
 std::string PF::tostring(const char* v) { return v ? std::string(v) : std::string(); }
 
+// "[key]value[key]\r\n", made in one piece.
 static std::string record(const std::string& key, const std::string& value) {
-    const std::string marker = "[" + key + "]";
-    return marker + value + marker + "\r\n";
+    std::string out;
+    out.reserve(2 * key.size() + value.size() + 6);
+    out += '[';
+    out += key;
+    out += ']';
+    out += value;
+    out += '[';
+    out += key;
+    out += "]\r\n";
+    return out;
 }
 
 std::string PF::create_key(const std::string& key, const std::string& value) {
@@ -204,13 +213,18 @@ std::vector<std::string> PF::spilt(const std::string& text, const std::string& d
         for (char c : text) pieces.emplace_back(1, c);
         return pieces;
     }
+    // The pieces counted first: the list is made once, at its size.
+    size_t count = 1;
+    for (size_t at = text.find(delimiter); at != std::string::npos; at = text.find(delimiter, at + delimiter.size()))
+        ++count;
+    pieces.reserve(count);
     size_t from = 0;
     size_t pos;
     while ((pos = text.find(delimiter, from)) != std::string::npos) {
-        pieces.push_back(text.substr(from, pos - from));
+        pieces.emplace_back(text, from, pos - from);
         from = pos + delimiter.size();
     }
-    pieces.push_back(text.substr(from));
+    pieces.emplace_back(text, from);
     return pieces;
 }
 

@@ -33,17 +33,17 @@ bool holds_a_flag(const std::vector<std::string>& pieces) {
 }
 
 // The ladder's rungs as the config text gives them, not awarded. The last
-// text of each ladder that read without a warning is kept with its rungs:
-// the table is read at every rebuild and seldom changes (one that warns is
-// read, and warns, again).
-std::vector<ReduzAchievementOne> ladder_rungs(const std::string& config, const std::string& name) {
+// text of each ladder is kept with its rungs: the table is read at every
+// rebuild and seldom changes. One that warned is read, and warns, again.
+const std::vector<ReduzAchievementOne>& ladder_rungs(const std::string& config, const std::string& name) {
     struct Parsed {
         std::string config;
         std::vector<ReduzAchievementOne> rungs;
+        bool reusable = false;
     };
     static std::map<std::string, Parsed> last;
-    auto it = last.find(name);
-    if (it != last.end() && it->second.config == config) return it->second.rungs;
+    Parsed& parsed = last[name];
+    if (parsed.reusable && parsed.config == config) return parsed.rungs;
 
     const size_t warnings = plat::loggedWarnings().size();
     std::vector<ReduzAchievementOne> rungs;
@@ -57,9 +57,45 @@ std::vector<ReduzAchievementOne> ladder_rungs(const std::string& config, const s
         rungs.push_back(rung);
     }
     if (rungs.empty()) rungs.emplace_back(0, kFallbackLine);
-    if (plat::loggedWarnings().size() == warnings) last[name] = {config, rungs};
-    else last.erase(name);
-    return rungs;
+    parsed.config = config;
+    parsed.rungs = std::move(rungs);
+    parsed.reusable = plat::loggedWarnings().size() == warnings;
+    return parsed.rungs;
+}
+
+// Refills the list with the ladder of that name in the config text; every
+// rung gets the base count.
+void load_ladder(const std::string& config, const std::string& name, int64_t base_count,
+                 std::vector<ReduzAchievementOne*>& list) {
+    const std::vector<ReduzAchievementOne>& rungs = ladder_rungs(config, name);
+    std::vector<bool> awarded(rungs.size(), false);
+
+    const std::string file = state_file(name);
+    const std::string saved = PF::read_string(file);
+    if (!saved.empty()) {
+        // Piece i marks rung i when it is exactly "true"; a cut text reads as far as it goes.
+        const std::vector<std::string> pieces = PF::spilt(saved, ",");
+        if (holds_a_flag(pieces)) {
+            for (size_t i = 0; i < pieces.size() && i < rungs.size(); ++i) {
+                if (pieces[i] == "true") awarded[i] = true;
+            }
+        } else {
+            plat::logWarning("ReduzAchievement: %s holds no flag; kept aside, every %s rung starts not awarded",
+                             file.c_str(), name.c_str());
+            DamagedSaves::keep_aside(file);
+        }
+    }
+
+    // Reuse the rung objects already in the list, by position.
+    for (size_t i = rungs.size(); i < list.size(); ++i) delete list[i];
+    if (list.size() > rungs.size()) list.resize(rungs.size());
+    for (size_t i = 0; i < rungs.size(); ++i) {
+        if (i < list.size() && list[i]) *list[i] = rungs[i];
+        else if (i < list.size()) list[i] = new ReduzAchievementOne(rungs[i]);
+        else list.push_back(new ReduzAchievementOne(rungs[i]));
+        list[i]->base_count = base_count;
+        list[i]->is_awarded = awarded[i];
+    }
 }
 
 }  // namespace
@@ -90,41 +126,16 @@ ReduzAchievement::~ReduzAchievement() {
 }
 
 void ReduzAchievement::of_reset_data(long /*unused*/) {
-    of_load("star", of_load_key(kStarCounter), star_list);
+    // Both ladders come from one read of the table.
+    const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
+    load_ladder(config, "star", of_load_key(kStarCounter), star_list);
     const int64_t passed = (g && g->magic) ? g->magic->match3_max_level : 0;
-    of_load("succ_box", passed, succ_box_list);
+    load_ladder(config, "succ_box", passed, succ_box_list);
 }
 
 void ReduzAchievement::of_load(const std::string& name, int64_t base_count,
                                std::vector<ReduzAchievementOne*>& list) {
-    std::vector<ReduzAchievementOne> rungs =
-        ladder_rungs(plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset), name);
-    for (ReduzAchievementOne& rung : rungs) rung.base_count = base_count;
-
-    const std::string file = state_file(name);
-    const std::string saved = PF::read_string(file);
-    if (!saved.empty()) {
-        // Piece i marks rung i when it is exactly "true"; a cut text reads as far as it goes.
-        const std::vector<std::string> pieces = PF::spilt(saved, ",");
-        if (holds_a_flag(pieces)) {
-            for (size_t i = 0; i < pieces.size() && i < rungs.size(); ++i) {
-                if (pieces[i] == "true") rungs[i].is_awarded = true;
-            }
-        } else {
-            plat::logWarning("ReduzAchievement: %s holds no flag; kept aside, every %s rung starts not awarded",
-                             file.c_str(), name.c_str());
-            DamagedSaves::keep_aside(file);
-        }
-    }
-
-    // Reuse the rung objects already in the list, by position.
-    for (size_t i = rungs.size(); i < list.size(); ++i) delete list[i];
-    if (list.size() > rungs.size()) list.resize(rungs.size());
-    for (size_t i = 0; i < rungs.size(); ++i) {
-        if (i < list.size() && list[i]) *list[i] = rungs[i];
-        else if (i < list.size()) list[i] = new ReduzAchievementOne(rungs[i]);
-        else list.push_back(new ReduzAchievementOne(rungs[i]));
-    }
+    load_ladder(plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset), name, base_count, list);
 }
 
 void ReduzAchievement::of_save() {

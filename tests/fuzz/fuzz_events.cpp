@@ -8,6 +8,7 @@
 // window gets, the highest level of the key box.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,15 @@ namespace {
 std::string g_dir;
 fuzz::MemoryDisk* g_disk = nullptr;
 
-// An asset of the search path.
-void write_asset(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
+// An asset of the search path; only this target writes there, so a text
+// the file already holds is not written again.
+void write_asset(const std::string& name, const std::string& text) {
+    static std::map<std::string, std::string> written;
+    const auto it = written.find(name);
+    if (it != written.end() && it->second == text) return;
+    fuzz::write_file(g_dir + name, text);
+    written[name] = text;
+}
 
 // A save as an earlier run left it.
 void write_save(const std::string& name, const std::string& text) { g_disk->files()[g_dir + name] = text; }

@@ -28,9 +28,13 @@
 namespace {
 
 std::string g_dir;
+fuzz::MemoryDisk* g_disk = nullptr;
 
-// A file of the folder (an asset, or a save as an earlier run left it).
-void write_file(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
+// An asset of the search path.
+void write_asset(const std::string& name, const std::string& text) { fuzz::write_file(g_dir + name, text); }
+
+// A save as an earlier run left it.
+void write_save(const std::string& name, const std::string& text) { g_disk->files()[g_dir + name] = text; }
 
 #define check FUZZ_CHECK
 
@@ -43,7 +47,7 @@ std::string saved(const std::string& name) {
 // model and saves again: the two saves are the same.
 template <class Model, class Load, class Save>
 void round_trip(const std::string& file, const std::string& text, Load load, Save save, Model& first) {
-    write_file(file, text);
+    write_save(file, text);
     load(first);
     save(first);
     const std::string once = saved(file);
@@ -70,7 +74,7 @@ void fuzz_competition(const std::string& text) {
 
 void fuzz_rivals(const std::string& text) {
     for (const std::string& line : ReduzCompetition::of_read_rival_lines(text)) check(line.size() >= 4);
-    write_file(ReduzCompetition::kRivalList, text);
+    write_asset(ReduzCompetition::kRivalList, text);
     ReduzCompetition c;
     c.of_start_competition(12);
     check(c.list_row.size() <= 29);
@@ -107,7 +111,7 @@ void fuzz_valentine(const std::string& text) {
 }
 
 void fuzz_seven_day(const std::string& text) {
-    write_file(DialogSevenDayGift::kSaveFile, text);
+    write_save(DialogSevenDayGift::kSaveFile, text);
     const int64_t day = DialogSevenDayGift::of_get_seven_day_number();
     check(day >= 0 && day <= 8);
 }
@@ -121,7 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
     files->setSearchPaths({g_dir});
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     plat::Clock::set(1710239400);
     return 0;
 }
@@ -129,8 +133,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    // The last input's saves are on the disk before this one's files go there.
-    plat::FileUtils::getInstance()->flushSaves();
     switch (data[0] % 6) {
         case 0: fuzz_competition(text); break;
         case 1: fuzz_rivals(text); break;
@@ -139,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: fuzz_valentine(text); break;
         default: fuzz_seven_day(text); break;
     }
+    // This input's saves go with it: the next one starts with none.
+    plat::FileUtils::getInstance()->flushSaves();
+    g_disk->files().clear();
     fuzz::end_input();
     return 0;
 }

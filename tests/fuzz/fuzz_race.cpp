@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = fuzz::make_dir("fuzz_race");
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
-    // Saves go nowhere: the target reads texts, not files.
+    // Saves go nowhere, straight away: the target reads texts, not files.
     static testsupport::NoDisk disk;
-    files->setSaveDisk(&disk);
+    files->setSaveDisk(&disk, plat::SaveThread::caller);
     files->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/"});
     plat::Clock::set(kNow);
     for (const char* type : kTypes) {

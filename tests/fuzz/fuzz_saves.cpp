@@ -111,8 +111,11 @@ bool same(const Seen& a, const Seen& b) {
            a.continue_fail == b.continue_fail && a.setting == b.setting;
 }
 
-// The level list of the pack, as the process's start built it.
+// The level list of the pack, as the process's start built it, and the
+// stage each start gets: a copy of it, made over the last start's (its texts
+// keep their room).
 const ReduzStage* g_levels = nullptr;
+ReduzStage* g_stage = nullptr;
 
 // The start's readers of these saves on the folder as it stands, in the
 // start's order, then every save written.
@@ -126,7 +129,8 @@ Seen start_and_save(bool write) {
     m->magic->of_load();
     m->task->of_load();
     m->model = "001";
-    m->stage = new ReduzStage(*g_levels);
+    *g_stage = *g_levels;
+    m->stage = g_stage;
     m->stage->of_load_stage();
     m->achievement->of_reset_data(0);
     const Seen first = seen(*m);
@@ -147,6 +151,7 @@ Seen start_and_save(bool write) {
     }
     const Seen result = write ? seen(*m) : first;
     plat::UserDefault::destroyInstance();
+    m->stage = nullptr;
     free_manager(m);
     g = pub_game = saved;
     return result;
@@ -162,6 +167,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g->of_init_app_data();
     g->of_init_model("001");
     g_levels = new ReduzStage(*g->stage);
+    g_stage = new ReduzStage(*g_levels);
     plat::FileUtils::getInstance()->flushSaves();
     return 0;
 }

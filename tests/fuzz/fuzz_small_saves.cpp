@@ -39,6 +39,7 @@ constexpr size_t kSaveCount = sizeof kSaves / sizeof kSaves[0];
 constexpr int64_t kNow = 1710000000;
 
 std::string g_dir;
+fuzz::MemoryDisk* g_disk = nullptr;
 LayerMenu* g_menu = nullptr;
 DialogRoomLayer* g_home = nullptr;
 plat::Node* g_button = nullptr;
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     g_dir = fuzz::make_dir("fuzz_small_saves");
     plat::FileUtils::getInstance()->setWritablePath(g_dir);
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     plat::Clock::set(kNow);
     g_menu = new LayerMenu();
     g_home = new DialogRoomLayer();
@@ -70,17 +71,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    plat::FileUtils* files = plat::FileUtils::getInstance();
-    files->flushSaves();
+    // The last input's files went with it: the folder holds only this one's.
+    fuzz::MemoryDisk::Files& disk = g_disk->files();
     std::vector<std::string> given(kSaveCount);
-    std::vector<bool> present(kSaveCount, false);
-    for (size_t i = 0; i < kSaveCount; ++i) files->removeFile(g_dir + kSaves[i]);
     size_t index = 0, from = 0;
     for (size_t i = 0; i <= size && index < kSaveCount; ++i) {
         if (i == size || data[i] == 0xFE) {
             given[index].assign(reinterpret_cast<const char*>(data) + from, i - from);
-            present[index] = true;
-            fuzz::write_file(g_dir + kSaves[index], given[index]);
+            disk[g_dir + kSaves[index]] = given[index];
             ++index;
             from = i + 1;
         }
@@ -126,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_home->of_load_click_point();
     for (const PartData& part : g_home->click_area_list) FUZZ_CHECK(part.corners.size() == 4);
 
-    files->flushSaves();
+    plat::FileUtils::getInstance()->flushSaves();
+    disk.clear();
     fuzz::end_input();
     return 0;
 }

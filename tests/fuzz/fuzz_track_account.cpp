@@ -59,10 +59,26 @@ void keep_start() {
                              g->remote_config};
 }
 
+// The files made to hold what start holds, changing only those that differ
+// (a file's text is written over in the room it has).
+void same_files(fuzz::MemoryDisk::Files& files, const fuzz::MemoryDisk::Files& start) {
+    auto at = files.begin();
+    for (const auto& file : start) {
+        while (at != files.end() && at->first < file.first) at = files.erase(at);
+        if (at == files.end() || at->first != file.first) {
+            files.emplace_hint(at, file);
+            continue;
+        }
+        if (at->second != file.second) at->second = file.second;
+        ++at;
+    }
+    files.erase(at, files.end());
+}
+
 // Copied back over what is there, the models only after a restore (the
 // only step that writes into them): the memory in use ends as it began.
 void back_to_start(bool restored) {
-    g_disk->files() = g_start->files;
+    same_files(g_disk->files(), g_start->files);
     g->remote_config = g_start->remote_config;
     if (!restored) return;
     StoryManager& story = *StoryManager::getInstance();
