@@ -25,6 +25,7 @@ namespace {
 
 std::string g_assets;
 std::string g_saves;
+fuzz::MemoryDisk* g_disk = nullptr;
 // The asset the last input replaced, to be put back.
 size_t g_replaced = 0;
 bool g_any_replaced = false;
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         if (!f.save) fuzz::write_file(g_assets + f.name, f.text);
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     return 0;
 }
 
@@ -144,12 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t mode = data[0] % (kFileCount + 2);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     // The saves folder as the catalogue left it, and the one asset the text replaces.
-    plat::FileUtils::getInstance()->flushSaves();
-    fuzz::empty_dir(g_saves);
+    g_disk->files().clear();
     if (g_any_replaced) fuzz::write_file(g_assets + kFiles[g_replaced].name, kFiles[g_replaced].text);
     g_any_replaced = false;
     for (size_t i = 0; i < kFileCount; ++i) {
-        if (kFiles[i].save) fuzz::write_file(g_saves + kFiles[i].name, i == mode ? text : kFiles[i].text);
+        if (kFiles[i].save) g_disk->files()[g_saves + kFiles[i].name] = i == mode ? text : kFiles[i].text;
     }
     if (mode < kFileCount && !kFiles[mode].save) {
         fuzz::write_file(g_assets + kFiles[mode].name, text);
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the input loaded goes with it: memory the manager kept to the next
     // input would count as a leak of this one and cost a leak check.
     m = StoryManager();
-    plat::FileUtils::getInstance()->flushSaves();
     fuzz::end_input();
+    g_disk->files().clear();
     return 0;
 }
