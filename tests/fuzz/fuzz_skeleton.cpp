@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     plat::AutoreleasePool::getInstance()->clear();
     plat::TextureCache::getInstance()->removeUnusedTextures();
+    // The requests kept for tests would outlive the input and cost it a leak check.
+    plat::spine::SkeletonLog::clear();
     fuzz::end_input();
     return 0;
 }
