@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -68,6 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::write_file(g_assets + "spine_test.png", files->getStringFromFile(spine + "spine_test.png"));
     g_test_atlas = files->getStringFromFile(spine + "spine_test.atlas");
     files->setSearchPaths({g_assets});
+    // The test atlas's page, decoded once and held for the process: every
+    // input that names it is given the same picture.
+    plat::Texture2D* page = plat::TextureCache::getInstance()->addImage(g_assets + "spine_test.png");
+    if (!page) std::abort();
+    page->retain();
     return 0;
 }
 
