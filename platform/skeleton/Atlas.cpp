@@ -1,7 +1,8 @@
 #include "skeleton/Atlas.h"
 
 #include <cstdlib>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -17,11 +18,18 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The comma-separated numbers of a value; an empty piece reads 0, and a
+// comma at the end starts no piece.
 std::vector<float> numbers(const std::string& value) {
     std::vector<float> out;
-    std::stringstream ss(value);
-    std::string part;
-    while (std::getline(ss, part, ',')) out.push_back(std::strtof(trim(part).c_str(), nullptr));
+    size_t from = 0;
+    while (from < value.size()) {
+        const size_t comma = value.find(',', from);
+        const size_t end = comma == std::string::npos ? value.size() : comma;
+        out.push_back(std::strtof(trim(value.substr(from, end - from)).c_str(), nullptr));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
     return out;
 }
 
@@ -49,15 +57,18 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& dir) {
 }
 
 bool Atlas::parse(const std::string& text, const std::string& dir) {
-    std::stringstream in(text);
-    std::string raw;
     bool page_next = true;
     AtlasRegion* region = nullptr;
     AtlasPage* page = nullptr;
     int line_no = 0;
-    while (std::getline(in, raw)) {
+    // Line by line; a line break at the end starts no line.
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t line_end = text.find('\n', from);
+        const size_t to = line_end == std::string::npos ? text.size() : line_end;
+        std::string line = trim(text.substr(from, to - from));
+        from = line_end == std::string::npos ? text.size() : line_end + 1;
         ++line_no;
-        std::string line = trim(raw);
         if (line.empty()) {
             page_next = true;
             region = nullptr;

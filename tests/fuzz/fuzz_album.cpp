@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,15 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_dir, g_assets;
+fuzz::MemoryDisk* g_disk = nullptr;
 
 #define check FUZZ_CHECK
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void check_album(const ReduzPhotoCollect& album) {
     int unlocked = 0;
@@ -85,14 +77,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto* files = plat::FileUtils::getInstance();
     files->setWritablePath(g_dir);
     files->setSearchPaths({g_assets});
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
-    files->flushSaves();
-    fuzz::empty_dir(g_dir);
+    g_disk->files().clear();
     std::error_code ec;
     fs::remove(g_assets + ReduzPhotoCollect::kConfigFile, ec);
 
@@ -106,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!parts.empty()) fuzz::write_file(g_assets + ReduzPhotoCollect::kConfigFile, parts[0]);
     const bool has_progress = parts.size() > 1;
-    if (has_progress) fuzz::write_file(g_dir + ReduzPhotoCollect::kProgressFile, parts[1]);
+    if (has_progress) g_disk->files()[g_dir + ReduzPhotoCollect::kProgressFile] = parts[1];
     const int level = parts.size() > 2 && !parts[2].empty() ? static_cast<unsigned char>(parts[2][0]) : 30;
 
     ReduzPhotoCollect album;
@@ -125,15 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_album(album);
 
     files->flushSaves();
-    const std::string aside = g_dir + ReduzPhotoCollect::kProgressFile + ".corrupt";
-    if (has_progress && fs::exists(aside)) check(read_file(aside) == parts[1]);
+    const auto aside = g_disk->files().find(g_dir + ReduzPhotoCollect::kProgressFile + ".corrupt");
+    if (has_progress && aside != g_disk->files().end()) check(aside->second == parts[1]);
 
     ReduzPhotoCollect again;
     again.of_load_data();
     check(same(album, again));
     // Queued saves left to the next input would count as a leak of this one
     // and cost a leak check.
-    files->flushSaves();
     fuzz::end_input();
+    g_disk->files().clear();
     return 0;
 }

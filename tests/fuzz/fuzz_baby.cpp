@@ -47,6 +47,7 @@ const Piece kPieces[] = {
 constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
 
 std::string g_saves, g_assets;
+fuzz::MemoryDisk* g_disk = nullptr;
 
 #define check FUZZ_CHECK
 
@@ -131,16 +132,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     files->setWritablePath(g_saves);
     files->setSearchPaths({g_assets, std::string(FW_SOURCE_DIR) + "/Resources/"});
     fs::create_directories(g_assets + "baby");
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     // The process-wide manager holds the wallet the tasks pay into; it reads nothing.
     if (!g || !g->magic) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto* files = plat::FileUtils::getInstance();
-    files->flushSaves();
-    fuzz::empty_dir(g_saves);
+    g_disk->files().clear();
     plat::UserDefault::destroyInstance();
     // The saves the input gives; every table is the input's piece, an empty
     // file when it gives none, never the shipped one. The game writes no
@@ -153,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < kPieceCount; ++k) {
         const Piece& piece = kPieces[k];
         if (!piece.asset) {
-            if (k < given) std::ofstream(g_saves + piece.name, std::ios::binary) << texts[k];
+            if (k < given) g_disk->files()[g_saves + piece.name] = texts[k];
             continue;
         }
         if (any_written && written[k] == texts[k]) continue;
@@ -166,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tasks_round();
     // Queued saves and the user defaults left to the next input would count
     // as a leak of this one and cost a leak check.
-    files->flushSaves();
     plat::UserDefault::destroyInstance();
     fuzz::end_input();
+    g_disk->files().clear();
     return 0;
 }

@@ -19,6 +19,7 @@
 namespace {
 
 std::string g_saves;
+fuzz::MemoryDisk* g_disk = nullptr;
 
 struct Seen {
     bool opened, extra_flag;
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     g_saves = fuzz::make_dir("fuzz_level_list");
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
+    g_disk = &fuzz::saves_in_memory();
     g->model = "001";
     return 0;
 }
@@ -70,10 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Lists near the limit only cost time here; the unit tests take the cut.
     if (leading_number(PF::key(list, "level_count")) > 1000) return 0;
     plat::FileUtils* files = plat::FileUtils::getInstance();
-    files->flushSaves();
-    files->removeFile(g_saves + "pub_data_stage_001");
-    files->removeFile(g_saves + "pub_data_stage_001.corrupt");
-    if (nul != std::string::npos) fuzz::write_file(g_saves + "pub_data_stage_001", text.substr(nul + 1));
+    g_disk->files().clear();
+    if (nul != std::string::npos) g_disk->files()[g_saves + "pub_data_stage_001"] = text.substr(nul + 1);
 
     ReduzStage stage;
     stage.of_init(list);
@@ -84,14 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What it saves reads back the same, whole: nothing is kept aside.
     stage.of_save_stage();
     files->flushSaves();
-    files->removeFile(g_saves + "pub_data_stage_001.corrupt");
+    g_disk->files().erase(g_saves + "pub_data_stage_001.corrupt");
     ReduzStage again;
     again.of_init(list);
     again.of_load_stage();
     FUZZ_CHECK(seen(again) == seen(stage));
     again.of_save_stage();
     files->flushSaves();
-    FUZZ_CHECK(!files->isFileExist(g_saves + "pub_data_stage_001.corrupt"));
+    FUZZ_CHECK(!g_disk->files().count(g_saves + "pub_data_stage_001.corrupt"));
     fuzz::end_input();
+    g_disk->files().clear();
     return 0;
 }

@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     frames->removeSpriteFrames();
 
-    fuzz::write_file(g_assets + "fire.plist", text);
+    // The same file read as a particle file: the name only shows in warnings.
     plat::ParticleConfig particles;
-    if (plat::loadParticleConfig("fire.plist", particles)) {
+    if (plat::loadParticleConfig("sheet.plist", particles)) {
         FUZZ_CHECK(particles.maxParticles >= 0 && particles.maxParticles <= plat::ParticleCache::kMaxParticlesLimit);
     }
     plat::AutoreleasePool::getInstance()->clear();

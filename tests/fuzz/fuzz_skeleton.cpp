@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -68,6 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::write_file(g_assets + "spine_test.png", files->getStringFromFile(spine + "spine_test.png"));
     g_test_atlas = files->getStringFromFile(spine + "spine_test.atlas");
     files->setSearchPaths({g_assets});
+    // The test atlas's page, decoded once and held for the process: every
+    // input that names it is given the same picture.
+    plat::Texture2D* page = plat::TextureCache::getInstance()->addImage(g_assets + "spine_test.png");
+    if (!page) std::abort();
+    page->retain();
     return 0;
 }
 
@@ -89,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     plat::AutoreleasePool::getInstance()->clear();
     plat::TextureCache::getInstance()->removeUnusedTextures();
+    // The requests kept for tests would outlive the input and cost it a leak check.
+    plat::spine::SkeletonLog::clear();
     fuzz::end_input();
     return 0;
 }

@@ -25,6 +25,7 @@ namespace {
 
 std::string g_assets;
 std::string g_saves;
+fuzz::MemoryDisk* g_disk = nullptr;
 // The asset the last input replaced, to be put back.
 size_t g_replaced = 0;
 bool g_any_replaced = false;
@@ -35,6 +36,10 @@ struct File {
     const char* name;
     const char* text;
     bool save;  // in the writable directory, not an asset
+    // Read by the script loaders alone, whose records the catalogue's code
+    // never reads: an input that replaces it needs no catalogue, and one
+    // that replaces another file needs none of these loaders.
+    bool scripts_only = false;
 };
 
 const File kFiles[] = {
@@ -60,11 +65,11 @@ const File kFiles[] = {
     {"map_config/map_story_content.txt", R"([{"paragraph_id":"p1","en_story_content":"hi"}])", false},
     {"story_config/story_event_list.txt",
      R"([{"event_id":"e1","trigger_type":"event_match_succ","trigger_parameter":"2"}])", false},
-    {"story_config/teach_config.txt", R"([{"teach_step_id":"teach_step_002","click_size_w":10}])", false},
-    {"config/route_point_config.txt", R"([{"route_id":"r","start_pos":"1_2"}])", false},
-    {"map_config/map_story_speak.txt", R"([{"speak_id":"s","role_name":"Amelia"}])", false},
+    {"story_config/teach_config.txt", R"([{"teach_step_id":"teach_step_002","click_size_w":10}])", false, true},
+    {"config/route_point_config.txt", R"([{"route_id":"r","start_pos":"1_2"}])", false, true},
+    {"map_config/map_story_speak.txt", R"([{"speak_id":"s","role_name":"Amelia"}])", false, true},
     {"story_event_list", "e1,1,\n", true},
-    {"story_event_data", "0,,7,p1,0,,\n", true},
+    {"story_event_data", "0,,7,p1,0,,\n", true, true},
     {"story_config/activity_config.txt", R"([{"activity_id":"activity_Xmas","area_id":"kitchen"}])", false},
     {"story_config/activity_part.txt", R"([{"activity_id":"activity_Xmas","part_id":"k1"}])", false},
     {"story_config/activity_skin.txt", R"([{"part_id":"k1","skin_id":"x"}])", false},
@@ -135,7 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         if (!f.save) fuzz::write_file(g_assets + f.name, f.text);
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
-    fuzz::saves_without_sync();
+    g_disk = &fuzz::saves_in_memory();
     return 0;
 }
 
@@ -144,12 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t mode = data[0] % (kFileCount + 2);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     // The saves folder as the catalogue left it, and the one asset the text replaces.
-    plat::FileUtils::getInstance()->flushSaves();
-    fuzz::empty_dir(g_saves);
+    g_disk->files().clear();
     if (g_any_replaced) fuzz::write_file(g_assets + kFiles[g_replaced].name, kFiles[g_replaced].text);
     g_any_replaced = false;
     for (size_t i = 0; i < kFileCount; ++i) {
-        if (kFiles[i].save) fuzz::write_file(g_saves + kFiles[i].name, i == mode ? text : kFiles[i].text);
+        if (kFiles[i].save) g_disk->files()[g_saves + kFiles[i].name] = i == mode ? text : kFiles[i].text;
     }
     if (mode < kFileCount && !kFiles[mode].save) {
         fuzz::write_file(g_assets + kFiles[mode].name, text);
@@ -159,10 +163,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StoryManager& m = *StoryManager::getInstance();
     m = StoryManager();
-    m.of_load_part_config1();
-    m.of_load_part_config2();
-    m.of_load_activity_config();
-    m.of_set_activity_part();
+    // The catalogue and script tables other than the input's are the same at
+    // every input: only the loaders that read the input's file, or whose
+    // records the code below reads with it, run.
+    if (mode < kFileCount && kFiles[mode].scripts_only) {
+        m.of_load_part_config2();
+    } else {
+        m.of_load_part_config1();
+        // What the catalogue's code reads of the scripts: the paragraphs
+        // (clues), the story triggers (a cloud restore marks them) and the
+        // smog zones.
+        m.of_load_map_story_data();
+        m.of_load_story_data();
+        m.of_story_event_list_load();
+        m.of_load_map_smog_sprite();
+        m.of_load_activity_config();
+        m.of_set_activity_part();
+    }
     check_records(m);
     check(m.smog_list.size() == 8);
 
@@ -182,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the input loaded goes with it: memory the manager kept to the next
     // input would count as a leak of this one and cost a leak check.
     m = StoryManager();
-    plat::FileUtils::getInstance()->flushSaves();
     fuzz::end_input();
+    g_disk->files().clear();
     return 0;
 }

@@ -122,6 +122,41 @@ TEST_F(SkeletonTest, AnAtlasIndexOutsideIntRangeKeepsTheDefault) {
     }
 }
 
+// A region's number lists as the atlas writer leaves them: blanks, empty
+// pieces, a comma at the end, Windows line breaks, no final line break.
+TEST_F(SkeletonTest, AtlasNumberListsReadPieceByPiece) {
+    struct Case {
+        const char* name;
+        const char* line;
+        plat::Rect rect;
+        plat::Vec2 offset;
+    };
+    const Case cases[] = {
+        {"plain", "  xy: 1,2\n", plat::Rect(1, 2, 0, 0), {}},
+        {"empty_first_piece", "  xy: ,5\n", plat::Rect(0, 5, 0, 0), {}},
+        {"comma_at_the_end_is_no_piece", "  xy: 3,\n", plat::Rect(0, 0, 0, 0), {}},
+        {"blanks_and_windows_break", "  xy:  4 , 6 \r\n", plat::Rect(4, 6, 0, 0), {}},
+        {"no_final_break", "  bounds: 1,2,3,4,", plat::Rect(1, 2, 3, 4), {}},
+        {"extra_numbers_left_out", "  size: 7,8,9\n", plat::Rect(0, 0, 7, 8), {}},
+        {"three_empty_pieces_are_too_few", "  offsets: ,,,\n", plat::Rect(0, 0, 0, 0), {}},
+        {"empty_pieces_read_0", "  offsets: ,2,,,5\n", plat::Rect(0, 0, 0, 0), {0, 2}},
+        {"offsets", "  offsets: 1.5,-2,,\n", plat::Rect(0, 0, 0, 0), {}},
+        {"offset", "  offset: 1.5,-2e1\n", plat::Rect(0, 0, 0, 0), {1.5f, -20}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("page.png\r\nsize: 4,2\r\nr\r\n") + c.line;
+        RefPtr<plat::spine::Atlas> atlas = plat::spine::Atlas::createFromText(text, writablePath());
+        ASSERT_TRUE(atlas) << c.name;
+        ASSERT_EQ(atlas->getPages().size(), 1u) << c.name;
+        EXPECT_EQ(atlas->getPages()[0].size, plat::Size(4, 2)) << c.name;
+        const plat::spine::AtlasRegion* r = atlas->findRegion("r");
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_EQ(r->rect.origin, c.rect.origin) << c.name;
+        EXPECT_EQ(r->rect.size, c.rect.size) << c.name;
+        EXPECT_EQ(r->offset, c.offset) << c.name;
+    }
+}
+
 TEST_F(SkeletonTest, AnimationCompletesOnceWhenItsLengthHasPassed) {
     auto* s = addSkeleton();
     int completed = 0;
