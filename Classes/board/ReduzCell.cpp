@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "baby/BabyTask.h"
 #include "board/ReduzScreen.h"
@@ -677,7 +678,7 @@ void ReduzCell::of_format() {
     if (havetool == 3) havetool = 0;
     // 7.
     if (haveobstacle.empty() || haveobstacle.size() > 20 ||
-        std::string(kObstacleCodes).find(haveobstacle) == std::string::npos)
+        std::string_view(kObstacleCodes).find(haveobstacle) == std::string_view::npos)
         haveobstacle = "0";
     // 8.
     tool = clampi(tool, 0, 12);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/ReduzScreenClear.h"
 #include "common/PF.h"
@@ -82,6 +83,12 @@ bool bigstone_goal_open(const ReduzTarget* t, int n) {
 
 bool contains(const std::vector<CellPoint>& list, const CellPoint& p) {
     return std::find(list.begin(), list.end(), p) != list.end();
+}
+
+// Whether text holds part, by the C library's search (a level text holds
+// many '[').
+bool holds_text(const std::string& text, const char* part) {
+    return memmem(text.data(), text.size(), part, strlen(part)) != nullptr;
 }
 
 bool is_fish_kind(int32_t doing) { return doing >= tool_doing_type::fish && doing <= tool_doing_type::fish_carry_line; }
@@ -436,7 +443,7 @@ bool ReduzScreen::is_bear_can_clear(int32_t row, int32_t col) const {
 
 #define REDUZ_AUTO_COUNT(NAME, MARKER, PRED)                                                   \
     int32_t ReduzScreen::NAME(const std::string& level_text, int64_t& count) const {           \
-        if (level_text.find(MARKER) == std::string::npos) return 0;                            \
+        if (!holds_text(level_text, MARKER)) return 0;                                         \
         const int32_t n = of_count_through_covers([](const ReduzCell& c) { return PRED; });    \
         count = n;                                                                             \
         return n;                                                                              \
@@ -456,7 +463,7 @@ REDUZ_AUTO_COUNT(of_cal_target_stone_20, "[target_stone_20_auto]", c.symbol == r
 #undef REDUZ_AUTO_COUNT
 
 int32_t ReduzScreen::of_cal_target_firefly(const std::string& level_text, int64_t& count) const {
-    if (level_text.find("[target_firefly_auto]") == std::string::npos) return 0;
+    if (!holds_text(level_text, "[target_firefly_auto]")) return 0;
     int32_t sum = 0;
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
@@ -469,7 +476,7 @@ int32_t ReduzScreen::of_cal_target_firefly(const std::string& level_text, int64_
 }
 
 int32_t ReduzScreen::of_cal_target_stone_0(const std::string& level_text, int64_t&) const {
-    if (level_text.find("[target_stone_0_auto]") == std::string::npos) return 0;
+    if (!holds_text(level_text, "[target_stone_0_auto]")) return 0;
     ReduzTarget* t = g ? g->target : nullptr;
     if (!t) return 0;
     int64_t* colour_goals[6] = {&t->target_stone_0_color0, &t->target_stone_0_color1,

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -30,24 +32,66 @@ void write_whole(const std::string& path, const std::string& text) {
     plat::FileUtils::getInstance()->saveFile(path, std::string(text.c_str()));
 }
 
-// Number cell read like atoi, without overflow.
-int read_int(const std::string& cell) {
-    long v = strtol(cell.c_str(), nullptr, 10);
+// Number cell read like atoi (the C locale's blanks, a sign, digits up to
+// the first other byte), clamped into an int instead of overflowing.
+int read_int(std::string_view cell) {
+    size_t i = 0;
+    while (i < cell.size() && (cell[i] == ' ' || (cell[i] >= '\t' && cell[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
+    long long v = 0;
+    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+        v = v * 10 + (cell[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) {
+            v = static_cast<long long>(INT_MAX) + 1;  // beyond either bound
+            break;
+        }
+    }
+    if (negative) v = -v;
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
 }
 
-// Walks the lines of a grid text bottom up, handing each non-empty line's
-// cells to put(row, cells) until rows are filled.
+// Walks the lines of a grid text bottom up ("\r\n" read as "\n"), handing
+// the cells of each non-empty line to put(row, col, cell) for the first cols
+// cells, until rows are filled. The delimiter is not empty.
 template <typename Put>
-void walk_matrix(std::string& text, const std::string& delimiter, int rows, Put put) {
+void walk_matrix(std::string_view text, std::string_view delimiter, int rows, int cols, Put put) {
+    int row = 0;
+    size_t end = text.size();  // the line ends before end
+    bool last = true;          // the line is not followed by "\n"
+    while (row < rows) {
+        const size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+        const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
+        std::string_view line = text.substr(begin, end - begin);
+        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) {
+            size_t from = 0;
+            for (int col = 0; col < cols; ++col) {
+                const size_t at = line.find(delimiter, from);
+                put(row, col, line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+                if (at == std::string_view::npos) break;
+                from = at + delimiter.size();
+            }
+            ++row;
+        }
+        if (feed == std::string_view::npos) break;
+        end = feed;
+        last = false;
+    }
+}
+
+// The cells of a grid text one byte each, by lines as walk_matrix reads them.
+template <typename Put>
+void walk_bytes(std::string& text, int rows, int cols, Put put) {
     PF::replaceall(text, "\r\n", "\n");
     const std::vector<std::string> lines = PF::spilt(text, "\n");
     int row = 0;
     for (auto it = lines.rbegin(); it != lines.rend() && row < rows; ++it) {
         if (it->empty()) continue;
-        put(row, PF::spilt(*it, delimiter));
+        const size_t n = std::min(it->size(), static_cast<size_t>(cols));
+        for (size_t c = 0; c < n; ++c) put(row, static_cast<int>(c), std::string_view(*it).substr(c, 1));
         ++row;
     }
 }
@@ -149,9 +193,7 @@ size_t find_marker(const std::string& text, const std::string& marker, size_t fr
     return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string::npos;
 }
 
-}  // namespace
-
-std::string PF::key(const std::string& text, const std::string& key) {
+std::string key_by_search(const std::string& text, std::string_view key) {
     std::string marker;
     marker.reserve(key.size() + 2);
     marker += '[';
@@ -165,13 +207,172 @@ std::string PF::key(const std::string& text, const std::string& key) {
     return text.substr(start, end - start);
 }
 
-std::string PF::key_format(const std::string& text, const std::string& key) {
+// Length and the first and last eight bytes: keys of one text differ there.
+uint64_t hash_of(const char* p, size_t n) {
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    if (n >= 8) {
+        uint64_t head, tail;
+        memcpy(&head, p, 8);
+        memcpy(&tail, p + n - 8, 8);
+        h ^= head * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ (h >> 29)) * 0xFF51AFD7ED558CCDull;
+        h ^= tail;
+    } else {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+    }
+    h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+// The markers of one text, found in one pass. A marker "[k]" of a key k
+// without ']' starts at a '[' whose next ']' closes it, so every '[' with the
+// text up to its next ']' names the one key whose marker starts there. Two
+// markers of one key never overlap, so the key's second '[' in text order
+// is where the search after its first marker ends.
+class KeyIndex {
+public:
+    // Keeps a copy of text, not indexed yet.
+    void remember(const std::string& text) {
+        text_ = text;
+        slots_.clear();
+    }
+
+    // Indexes the text remembered.
+    void build() {
+        const char* const base = text_.data();
+        const size_t n = text_.size();
+        marks_.clear();
+        size_t close = 0;  // the first ']' after the current '['
+        for (size_t at = 0; at < n;) {
+            const void* open = memchr(base + at, '[', n - at);
+            if (!open) break;
+            const size_t p = static_cast<size_t>(static_cast<const char*>(open) - base);
+            if (close <= p) {
+                const void* c = memchr(base + p + 1, ']', n - p - 1);
+                if (!c) break;  // no marker closes after here
+                close = static_cast<size_t>(static_cast<const char*>(c) - base);
+            }
+            marks_.push_back({p, close - p - 1});
+            at = p + 1;
+        }
+        size_t size = 16;
+        while (size < 2 * marks_.size()) size *= 2;
+        slots_.assign(size, Slot{});
+        for (const Mark& m : marks_) add(m.open, m.length);
+    }
+
+    bool holds(const std::string& text) const {
+        return text.size() == text_.size() && memcmp(text.data(), text_.data(), text.size()) == 0;
+    }
+
+    std::string value(std::string_view key) const {
+        const Slot* s = find(key.data(), key.size());
+        if (!s || s->second == kNone) return "";
+        const size_t start = s->first + key.size() + 2;
+        return text_.substr(start, s->second - start);
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Mark {
+        size_t open;
+        size_t length;
+    };
+    struct Slot {
+        size_t first = kNone;  // where the key's first marker starts
+        size_t second = kNone;  // where its second starts
+        uint64_t hash = 0;
+        size_t length = 0;
+    };
+
+    const Slot* find(const char* key, size_t n) const {
+        const uint64_t h = hash_of(key, n);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.first == kNone) return nullptr;
+            if (s.hash == h && s.length == n && (n == 0 || memcmp(text_.data() + s.first + 1, key, n) == 0))
+                return &s;
+        }
+    }
+
+    void add(size_t open, size_t n) {
+        const char* key = text_.data() + open + 1;
+        const uint64_t h = hash_of(key, n);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.first == kNone) {
+                s.first = open;
+                s.length = n;
+                s.hash = h;
+                return;
+            }
+            if (s.hash == h && s.length == n && memcmp(text_.data() + s.first + 1, key, n) == 0) {
+                if (s.second == kNone) s.second = open;
+                return;
+            }
+        }
+    }
+
+    std::string text_;
+    std::vector<Mark> marks_;
+    std::vector<Slot> slots_;
+};
+
+// The texts read last, each indexed once it is read a second time: a level
+// text and its sections are read for dozens of keys each, most other texts
+// once. A text is known by its whole content, so a changed or reused buffer
+// is never mistaken for the one indexed.
+struct KeyCache {
+    static constexpr size_t kLargest = 1 << 18;
+    struct Entry {
+        KeyIndex index;
+        bool indexed = false;
+        unsigned used = 0;
+    };
+    Entry entries[4];
+    unsigned clock = 0;
+
+    // The index of text, or nullptr when it is only being remembered.
+    const KeyIndex* lookup(const std::string& text) {
+        if (text.size() > kLargest) return nullptr;
+        Entry* oldest = &entries[0];
+        for (Entry& e : entries) {
+            if (e.used < oldest->used) oldest = &e;
+            if (!e.index.holds(text)) continue;
+            e.used = ++clock;
+            if (!e.indexed) {
+                e.index.build();
+                e.indexed = true;
+            }
+            return &e.index;
+        }
+        oldest->index.remember(text);
+        oldest->indexed = false;
+        oldest->used = ++clock;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+std::string PF::key(const std::string& text, std::string_view key) {
+    if (text.size() < key.size() + 2) return "";  // no room for a marker
+    if (key.find(']') == std::string_view::npos) {
+        thread_local KeyCache cache;
+        if (const KeyIndex* index = cache.lookup(text)) return index->value(key);
+    }
+    return key_by_search(text, key);
+}
+
+std::string PF::key_format(const std::string& text, std::string_view key) {
     std::string v = PF::key(text, key);
     format_string(v);
     return v;
 }
 
-long long PF::keylong(const std::string& text, const std::string& key) {
+long long PF::keylong(const std::string& text, std::string_view key) {
     if (key.empty()) return 0;
     // strtoll reads like atoll but clamps instead of overflowing.
     return strtoll(PF::key(text, key).c_str(), nullptr, 10);
@@ -301,10 +502,11 @@ std::vector<std::vector<int>> PF::parse_matrix(std::string text, const std::stri
                                                int rows, int cols, int fill) {
     auto grid = create_matrix<int>(rows, cols, fill);
     if (rows <= 0 || cols <= 0) return grid;
-    walk_matrix(text, delimiter, rows, [&](int r, const std::vector<std::string>& cells) {
-        const size_t n = std::min(cells.size(), static_cast<size_t>(cols));
-        for (size_t c = 0; c < n; ++c) grid[r][c] = read_int(cells[c]);
-    });
+    auto put = [&](int r, int c, std::string_view cell) { grid[r][c] = read_int(cell); };
+    if (delimiter.empty())
+        walk_bytes(text, rows, cols, put);
+    else
+        walk_matrix(text, delimiter, rows, cols, put);
     return grid;
 }
 
@@ -314,10 +516,11 @@ std::vector<std::vector<std::string>> PF::parse_matrix_string(std::string text,
                                                               const std::string& fill) {
     auto grid = create_matrix<std::string>(rows, cols, fill);
     if (rows <= 0 || cols <= 0) return grid;
-    walk_matrix(text, delimiter, rows, [&](int r, const std::vector<std::string>& cells) {
-        const size_t n = std::min(cells.size(), static_cast<size_t>(cols));
-        for (size_t c = 0; c < n; ++c) grid[r][c] = cells[c];
-    });
+    auto put = [&](int r, int c, std::string_view cell) { grid[r][c].assign(cell.data(), cell.size()); };
+    if (delimiter.empty())
+        walk_bytes(text, rows, cols, put);
+    else
+        walk_matrix(text, delimiter, rows, cols, put);
     return grid;
 }
 

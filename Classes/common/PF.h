@@ -63,11 +63,11 @@ public:
 
     // Value between the first "[key]" in the text and the next "[key]"; "" when
     // either marker is missing.
-    static std::string key(const std::string& text, const std::string& key);
+    static std::string key(const std::string& text, std::string_view key);
     // key() then format_string().
-    static std::string key_format(const std::string& text, const std::string& key);
+    static std::string key_format(const std::string& text, std::string_view key);
     // key() read like atoll; 0 for an empty key.
-    static long long keylong(const std::string& text, const std::string& key);
+    static long long keylong(const std::string& text, std::string_view key);
 
     // Drops "\r", tabs and spaces, folds runs of "\n" and trims one "\n" at
     // each end.

@@ -42,6 +42,11 @@ TEST(PFMatrix, ParsesBottomRowFromTheLastLine) {
         {"huge numbers clamp", "99999999999,-99999999999", ",", 1, 2, {{INT_MAX, INT_MIN}}},
         {"zero rows", "1,2", ",", 0, 3, {}},
         {"zero columns", "1,2\n3,4", ",", 2, 0, {{}, {}}},
+        {"blanks, signs and bounds", "\t-7,\v+3,- 5,2147483648,-2147483648,-2147483649,0x1A", ",", 1, 7,
+         {{-7, 3, 0, INT_MAX, INT_MIN, INT_MIN, 0}}},
+        {"forty digits", std::string(40, '9'), ",", 1, 1, {{INT_MAX}}},
+        {"one carriage return before a line feed dropped", "1,2\r\r\n3\r", ",", 2, 2, {{3, F}, {1, 2}}},
+        {"a NUL ends a number", std::string("4\0" "2,5", 5), ",", 1, 2, {{4, 5}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PF::parse_matrix(c.text, c.delim, c.rows, c.cols, F), c.want) << c.what;
@@ -55,6 +60,8 @@ TEST(PFMatrix, TextCellsAreKeptAsTheyStand) {
     const auto digits = PF::parse_matrix_string("ab\ncd", "", 2, 2, "");
     EXPECT_EQ(digits, (std::vector<Row>{{"c", "d"}, {"a", "b"}}));
     EXPECT_TRUE(PF::parse_matrix_string("a", ",", 0, 0, "").empty());
+    // Only the carriage return of a "\r\n" goes; others stay in the cell.
+    EXPECT_EQ(PF::parse_matrix_string("a\r\r\nb\r", ",", 2, 1, ""), (std::vector<Row>{{"b\r"}, {"a\r"}}));
 }
 
 struct Cell {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,63 @@ TEST(PFKey, ReadsTheValueBetweenTheFirstTwoMarkers) {
         {"long key", "[" + std::string(40, 'k') + "]v[" + std::string(40, 'k') + "]", std::string(40, 'k'), "v"},
         {"marker longer than the text", "[a]", std::string(10, 'a'), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(PF::key(c.text, c.key), c.value) << c.what;
+    // A text read again is read from its index: every read gives the same value.
+    for (const auto& c : cases)
+        for (int read = 1; read <= 3; ++read) EXPECT_EQ(PF::key(c.text, c.key), c.value) << c.what << ", read " << read;
+}
+
+// The value as the plain left-to-right search finds it.
+std::string searched_value(const std::string& text, const std::string& key) {
+    const std::string marker = "[" + key + "]";
+    const size_t first = text.find(marker);
+    if (first == std::string::npos) return "";
+    const size_t start = first + marker.size();
+    const size_t end = text.find(marker, start);
+    return end == std::string::npos ? "" : text.substr(start, end - start);
+}
+
+TEST(PFKey, ManyKeysOfOneTextReadAsTheSearchFindsThem) {
+    const std::string level = "[row_count]9[row_count]\r\n[row]x[row]\r\n[row_count_2]7[row_count_2]\r\n"
+                              "[moves]20[moves][moves]30[moves]\r\n[a]1[a]\r\n[a]2[a]\r\n[end]last[end]";
+    const std::vector<std::pair<std::string, std::string>> reads = {
+        {"row_count", "9"}, {"row", "x"}, {"row_count_2", "7"}, {"moves", "20"}, {"a", "1"},
+        {"end", "last"}, {"missing", ""}, {"row_", ""}, {"", ""}, {"a]", ""}, {"ow", ""},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& r : reads) EXPECT_EQ(PF::key(level, r.first), r.second) << r.first << ", pass " << pass;
+}
+
+TEST(PFKey, RandomTextsReadAsTheSearchFindsThem) {
+    // Texts of brackets and a few letters, where markers nest, overlap and repeat.
+    std::mt19937 gen(24);
+    const std::string alphabet = "[[]]ab\n";
+    const std::vector<std::string> keys = {"", "a", "b", "ab", "ba", "aa", "[a", "a[", "a]", "[", "]", "[]"};
+    for (int t = 0; t < 2000; ++t) {
+        std::string text(gen() % 40, ' ');
+        for (char& c : text) c = alphabet[gen() % alphabet.size()];
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::string& k : keys) ASSERT_EQ(PF::key(text, k), searched_value(text, k)) << text << " / " << k;
+    }
+}
+
+TEST(PFKey, ATextChangedInPlaceIsReadAfresh) {
+    std::string text = "[a]1[a][b]2[b]";
+    EXPECT_EQ(PF::key(text, "a"), "1");
+    EXPECT_EQ(PF::key(text, "a"), "1");
+    text[3] = '5';  // same buffer, same length
+    EXPECT_EQ(PF::key(text, "a"), "5");
+    text = "[b]2[b][a]1[a]";
+    EXPECT_EQ(PF::key(text, "b"), "2");
+    EXPECT_EQ(PF::key(text, "a"), "1");
+    text.replace(0, 3, "[c]");
+    EXPECT_EQ(PF::key(text, "b"), "");
+}
+
+TEST(PFKey, TextsReadInTurnKeepTheirOwnValues) {
+    const std::vector<std::string> texts = {"[k]one[k]", "[k]two[k]", "[k]three[k]"};
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = 0; j <= i; ++j) EXPECT_EQ(PF::key(texts[j], "k"), searched_value(texts[j], "k"));
 }
 
 TEST(PFKey, KeyFormatGivesNonEmptyLinesWithoutBlanks) {
