@@ -119,6 +119,7 @@ private:
     bool paused_ = false;
     bool registered_ = false;
     Node* node_ = nullptr;
+    EventListener* next_on_node_ = nullptr;  // the node's next listener, while registered
     int fixed_priority_ = 0;
     uint64_t serial_ = 0;
 };
@@ -208,7 +209,6 @@ private:
     void unregister(EventListener* l, bool forgetNode);
 
     std::vector<EventListener*> listeners_;
-    std::unordered_map<Node*, std::vector<EventListener*>> by_node_;  // registered scene-graph listeners
     size_t unregistered_ = 0;  // in listeners_ until the next purge
     bool enabled_ = true;
     int dispatching_ = 0;

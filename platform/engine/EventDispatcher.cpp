@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -39,6 +38,7 @@ EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
     for (auto* l : listeners_) {
+        if (l->registered_ && l->node_) l->node_->own_listeners_ = nullptr;
         l->registered_ = false;
         l->release();
     }
@@ -57,7 +57,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     l->paused_ = !node->isRunning();
     l->serial_ = ++serial_;
     listeners_.push_back(l);
-    by_node_[node].push_back(l);
+    l->next_on_node_ = nullptr;
+    EventListener** end = &node->own_listeners_;
+    while (*end) end = &(*end)->next_on_node_;
+    *end = l;
     node->had_listener_ = true;
     node->addListenersBelow(1);
     order_valid_ = false;
@@ -90,12 +93,13 @@ void EventDispatcher::unregister(EventListener* l, bool forgetNode) {
     ++unregistered_;
     if (l->node_) {
         l->node_->addListenersBelow(-1);
-        auto it = by_node_.find(l->node_);
-        if (it != by_node_.end()) {
-            auto& list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), l), list.end());
-            if (list.empty()) by_node_.erase(it);
+        for (EventListener** at = &l->node_->own_listeners_; *at; at = &(*at)->next_on_node_) {
+            if (*at == l) {
+                *at = l->next_on_node_;
+                break;
+            }
         }
+        l->next_on_node_ = nullptr;
     }
     if (forgetNode) l->node_ = nullptr;
 }
@@ -117,10 +121,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
         for (auto* l : listeners_)
             if (l->registered_ && l->node_ && isInSubtree(l->node_, node)) unregister(l, true);
     } else {
-        auto it = by_node_.find(node);
-        if (it == by_node_.end()) return;
-        const std::vector<EventListener*> own = it->second;
-        for (auto* l : own) unregister(l, true);
+        if (!node->own_listeners_) return;
+        while (EventListener* l = node->own_listeners_) unregister(l, true);
     }
     purgeSoon();
 }
@@ -139,9 +141,7 @@ void EventDispatcher::removeAllEventListeners() {
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
     if (!recursive) {
-        auto it = by_node_.find(node);
-        if (it != by_node_.end())
-            for (auto* l : it->second) l->paused_ = true;
+        for (EventListener* l = node->own_listeners_; l; l = l->next_on_node_) l->paused_ = true;
         return;
     }
     for (auto* l : listeners_)
@@ -150,9 +150,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
     if (!recursive) {
-        auto it = by_node_.find(node);
-        if (it != by_node_.end())
-            for (auto* l : it->second) l->paused_ = false;
+        for (EventListener* l = node->own_listeners_; l; l = l->next_on_node_) l->paused_ = false;
         return;
     }
     for (auto* l : listeners_)
@@ -193,10 +191,7 @@ void EventDispatcher::collectInDrawOrder(const Node* n, std::vector<EventListene
     size_t i = 0;
     for (; i < kids.size() && kids[i]->local_z_ < 0; ++i)
         if (kids[i]->listeners_below_) collectInDrawOrder(kids[i], out);
-    if (n->had_listener_) {
-        auto it = by_node_.find(const_cast<Node*>(n));
-        if (it != by_node_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-    }
+    for (EventListener* l = n->own_listeners_; l; l = l->next_on_node_) out.push_back(l);
     for (; i < kids.size(); ++i)
         if (kids[i]->listeners_below_) collectInDrawOrder(kids[i], out);
 }

@@ -15,6 +15,7 @@ class Action;
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
+class EventListener;
 class GLProgramState;
 
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
@@ -301,6 +302,7 @@ private:
     static uint64_t s_tree_version;
     static uint64_t s_listener_order_version;
     bool had_listener_ = false;  // a scene-graph listener was added for it
+    EventListener* own_listeners_ = nullptr;  // its registered scene-graph listeners, first come first
     // Registered scene-graph listeners of this node and its subtree.
     unsigned listeners_below_ = 0;
     // Adds n to the count of this node and those above it.

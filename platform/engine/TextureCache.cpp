@@ -17,6 +17,7 @@ TextureCache::Found& TextureCache::found(const std::string& name) const {
     if (watch_.changed()) {
         full_paths_.clear();
         undecodable_.clear();
+        ++const_cast<TextureCache*>(this)->generation_;
     }
     auto it = full_paths_.find(name);
     if (it == full_paths_.end())
@@ -41,17 +42,29 @@ Texture2D* TextureCache::addImageIfPresent(const std::string& path) { return loa
 
 Texture2D* TextureCache::load(const std::string& path, bool warnMissing) {
     if (path.empty()) return nullptr;
-    auto cached = textures_.find(path);
-    if (cached != textures_.end()) return cached->second;
     Found& where = found(path);
-    if (where.full.empty()) {
+    Texture2D* texture = where.loaded == generation_ ? where.texture : loadAgain(path, where);
+    if (!texture && where.full.empty()) {
         const uint64_t epoch = loggedWarningsEpoch();
         if (warnMissing && where.said_epoch != epoch) {
             logWarningOnce("TextureCache: picture '%s' not found", path.c_str());
             where.said_epoch = epoch;
         }
-        return nullptr;
     }
+    return texture;
+}
+
+Texture2D* TextureCache::loadAgain(const std::string& path, Found& where) {
+    Texture2D* texture = lookUp(path, where);
+    where.loaded = generation_;  // after any texture lookUp added
+    where.texture = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::lookUp(const std::string& path, const Found& where) {
+    auto cached = textures_.find(path);
+    if (cached != textures_.end()) return cached->second;
+    if (where.full.empty()) return nullptr;
     cached = textures_.find(where.full);
     if (cached != textures_.end()) return cached->second;
     const std::string full = where.full;
@@ -69,6 +82,7 @@ Texture2D* TextureCache::load(const std::string& path, bool warnMissing) {
     }
     texture->setPath(full);
     textures_[full] = texture;  // the cache keeps the first reference
+    ++generation_;
     return texture;
 }
 
@@ -86,6 +100,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     }
     texture->setPath(key);
     textures_[key] = texture;
+    ++generation_;
     return texture;
 }
 
@@ -99,6 +114,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
             textures_.erase(it);
+            ++generation_;
             texture->release();
             return;
         }
@@ -110,6 +126,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == textures_.end()) return;
     Texture2D* texture = it->second;
     textures_.erase(it);
+    ++generation_;
     texture->release();
 }
 
@@ -118,6 +135,7 @@ void TextureCache::removeUnusedTextures() {
         if (it->second->getReferenceCount() == 1) {
             Texture2D* texture = it->second;
             it = textures_.erase(it);
+            ++generation_;
             texture->release();
         } else {
             ++it;
@@ -130,6 +148,7 @@ void TextureCache::removeAllTextures() {
     undecodable_.clear();
     auto all = std::move(textures_);
     textures_.clear();
+    ++generation_;
     for (auto& kv : all) kv.second->release();
 }
 

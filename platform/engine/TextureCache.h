@@ -55,8 +55,17 @@ private:
     struct Found {
         std::string full;         // "" when missing
         uint64_t said_epoch = 0;  // the log's epoch when it was said missing
+        // What load() gave for the name while the textures were as at
+        // `loaded` (0: not yet): the texture, or nullptr (missing, undecodable).
+        uint64_t loaded = 0;
+        Texture2D* texture = nullptr;
     };
+    // Changes whenever a texture comes or goes, or where names are found.
+    uint64_t generation_ = 1;
     Found& found(const std::string& name) const;
+    // load() without its memory, which it then sets.
+    Texture2D* loadAgain(const std::string& path, Found& where);
+    Texture2D* lookUp(const std::string& path, const Found& where);
     mutable std::unordered_map<std::string, Found> full_paths_;
     mutable std::set<std::string> undecodable_;  // full paths
 };

@@ -221,6 +221,44 @@ TEST_F(PictureTest, ImageAddedUnderAKeyIsFoundByIt) {
     EXPECT_EQ(cache->getTextureCount(), 1u);
 }
 
+// What a name gave is remembered: every way a texture comes or goes is seen
+// by the next load of the name, which never hands out a texture the cache
+// let go.
+TEST_F(PictureTest, NameLoadedAgainAfterTexturesChange) {
+    auto* cache = TextureCache::getInstance();
+    dir.write("a.png", rgba);
+    Image img;
+    ASSERT_TRUE(img.initWithImageData(bytes(rgba), rgba.size()));
+    const std::pair<const char*, std::function<void(Texture2D*)>> changes[] = {
+        {"removed", [&](Texture2D* t) { cache->removeTexture(t); }},
+        {"removed by its name", [&](Texture2D*) { cache->removeTextureForKey("a.png"); }},
+        {"removed unused", [&](Texture2D*) { cache->removeUnusedTextures(); }},
+        {"all removed", [&](Texture2D*) { cache->removeAllTextures(); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        Texture2D* old = cache->addImageIfPresent("a.png");
+        ASSERT_NE(old, nullptr);
+        EXPECT_EQ(cache->addImageIfPresent("a.png"), old);
+        change.second(old);
+        ASSERT_EQ(cache->getTextureCount(), 0u);
+        Texture2D* again = cache->addImageIfPresent("a.png");
+        EXPECT_NE(again, nullptr);
+        EXPECT_EQ(cache->getTextureCount(), 1u);
+        EXPECT_EQ(cache->getTextureForKey("a.png"), again);
+        cache->removeAllTextures();
+    }
+
+    // A name found missing is found once an image is added under it, and
+    // missing again once that goes.
+    EXPECT_EQ(cache->addImageIfPresent("made.png"), nullptr);
+    Texture2D* made = cache->addImage(&img, "made.png");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(cache->addImageIfPresent("made.png"), made);
+    cache->removeTextureForKey("made.png");
+    EXPECT_EQ(cache->addImageIfPresent("made.png"), nullptr);
+}
+
 TEST_F(PictureTest, RemovingTextures) {
     dir.write("a.png", rgba);
     dir.write("b.png", rgba);

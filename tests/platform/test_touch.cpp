@@ -122,6 +122,51 @@ TEST_F(TouchTest, ListenersOfOneNodeHearLatestFirstAndTheSceneBetweenItsChildren
     EXPECT_EQ(heard, (std::vector<std::string>{"over", "scene second", "scene first", "under"}));
 }
 
+// A node's own listeners: one taken out of the middle and one added keep
+// the others' order; pausing the node and removing its listeners reach only
+// its own.
+TEST_F(TouchTest, ListenersOfOneNodeKeepTheirOrderWhenOneGoes) {
+    std::vector<std::string> heard;
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto listen = [&](Node* node, const std::string& name) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&heard, name](Touch*, Event*) {
+            heard.push_back(name);
+            return false;
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    };
+    Node* node = Node::create();
+    Node* other = Node::create();
+    scene->addChild(other, 1);
+    scene->addChild(node, 2);
+    listen(other, "other");
+    listen(node, "1");
+    EventListener* second = listen(node, "2");
+    listen(node, "3");
+    dispatcher->removeEventListener(second);
+    listen(node, "4");
+    dispatcher->addEventListenerWithSceneGraphPriority(second, node);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"2", "4", "3", "1", "other"}));
+
+    heard.clear();
+    dispatcher->pauseEventListenersForTarget(node);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"other"}));
+    heard.clear();
+    dispatcher->resumeEventListenersForTarget(node);
+    dispatcher->removeEventListenersForTarget(other);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"2", "4", "3", "1"}));
+    heard.clear();
+    dispatcher->removeEventListenersForTarget(node);
+    listen(node, "5");
+    tap(Vec2(10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"5"}));
+}
+
 struct PhaseCase {
     const char* name;
     std::vector<std::pair<char, Vec2>> steps;  // b(egan), m(oved), e(nded), c(ancelled)
