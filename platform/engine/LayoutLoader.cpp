@@ -4,8 +4,11 @@
 #include <rapidjson/error/en.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -159,32 +162,98 @@ void parseLayout(const std::string& text, Layout& l, TimelineDraft& timeline) {
 
 ActionTimeline* makeTimeline(const TimelineDraft& d);
 
-// A layout being read on a worker thread: the text was read when it began.
+// A layout being read on the worker thread: the text was read when it began.
 struct ReadAhead {
     std::shared_ptr<Layout> layout;
     TimelineDraft timeline;
     std::string text;
     std::atomic<bool> done{false};
-    std::thread worker;
 
-    void start() {
-        auto parse = [this] {
-            parseLayout(text, *layout, timeline);
-            done.store(true, std::memory_order_release);
-        };
+    void parse() {
+        parseLayout(text, *layout, timeline);
+        done.store(true, std::memory_order_release);
+    }
+    void start();
+    // Waits for the worker; the layout with its timeline made here.
+    std::shared_ptr<Layout> take();
+};
+
+// The one thread that parses what is read ahead, in the order asked; made
+// at the first read ahead and kept, so a frame that reads ahead pays no
+// thread's start. At exit it finishes what it was given, before the
+// statics a parse uses go.
+class ParseWorker {
+public:
+    // nullptr when no thread can be had.
+    static ParseWorker* get() {
+        static ParseWorker* worker = make();
+        return worker;
+    }
+    void post(ReadAhead* job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(job);
+        }
+        wake_.notify_one();
+    }
+    void wait(ReadAhead* job) {
+        if (job->done.load(std::memory_order_acquire)) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [job] { return job->done.load(std::memory_order_acquire); });
+    }
+
+private:
+    static ParseWorker* make() {
+        auto* worker = new ParseWorker();
         try {
-            worker = std::thread(parse);
+            worker->thread_ = std::thread([worker] { worker->run(); });
         } catch (const std::system_error&) {
-            parse();  // no thread to be had: read here
+            delete worker;
+            return nullptr;
+        }
+        std::atexit([] {
+            ParseWorker* w = get();
+            {
+                std::lock_guard<std::mutex> lock(w->mutex_);
+                w->stop_ = true;
+            }
+            w->wake_.notify_one();
+            if (w->thread_.joinable()) w->thread_.join();
+        });
+        return worker;
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and all given is done
+            ReadAhead* job = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            job->parse();
+            lock.lock();
+            finished_.notify_all();
         }
     }
-    // Waits for the worker; the layout with its timeline made here.
-    std::shared_ptr<Layout> take() {
-        if (worker.joinable()) worker.join();
-        if (layout->failure.empty()) layout->timeline = makeTimeline(timeline);
-        return layout;
-    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<ReadAhead*> queue_;
+    bool stop_ = false;
+    std::thread thread_;
 };
+
+void ReadAhead::start() {
+    if (ParseWorker* worker = ParseWorker::get()) worker->post(this);
+    else parse();  // no thread to be had: read here
+}
+
+std::shared_ptr<Layout> ReadAhead::take() {
+    if (ParseWorker* worker = ParseWorker::get()) worker->wait(this);
+    if (layout->failure.empty()) layout->timeline = makeTimeline(timeline);
+    return layout;
+}
 
 // Layouts by the name they were asked for, each file read and parsed once;
 // missing and malformed files are kept too. A change of the search paths
@@ -214,7 +283,7 @@ public:
     }
     void purge() {
         for (auto& job : ahead_)
-            if (job.second->worker.joinable()) job.second->worker.join();
+            if (ParseWorker* worker = ParseWorker::get()) worker->wait(job.second.get());
         ahead_.clear();
         layouts_.clear();
         ++generation_;
@@ -234,7 +303,6 @@ public:
             layouts_.emplace(path, std::move(job->layout));
             return false;
         }
-        joinAtExit();
         job->start();
         ahead_.emplace(path, std::move(job));
         return true;
@@ -265,19 +333,6 @@ private:
 
     void forgetIfMoved() {
         if (watch_.changed()) purge();
-    }
-
-    // A read still going when the program ends is waited for before the
-    // statics it uses go.
-    static void joinAtExit() {
-        static const bool registered = [] {
-            std::atexit([] {
-                for (auto& job : get().ahead_)
-                    if (job.second->worker.joinable()) job.second->worker.join();
-            });
-            return true;
-        }();
-        (void)registered;
     }
 
     SearchPathWatch watch_;
@@ -320,7 +375,7 @@ enum class Kind : uint8_t {
 };
 
 // The names read, at namespace scope so that they outlive the reads still
-// going at the program's end (see LayoutCache::joinAtExit).
+// going at the program's end (see ParseWorker).
 const std::unordered_map<std::string, Kind> kKinds = {
         {"Node", Kind::Node},           {"ProjectNode", Kind::Project},   {"Sprite", Kind::Sprite},
         {"Particle", Kind::Particle},   {"Text", Kind::Text},             {"TextBMFont", Kind::TextBMFont},
