@@ -85,74 +85,45 @@ public:
         out = it->second;
         return plat::SaveRead::read;
     }
-    // An open file is written in place in its entry: no copy of its path
-    // or text is made, and a rename hands the text over to the target's
-    // entry (kept from the last save of it) and the source's spare room back.
     int create(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = files_.find(path);
-        if (it == files_.end()) {
-            it = files_.emplace(path, std::move(spare_)).first;
-            spare_ = std::string();
-        }
-        it->second.clear();
-        open_.emplace_back(next_, &*it);
+        files_[path].clear();
+        open_[next_] = path;
         return next_++;
     }
     int openFolder(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        open_.emplace_back(next_, nullptr);  // a folder: its sync has nothing to do
+        open_[next_] = std::string();  // a folder: its sync has nothing to do
         (void)path;
         return next_++;
     }
     bool write(int fd, const char* data, size_t size) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = find_open(fd);
-        if (it == open_.end() || !it->second) return fail(EBADF);
-        it->second->second.append(data, size);
+        const auto it = open_.find(fd);
+        if (it == open_.end() || it->second.empty()) return fail(EBADF);
+        files_[it->second].append(data, size);
         return true;
     }
     bool sync(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return find_open(fd) != open_.end() ? true : fail(EBADF);
+        return open_.count(fd) ? true : fail(EBADF);
     }
     bool close(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = find_open(fd);
-        if (it == open_.end()) return fail(EBADF);
-        open_.erase(it);
-        return true;
+        return open_.erase(fd) ? true : fail(EBADF);
     }
     bool rename(const std::string& from, const std::string& to) override {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = files_.find(from);
         if (it == files_.end()) return fail(ENOENT);
-        if (from == to) return true;
-        if (holds_open(&*it)) {
-            // Still open: its entry goes on taking the writes under the old name.
-            files_[to] = std::move(it->second);
-            it->second.clear();
-            return true;
-        }
-        const auto target = files_.find(to);
-        if (target == files_.end()) {
-            files_.emplace(to, std::move(it->second));
-        } else {
-            target->second.swap(it->second);
-            spare_.swap(it->second);
-        }
+        std::string text = std::move(it->second);
         files_.erase(it);
+        files_[to] = std::move(text);
         return true;
     }
     bool remove(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = files_.find(path);
-        if (it == files_.end()) return fail(ENOENT);
-        // A file still open loses its name: writes to it go nowhere.
-        for (auto& o : open_)
-            if (o.second == &*it) o.second = nullptr;
-        files_.erase(it);
-        return true;
+        return files_.erase(path) ? true : fail(ENOENT);
     }
     std::vector<std::string> list(const std::string& folder) override {
         std::string prefix = folder;
@@ -175,22 +146,9 @@ private:
         return false;
     }
 
-    using Open = std::vector<std::pair<int, Files::value_type*>>;
-    Open::iterator find_open(int fd) {
-        for (auto it = open_.begin(); it != open_.end(); ++it)
-            if (it->first == fd) return it;
-        return open_.end();
-    }
-    bool holds_open(const Files::value_type* file) const {
-        for (const auto& o : open_)
-            if (o.second == file) return true;
-        return false;
-    }
-
     std::mutex mutex_;
     Files files_;
-    Open open_;          // open fd -> its file (null for a folder)
-    std::string spare_;  // room a replaced file's text left, for the next new file
+    std::map<int, std::string> open_;  // open fd -> its file ("" for a folder)
     int next_ = 3;
 };
 
