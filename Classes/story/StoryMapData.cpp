@@ -103,14 +103,14 @@ std::vector<std::function<void()>> StoryManager::of_load_map_smog_sprite_parts()
             smog_list.push_back({"map", kMapZones[i], false});
         }
     };
-    const size_t count = kMapZones.size();
-    const size_t half = count / 2;
-    return {[this, text, zones, half] {
+    constexpr size_t count = std::tuple_size<decltype(kMapZones)>::value;
+    constexpr size_t half = count / 2;
+    return {[this, text, zones] {
                 *text = plat::FileUtils::getInstance()->getStringFromFile(kMapSmogTable);
                 of_load_map_data_sprite(*text, "node_tree_smog");
                 zones(0, half);
             },
-            [zones, half, count] { zones(half, count); }};
+            [zones] { zones(half, count); }};
 }
 
 void StoryManager::of_load_map_data_sprite(const std::string& text, const std::string& key) {

@@ -49,17 +49,57 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What reading one search path's candidate found.
+enum class AssetRead { read, absent, failed };
+
+// The candidate read whole when it is a regular file: opened once and asked
+// about through its descriptor (one path lookup, no stream buffer). A name
+// that cannot be opened but is a regular file is there and failed; anything
+// else is absent (the next search path is tried).
 template <class Container>
-bool readWhole(const std::string& path, Container& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+AssetRead readAsset(const std::string& path, Container& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return AssetRead::absent;
+        return isRegularFile(path) ? AssetRead::failed : AssetRead::absent;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return AssetRead::absent;
+    }
     out.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    return !bad;
+    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+    size_t used = 0;
+    out.resize(static_cast<size_t>(st.st_size) + 1);
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, &out[used], out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            out.clear();
+            return AssetRead::failed;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(used);
+    return AssetRead::read;
+}
+
+// The asset through the search paths, as fullPathForFilename finds it.
+template <class Container>
+bool readThroughPaths(const std::vector<std::string>& paths, const std::string& name, Container& out) {
+    out.clear();
+    if (name.empty()) return false;
+    if (isAbsolute(name) || paths.empty()) return readAsset(name, out) == AssetRead::read;
+    for (const auto& dir : paths) {
+        const AssetRead r = readAsset(dir + name, out);
+        if (r != AssetRead::absent) return r == AssetRead::read;
+    }
+    return false;
 }
 
 // errno as text; safe on any thread.
@@ -785,15 +825,13 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string out;
-    std::string full = fullPathForFilename(name);
-    if (full.empty() || !readWhole(full, out)) return "";
+    if (!readThroughPaths(search_paths_, name, out)) return "";
     return out;
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<unsigned char> out;
-    std::string full = fullPathForFilename(name);
-    if (full.empty() || !readWhole(full, out)) return {};
+    if (!readThroughPaths(search_paths_, name, out)) return {};
     return out;
 }
 

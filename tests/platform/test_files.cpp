@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -58,6 +59,28 @@ TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWins) {
     front.write("shared.txt", "from front");
     fu->addSearchPath(front.path(), true);
     EXPECT_EQ(fu->getStringFromFile("shared.txt"), "from front");
+}
+
+// Only a regular file counts: a folder, a pipe or a file standing where a
+// folder is meant in one search path sends the read on to the next.
+TEST_F(FileUtilsTest, NameThatIsNoFileInOnePathIsReadFromTheNext) {
+    a.write("folder.txt/inner", "i");
+    a.write("plain", "a file, not a folder");
+    ASSERT_EQ(::mkfifo((a.path() + "pipe.txt").c_str(), 0600), 0);
+    b.write("folder.txt", "b folder");
+    b.write("pipe.txt", "b pipe");
+    b.write("plain/inner.txt", "b inner");
+    fu->addSearchPath(a.path());
+    fu->addSearchPath(b.path());
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.txt", "b folder"}, {"pipe.txt", "b pipe"}, {"plain/inner.txt", "b inner"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(fu->fullPathForFilename(c.first), b.path() + c.first);
+        EXPECT_EQ(fu->getStringFromFile(c.first), c.second);
+        const auto data = fu->getDataFromFile(c.first);
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.second);
+    }
 }
 
 TEST_F(FileUtilsTest, SearchPathsKeepTrailingSlashAndNoDuplicates) {
@@ -148,6 +171,11 @@ TEST_F(FileUtilsTest, ReadsAreWholeAndBinarySafe) {
     EXPECT_EQ(fu->getStringFromFile("bin.dat"), bytes);
     auto data = fu->getDataFromFile("bin.dat");
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
+    // Larger than any one read.
+    std::string big;
+    for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i) + ',';
+    a.write("big.txt", big);
+    EXPECT_EQ(fu->getStringFromFile("big.txt"), big);
     a.write("empty.txt", "");
     EXPECT_TRUE(fu->isFileExist("empty.txt"));
     EXPECT_EQ(fu->getStringFromFile("empty.txt"), "");
