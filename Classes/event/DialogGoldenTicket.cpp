@@ -32,7 +32,7 @@ const char kFillKey[] = "golden_ticket_fill";
 constexpr int32_t kSafeBoxRow = 31;
 constexpr int64_t kLadderTickets = 540;
 constexpr float kRowWidth = 300;
-constexpr size_t kRowsPerStep = 6;
+constexpr size_t kRowsPerStep = 3;
 
 std::string number(int64_t n) { return PF::tostring(static_cast<long long>(n)); }
 
