@@ -37,13 +37,16 @@
 namespace {
 
 // The home bar as level dialogs embed it: counters and lives only.
-DialogPub* reduced_home_bar(plat::Node* parent, int z_order, DialogListener* listener) {
-    PanelCoinPub* bar = PanelCoinPub::make(parent, z_order, listener);
-    if (!bar) return nullptr;
+void reduce_home_bar(PanelCoinPub* bar) {
     bar->of_close_other();
     bar->of_close_test();
     PUI::of_find_by_name_set_visible(bar, "node_part_progress", false);
     bar->setName("panel_pub_coin");
+}
+
+DialogPub* reduced_home_bar(plat::Node* parent, int z_order, DialogListener* listener) {
+    PanelCoinPub* bar = PanelCoinPub::make(parent, z_order, listener);
+    if (bar) reduce_home_bar(bar);
     return bar;
 }
 
@@ -86,6 +89,11 @@ void fill_routes() {
     SceneRouter::add_scene("LayerGame", [] { return LayerGame::createScene(); });
 
     SceneRouter::add_screen("PanelCoinPubReduced", reduced_home_bar);
+    SceneRouter::add_screen_steps("PanelCoinPubReduced", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        return PanelCoinPub::make_in_steps(parent, z_order, listener, [](PanelCoinPub* bar) {
+            if (bar) reduce_home_bar(bar);
+        });
+    });
     SceneRouter::add_screen("DialogBuyCoin1", shop);
     SceneRouter::add_screen("DialogSetting", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return static_cast<DialogPub*>(DialogSetting::make(parent, z_order, listener));

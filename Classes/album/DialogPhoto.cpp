@@ -89,10 +89,13 @@ void DialogPhoto::of_init_ui() {
         return;
     }
     // The card's places, then the list, then the photo on show, each in a
-    // frame of its own.
+    // frame of its own, from the frame after the tap: the card's layout is
+    // parsed on a worker meanwhile.
+    plat::LayoutLoader::readAhead(kCardLayout);
     auto shown = std::make_shared<int>(kNoPhoto);
     auto opened = std::make_shared<bool>(false);
-    SceneRouter::build_in_steps(this, {[this, opened] { *opened = of_read_card_places(); },
+    SceneRouter::build_in_steps(this, {[] {},
+                                       [this, opened] { *opened = of_read_card_places(); },
                                        [this, shown, opened] {
                                            if (!*opened) return;
                                            *shown = of_init_listview();

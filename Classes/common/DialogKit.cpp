@@ -81,6 +81,10 @@ void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener) {
     SceneRouter::open_screen("PanelCoinPubReduced", parent, z_order, listener);
 }
 
+std::vector<std::function<void()>> coin_bar_in_steps(plat::Node* parent, int z_order, DialogListener* listener) {
+    return SceneRouter::screen_steps("PanelCoinPubReduced", parent, z_order, listener);
+}
+
 plat::Node* in_running_scene(const std::string& name) {
     return PUI::of_find_by_name(plat::Director::getInstance()->getRunningScene(), name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/DialogPub.h"
 #include "manager/ReduzMagic.h"
@@ -53,6 +54,8 @@ DialogPub* open_gift(plat::Node* parent, int z_order, DialogListener* listener);
 // The home bar reduced to its currency and life counters, named
 // "panel_pub_coin", added to the parent.
 void add_coin_bar(plat::Node* parent, int z_order, DialogListener* listener);
+// The same bar built over steps of a screen built in steps (build_in_steps).
+std::vector<std::function<void()>> coin_bar_in_steps(plat::Node* parent, int z_order, DialogListener* listener);
 
 // The named node of the running scene; null when absent.
 plat::Node* in_running_scene(const std::string& name);

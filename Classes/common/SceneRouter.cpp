@@ -22,6 +22,11 @@ std::unordered_map<std::string, SceneRouter::ScreenMaker>& screens() {
     return table;
 }
 
+std::unordered_map<std::string, SceneRouter::StepsMaker>& screen_step_makers() {
+    static std::unordered_map<std::string, SceneRouter::StepsMaker> table;
+    return table;
+}
+
 using HeldNodes = std::shared_ptr<std::vector<plat::RefPtr<plat::Node>>>;
 
 // Runs at the end of this frame's scheduler pass, then again at the end of
@@ -44,6 +49,17 @@ const char kReadAheadKey[] = "scene_router_read_ahead";
 void SceneRouter::add_scene(const std::string& name, SceneMaker make) { scenes()[name] = std::move(make); }
 
 void SceneRouter::add_screen(const std::string& name, ScreenMaker make) { screens()[name] = std::move(make); }
+
+void SceneRouter::add_screen_steps(const std::string& name, StepsMaker make) {
+    screen_step_makers()[name] = std::move(make);
+}
+
+SceneRouter::Steps SceneRouter::screen_steps(const std::string& name, plat::Node* parent, int z_order,
+                                             DialogListener* listener) {
+    auto it = screen_step_makers().find(name);
+    if (it != screen_step_makers().end() && it->second) return it->second(parent, z_order, listener);
+    return {[name, parent, z_order, listener] { open_screen(name, parent, z_order, listener); }};
+}
 
 plat::Scene* SceneRouter::make_scene(const std::string& name) {
     auto it = scenes().find(name);

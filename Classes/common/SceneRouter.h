@@ -20,6 +20,13 @@ public:
 
     static void add_scene(const std::string& name, SceneMaker make);
     static void add_screen(const std::string& name, ScreenMaker make);
+    using Steps = std::vector<std::function<void()>>;
+    using StepsMaker = std::function<Steps(plat::Node* parent, int z_order, DialogListener* listener)>;
+    // A screen that can also be built over steps (for build_in_steps).
+    static void add_screen_steps(const std::string& name, StepsMaker make);
+    // The named screen's build as steps; one step that opens it whole when
+    // it has no steps of its own.
+    static Steps screen_steps(const std::string& name, plat::Node* parent, int z_order, DialogListener* listener);
 
     // A new scene of that name; null (with a warning) when none is known.
     static plat::Scene* make_scene(const std::string& name);

@@ -138,7 +138,11 @@ plat::Node* DialogGoldenTicket::of_max_award() const { return PUI::of_find_by_na
 // open dialog: no touch reaches it meanwhile.
 void DialogGoldenTicket::create_golden_ticket_content(const std::function<void()>& then) {
     auto rows = std::make_shared<const std::vector<GoldenTickectOneInfo>>(g->golden_ticket->rows);
-    std::vector<std::function<void()>> steps;
+    // The row and box layouts are parsed on a worker while the tap's frame
+    // ends; the rows start in the frame after it.
+    plat::LayoutLoader::readAhead(kRowLayout);
+    plat::LayoutLoader::readAhead(kMaxLayout);
+    std::vector<std::function<void()>> steps{[] {}};
     for (size_t first = 0; first < rows->size(); first += kRowsPerStep) {
         steps.push_back([this, rows, first] {
             for (size_t i = first; i < std::min(rows->size(), first + kRowsPerStep); ++i) of_create_row((*rows)[i], i);

@@ -146,8 +146,8 @@ void DialogSelect::of_init_ui() {
 
     of_init_magic();
     of_init_targets();
-    // The home bar comes in a frame of its own.
-    SceneRouter::build_in_steps(this, {[this] { dialog_kit::add_coin_bar(this, 990, this); }});
+    // The home bar comes over frames of its own.
+    SceneRouter::build_in_steps(this, dialog_kit::coin_bar_in_steps(this, 990, this));
     if (!is_little_story()) of_show_magic_hint();
 
     const bool video = g->of_video_can_play(kVideoPlacement);

@@ -1,5 +1,5 @@
 // The scene-change path's helpers: layouts read ahead one at a time, and the
-// nodes of a scene being left let go some frames later.
+// nodes of a scene being left let go some frames later, screens built in steps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,4 +70,27 @@ TEST_F(CoreTest, NodesOfASceneBeingLeftGoAtTheEndOfTheFrameTheyAreKeptFor) {
     SceneRouter::release_later({node.get()}, 5);
     plat::Director::getInstance()->reset();
     EXPECT_EQ(node->getReferenceCount(), 1) << "a reset lets go at once";
+}
+
+TEST_F(CoreTest, AScreenBuiltInStepsHasItsOwnStepsElseOneThatOpensItWhole) {
+    int opened = 0;
+    SceneRouter::add_screen("StepScreenWhole", [&opened](plat::Node*, int, DialogListener*) -> DialogPub* {
+        ++opened;
+        return nullptr;
+    });
+    plat::RefPtr<plat::Node> parent(plat::Node::create());
+    SceneRouter::Steps whole = SceneRouter::screen_steps("StepScreenWhole", parent.get(), 0, nullptr);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(opened, 0) << "nothing opens before its step runs";
+    whole[0]();
+    EXPECT_EQ(opened, 1);
+
+    std::string ran;
+    SceneRouter::add_screen_steps("StepScreenWhole", [&ran](plat::Node*, int z_order, DialogListener*) {
+        return SceneRouter::Steps{[&ran] { ran += "a"; }, [&ran, z_order] { ran += std::to_string(z_order); }};
+    });
+    for (auto& step : SceneRouter::screen_steps("StepScreenWhole", parent.get(), 7, nullptr)) step();
+    EXPECT_EQ(ran, "a7");
+    EXPECT_EQ(opened, 1) << "the steps replace the whole build";
+    SceneRouter::add_screen_steps("StepScreenWhole", nullptr);
 }
