@@ -5,6 +5,19 @@
 
 namespace plat {
 
+namespace pointer_table {
+// A slot whose pointer was erased: lookups go past it.
+inline const void* gone() { return reinterpret_cast<const void*>(uintptr_t{1}); }
+// The pointer's first slot in a table of mask + 1 slots.
+inline size_t slotOf(const void* p, size_t mask) {
+    uint64_t h = reinterpret_cast<uintptr_t>(p);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return static_cast<size_t>(h) & mask;
+}
+}  // namespace pointer_table
+
 // A set of pointers in one open-addressed table: inserting and erasing
 // allocate nothing once it has grown, and a lookup is a probe or two (the
 // scheduler asks for every update, every frame). Null is never a member.
@@ -47,15 +60,8 @@ public:
     }
 
 private:
-    // A slot whose pointer was erased: lookups go past it.
-    static const void* gone() { return reinterpret_cast<const void*>(uintptr_t{1}); }
-    size_t slotOf(const void* p) const {
-        uint64_t h = reinterpret_cast<uintptr_t>(p);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<size_t>(h) & mask_;
-    }
+    static const void* gone() { return pointer_table::gone(); }
+    size_t slotOf(const void* p) const { return pointer_table::slotOf(p, mask_); }
     void rehash(size_t wanted) {
         size_t capacity = 16;
         while (capacity < wanted) capacity <<= 1;
@@ -129,14 +135,8 @@ public:
     }
 
 private:
-    static const void* gone() { return reinterpret_cast<const void*>(uintptr_t{1}); }
-    size_t slotOf(const void* p) const {
-        uint64_t h = reinterpret_cast<uintptr_t>(p);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<size_t>(h) & mask_;
-    }
+    static const void* gone() { return pointer_table::gone(); }
+    size_t slotOf(const void* p) const { return pointer_table::slotOf(p, mask_); }
     void rehash(size_t wanted) {
         size_t capacity = 16;
         while (capacity < wanted) capacity <<= 1;

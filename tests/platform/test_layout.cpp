@@ -378,13 +378,21 @@ Loaded loadEveryKind() {
     return l;
 }
 
-TEST_F(LayoutTest, TreesAndTimelinesFromTheCacheAreTheOnesReadFresh) {
-    temp.write("csb/every.json", kEveryKind);
-    temp.write("csb/part.json", kPart);
-    useTemp();
-    loadEveryKind();  // the asset caches say once what they miss
-    LayoutLoader::purgeCache();
-    const Loaded fresh = loadEveryKind();
+// The layout of every kind read from its file, in a fixture's folder, after
+// the asset caches have said once what they miss.
+struct EveryKindTest : LayoutTest {
+    Loaded freshEveryKind() {
+        temp.write("csb/every.json", kEveryKind);
+        temp.write("csb/part.json", kPart);
+        useTemp();
+        loadEveryKind();
+        LayoutLoader::purgeCache();
+        return loadEveryKind();
+    }
+};
+
+TEST_F(EveryKindTest, TreesAndTimelinesFromTheCacheAreTheOnesReadFresh) {
+    const Loaded fresh = freshEveryKind();
     ASSERT_NE(fresh.tree, "null\n");
     ASSERT_NE(fresh.timeline, "null\n");
     EXPECT_TRUE(warned("pic/none.png"));  // a picture that does not load is said...
@@ -409,13 +417,8 @@ TEST_F(LayoutTest, TreesAndTimelinesFromTheCacheAreTheOnesReadFresh) {
 // A layout read ahead on a worker gives what a read here gives, from the
 // text the file had when the read began, whether it is asked for while the
 // worker reads or taken once it is done.
-TEST_F(LayoutTest, ALayoutReadAheadIsTheOneReadHere) {
-    temp.write("csb/every.json", kEveryKind);
-    temp.write("csb/part.json", kPart);
-    useTemp();
-    loadEveryKind();  // the asset caches say once what they miss
-    LayoutLoader::purgeCache();
-    const Loaded fresh = loadEveryKind();
+TEST_F(EveryKindTest, ALayoutReadAheadIsTheOneReadHere) {
+    const Loaded fresh = freshEveryKind();
     const std::pair<const char*, std::function<void()>> takes[] = {
         {"asked for at once", [] {}},
         {"taken when done", [] {
