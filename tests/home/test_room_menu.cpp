@@ -7,6 +7,7 @@
 #include "HomeTest.h"
 #include "common/PUI.h"
 #include "engine/Director.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
@@ -231,6 +232,20 @@ TEST_F(RoomMenuTest, ACompleteRoomOpensTheNextOnceAndTheMenuSwitchesToIt) {
     tapNode(findNode("button_close"));
     stepSeconds(0.5);
     EXPECT_EQ(findNode("layer_room_menu"), nullptr);
+}
+
+// A room's opening is played and saved even when its card does not load.
+TEST_F(RoomMenuTest, ARoomOpensAndIsSavedEvenWhenTheCardsDoNotLoad) {
+    content().write("csb/csb_ui_home/layer_part/node_room.json", "{");
+    plat::LayoutLoader::purgeCache();
+    prepare(5);
+    area("kitchen").is_unlock_room = false;
+    area("kitchen").is_unlock_action = false;
+    ASSERT_NE(open_menu(), nullptr);
+    stepFrames(2);
+    EXPECT_EQ(card("kitchen"), nullptr);
+    EXPECT_TRUE(saved_area_flag("kitchen", "is_unlock_room"));
+    EXPECT_TRUE(saved_area_flag("kitchen", "is_unlock_action"));
 }
 
 }  // namespace
