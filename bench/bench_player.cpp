@@ -132,8 +132,11 @@ struct FrameDumps {
 // real scenes and every scene change, and every screen the player answers
 // (the home's task list and room menu, the album, the baby, the pass, the
 // key boxes, the races, the settings).
+// With `timed` false no frame is timed: the thread clock costs about 2 us a
+// read, a quarter of an average frame, so a throughput figure reads it only
+// at the start and the end.
 PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, bool memory = false,
-                        bool each_frame = false) {
+                        bool each_frame = false, bool timed = true) {
     assets.clear();
     setenv("TZ", "UTC0", 1);
     tzset();
@@ -165,6 +168,10 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     const FrameDumps dumps;
     double frame_start_dumped = start;
     run.shouldStop = [&] {
+        if (!timed) {
+            ++frame;
+            return false;
+        }
         const double now = thread_seconds();
         plat::Director* director = plat::Director::getInstance();
         const bool shown = director->getRunningScene() != last_scene;
@@ -218,16 +225,36 @@ struct PackRig {
     FILE* quiet;
 };
 
-// Full level attempts per second of this thread's CPU time, and the
-// longest frame of the runs: of all frames, of the frames of a scene change
-// and of the others; the label says where the longest and the longest of the
-// others were.
+// Full level attempts per second of this thread's CPU time over three runs
+// whose frames are not timed.
+void BM_PlayerAttemptsPerSecond(benchmark::State& state) {
+    PackRig rig("bench_player_attempts");
+    double cpu = 0;
+    double frames = 0;
+    int64_t attempts = 0;
+    for (auto _ : state) {
+        PlayerRun r = play_the_pack(rig.assets, rig.quiet, 30, false, false, false);
+        if (!r.stuck.empty()) {
+            state.SkipWithError(r.stuck.c_str());
+            break;
+        }
+        cpu += r.cpu_seconds;
+        frames += static_cast<double>(r.frames);
+        attempts += r.attempts;
+    }
+    state.counters["attempts_per_s"] = cpu > 0 ? static_cast<double>(attempts) / cpu : 0;
+    state.counters["frames_per_s"] = cpu > 0 ? frames / cpu : 0;
+    state.counters["attempts"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PlayerAttemptsPerSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The longest frame of a run, each frame timed by the thread clock: of all
+// frames, of the frames of a scene change and of the others; the label says
+// where the longest and the longest of the others were.
 void BM_PlayerThroughThePack(benchmark::State& state) {
     PackRig rig("bench_player");
     BenchAssets& assets = rig.assets;
     FILE* quiet = rig.quiet;
-    double cpu = 0;
-    double frames = 0;
     LongestFrame longest;
     LongestFrame longest_change;
     LongestFrame longest_steady;
@@ -240,8 +267,6 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
             state.SkipWithError(r.stuck.c_str());
             break;
         }
-        cpu += r.cpu_seconds;
-        frames += static_cast<double>(r.frames);
         longest.take(r.longest);
         longest_change.take(r.longest_change);
         longest_steady.take(r.longest_steady);
@@ -250,8 +275,6 @@ void BM_PlayerThroughThePack(benchmark::State& state) {
         won += r.won;
     }
     state.SetLabel(longest.said("longest frame") + "; " + longest_steady.said("longest without a scene change"));
-    state.counters["attempts_per_s"] = cpu > 0 ? static_cast<double>(attempts) / cpu : 0;
-    state.counters["frames_per_s"] = cpu > 0 ? frames / cpu : 0;
     state.counters["longest_frame_ms"] = longest.seconds * 1000;
     state.counters["scene_change_frame_ms"] = longest_change.seconds * 1000;
     state.counters["steady_frame_ms"] = longest_steady.seconds * 1000;
