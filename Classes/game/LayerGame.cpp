@@ -71,6 +71,10 @@ plat::Scene* LayerGame::createScene() {
 
 LayerGame* LayerGame::create() { return plat::createNode<LayerGame>(); }
 
+void LayerGame::read_ahead_layouts() {
+    SceneRouter::read_ahead(std::vector<std::string>(std::begin(kOwnLayouts), std::end(kOwnLayouts)));
+}
+
 // A scene replaced without the tear-down still frees its panels.
 LayerGame::~LayerGame() { of_delete_panels(); }
 

@@ -36,6 +36,10 @@ class LayerGame : public plat::Layer, public DialogListener {
 public:
     static plat::Scene* createScene();
     static LayerGame* create();
+    // Reads the layouts the scene is built from ahead, one a frame from the
+    // next frame on (SceneRouter::read_ahead), for a caller that makes the
+    // scene soon.
+    static void read_ahead_layouts();
     ~LayerGame() override;
     bool init() override;
     void onEnter() override;

@@ -21,6 +21,7 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/LayerGame.h"
 #include "manager/BackpackManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -296,6 +297,8 @@ void LayerMenu::init_post() {
 void LayerMenu::on_play() {
     PUI::of_find_by_name_set_enable(this, "button_play", false);
     g->of_track_function("n_event_home_on_play");
+    // The level scene's layouts are read in the frames before it is made.
+    if (show_home) LayerGame::read_ahead_layouts();
     if (show_home && story_played) {
         of_run_after(this, 0.1f, [this]() { on_play_do(); });
     } else if (show_home) {
@@ -320,7 +323,8 @@ void LayerMenu::on_play_do() {
     // A level that cannot be prepared is not entered: the map scene follows.
     if ((next == 0 || story_played) && g->of_start(next) == 1) {
         g->dialog_argument = "from_layermenu";
-        SceneRouter::replace_scene("LayerGame");
+        // The level scene is made in a frame of its own.
+        SceneRouter::build_in_steps(this, {[] { SceneRouter::replace_scene("LayerGame"); }});
         return;
     }
     // The layer leaves its scene here; it lives to the end of the frame.
