@@ -152,11 +152,10 @@ void LayerStageMap::of_start_max_level() {
     g->play_sound(kClick);
 }
 
-// The level is prepared, then its start dialog built, each in a frame of
-// its own.
+// The bar is hidden, the level prepared, then its start dialog built, each
+// in a frame of its own (the frame that asks for the level has its own work).
 void LayerStageMap::of_start(int64_t index) {
-    SceneRouter::build_in_steps(this, {[this, index]() {
-        of_set_visible_ui(false, 1);
+    SceneRouter::build_in_steps(this, {[this]() { of_set_visible_ui(false, 1); }, [this, index]() {
         // A level that cannot be prepared is not entered: the bar comes back.
         if (g->of_start(index) != 1) {
             of_set_visible_ui(true, 1);
