@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "BenchClock.h"
 #include "BenchLevel.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
@@ -62,6 +63,10 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     double longest_play = 0;  // frames before the result is recorded (and saved)
     double booking = 0;       // the frame that records the win and writes the saves
     double longest_at = 0;    // when the longest frame came, seconds into the level
+    // The same by this thread's CPU time, which the machine's other loads
+    // do not stretch.
+    double longest_cpu = 0;
+    double longest_play_cpu = 0;
     int64_t frames = 0;
     int64_t moves = 0;
     int64_t won = 0;
@@ -106,8 +111,12 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
                     layer->doDialogAction(offer, continue_declined);
             const bool recorded = view->is_finish_dialog_shown;
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = thread_seconds();
             director->mainLoop(kFrame);
+            const double cpu = thread_seconds() - cpu0;
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            longest_cpu = std::max(longest_cpu, cpu);
+            if (!view->is_finish_dialog_shown) longest_play_cpu = std::max(longest_play_cpu, cpu);
             if (!recorded && view->is_finish_dialog_shown) booking = std::max(booking, spent);
             if (spent > longest) {
                 longest = spent;
@@ -126,6 +135,8 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     state.counters["longest_frame_ms"] = longest * 1000;
     state.counters["longest_play_frame_ms"] = longest_play * 1000;
     state.counters["booking_frame_ms"] = booking * 1000;
+    state.counters["longest_frame_cpu_ms"] = longest_cpu * 1000;
+    state.counters["longest_play_frame_cpu_ms"] = longest_play_cpu * 1000;
     state.counters["longest_frame_at_s"] = longest_at;
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
