@@ -8,6 +8,7 @@
 #include "common/DialogPub.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 
 namespace plat {
 class EventListenerTouchOneByOne;
@@ -166,6 +167,14 @@ private:
     // Places one start or treasure special on a cell of the board.
     void of_put_tool(int32_t row, int32_t col, int32_t tool, bool no_line_colour);
     bool is_little_story() const;
+    // A little story's movie and ring, as made with the level layout: the
+    // status is set on every clear, and a search of the whole scene for them
+    // costs more than the rest of it.
+    plat::RefPtr<plat::Node> story_movie;
+    plat::RefPtr<plat::Node> story_ring;
+    // The node held, while it still carries that name under this layer;
+    // else the first of that name under it.
+    plat::Node* of_story_node(const plat::RefPtr<plat::Node>& held, const char* name);
     bool is_timed() const;
     bool is_move_level() const;
 };

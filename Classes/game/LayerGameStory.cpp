@@ -134,6 +134,7 @@ void LayerGame::of_little_story_create_ui() {
     if (auto* movie = plat::spine::SkeletonAnimation::createWithFile(movie_file(c, ".skel"), movie_file(c, ".atlas"))) {
         movie->setName(kMovieName);
         spot->addChild(movie);
+        story_movie = movie;
     }
     of_little_story_spine_begin_reset();
     if (auto* ring_picture = dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(this, "sp_story_number_progress"));
@@ -148,6 +149,7 @@ void LayerGame::of_little_story_create_ui() {
             ring->setName(kRingName);
             ring->setPercentage(100);
             ring_picture->getParent()->addChild(ring, 1);
+            story_ring = ring;
         }
     }
     if (c == "make_fire")
@@ -156,9 +158,16 @@ void LayerGame::of_little_story_create_ui() {
             node->setName(kSnowName);
 }
 
+plat::Node* LayerGame::of_story_node(const plat::RefPtr<plat::Node>& held, const char* name) {
+    if (plat::Node* node = held.get(); node && node->getName() == name)
+        for (plat::Node* up = node->getParent(); up; up = up->getParent())
+            if (up == this) return node;
+    return PUI::of_find_by_name(this, name);
+}
+
 void LayerGame::of_little_story_spine_begin_reset() {
     if (!is_little_story()) return;
-    play(dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(this, kMovieName)), opening(chapter()));
+    play(dynamic_cast<plat::spine::SkeletonAnimation*>(of_story_node(story_movie, kMovieName)), opening(chapter()));
 }
 
 void LayerGame::of_little_story_set_status() {
@@ -167,9 +176,9 @@ void LayerGame::of_little_story_set_status() {
     if (g->moves_total > 0) percent = 100 * g->moves_left / g->moves_total;
     else if (g->time_total >= 1) percent = 100 * g->time_left / g->time_total;
     percent = std::clamp<int64_t>(percent, 0, 100);
-    if (auto* ring = dynamic_cast<plat::ProgressTimer*>(PUI::of_find_by_name(this, kRingName)))
+    if (auto* ring = dynamic_cast<plat::ProgressTimer*>(of_story_node(story_ring, kRingName)))
         ring->setPercentage(static_cast<float>(percent));
-    auto* movie = dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(this, kMovieName));
+    auto* movie = dynamic_cast<plat::spine::SkeletonAnimation*>(of_story_node(story_movie, kMovieName));
     if (!movie || chapter() != "make_fire") return;
     if (percent <= 90 && little_story_stage <= 1) {
         little_story_stage = 2;
@@ -224,7 +233,7 @@ void LayerGame::of_little_story_succ_use_tool() {
     PUI::of_find_by_name_set_visible(this, "button_tap_continue", false);
     if (plat::Node* tool = PUI::of_find_by_name(this, kToolName)) {
         Vec2 target = tool->getPosition() - Vec2(500, 0);
-        auto* movie = dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(this, kMovieName));
+        auto* movie = dynamic_cast<plat::spine::SkeletonAnimation*>(of_story_node(story_movie, kMovieName));
         if (movie && tool->getParent()) {
             if (std::optional<Vec2> bone = movie->getBoneWorldPosition("bone_tool_pos_to"))
                 target = tool->getParent()->convertToNodeSpace(*bone);
@@ -240,7 +249,7 @@ void LayerGame::of_little_story_succ_use_tool() {
 void LayerGame::of_little_story_succ_use_tool_post() {
     PUI::of_find_by_name_set_visible(this, kSnowName, false);
     const Ending end = ending(chapter());
-    play(dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(this, kMovieName)), end.acts);
+    play(dynamic_cast<plat::spine::SkeletonAnimation*>(of_story_node(story_movie, kMovieName)), end.acts);
     if (!end.sound.empty()) g->play_sound(end.sound);
     runAction(plat::Sequence::create(plat::DelayTime::create(end.wait), plat::CallFunc::create([this] {
                                          if (board_view) board_view->do_finish_dialog_show();

@@ -6,6 +6,8 @@
 #include "game/PanelFinish.h"
 #include "common/PUI.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Ref.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "support/Skeletons.h"
 
@@ -52,6 +54,25 @@ TEST_F(SceneTest, TheFireChapterMovesOnAtNinetyAndEightyPercentOfItsMoves) {
         EXPECT_EQ(layer->little_story_stage, stages[move - 1]);
         EXPECT_EQ(currentAct(findNode("spine_node_little_movie_gaming")).rfind(acts[move - 1], 0), 0u);
     }
+}
+
+// The ring that takes the budget is the one in the scene under that name,
+// not the one the layout made once it has gone.
+TEST_F(SceneTest, ARingPutInPlaceOfTheFirstTakesTheBudget) {
+    play(story(20, "[target_s0]99[target_s0]"));
+    plat::Node* first = findNode("radial_bar_little_story_left");
+    ASSERT_NE(first, nullptr);
+    plat::Node* parent = first->getParent();
+    plat::RefPtr<plat::Node> gone(first);
+    first->removeFromParent();
+    plat::ProgressTimer* second = plat::ProgressTimer::create(plat::Sprite::create());
+    second->setName("radial_bar_little_story_left");
+    second->setPercentage(100);
+    parent->addChild(second, 1);
+    ASSERT_TRUE(hint());
+    ASSERT_TRUE(settle());
+    EXPECT_FLOAT_EQ(second->getPercentage(), 95);
+    EXPECT_FLOAT_EQ(dynamic_cast<plat::ProgressTimer*>(gone.get())->getPercentage(), 100);
 }
 
 TEST_F(SceneTest, AWonLittleStoryWaitsForTheTapThenPlaysItsEndingBeforeTheResult) {
