@@ -41,7 +41,9 @@ const char* const kOwnLayouts[] = {kLayout, "csb/csb_ui_1080/node_magic_gaming.c
 // The screens that follow the first level scene of the process, read while
 // its level is played: the goal panel, the start dialog with its home bar,
 // the result with its award, the timed start, the map with its task list,
-// and the baby's task list a level start may show.
+// and the baby's task list a level start may show; then the layouts those
+// screens and the ones they lead to read on first use (a parse each of up
+// to a fifth of a frame).
 const char* const kReadAhead[] = {"csb/csb_ui_1080/panel_target.csb",
                                   "csb/csb_ui_1080/dialog_succ.csb",
                                   "csb/csb_ui_1080/dialog_selectmagic.csb",
@@ -51,7 +53,49 @@ const char* const kReadAhead[] = {"csb/csb_ui_1080/panel_target.csb",
                                   "csb/csb_map/layer_map.csb",
                                   "csb/csb_ui_home/story_task/layer_story_task.csb",
                                   DialogBabyTask::kLayout,
-                                  DialogBabyTask::kRowLayout};
+                                  DialogBabyTask::kRowLayout,
+                                  // the level's later effects and the result's video box
+                                  "csb/csb_effect1/effect_hecheng.csb",
+                                  "csb/csb_effect1/effect_lihe.csb",
+                                  "csb/csb_effect1/effect_same_exp.csb",
+                                  "csb/csb_effect1/effect_win_bonustime.csb",
+                                  "csb/csb_ui_1080/dialog_finish_show_video_box.csb",
+                                  "csb/csb_ui_1080/awardbox/node_effect_end_par.csb",
+                                  // the map scene: its overlay, the home bar, the room, the part and task lists
+                                  "csb/csb_ui_1080/effect_node_loading_new.csb",
+                                  "csb/csb_ui_1080/effect_node_money3_show1.csb",
+                                  "csb/csb_ui_1080/festival_collect/celebrate_christmas/node_christmas_progress.csb",
+                                  "csb/csb_ui_home/layer_part/layer_story.csb",
+                                  "csb/csb_ui_home/layer_part/node_part_click.csb",
+                                  "csb/csb_ui_home/teach/teach_area.csb",
+                                  "csb/csb_ui_home/story_task/node_task_headline.csb",
+                                  "csb/csb_ui_home/story_task/node_task_content.csb",
+                                  "csb/csb_effect1/effect_home_succ_add_task.csb",
+                                  "csb/csb_ui_1080/dialog_setting.csb",
+                                  "csb/csb_ui_home/layer_part/layer_room_menu.csb",
+                                  "csb/csb_ui_home/layer_part/node_room.csb",
+                                  "csb/csb_ui_home/layer_part/part_layer.csb",
+                                  "csb/csb_ui_baby_dressup/layer_baby_select.csb",
+                                  // the races, sales, key boxes, golden ticket, album and rating the map opens
+                                  "csb/csb_ui_1080/race/cup_rank_start.csb",
+                                  "csb/csb_ui_1080/race/cup_rank.csb",
+                                  "csb/csb_ui_1080/race/node_icon_race_continue_pass.csb",
+                                  "csb/csb_ui_1080/race/continue_pass_start.csb",
+                                  "csb/csb_ui_1080/race/continue_pass.csb",
+                                  "csb/csb_ui_1080/race/continue_pass_content.csb",
+                                  "csb/csb_ui_1080/effect_node_buy_loading.csb",
+                                  "csb/csb_ui_1080/dialog_buy_circussale.csb",
+                                  "csb/csb_ui_1080/dialog_buy_discount_2.csb",
+                                  "csb/csb_ui_1080/dialog_key_box_main.csb",
+                                  "csb/csb_ui_1080/key_box/panel_key_box_main.csb",
+                                  "csb/csb_ui_1080/key_box/effect_keybox_exp_one.csb",
+                                  "csb/csb_ui_home/node_effect/effect_coloured_ribbon.csb",
+                                  "csb/csb_ui_1080/golden_ticket/dialog_golden_ticket_pub.csb",
+                                  "csb/csb_ui_1080/golden_ticket/dialog_golden_ticket.csb",
+                                  "csb/csb_ui_1080/photo_collect/dialog_photocollect.csb",
+                                  "csb/csb_ui_1080/effect_node_photo_piece.csb",
+                                  "csb/csb_ui_1080/effect_node_photo_piece_duplicate.csb",
+                                  "csb/csb_ui_1080/dialog_rate.csb"};
 constexpr float kPreloadStep = 0.01f;
 constexpr size_t kSoundsPerStep = 5;
 
