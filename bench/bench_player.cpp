@@ -93,7 +93,9 @@ void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // the heavy frames' instructions can be read exactly
 // (`callgrind_annotate` or the dump's "summary:" line; with
 // --separate-threads=yes the main thread's are the "-01" files). With
-// FW_BENCH_DUMP_FRAMES="A-B" the frames A to B are dumped whatever their time.
+// FW_BENCH_DUMP_FRAMES="A-B" the frames A to B are dumped whatever their time;
+// run with --instr-atstart=no, only those frames are instrumented, the run
+// up to them going at the uninstrumented pace.
 struct FrameDumps {
     double over = -1;
     uint64_t from = 1, to = 0;
@@ -119,6 +121,9 @@ struct FrameDumps {
             CALLGRIND_DUMP_STATS_AT(name.c_str());
         }
         CALLGRIND_ZERO_STATS;
+        // The next frame is frame + 1.
+        if (to >= from && frame + 1 == from) CALLGRIND_START_INSTRUMENTATION;
+        if (to >= from && frame == to) CALLGRIND_STOP_INSTRUMENTATION;
 #else
         (void)seconds, (void)frame, (void)in;
 #endif
@@ -158,6 +163,11 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     plat::host::DesktopRunner::RunOptions run;
     run.frames = 60ull * 60 * 60 * 2 * static_cast<uint64_t>(attempts) / 30;
     if (memory) reset_peak();
+    // Room for every frame's time, its pages touched now: a vector grown
+    // as it goes copies and faults in its pages within the frame whose time
+    // it adds (some 0.5 ms at frame 65536).
+    size_t timed_frames = 0;
+    if (each_frame) out.frame_seconds.assign(static_cast<size_t>(*run.frames) + 2, 0.0);
     const double start = thread_seconds();
     double frame_start = start;
     bool first = true;
@@ -185,7 +195,7 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
             (change ? out.longest_change : out.longest_steady).take(now - frame_start, frame);
             if (shown) ++out.scene_changes;
             if (each_frame) {
-                out.frame_seconds.push_back(now - frame_start);
+                if (timed_frames < out.frame_seconds.size()) out.frame_seconds[timed_frames++] = now - frame_start;
                 if (now - frame_start > 0.3e-3) out.frame_in[frame] = scene_layers();
             }
         }
@@ -201,6 +211,7 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
     };
     out.frames = run_player(player, run);
     out.cpu_seconds = thread_seconds() - start;
+    if (each_frame) out.frame_seconds.resize(timed_frames);
     out.attempts = player.levels_played();
     out.won = player.levels_won();
     if (!player.done()) out.stuck = "the player stopped: " + player.stuck();
