@@ -45,8 +45,11 @@ void finger(LayerGame* layer, const plat::Vec2& from, const plat::Vec2& to) {
 }
 
 // Plays a sample level to its result in the level scene with the board's own
-// hints, 1/60 s a frame; a lost level declines the continue.
-void BM_PlayLevelToTheEnd(benchmark::State& state) {
+// hints, 1/60 s a frame; a lost level declines the continue. With `cpu_frames`
+// each frame is also timed by this thread's CPU clock, which the machine's
+// other loads do not stretch; a read costs about 2 us, as much as a frame, so
+// the simulated rate is read from the plain run.
+void play_level_to_the_end(benchmark::State& state, bool cpu_frames) {
     plat::setLogQuiet(true);
     auto* fu = plat::FileUtils::getInstance();
     const std::vector<std::string> saved_paths = fu->getSearchPaths();
@@ -63,9 +66,7 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     double longest_play = 0;  // frames before the result is recorded (and saved)
     double booking = 0;       // the frame that records the win and writes the saves
     double longest_at = 0;    // when the longest frame came, seconds into the level
-    // The same by this thread's CPU time, which the machine's other loads
-    // do not stretch.
-    double longest_cpu = 0;
+    double longest_cpu = 0;  // the same by CPU time, when asked for
     double longest_play_cpu = 0;
     int64_t frames = 0;
     int64_t moves = 0;
@@ -111,9 +112,9 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
                     layer->doDialogAction(offer, continue_declined);
             const bool recorded = view->is_finish_dialog_shown;
             const auto t0 = std::chrono::steady_clock::now();
-            const double cpu0 = thread_seconds();
+            const double cpu0 = cpu_frames ? thread_seconds() : 0;
             director->mainLoop(kFrame);
-            const double cpu = thread_seconds() - cpu0;
+            const double cpu = cpu_frames ? thread_seconds() - cpu0 : 0;
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             longest_cpu = std::max(longest_cpu, cpu);
             if (!view->is_finish_dialog_shown) longest_play_cpu = std::max(longest_play_cpu, cpu);
@@ -135,8 +136,10 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     state.counters["longest_frame_ms"] = longest * 1000;
     state.counters["longest_play_frame_ms"] = longest_play * 1000;
     state.counters["booking_frame_ms"] = booking * 1000;
-    state.counters["longest_frame_cpu_ms"] = longest_cpu * 1000;
-    state.counters["longest_play_frame_cpu_ms"] = longest_play_cpu * 1000;
+    if (cpu_frames) {
+        state.counters["longest_frame_cpu_ms"] = longest_cpu * 1000;
+        state.counters["longest_play_frame_cpu_ms"] = longest_play_cpu * 1000;
+    }
     state.counters["longest_frame_at_s"] = longest_at;
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
@@ -149,6 +152,11 @@ void BM_PlayLevelToTheEnd(benchmark::State& state) {
     fs::remove_all(dir, ec);
     plat::setLogQuiet(false);
 }
+
+void BM_PlayLevelToTheEnd(benchmark::State& state) { play_level_to_the_end(state, false); }
 BENCHMARK(BM_PlayLevelToTheEnd)->Unit(benchmark::kMillisecond);
+
+void BM_PlayLevelFramesByCpu(benchmark::State& state) { play_level_to_the_end(state, true); }
+BENCHMARK(BM_PlayLevelFramesByCpu)->Unit(benchmark::kMillisecond);
 
 }  // namespace
