@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "boardview/SpriteReduz.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -111,5 +112,32 @@ void BM_ActionManagerFrame(benchmark::State& state) {
     Director::getInstance()->reset();
 }
 BENCHMARK(BM_ActionManagerFrame)->Unit(benchmark::kMicrosecond);
+
+// A board of 81 piece sprites landing together, again every 40 frames (a
+// landing lasts 34): making, stepping and freeing the board's landing
+// action. One iteration is one frame of the manager.
+void BM_PieceLandingFrame(benchmark::State& state) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->applyPendingScene();
+    std::vector<SpriteReduz*> pieces;
+    for (int i = 0; i < 81; ++i) {
+        SpriteReduz* s = SpriteReduz::createWithSpriteFrameName("bench_piece.png", nullptr);
+        s->setPosition(static_cast<float>(i % 9) * 80, static_cast<float>(i / 9) * 80);
+        scene->addChild(s);
+        pieces.push_back(s);
+    }
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 40 == 0)
+            for (SpriteReduz* s : pieces) s->runAction(s->get_land_action(s->getPosition()));
+        manager->update(1.0f / 60);
+        AutoreleasePool::getInstance()->clear();
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Director::getInstance()->reset();
+}
+BENCHMARK(BM_PieceLandingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -233,7 +233,7 @@ namespace {
 // a scale and a move it replaces took eighteen, with the same values at every
 // frame: the same times, the same sums, each leg's start read as it begins,
 // and a move by something else during a leg carried along as a move does.
-class LandAction : public plat::ActionInterval {
+class LandAction final : public plat::ActionInterval {
 public:
     enum Ease { kLinear, kSineOut, kSineInOut };
     struct Leg {
@@ -258,14 +258,16 @@ public:
 
     void startWithTarget(plat::Node* target) override {
         ActionInterval::startWithTarget(target);
+        sprite_ = dynamic_cast<SpriteReduz*>(target);
         current_ = 0;
         started_ = false;
     }
 
-    void step(float dt) override {
+    bool step(float dt) override {
         elapsed_ += dt;
         const bool end = elapsed_ + kEps >= duration_;
         advance(end ? duration_ : elapsed_, end);
+        return end;  // nothing here calls back
     }
 
     void update(float t) override { advance(static_cast<double>(t) * duration_, t == 1.0f); }
@@ -306,7 +308,7 @@ private:
         leg_done_ = false;
     }
 
-    // As an easing hands its action the eased time.
+    // As an easing hands its action the eased time (never below 0 here).
     void ease_leg(float t) {
         const Ease ease = legs_[current_].ease;
         if (ease == kLinear) return run_leg(t);
@@ -315,28 +317,41 @@ private:
         run_leg(ease == kSineOut ? std::sin(t * kPi / 2) : -0.5f * (std::cos(kPi * t) - 1.0f));
     }
 
-    // As a spawn of the scale and the move, both as long as the leg, runs them.
+    // As a spawn of the scale and the move, both as long as the leg, runs
+    // them: each gets t back from t * seconds / seconds (exact for floats in
+    // doubles), 1 at the end.
     void run_leg(float t) {
         if (leg_done_) return;
         const Leg& leg = legs_[current_];
-        const double d = leg.seconds;
-        const bool finish = t == 1.0f || d <= 0;
-        const double time = static_cast<double>(t) * leg.seconds;
-        const float u = finish ? 1.0f : static_cast<float>(std::max(0.0, time / d));
+        const bool finish = t == 1.0f || leg.seconds <= 0;
+        const float u = finish ? 1.0f : t;
         leg_done_ = finish;
-        target_->setScaleX(lerp(scale_from_.x, leg.sx, u));
-        target_->setScaleY(lerp(scale_from_.y, leg.sy, u));
-        start_ += target_->getPosition() - previous_;
+        const float sx = lerp(scale_from_.x, leg.sx, u), sy = lerp(scale_from_.y, leg.sy, u);
+        // A piece sprite's setters are the node's own: no virtual calls.
+        if (sprite_) {
+            sprite_->setScale(sx, sy);
+            sprite_->setPosition(leg_position(sprite_->getPosition(), leg, u));
+        } else {
+            target_->setScaleX(sx);
+            target_->setScaleY(sy);
+            target_->setPosition(leg_position(target_->getPosition(), leg, u));
+        }
+    }
+
+    // The move's new position, carrying along a move by something else.
+    Vec2 leg_position(const Vec2& current, const Leg& leg, float u) {
+        start_ += current - previous_;
         Vec2 p = start_ + delta_ * u;
         if (u == 1.0f && start_ == origin_) p = leg.to;
-        target_->setPosition(p);
         previous_ = p;
+        return p;
     }
 
     static float lerp(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 
     Leg legs_[kLegs] = {};
     double starts_[kLegs] = {};
+    SpriteReduz* sprite_ = nullptr;  // the target, when it is a piece sprite
     size_t current_ = 0;
     bool started_ = false;
     bool leg_done_ = false;

@@ -44,7 +44,7 @@ private:
 // occupied cell and moves the pointer as the piece moves in the model. It
 // carries the piece it was made for, its move flags, the state of its
 // per-frame fall and the tags of the actions it started.
-class SpriteReduz : public SpriteBoard {
+class SpriteReduz final : public SpriteBoard {
 public:
     // Action tags.
     static constexpr int kTagJump = 10001;

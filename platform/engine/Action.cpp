@@ -101,7 +101,7 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0;
 }
 
-void ActionInterval::step(float dt) {
+bool ActionInterval::step(float dt) {
     elapsed_ += dt;
     float t = 1.0f;
     if (duration_ > TIME_EPSILON) {
@@ -109,18 +109,18 @@ void ActionInterval::step(float dt) {
         if (elapsed_ + TIME_EPSILON >= duration_) t = 1.0f;
     }
     update(std::max(0.0f, std::min(1.0f, t)));
+    return isDone();
 }
-
-bool ActionInterval::isDone() const { return elapsed_ + TIME_EPSILON >= duration_; }
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     done_ = false;
 }
 
-void ActionInstant::step(float) {
+bool ActionInstant::step(float) {
     done_ = true;
     update(1.0f);
+    return isDone();
 }
 
 ActionManager::ActionManager() = default;
@@ -362,8 +362,8 @@ void ActionManager::update(float dt) {
         for (size_t j = 0; j < n; ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
-            a->step(dt);
-            if (e->actions[j] == a && a->isDone()) detach(e, j);
+            // Unless the step removed it.
+            if (a->step(dt) && e->actions[j] == a) detach(e, j);
             if (e->paused) break;
         }
     }

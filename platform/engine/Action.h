@@ -27,7 +27,8 @@ public:
 
     virtual void startWithTarget(Node* target);
     virtual void stop();
-    virtual void step(float dt) = 0;
+    // Returns what isDone() says after the step (the manager asks no more).
+    virtual bool step(float dt) = 0;
     // t in [0, 1] for timed actions.
     virtual void update(float t) { (void)t; }
     virtual bool isDone() const { return true; }
@@ -69,8 +70,8 @@ class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override;
+    bool step(float dt) override;
+    bool isDone() const override { return elapsed_ + TIME_EPSILON >= duration_; }
     float getElapsed() const { return static_cast<float>(elapsed_); }
     ActionInterval* clone() const override { return nullptr; }
     ActionInterval* reverse() const override { return nullptr; }
@@ -83,7 +84,7 @@ protected:
 class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override { return done_; }
     ActionInstant* clone() const override { return nullptr; }
     ActionInstant* reverse() const override { return nullptr; }

@@ -221,7 +221,12 @@ void ActionTimeline::reachEnd() {
     }
 }
 
-void ActionTimeline::step(float dt) {
+bool ActionTimeline::step(float dt) {
+    playOn(dt);
+    return false;
+}
+
+void ActionTimeline::playOn(float dt) {
     if (!playing_ || !target_) return;
     RefPtr<ActionTimeline> keep(this);
     const unsigned gen = generation_;

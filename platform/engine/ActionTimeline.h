@@ -106,7 +106,7 @@ public:
 
     // Action.
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override { return false; }
     // The same key frames and animations, unstarted, without callbacks.
     ActionTimeline* clone() const override;
@@ -124,6 +124,8 @@ private:
     explicit ActionTimeline(std::shared_ptr<Data> data) : data_(std::move(data)) {}
     Data* data();  // copy-on-write: clones share until one of them is changed
     void moveTo(int start, int end, bool loop, bool playing);
+    // A step's work: moves the playhead by dt.
+    void playOn(float dt);
     // Returns false when a callback restarted, paused or stopped the timeline.
     bool fireEvents(int frame);
     void reachEnd();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Actions.h"
 #include "engine/Node.h"
@@ -33,6 +34,7 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 }
 
 constexpr double kEps = Action::TIME_EPSILON;
+constexpr double kNever = -std::numeric_limits<double>::infinity();
 
 // Copies of every action, or nothing when one cannot be copied.
 template <class List>
@@ -68,6 +70,7 @@ bool Sequence::init(FiniteTimeAction* const* actions, size_t count) {
     for (FiniteTimeAction* a : actions_) a->release();
     actions_.clear();
     starts_.clear();
+    fast_until_ = kNever;
     actions_.reserve(count);
     starts_.reserve(count);
     double t = 0;
@@ -87,10 +90,12 @@ void Sequence::startWithTarget(Node* target) {
     ++run_;
     current_ = 0;
     current_started_ = false;
+    fast_until_ = kNever;
 }
 
 void Sequence::stop() {
     ++run_;
+    fast_until_ = kNever;
     if (current_started_ && current_ < actions_.size()) {
         current_started_ = false;
         actions_[current_]->stop();
@@ -98,25 +103,20 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::step(float dt) {
+bool Sequence::step(float dt) {
     elapsed_ += dt;
     const double time = elapsed_;
-    const bool end = time + kEps >= duration_;
     // Most frames fall inside the running timed action: it only moves on
-    // (as advance() would move it).
-    if (!end && current_started_ && target_) {
-        FiniteTimeAction* a = actions_[current_];
-        const double start = starts_[current_];
-        const double d = a->getDuration();
-        const bool last = current_ + 1 == actions_.size();
-        if (d > 0 && (last || time + kEps < start + d)) {
-            if (a->isIdle()) return;
-            const double local = std::max(0.0, (time - start) / d);
-            a->update(static_cast<float>(last ? local : std::min(1.0, local)));
-            return;
-        }
+    // (as advance() would move it), and a wait does nothing.
+    if (time + kEps < fast_until_ && target_) {
+        if (fast_idle_) return false;
+        const double local = std::max(0.0, (time - fast_start_) / fast_length_);
+        actions_[current_]->update(static_cast<float>(fast_last_ ? local : std::min(1.0, local)));
+        return ActionInterval::isDone();
     }
+    const bool end = time + kEps >= duration_;
     advance(end ? duration_ : time, end);
+    return ActionInterval::isDone();
 }
 
 void Sequence::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
@@ -124,6 +124,7 @@ void Sequence::update(float t) { advance(static_cast<double>(t) * duration_, t =
 // Out of line: step() stays small for its common frame.
 __attribute__((noinline)) void Sequence::advance(double time, bool end) {
     const unsigned run = run_;
+    fast_until_ = kNever;
     while (current_ < actions_.size() && target_) {
         FiniteTimeAction* a = actions_[current_];
         if (!current_started_) {
@@ -146,7 +147,14 @@ __attribute__((noinline)) void Sequence::advance(double time, bool end) {
             if (run != run_) return;
             continue;
         }
-        if (d <= 0 || a->isIdle()) return;  // an instant not reached yet (eased time went back), or a wait
+        if (d <= 0) return;  // an instant not reached yet (eased time went back)
+        // Until the sequence or this action ends, steps only move it on.
+        fast_until_ = last ? static_cast<double>(duration_) : std::min(static_cast<double>(duration_), start + d);
+        fast_start_ = start;
+        fast_length_ = d;
+        fast_last_ = last;
+        fast_idle_ = a->isIdle();
+        if (fast_idle_) return;  // a wait
         double local = std::max(0.0, (time - start) / d);
         a->update(static_cast<float>(last ? local : std::min(1.0, local)));
         return;
@@ -212,10 +220,11 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::step(float dt) {
+bool Spawn::step(float dt) {
     elapsed_ += dt;
     bool end = elapsed_ + kEps >= duration_;
     advance(end ? duration_ : elapsed_, end);
+    return ActionInterval::isDone();
 }
 
 void Spawn::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
@@ -289,10 +298,11 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
-void Repeat::step(float dt) {
+bool Repeat::step(float dt) {
     elapsed_ += dt;
     bool end = elapsed_ + kEps >= duration_;
     advance(end ? duration_ : elapsed_, end);
+    return ActionInterval::isDone();
 }
 
 void Repeat::update(float t) { advance(static_cast<double>(t) * duration_, t == 1.0f); }
@@ -366,26 +376,27 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-void RepeatForever::step(float dt) {
+bool RepeatForever::step(float dt) {
     const unsigned run = run_;
     const double d = inner_->getDuration();
     cycle_time_ += dt;
-    inner_->step(dt);
-    if (run != run_) return;
-    while (target_ && inner_->isDone()) {
+    bool inner_done = inner_->step(dt);
+    if (run != run_) return false;
+    while (target_ && inner_done) {
         inner_->stop();
-        if (run != run_) return;
+        if (run != run_) return false;
         inner_->startWithTarget(target_);
-        if (run != run_) return;
+        if (run != run_) return false;
         if (d <= kEps) {
             cycle_time_ = 0;
-            return;
+            return false;
         }
         // The rest of this frame belongs to the next repetition.
         cycle_time_ -= d;
-        inner_->step(static_cast<float>(cycle_time_));
-        if (run != run_) return;
+        inner_done = inner_->step(static_cast<float>(cycle_time_));
+        if (run != run_) return false;
     }
+    return false;
 }
 
 RepeatForever* RepeatForever::clone() const {

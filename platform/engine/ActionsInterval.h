@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "engine/Action.h"
@@ -35,7 +36,7 @@ public:
     bool init(FiniteTimeAction* const* actions, size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     void update(float t) override;
     Sequence* clone() const override;
     const SmallVector<FiniteTimeAction*, 6>& getActions() const { return actions_; }
@@ -49,6 +50,14 @@ protected:
     size_t current_ = 0;
     bool current_started_ = false;
     unsigned run_ = 0;  // changes when started or stopped; ends a loop a callback interrupted
+    // Set where advance() leaves the current action running: until a step's
+    // time (plus the epsilon) reaches fast_until_, it is the running timed
+    // action's own time (from fast_start_, fast_length_ long) or, for a wait,
+    // nothing at all. Cleared whenever the current action may change.
+    double fast_until_ = -std::numeric_limits<double>::infinity();
+    double fast_start_ = 0, fast_length_ = 0;
+    bool fast_last_ = false;
+    bool fast_idle_ = false;
 };
 
 // Runs its actions together; it lasts as long as the longest.
@@ -69,7 +78,7 @@ public:
     bool init(FiniteTimeAction* const* actions, size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     void update(float t) override;
     Spawn* clone() const override;
 
@@ -91,7 +100,7 @@ public:
     bool initWithAction(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     void update(float t) override;
     Repeat* clone() const override;
     FiniteTimeAction* getInnerAction() const { return inner_; }
@@ -119,7 +128,7 @@ public:
     bool initWithAction(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     ActionInterval* getInnerAction() const { return inner_; }

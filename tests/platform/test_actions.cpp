@@ -332,6 +332,37 @@ TEST_F(ActionsTest, CallbackMayRunNewActionsAndRestartItsOwnSequence) {
     seq.reset();
 }
 
+// Stopped inside one of its moves and run again, a sequence starts over from
+// its first action and from where the node was left.
+TEST_F(ActionsTest, SequenceStoppedMidwayAndRunAgainStartsOver) {
+    struct Case {
+        int stop_frame;
+        Vec2 left, half, end;  // where the node is at the stop, 30 and 60 frames after the run again
+    };
+    const Case cases[] = {
+        {15, Vec2(15, 0), Vec2(45, 0), Vec2(45, 30)},   // in the first move
+        {45, Vec2(30, 15), Vec2(60, 15), Vec2(60, 45)},  // in the second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop_frame);
+        Node* n = addNode();
+        RefPtr<Sequence> seq = Sequence::create(MoveBy::create(0.5f, Vec2(30, 0)), MoveBy::create(0.5f, Vec2(0, 30)));
+        n->runAction(seq.get());
+        frames(c.stop_frame);
+        n->stopAction(seq.get());
+        EXPECT_NEAR(n->getPositionX(), c.left.x, 1e-3);
+        EXPECT_NEAR(n->getPositionY(), c.left.y, 1e-3);
+        n->runAction(seq.get());
+        frames(30);
+        EXPECT_NEAR(n->getPositionX(), c.half.x, 1e-3);
+        EXPECT_NEAR(n->getPositionY(), c.half.y, 1e-3);
+        frames(30);
+        EXPECT_NEAR(n->getPositionX(), c.end.x, 1e-3);
+        EXPECT_NEAR(n->getPositionY(), c.end.y, 1e-3);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
 // One callback changes three other nodes' actions in its frame: nodes later
 // in the manager's order get their new actions from the next frame on, a
 // node left without actions is let go, and what was not stopped runs on.
