@@ -116,8 +116,9 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return local_z_; }
-    // Depth-first pre-order search of the subtree (this node first). A node
-    // searched often while its subtree stays the same answers from an index.
+    // Depth-first pre-order search of the subtree (this node first). A name
+    // held by few nodes is found from the list of its holders; one held by
+    // many, in a subtree searched often while it stays the same, from an index.
     Node* findByName(const std::string& name);
     // Visits the subtree in pre-order; the callback returns false to stop.
     bool walk(const std::function<bool(Node*)>& visit);
