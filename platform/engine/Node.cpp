@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -117,100 +116,83 @@ std::vector<Node*> Node::NameIndex::order;
 
 namespace {
 
-// The hash the list of holders files a name under, eight bytes a step.
-size_t holderHash(const std::string& text) {
-    constexpr uint64_t kMul = 0xff51afd7ed558ccdULL;
-    uint64_t h = 0x9e3779b97f4a7c15ULL ^ text.size();
-    const char* p = text.data();
-    size_t n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 32;
-    }
-    if (n) {
-        uint64_t w = 0;
-        for (size_t i = 0; i < n; ++i) w |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-        h = (h ^ w) * kMul;
-        h ^= h >> 32;
-    }
-    h *= kMul;
-    return static_cast<size_t>(h ^ (h >> 29));
-}
+constexpr uint32_t kNoHolder = ~uint32_t{0};
 
 // Every named node with the hash of its name, so that a search for a name
 // looks at the nodes holding it rather than at the whole subtree. A node is
-// in it from its naming to its rename or end. An open-addressed table of the
-// names' hashes, each with the chain of its holders, newest first; a name no
-// longer held keeps its slot until the table is next rebuilt.
+// in it from its naming to its rename or end, and keeps its own entry, so
+// that it leaves without a look-up. An open-addressed table of the names'
+// hashes, each with the chain of its holders, newest first; a name no longer
+// held keeps its slot until the table is next rebuilt.
 class NameHolders {
 public:
-    void add(Node* n, size_t hash) {
-        Name* name = findName(hash);
-        if (!name) {
+    // Lists n under hash; the entry is n's until it is removed.
+    uint32_t add(Node* n, size_t hash) {
+        uint32_t slot = findName(hash);
+        if (slot == kNoHolder) {
             if ((names_used_ + 1) * 2 > names_.size()) rebuild();
             size_t i = hash & mask_;
             while (names_[i].taken) i = (i + 1) & mask_;
-            name = &names_[i];
-            name->hash = hash;
-            name->taken = true;
+            names_[i].hash = hash;
+            names_[i].taken = true;
             ++names_used_;
+            slot = static_cast<uint32_t>(i);
         }
         uint32_t e;
-        if (free_ != kNone) {
+        if (free_ != kNoHolder) {
             e = free_;
             free_ = holders_[e].next;
         } else {
             e = static_cast<uint32_t>(holders_.size());
             holders_.push_back(Holder{});
         }
-        holders_[e] = Holder{n, name->count ? name->first : kNone};
-        name->first = e;
-        ++name->count;
+        Name& name = names_[slot];
+        holders_[e] = Holder{n, kNoHolder, name.first, slot};
+        if (name.first != kNoHolder) holders_[name.first].prev = e;
+        name.first = e;
+        ++name.count;
+        return e;
     }
-    void remove(Node* n, size_t hash) {
-        Name* name = findName(hash);
-        if (!name || !name->count) return;
-        for (uint32_t* link = &name->first; *link != kNone; link = &holders_[*link].next) {
-            const uint32_t e = *link;
-            if (holders_[e].node != n) continue;
-            *link = holders_[e].next;
-            holders_[e] = Holder{nullptr, free_};
-            free_ = e;
-            --name->count;
-            return;
-        }
+    void remove(uint32_t e) {
+        Holder& h = holders_[e];
+        Name& name = names_[h.slot];
+        if (h.prev != kNoHolder) holders_[h.prev].next = h.next;
+        else name.first = h.next;
+        if (h.next != kNoHolder) holders_[h.next].prev = h.prev;
+        --name.count;
+        h = Holder{nullptr, kNoHolder, free_, kNoHolder};
+        free_ = e;
     }
     // The holders of the hash, newest first, when there are at most `most`;
     // false (and nothing visited) when there are more.
     template <class Visit>
     bool each(size_t hash, size_t most, Visit&& visit) const {
-        const Name* name = const_cast<NameHolders*>(this)->findName(hash);
-        if (!name) return true;
-        if (name->count > most) return false;
-        for (uint32_t e = name->count ? name->first : kNone; e != kNone; e = holders_[e].next) visit(holders_[e].node);
+        const uint32_t slot = findName(hash);
+        if (slot == kNoHolder) return true;
+        const Name& name = names_[slot];
+        if (name.count > most) return false;
+        for (uint32_t e = name.first; e != kNoHolder; e = holders_[e].next) visit(holders_[e].node);
         return true;
     }
 
 private:
-    static constexpr uint32_t kNone = ~uint32_t{0};
     struct Name {
         size_t hash = 0;
-        uint32_t first = kNone;
+        uint32_t first = kNoHolder;  // kNoHolder while count is 0
         uint32_t count = 0;
         bool taken = false;  // by a name, held or not
     };
     struct Holder {
         Node* node;
-        uint32_t next;
+        uint32_t prev, next;  // in the chain of the name; next links the free entries
+        uint32_t slot;        // the name's, kept up by rebuild()
     };
-    Name* findName(size_t hash) {
-        if (names_.empty()) return nullptr;
+    uint32_t findName(size_t hash) const {
+        if (names_.empty()) return kNoHolder;
         for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            Name& name = names_[i];
-            if (!name.taken) return nullptr;
-            if (name.hash == hash) return &name;
+            const Name& name = names_[i];
+            if (!name.taken) return kNoHolder;
+            if (name.hash == hash) return static_cast<uint32_t>(i);
         }
     }
     // Drops the names no longer held and makes room for as many again.
@@ -229,13 +211,14 @@ private:
             while (names_[i].taken) i = (i + 1) & mask_;
             names_[i] = name;
             ++names_used_;
+            for (uint32_t e = name.first; e != kNoHolder; e = holders_[e].next) holders_[e].slot = static_cast<uint32_t>(i);
         }
     }
     std::vector<Name> names_;
     size_t mask_ = 0;
     size_t names_used_ = 0;  // slots taken, held or not
     std::vector<Holder> holders_;
-    uint32_t free_ = kNone;  // the first free holder entry
+    uint32_t free_ = kNoHolder;  // the first free holder entry
 };
 
 // Never destroyed: nodes may outlive the statics.
@@ -266,14 +249,14 @@ void Node::subtreeChanged() {
 }
 
 void Node::NameIndex::forget(Node* n) {
-    const std::string& name = n->getName();
-    if (!name.empty()) nameHolders().remove(n, holderHash(name));
+    if (n->name_holder_ == kNoHolder) return;
+    nameHolders().remove(n->name_holder_);
+    n->name_holder_ = kNoHolder;
 }
 
 void Node::NameIndex::renamed(Node* n) {
     n->name_hashed_ = false;
-    const std::string& name = n->getName();
-    if (!name.empty()) nameHolders().add(n, holderHash(name));
+    if (!n->getName().empty()) n->name_holder_ = nameHolders().add(n, n->nameHash());
     n->subtreeChanged();
     treeChanged();
 }
@@ -556,7 +539,7 @@ Node* Node::findByName(const std::string& name) {
     if (name.empty()) return NameIndex::search(this, name);
     Node* best = nullptr;
     unsigned best_depth = 0;
-    const bool few = nameHolders().each(holderHash(name), kFewHolders, [&](Node* n) {
+    const bool few = nameHolders().each(NodeName::hashOf(name), kFewHolders, [&](Node* n) {
         unsigned depth = 0;
         const Node* p = n;
         for (; p && p != this; p = p->parent_) ++depth;

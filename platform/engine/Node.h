@@ -332,6 +332,7 @@ private:
     NodeName shared_name_;         // when set, the name (and name_ is empty)
     size_t name_hash_ = 0;         // of name_, while name_hashed_
     bool name_hashed_ = false;
+    uint32_t name_holder_ = ~uint32_t{0};  // its entry among the holders of its name, while named
 };
 
 // A scene is the root of a running tree; its content size is the visible size.
