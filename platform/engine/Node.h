@@ -325,6 +325,7 @@ private:
     uint64_t subtree_version_ = 0;         // the last change of this subtree
     uint64_t searched_version_ = 0;        // subtree_version_ at the last searches
     unsigned searches_ = 0;                // searches without an index at that version
+    uint32_t name_holder_ = ~uint32_t{0};  // its entry among the holders of its name, while named
     std::unique_ptr<NameIndex> name_index_;
     // The name's hash, worked out when first needed after a rename.
     size_t nameHash();
@@ -332,7 +333,6 @@ private:
     NodeName shared_name_;         // when set, the name (and name_ is empty)
     size_t name_hash_ = 0;         // of name_, while name_hashed_
     bool name_hashed_ = false;
-    uint32_t name_holder_ = ~uint32_t{0};  // its entry among the holders of its name, while named
 };
 
 // A scene is the root of a running tree; its content size is the visible size.
