@@ -16,6 +16,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/NodeCast.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -88,18 +89,19 @@ Node* create_movie(Node* parent, const std::string& path, float x, float y, int 
 
 float fit_scale(float wanted, float have) { return wanted > 0 && have > 0 ? wanted / have : 1.0f; }
 
+// Enabling a button or a menu changes only its look, never the tree, so the
+// children are walked in place; the casts answer by type from a cache.
 void set_buttons(Node* node, bool enabled) {
     if (!node) return;
-    if (auto* button = dynamic_cast<plat::ui::Button*>(node)) {
+    if (auto* button = plat::node_cast<plat::ui::Button>(node)) {
         button->setEnabled(enabled);
         return;
     }
-    if (auto* menu = dynamic_cast<plat::Menu*>(node)) {
+    if (auto* menu = plat::node_cast<plat::Menu>(node)) {
         menu->setEnabled(enabled);
         return;
     }
-    std::vector<Node*> children = node->getChildren();
-    for (Node* child : children) set_buttons(child, enabled);
+    for (Node* child : node->getChildren()) set_buttons(child, enabled);
 }
 
 void set_gray(Node* node, const char* vertex, const char* fragment) {

@@ -103,9 +103,131 @@ struct Node::NameIndex {
         return nullptr;
     }
     static std::vector<Node*> order;
+
+    // The node leaves the list of its name's holders / joins the one of its new name.
+    static void forget(Node* n);
+    static void renamed(Node* n);
+    // The first node of the name in pre-order, through the index once the
+    // subtree has been searched a few times unchanged.
+    static Node* search(Node* root, const std::string& name);
 };
 
 std::vector<Node*> Node::NameIndex::order;
+
+namespace {
+
+constexpr uint32_t kNoHolder = ~uint32_t{0};
+
+// Every named node with the hash of its name, so that a search for a name
+// looks at the nodes holding it rather than at the whole subtree. A node is
+// in it from its naming to its rename or end, and keeps its own entry, so
+// that it leaves without a look-up. An open-addressed table of the names'
+// hashes, each with the chain of its holders, newest first; a name no longer
+// held keeps its slot until the table is next rebuilt.
+class NameHolders {
+public:
+    // Lists n under hash; the entry is n's until it is removed.
+    uint32_t add(Node* n, size_t hash) {
+        uint32_t slot = findName(hash);
+        if (slot == kNoHolder) {
+            if ((names_used_ + 1) * 2 > names_.size()) rebuild();
+            size_t i = hash & mask_;
+            while (names_[i].taken) i = (i + 1) & mask_;
+            names_[i].hash = hash;
+            names_[i].taken = true;
+            ++names_used_;
+            slot = static_cast<uint32_t>(i);
+        }
+        uint32_t e;
+        if (free_ != kNoHolder) {
+            e = free_;
+            free_ = holders_[e].next;
+        } else {
+            e = static_cast<uint32_t>(holders_.size());
+            holders_.push_back(Holder{});
+        }
+        Name& name = names_[slot];
+        holders_[e] = Holder{n, kNoHolder, name.first, slot};
+        if (name.first != kNoHolder) holders_[name.first].prev = e;
+        name.first = e;
+        ++name.count;
+        return e;
+    }
+    void remove(uint32_t e) {
+        Holder& h = holders_[e];
+        Name& name = names_[h.slot];
+        if (h.prev != kNoHolder) holders_[h.prev].next = h.next;
+        else name.first = h.next;
+        if (h.next != kNoHolder) holders_[h.next].prev = h.prev;
+        --name.count;
+        h = Holder{nullptr, kNoHolder, free_, kNoHolder};
+        free_ = e;
+    }
+    // The holders of the hash, newest first, when there are at most `most`;
+    // false (and nothing visited) when there are more.
+    template <class Visit>
+    bool each(size_t hash, size_t most, Visit&& visit) const {
+        const uint32_t slot = findName(hash);
+        if (slot == kNoHolder) return true;
+        const Name& name = names_[slot];
+        if (name.count > most) return false;
+        for (uint32_t e = name.first; e != kNoHolder; e = holders_[e].next) visit(holders_[e].node);
+        return true;
+    }
+
+private:
+    struct Name {
+        size_t hash = 0;
+        uint32_t first = kNoHolder;  // kNoHolder while count is 0
+        uint32_t count = 0;
+        bool taken = false;  // by a name, held or not
+    };
+    struct Holder {
+        Node* node;
+        uint32_t prev, next;  // in the chain of the name; next links the free entries
+        uint32_t slot;        // the name's, kept up by rebuild()
+    };
+    uint32_t findName(size_t hash) const {
+        if (names_.empty()) return kNoHolder;
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Name& name = names_[i];
+            if (!name.taken) return kNoHolder;
+            if (name.hash == hash) return static_cast<uint32_t>(i);
+        }
+    }
+    // Drops the names no longer held and makes room for as many again.
+    void rebuild() {
+        size_t held = 0;
+        for (const Name& name : names_) held += name.count ? 1 : 0;
+        size_t capacity = 64;
+        while (capacity < (held + 1) * 4) capacity <<= 1;
+        std::vector<Name> old(capacity);
+        old.swap(names_);
+        mask_ = capacity - 1;
+        names_used_ = 0;
+        for (const Name& name : old) {
+            if (!name.count) continue;
+            size_t i = name.hash & mask_;
+            while (names_[i].taken) i = (i + 1) & mask_;
+            names_[i] = name;
+            ++names_used_;
+            for (uint32_t e = name.first; e != kNoHolder; e = holders_[e].next) holders_[e].slot = static_cast<uint32_t>(i);
+        }
+    }
+    std::vector<Name> names_;
+    size_t mask_ = 0;
+    size_t names_used_ = 0;  // slots taken, held or not
+    std::vector<Holder> holders_;
+    uint32_t free_ = kNoHolder;  // the first free holder entry
+};
+
+// Never destroyed: nodes may outlive the statics.
+NameHolders& nameHolders() {
+    static NameHolders* holders = new NameHolders();
+    return *holders;
+}
+
+}  // namespace
 
 const std::string& NodeName::empty() {
     static const std::string kEmpty;
@@ -126,22 +248,33 @@ void Node::subtreeChanged() {
     for (Node* n = this; n; n = n->parent_) n->subtree_version_ = v;
 }
 
+void Node::NameIndex::forget(Node* n) {
+    if (n->name_holder_ == kNoHolder) return;
+    nameHolders().remove(n->name_holder_);
+    n->name_holder_ = kNoHolder;
+}
+
+void Node::NameIndex::renamed(Node* n) {
+    n->name_hashed_ = false;
+    if (!n->getName().empty()) n->name_holder_ = nameHolders().add(n, n->nameHash());
+    n->subtreeChanged();
+    treeChanged();
+}
+
 void Node::setName(const std::string& n) {
     if (getName() == n) return;
+    NameIndex::forget(this);
     shared_name_ = NodeName();
     name_ = n;
-    name_hashed_ = false;
-    subtreeChanged();
-    treeChanged();
+    NameIndex::renamed(this);
 }
 
 void Node::setName(const NodeName& n) {
     if ((!n.isEmpty() && shared_name_.sameAs(n)) || getName() == n.str()) return;
+    NameIndex::forget(this);
     shared_name_ = n;
     name_.clear();
-    name_hashed_ = false;
-    subtreeChanged();
-    treeChanged();
+    NameIndex::renamed(this);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -231,6 +364,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    NameIndex::forget(this);
     treeChanged();
     if (listeners_below_) ++s_listener_order_version;
     for (Node* c : children_) {
@@ -371,17 +505,65 @@ void Node::sortAllChildren() {
     });
 }
 
+namespace {
+
+// Whether a comes before b in a pre-order walk of the subtree holding both,
+// a being depth_a and b depth_b levels below its root.
+bool comesBefore(const Node* a, unsigned depth_a, const Node* b, unsigned depth_b) {
+    for (; depth_a > depth_b; --depth_a) {
+        a = a->getParent();
+        if (a == b) return false;  // b holds a
+    }
+    for (; depth_b > depth_a; --depth_b) {
+        b = b->getParent();
+        if (b == a) return true;  // a holds b
+    }
+    while (a->getParent() != b->getParent()) {
+        a = a->getParent();
+        b = b->getParent();
+    }
+    for (const Node* c : a->getParent()->getChildren()) {
+        if (c == a) return true;
+        if (c == b) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Past this many holders of a name, the subtree is searched instead.
+constexpr size_t kFewHolders = 8;
+
 Node* Node::findByName(const std::string& name) {
-    if (name_index_ && name_index_->version == subtree_version_) return name_index_->find(name);
-    if (searched_version_ != subtree_version_) {
-        searched_version_ = subtree_version_;
-        searches_ = 0;
+    // Unnamed nodes are not listed.
+    if (name.empty()) return NameIndex::search(this, name);
+    Node* best = nullptr;
+    unsigned best_depth = 0;
+    const bool few = nameHolders().each(NodeName::hashOf(name), kFewHolders, [&](Node* n) {
+        unsigned depth = 0;
+        const Node* p = n;
+        for (; p && p != this; p = p->parent_) ++depth;
+        if (p && n->getName() == name && (!best || comesBefore(n, depth, best, best_depth))) {
+            best = n;
+            best_depth = depth;
+        }
+    });
+    // A name held by many is searched in the tree.
+    return few ? best : NameIndex::search(this, name);
+}
+
+Node* Node::NameIndex::search(Node* root, const std::string& name) {
+    std::unique_ptr<NameIndex>& index = root->name_index_;
+    if (index && index->version == root->subtree_version_) return index->find(name);
+    if (root->searched_version_ != root->subtree_version_) {
+        root->searched_version_ = root->subtree_version_;
+        root->searches_ = 0;
     }
     // A third search of an unchanged subtree builds the index.
-    if (++searches_ < 3) return walkByName(name);
-    if (!name_index_) name_index_.reset(new NameIndex());
-    name_index_->build(this);
-    return name_index_->find(name);
+    if (++root->searches_ < 3) return root->walkByName(name);
+    if (!index) index.reset(new NameIndex());
+    index->build(root);
+    return index->find(name);
 }
 
 Node* Node::walkByName(const std::string& name) {

@@ -116,8 +116,9 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return local_z_; }
-    // Depth-first pre-order search of the subtree (this node first). A node
-    // searched often while its subtree stays the same answers from an index.
+    // Depth-first pre-order search of the subtree (this node first). A name
+    // held by few nodes is found from the list of its holders; one held by
+    // many, in a subtree searched often while it stays the same, from an index.
     Node* findByName(const std::string& name);
     // Visits the subtree in pre-order; the callback returns false to stop.
     bool walk(const std::function<bool(Node*)>& visit);
@@ -324,6 +325,7 @@ private:
     uint64_t subtree_version_ = 0;         // the last change of this subtree
     uint64_t searched_version_ = 0;        // subtree_version_ at the last searches
     unsigned searches_ = 0;                // searches without an index at that version
+    uint32_t name_holder_ = ~uint32_t{0};  // its entry among the holders of its name, while named
     std::unique_ptr<NameIndex> name_index_;
     // The name's hash, worked out when first needed after a rename.
     size_t nameHash();

@@ -253,6 +253,109 @@ TEST_F(NodeTest, ASharedNameIsEachHoldersOwn) {
     EXPECT_EQ(kids[1]->getName(), "");
 }
 
+// The first node of a name in pre-order, by a plain walk.
+Node* firstInWalk(Node* root, const std::string& name) {
+    Node* found = nullptr;
+    root->walk([&](Node* n) {
+        if (n->getName() == name) found = n;
+        return !found;
+    });
+    return found;
+}
+
+// A search from any node finds what a plain walk of its subtree finds,
+// whether the name is held by one node, a few or many, at any depth, in any
+// branch, above or below another holder, or only outside the subtree.
+TEST_F(NodeTest, SearchesFindTheFirstHolderInPreOrderHoweverManyHoldTheName) {
+    // Names held by 1, 3 and 30 nodes, spread over a tree several levels deep
+    // with children added in an order their z orders shuffle.
+    const std::vector<std::string> names = {"solo", "few", "many", "other"};
+    Node* root = named("root");
+    scene_->addChild(root);
+    std::vector<Node*> nodes = {root};
+    int few = 0, many = 0;
+    for (int i = 1; i < 120; ++i) {
+        Node* parent = i > 3 ? nodes[static_cast<size_t>((i * 37) % (i - 1)) + 1] : root;
+        std::string name = "other";
+        if (i == 77) name = "solo";
+        else if (i % 40 == 5 && few < 3) name = "few", ++few;
+        else if (i % 4 == 2 && many < 30) name = "many", ++many;
+        Node* n = named(name, i);
+        parent->addChild(n, (i * 13) % 5 - 2);
+        nodes.push_back(n);
+    }
+    ASSERT_EQ(few, 3);
+    ASSERT_EQ(many, 30);
+    auto check = [&] {
+        for (Node* from : nodes)
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name + " from " + std::to_string(from->getTag()));
+                for (int i = 0; i < 3; ++i) ASSERT_EQ(from->findByName(name), firstInWalk(from, name));
+            }
+    };
+    check();
+    // A holder that holds another, moved in front of its siblings.
+    Node* first_few = firstInWalk(root, "few");
+    first_few->addChild(named("few", 500));
+    first_few->setLocalZOrder(-9);
+    check();
+    // A holder's branch taken out: searches from within it still find its holders.
+    Node* branch = nodes[5];
+    branch->retain();
+    branch->removeFromParent();
+    for (const std::string& name : names) EXPECT_EQ(branch->findByName(name), firstInWalk(branch, name));
+    root->addChild(branch, -3);
+    branch->release();
+    check();
+}
+
+// A node freed or renamed is no longer found by its name, however many
+// names have come and gone since; searches that meet its name elsewhere in
+// the tree never touch it once freed.
+TEST_F(NodeTest, ANameIsFoundOnlyWhileANodeHoldsIt) {
+    Node* root = named("root");
+    scene_->addChild(root);
+    Node* kept = named("kept", 1);
+    root->addChild(kept);
+    bool gone_freed = false, branch_freed = false;
+    root->addChild(Probe::create(&gone_freed, "gone"));
+    // A branch holding names that live on elsewhere, freed whole.
+    Node* branch = Probe::create(&branch_freed, "kept");
+    branch->addChild(named("gone"));
+    branch->addChild(named("after"));
+    root->addChild(branch, -1);
+    Node* renamed = named("before", 3);
+    root->addChild(renamed);
+    EXPECT_EQ(root->findByName("kept"), branch);
+    root->removeChildByName("gone");
+    root->removeChild(branch);
+    renamed->setName("after");
+    frames(1);
+    ASSERT_TRUE(gone_freed);
+    ASSERT_TRUE(branch_freed);
+    Node* elsewhere = named("gone", 4);
+    scene_->addChild(elsewhere);
+    EXPECT_EQ(root->findByName("gone"), nullptr);
+    EXPECT_EQ(scene_->findByName("gone"), elsewhere);
+    EXPECT_EQ(root->findByName("before"), nullptr);
+    EXPECT_EQ(root->findByName("after"), renamed);
+    EXPECT_EQ(root->findByName("kept"), kept);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Node*> passing;
+        for (int i = 0; i < 2000; ++i) {
+            passing.push_back(named("passing_" + std::to_string(round * 2000 + i)));
+            root->addChild(passing.back());
+        }
+        EXPECT_EQ(root->findByName("passing_" + std::to_string(round * 2000 + 1999)), passing.back());
+        for (Node* n : passing) root->removeChild(n);
+        frames(1);
+        EXPECT_EQ(root->findByName("passing_" + std::to_string(round * 2000)), nullptr);
+    }
+    EXPECT_EQ(root->findByName("kept"), kept);
+    EXPECT_EQ(root->findByName("after"), renamed);
+    EXPECT_EQ(scene_->findByName("gone"), elsewhere);
+}
+
 TEST_F(NodeTest, ChildrenKeepZOrderThenArrival) {
     Node* p = Node::create();
     for (auto [name, z] : std::vector<std::pair<std::string, int>>{{"m", 0}, {"hi", 5}, {"lo", -2}, {"m2", 0}}) {
