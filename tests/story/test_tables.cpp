@@ -141,6 +141,27 @@ TEST_F(TablesTest, TutorialStepsRoutesAndSpeechLinesLoadInFileOrder) {
     EXPECT_TRUE(story().of_get_speak_content("map_normal", "Amelia").empty());
 }
 
+TEST_F(TablesTest, ACopyOfTheManagerHoldsRecordsOfItsOwn) {
+    content().write("config/route_point_config.txt", R"([{"route_id":"r1","step_1":"1_2"}])");
+    content().write("map_config/map_story_speak.txt", R"([{"speak_id":"s1","role_name":"Amelia"}])");
+    content().write("map_config/tree_load.txt", R"([{"node_name":"n1"}])");
+    story().of_load_route_point_config();
+    story().of_load_map_speak_data();
+    story().of_load_tree_config();
+    StoryManager copy = story();
+    story().route_list[0]->step_1 = plat::Vec2(9, 9);
+    story().speak_list[0]->role_name = "Kitty";
+    story().tree_list[0]->node_name = "n2";
+    ASSERT_EQ(copy.route_list.size(), 1u);
+    EXPECT_EQ(copy.route_list[0]->step_1, plat::Vec2(1, 2));
+    EXPECT_EQ(copy.speak_list[0]->role_name, "Amelia");
+    EXPECT_EQ(copy.tree_list[0]->node_name, "n1");
+    // Assigning over a manager gives it copies as well.
+    copy = story();
+    story().route_list[0]->step_1 = plat::Vec2(3, 4);
+    EXPECT_EQ(copy.route_list[0]->step_1, plat::Vec2(9, 9));
+}
+
 TEST_F(TablesTest, TheNextClueIsTheFirstUnbuiltMapPartWhoseParagraphHasOne) {
     content().write("map_config/map_area_config.txt", R"([{"area_id":"map"}])");
     content().write("map_config/map_part_config.txt",
