@@ -7,9 +7,13 @@
 // back to the same text.
 #include <rapidjson/document.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -29,52 +33,97 @@ fuzz::MemoryDisk* g_disk = nullptr;
 // The asset the last input replaced, to be put back.
 size_t g_replaced = 0;
 bool g_any_replaced = false;
+// The full paths of the assets, made once.
+std::vector<std::string>* g_asset_paths = nullptr;
 
 void check(bool ok) { FUZZ_CHECK(ok); }
+
+using Loader = void (StoryManager::*)();
+
+// What the catalogue's code reads: the catalogue with its progress, then
+// the paragraphs (clues), the story triggers (a cloud restore marks them),
+// the smog zones and the festival.
+const Loader kCatalogueLoaders[] = {
+    &StoryManager::of_load_part_config1,    &StoryManager::of_load_map_story_data,
+    &StoryManager::of_load_story_data,      &StoryManager::of_story_event_list_load,
+    &StoryManager::of_load_map_smog_sprite, &StoryManager::of_load_activity_config,
+    &StoryManager::of_set_activity_part,
+};
+// The script tables as of_load_part_config2 reads them, by the first of its
+// parts that calls each loader. Parts of one sprite table share the text
+// the first of them reads, so a start is never between them.
+struct ScriptStart {
+    Loader loader;
+    size_t part;
+};
+const ScriptStart kScriptStarts[] = {
+    {&StoryManager::of_load_map_story_data, 0},   {&StoryManager::of_load_story_data, 1},
+    {&StoryManager::of_story_event_list_load, 2}, {&StoryManager::of_teach_config_load, 2},
+    {&StoryManager::of_load_route_point_config, 2}, {&StoryManager::of_load_map_speak_data, 3},
+    {&StoryManager::of_load_map_sprite, 4},       {&StoryManager::of_load_map_smog_sprite, 7},
+    {&StoryManager::of_story_event_load, 9},
+};
 
 struct File {
     const char* name;
     const char* text;
     bool save;  // in the writable directory, not an asset
-    // Read by the script loaders alone, whose records the catalogue's code
-    // never reads: an input that replaces it needs no catalogue, and one
-    // that replaces another file needs none of these loaders.
-    bool scripts_only = false;
+    // The first loader that reads it. An input that replaces the file runs
+    // the catalogue loaders when they read it, else the script loaders
+    // (whose records the catalogue's code never reads), from that loader
+    // on: what the loaders before it make of the other files is the same
+    // at every input, kept from the start.
+    Loader reader;
 };
 
 const File kFiles[] = {
-    {"map_config/map_area_config.txt", R"([{"area_id":"map","first_part_id":"a","part_number_1":2}])", false},
+    {"map_config/map_area_config.txt", R"([{"area_id":"map","first_part_id":"a","part_number_1":2}])", false,
+     &StoryManager::of_load_part_config1},
     {"map_config/map_part_config.txt",
      R"([{"area_id":"map","part_area_id":"a","part_id":"m1","part_unlock_area":"map_pool"},
          {"area_id":"map","part_area_id":"map_pool","part_id":"m2","part_is_buyed":true,
-          "action_builded_parameter":"p1"}])",
-     false},
-    {"map_config/map_skin_config.txt", R"([{"part_id":"m1","skin_id":"s0"},{"part_id":"m1","skin_id":"s1"}])", false},
-    {"story_config/area_config.txt", R"([{"area_id":"kitchen","first_part_id":"k","award_box_number":2,"part_number_1":1}])",
-     false},
+          "action_builded_parameter":"p1"}])", false,
+     &StoryManager::of_load_part_config1},
+    {"map_config/map_skin_config.txt", R"([{"part_id":"m1","skin_id":"s0"},{"part_id":"m1","skin_id":"s1"}])", false,
+     &StoryManager::of_load_part_config1},
+    {"story_config/area_config.txt", R"([{"area_id":"kitchen","first_part_id":"k","award_box_number":2,"part_number_1":1}])", false,
+     &StoryManager::of_load_part_config1},
     {"story_config/part_config.txt",
      R"([{"area_id":"kitchen","part_area_id":"k","part_id":"k1","part_link_id":"k2","part_link_type":"parent"},
-         {"area_id":"kitchen","part_area_id":"k","part_id":"k2","part_front_id":"k1"}])",
-     false},
-    {"story_config/skin_config.txt", R"([{"part_id":"k1","skin_id":"a","skin_link_id":"b"},{"part_id":"k2","skin_id":"b"}])",
-     false},
+         {"area_id":"kitchen","part_area_id":"k","part_id":"k2","part_front_id":"k1"}])", false,
+     &StoryManager::of_load_part_config1},
+    {"story_config/skin_config.txt", R"([{"part_id":"k1","skin_id":"a","skin_link_id":"b"},{"part_id":"k2","skin_id":"b"}])", false,
+     &StoryManager::of_load_part_config1},
     {"area_part_data.json",
-     R"({"area_data":[{"area_id":"kitchen","is_unlock_room":true,"part_data":[{"part_id":"k1","part_is_buyed":true,"part_skin_index":0}]}]})",
-     true},
-    {"map_config/map_story_paragraph.txt", R"([{"paragraph_id":"p1","paragraph_clue":"c"}])", false},
-    {"map_config/map_story_content.txt", R"([{"paragraph_id":"p1","en_story_content":"hi"}])", false},
+     R"({"area_data":[{"area_id":"kitchen","is_unlock_room":true,"part_data":[{"part_id":"k1","part_is_buyed":true,"part_skin_index":0}]}]})", true,
+     &StoryManager::of_load_part_config1},
+    {"map_config/map_story_paragraph.txt", R"([{"paragraph_id":"p1","paragraph_clue":"c"}])", false,
+     &StoryManager::of_load_map_story_data},
+    {"map_config/map_story_content.txt", R"([{"paragraph_id":"p1","en_story_content":"hi"}])", false,
+     &StoryManager::of_load_map_story_data},
     {"story_config/story_event_list.txt",
-     R"([{"event_id":"e1","trigger_type":"event_match_succ","trigger_parameter":"2"}])", false},
-    {"story_config/teach_config.txt", R"([{"teach_step_id":"teach_step_002","click_size_w":10}])", false, true},
-    {"config/route_point_config.txt", R"([{"route_id":"r","start_pos":"1_2"}])", false, true},
-    {"map_config/map_story_speak.txt", R"([{"speak_id":"s","role_name":"Amelia"}])", false, true},
-    {"story_event_list", "e1,1,\n", true},
-    {"story_event_data", "0,,7,p1,0,,\n", true, true},
-    {"story_config/activity_config.txt", R"([{"activity_id":"activity_Xmas","area_id":"kitchen"}])", false},
-    {"story_config/activity_part.txt", R"([{"activity_id":"activity_Xmas","part_id":"k1"}])", false},
-    {"story_config/activity_skin.txt", R"([{"part_id":"k1","skin_id":"x"}])", false},
-    {"activity_part_data.json", R"({"activity_data":[]})", true},
-    {"map_config/temp_map_smog_sprite.txt", "[node_map_pool_smog]\na.png,1,2,3,1,1,0,0,0,0,1,1\n[node_map_pool_smog]", false},
+     R"([{"event_id":"e1","trigger_type":"event_match_succ","trigger_parameter":"2"}])", false,
+     &StoryManager::of_story_event_list_load},
+    {"story_config/teach_config.txt", R"([{"teach_step_id":"teach_step_002","click_size_w":10}])", false,
+     &StoryManager::of_teach_config_load},
+    {"config/route_point_config.txt", R"([{"route_id":"r","start_pos":"1_2"}])", false,
+     &StoryManager::of_load_route_point_config},
+    {"map_config/map_story_speak.txt", R"([{"speak_id":"s","role_name":"Amelia"}])", false,
+     &StoryManager::of_load_map_speak_data},
+    {"story_event_list", "e1,1,\n", true,
+     &StoryManager::of_story_event_list_load},
+    {"story_event_data", "0,,7,p1,0,,\n", true,
+     &StoryManager::of_story_event_load},
+    {"story_config/activity_config.txt", R"([{"activity_id":"activity_Xmas","area_id":"kitchen"}])", false,
+     &StoryManager::of_load_activity_config},
+    {"story_config/activity_part.txt", R"([{"activity_id":"activity_Xmas","part_id":"k1"}])", false,
+     &StoryManager::of_load_activity_config},
+    {"story_config/activity_skin.txt", R"([{"part_id":"k1","skin_id":"x"}])", false,
+     &StoryManager::of_load_activity_config},
+    {"activity_part_data.json", R"({"activity_data":[]})", true,
+     &StoryManager::of_load_activity_config},
+    {"map_config/temp_map_smog_sprite.txt", "[node_map_pool_smog]\na.png,1,2,3,1,1,0,0,0,0,1,1\n[node_map_pool_smog]", false,
+     &StoryManager::of_load_map_smog_sprite},
 };
 constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
 // Modes past the files hand the text to the two cloud restores.
@@ -108,18 +157,95 @@ bool saves_exactly(const StoryManager& m) {
     return true;
 }
 
-// The saved progress parses, and a fresh manager that reads it saves it again unchanged.
-void check_round_trip(StoryManager& m) {
+// True when the mode's text replaces one of the catalogue's tables.
+bool replaces_catalogue_table(size_t mode) {
+    return mode < kFileCount && !kFiles[mode].save && kFiles[mode].reader == &StoryManager::of_load_part_config1;
+}
+
+// Progress texts that a fresh manager over the catalogue above read and
+// saved again unchanged, with their count of areas: the same text over the
+// same tables reads back the same. The slots keep their room, so noting a
+// text makes no allocation (which would cost the input a leak check).
+class ReadBack {
+public:
+    ReadBack() {
+        for (Slot& s : slots_) s.text.reserve(kRoom);
+    }
+    bool holds(const std::string& text, size_t areas) const {
+        for (const Slot& s : slots_) {
+            if (s.used && s.areas == areas && s.text == text) return true;
+        }
+        return false;
+    }
+    void note(const std::string& text, size_t areas) {
+        if (text.size() > kRoom) return;
+        Slot& s = slots_[next_];
+        next_ = (next_ + 1) % kSlots;
+        s.text.assign(text);
+        s.areas = areas;
+        s.used = true;
+    }
+
+private:
+    static constexpr size_t kSlots = 64;
+    static constexpr size_t kRoom = 4096;
+    struct Slot {
+        std::string text;
+        size_t areas = 0;
+        bool used = false;
+    };
+    Slot slots_[kSlots];
+    size_t next_ = 0;
+};
+
+ReadBack* g_read_back = nullptr;
+
+// The catalogue loaded by of_load_part_config1's steps, the manager kept as
+// it was before the last: that step adds the last areas and reads the saved
+// progress, so running it again over the kept state is a fresh manager
+// reading the tables read before and the progress saved now. The steps
+// work on the manager they were made by, the one of getInstance().
+struct Catalogue {
+    std::vector<std::function<void()>> steps;
+    StoryManager before_last;
+
+    // Loads the catalogue into the manager, which is fresh.
+    void load(StoryManager& m) {
+        steps = m.of_load_part_config1_parts();
+        check(!steps.empty());
+        for (size_t i = 0; i + 1 < steps.size(); ++i) steps[i]();
+        before_last = m;
+        steps.back()();
+    }
+    // The progress text that a fresh manager over these tables saves after
+    // reading the saved one; the manager is left as it was.
+    std::string read_back(StoryManager& m) {
+        StoryManager kept = std::move(m);
+        m = before_last;
+        steps.back()();
+        const std::string text = m.of_save_area_unlock_data();
+        m = std::move(kept);
+        return text;
+    }
+};
+
+// The catalogue of the tables above.
+Catalogue* g_fixed_catalogue = nullptr;
+
+// The saved progress parses, and a fresh manager that reads it saves it
+// again unchanged; `fixed_catalogue` when the catalogue tables are the ones
+// above, `catalogue` the one the manager loaded.
+void check_round_trip(StoryManager& m, Catalogue& catalogue, bool fixed_catalogue) {
     const std::string text = m.of_save_area_unlock_data();
+    if (fixed_catalogue && g_read_back->holds(text, m.area_list.size())) return;
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     check(!doc.HasParseError() && doc.IsObject() && doc["area_data"].IsArray());
     check(doc["area_data"].Size() == m.area_list.size());
     // A catalogue that did not load whole saves nothing.
     if (PF::read_string(StoryManager::kAreaProgressFile) != text || !saves_exactly(m)) return;
-    StoryManager again;
-    again.of_load_part_config1();
-    check(again.of_save_area_unlock_data() == text);
+    check(catalogue.read_back(m) == text);
+    if (fixed_catalogue) g_read_back->note(text, m.area_list.size());
 }
 
 std::vector<bool> bought(const StoryManager& m) {
@@ -130,17 +256,103 @@ std::vector<bool> bought(const StoryManager& m) {
     return b;
 }
 
+// The whole asset, written over the file (its folder is there from the start).
+void put_asset(size_t file, const std::string& text) {
+    const int fd = ::open((*g_asset_paths)[file].c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    check(fd >= 0);
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        check(n > 0);
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+// The saves folder as the catalogue left it, the text in place of the mode's file.
+void set_saves(size_t mode, const std::string& text) {
+    fuzz::MemoryDisk::Files& files = g_disk->files();
+    files.clear();
+    for (size_t i = 0; i < kFileCount; ++i) {
+        if (kFiles[i].save) files[g_saves + kFiles[i].name] = i == mode ? text : kFiles[i].text;
+    }
+}
+
+constexpr size_t kCatalogueCount = sizeof(kCatalogueLoaders) / sizeof(kCatalogueLoaders[0]);
+constexpr size_t kScriptParts = 10;
+
+// The manager as the files above leave it before each catalogue loader and
+// after the last, and before each part of of_load_part_config2.
+std::vector<StoryManager>* g_catalogue = nullptr;
+std::vector<StoryManager>* g_scripts = nullptr;
+
+size_t catalogue_index(Loader loader) {
+    size_t i = 0;
+    while (i < kCatalogueCount && kCatalogueLoaders[i] != loader) ++i;
+    return i;
+}
+
+// The part of of_load_part_config2 to start from for a file that the loader
+// reads first; kScriptParts when none of them calls it.
+size_t script_part(Loader loader) {
+    for (const ScriptStart& start : kScriptStarts) {
+        if (start.loader == loader) return start.part;
+    }
+    return kScriptParts;
+}
+
+// A state kept stands for the steps before it only if they left the saves as they were.
+void check_saves_untouched(const fuzz::MemoryDisk::Files& saves) {
+    fuzz::end_input();
+    check(g_disk->files() == saves);
+}
+
+void keep_states() {
+    set_saves(kFileCount, "");
+    const fuzz::MemoryDisk::Files saves = g_disk->files();
+    StoryManager& m = *StoryManager::getInstance();
+    m = StoryManager();
+    g_catalogue = new std::vector<StoryManager>{m};
+    for (Loader loader : kCatalogueLoaders) {
+        (m.*loader)();
+        g_catalogue->push_back(m);
+    }
+    check_saves_untouched(saves);
+
+    m = StoryManager();
+    g_fixed_catalogue = new Catalogue();
+    g_fixed_catalogue->load(m);
+    check_saves_untouched(saves);
+
+    m = StoryManager();
+    const auto parts = m.of_load_part_config2_parts();
+    check(parts.size() == kScriptParts);
+    g_scripts = new std::vector<StoryManager>{m};
+    for (const auto& part : parts) {
+        part();
+        g_scripts->push_back(m);
+    }
+    check_saves_untouched(saves);
+    m = StoryManager();
+    g_disk->files().clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     g_assets = fuzz::make_dir("fuzz_story_assets");
     g_saves = fuzz::make_dir("fuzz_story_saves");
-    for (const File& f : kFiles)
-        if (!f.save) fuzz::write_file(g_assets + f.name, f.text);
+    g_asset_paths = new std::vector<std::string>();
+    for (const File& f : kFiles) {
+        g_asset_paths->push_back(g_assets + f.name);
+        if (!f.save) fuzz::write_file(g_asset_paths->back(), f.text);
+    }
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
     g_disk = &fuzz::saves_in_memory();
+    g_read_back = new ReadBack();
+    for (const File& f : kFiles) check(catalogue_index(f.reader) < kCatalogueCount || script_part(f.reader) < kScriptParts);
+    keep_states();
     return 0;
 }
 
@@ -149,36 +361,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t mode = data[0] % (kFileCount + 2);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     // The saves folder as the catalogue left it, and the one asset the text replaces.
-    g_disk->files().clear();
-    if (g_any_replaced) fuzz::write_file(g_assets + kFiles[g_replaced].name, kFiles[g_replaced].text);
+    const bool replaces_asset = mode < kFileCount && !kFiles[mode].save;
+    if (g_any_replaced && !(replaces_asset && g_replaced == mode)) put_asset(g_replaced, kFiles[g_replaced].text);
     g_any_replaced = false;
-    for (size_t i = 0; i < kFileCount; ++i) {
-        if (kFiles[i].save) g_disk->files()[g_saves + kFiles[i].name] = i == mode ? text : kFiles[i].text;
-    }
-    if (mode < kFileCount && !kFiles[mode].save) {
-        fuzz::write_file(g_assets + kFiles[mode].name, text);
+    set_saves(mode, text);
+    if (replaces_asset) {
+        put_asset(mode, text);
         g_replaced = mode;
         g_any_replaced = true;
     }
 
+    // The steps from the first that reads the input's file on, from the
+    // state the files above leave before it; the cloud restores come after
+    // all of the catalogue's. The script tables' records are not read by
+    // the catalogue's code, so an input that replaces one needs no catalogue.
     StoryManager& m = *StoryManager::getInstance();
-    m = StoryManager();
-    // The catalogue and script tables other than the input's are the same at
-    // every input: only the loaders that read the input's file, or whose
-    // records the code below reads with it, run.
-    if (mode < kFileCount && kFiles[mode].scripts_only) {
-        m.of_load_part_config2();
+    Catalogue catalogue;
+    const size_t from = mode < kFileCount ? catalogue_index(kFiles[mode].reader) : kCatalogueCount;
+    if (mode < kFileCount && from == kCatalogueCount) {
+        const size_t part = script_part(kFiles[mode].reader);
+        m = (*g_scripts)[part];
+        const auto parts = m.of_load_part_config2_parts();
+        for (size_t i = part; i < parts.size(); ++i) parts[i]();
     } else {
-        m.of_load_part_config1();
-        // What the catalogue's code reads of the scripts: the paragraphs
-        // (clues), the story triggers (a cloud restore marks them) and the
-        // smog zones.
-        m.of_load_map_story_data();
-        m.of_load_story_data();
-        m.of_story_event_list_load();
-        m.of_load_map_smog_sprite();
-        m.of_load_activity_config();
-        m.of_set_activity_part();
+        m = (*g_catalogue)[from];
+        size_t i = from;
+        if (i == 0) {
+            // of_load_part_config1, by its steps.
+            catalogue.load(m);
+            ++i;
+        }
+        for (; i < kCatalogueCount; ++i) (m.*kCatalogueLoaders[i])();
     }
     check_records(m);
     check(m.smog_list.size() == 8);
@@ -195,7 +408,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.of_get_next_clue();
     m.of_push_story_event(StoryEvent());
     m.of_pop_story_event();
-    check_round_trip(m);
+    const bool fixed_catalogue = !replaces_catalogue_table(mode);
+    check_round_trip(m, fixed_catalogue ? *g_fixed_catalogue : catalogue, fixed_catalogue);
+    // A damaged save is kept aside at its next write: the two the steps
+    // above do not write are written here, so the copy is made within the
+    // input and no keep-aside waits for the next one.
+    if (mode < kFileCount && kFiles[mode].name == std::string(StoryManager::kActivityProgressFile))
+        m.of_save_activity_unlock_data();
+    if (mode < kFileCount && kFiles[mode].name == std::string(StoryManager::kEventListFile))
+        m.of_story_event_list_save();
     // What the input loaded goes with it: memory the manager kept to the next
     // input would count as a leak of this one and cost a leak check.
     m = StoryManager();
