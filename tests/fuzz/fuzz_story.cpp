@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -42,12 +43,24 @@ using Loader = void (StoryManager::*)();
 
 // What the catalogue's code reads: the catalogue with its progress, then
 // the paragraphs (clues), the story triggers (a cloud restore marks them),
-// the smog zones and the festival.
-const Loader kCatalogueLoaders[] = {
-    &StoryManager::of_load_part_config1,    &StoryManager::of_load_map_story_data,
-    &StoryManager::of_load_story_data,      &StoryManager::of_story_event_list_load,
-    &StoryManager::of_load_map_smog_sprite, &StoryManager::of_load_activity_config,
-    &StoryManager::of_set_activity_part,
+// the smog zones and the festival; each with the earlier loaders whose
+// records it reads (bit i for loader i). The others keep to records and
+// files of their own, so an input reruns the loader of its file and those
+// that read what it makes, over the state the others leave.
+struct CatalogueLoader {
+    Loader loader;
+    unsigned reads;
+};
+const CatalogueLoader kCatalogueLoaders[] = {
+    {&StoryManager::of_load_part_config1, 0},
+    {&StoryManager::of_load_map_story_data, 0},
+    // Its paragraphs follow the map's in story_list.
+    {&StoryManager::of_load_story_data, 1u << 1},
+    {&StoryManager::of_story_event_list_load, 0},
+    {&StoryManager::of_load_map_smog_sprite, 0},
+    // It adds the festival parts and skins to the areas.
+    {&StoryManager::of_load_activity_config, 1u << 0},
+    {&StoryManager::of_set_activity_part, 1u << 5},
 };
 // The script tables as of_load_part_config2 reads them, by the first of its
 // parts that calls each loader. Parts of one sprite table share the text
@@ -68,11 +81,8 @@ struct File {
     const char* name;
     const char* text;
     bool save;  // in the writable directory, not an asset
-    // The first loader that reads it. An input that replaces the file runs
-    // the catalogue loaders when they read it, else the script loaders
-    // (whose records the catalogue's code never reads), from that loader
-    // on: what the loaders before it make of the other files is the same
-    // at every input, kept from the start.
+    // The first loader that reads it: what the other loaders make of the
+    // other files is the same at every input, kept from the start.
     Loader reader;
 };
 
@@ -209,7 +219,7 @@ struct Catalogue {
     std::vector<std::function<void()>> steps;
     StoryManager before_last;
 
-    // Loads the catalogue into the manager, which is fresh.
+    // Loads the catalogue into the manager, whose catalogue is empty.
     void load(StoryManager& m) {
         steps = m.of_load_part_config1_parts();
         check(!steps.empty());
@@ -280,15 +290,67 @@ void set_saves(size_t mode, const std::string& text) {
 constexpr size_t kCatalogueCount = sizeof(kCatalogueLoaders) / sizeof(kCatalogueLoaders[0]);
 constexpr size_t kScriptParts = 10;
 
-// The manager as the files above leave it before each catalogue loader and
-// after the last, and before each part of of_load_part_config2.
-std::vector<StoryManager>* g_catalogue = nullptr;
+// The manager as the files above leave it with every catalogue loader
+// run but a set of them (the loaders to rerun), and before each part of
+// of_load_part_config2.
+std::vector<std::pair<unsigned, StoryManager>>* g_catalogue = nullptr;
 std::vector<StoryManager>* g_scripts = nullptr;
 
 size_t catalogue_index(Loader loader) {
     size_t i = 0;
-    while (i < kCatalogueCount && kCatalogueLoaders[i] != loader) ++i;
+    while (i < kCatalogueCount && kCatalogueLoaders[i].loader != loader) ++i;
     return i;
+}
+
+// The loader and those that read, directly or not, what it makes.
+unsigned rerun_set(size_t first) {
+    unsigned set = 1u << first;
+    for (size_t i = first + 1; i < kCatalogueCount; ++i) {
+        if (kCatalogueLoaders[i].reads & set) set |= 1u << i;
+    }
+    return set;
+}
+
+// The catalogue loaders in the set, in order, on the manager (of_load_part_config1 by its steps).
+void run_catalogue_loaders(StoryManager& m, unsigned set, Catalogue& catalogue) {
+    for (size_t i = 0; i < kCatalogueCount; ++i) {
+        if (!(set & (1u << i))) continue;
+        if (kCatalogueLoaders[i].loader == &StoryManager::of_load_part_config1) {
+            catalogue.load(m);
+        } else {
+            (m.*kCatalogueLoaders[i].loader)();
+        }
+    }
+}
+
+const StoryManager& catalogue_without(unsigned set) {
+    for (const auto& kept : *g_catalogue) {
+        if (kept.first == set) return kept.second;
+    }
+    check(false);
+    return g_catalogue->front().second;
+}
+
+// What the loaders make, written out.
+std::string records_of(const StoryManager& m) {
+    std::string out = m.area_id + "|" + m.current_activity_id + "|";
+    for (const AreaConfig& a : m.area_list) {
+        out += a.area_id + (a.is_unlock_room ? "+" : "-") + std::to_string(a.area_part_count) + ":";
+        for (const PartConfig& p : a.parts)
+            out += p.part_id + "/" + std::to_string(p.skins.size()) + (p.part_is_buyed ? "+" : "-") +
+                   std::to_string(p.part_skin_index) + ",";
+    }
+    for (const StoryData& d : m.story_list) out += d.paragraph_id + "/" + std::to_string(d.sentences.size()) + ",";
+    for (const StoryEventList& e : m.story_event_list) out += e.event_id + (e.done ? "+" : "-");
+    for (const MapPartData& z : m.smog_list) out += z.zone_id + ",";
+    for (const auto& sprites : m.smog_sprites) out += std::to_string(sprites.size()) + ",";
+    for (const ActivityConfig& a : m.activity_list) {
+        out += a.activity_id + ":";
+        for (const PartConfig& p : a.parts) out += p.part_id + "/" + std::to_string(p.skins.size()) + ",";
+    }
+    for (int count : m.activity_part_counts) out += std::to_string(count) + ",";
+    for (const PartConfig& p : m.current_activity_parts) out += p.part_id + ",";
+    return out;
 }
 
 // The part of of_load_part_config2 to start from for a file that the loader
@@ -310,13 +372,32 @@ void keep_states() {
     set_saves(kFileCount, "");
     const fuzz::MemoryDisk::Files saves = g_disk->files();
     StoryManager& m = *StoryManager::getInstance();
-    m = StoryManager();
-    g_catalogue = new std::vector<StoryManager>{m};
-    for (Loader loader : kCatalogueLoaders) {
-        (m.*loader)();
-        g_catalogue->push_back(m);
+    g_catalogue = new std::vector<std::pair<unsigned, StoryManager>>();
+    std::vector<unsigned> sets = {0};
+    for (const File& f : kFiles) {
+        const size_t i = catalogue_index(f.reader);
+        if (i < kCatalogueCount) sets.push_back(rerun_set(i));
     }
-    check_saves_untouched(saves);
+    const unsigned all = (1u << kCatalogueCount) - 1;
+    for (unsigned set : sets) {
+        if (std::any_of(g_catalogue->begin(), g_catalogue->end(), [&](const auto& k) { return k.first == set; }))
+            continue;
+        m = StoryManager();
+        Catalogue catalogue;
+        run_catalogue_loaders(m, all & ~set, catalogue);
+        g_catalogue->emplace_back(set, m);
+        check_saves_untouched(saves);
+    }
+    // Each set rerun over its state makes what all the loaders make in order.
+    const std::string whole = records_of(catalogue_without(0));
+    for (const auto& kept : *g_catalogue) {
+        m = kept.second;
+        Catalogue catalogue;
+        run_catalogue_loaders(m, kept.first, catalogue);
+        check(records_of(m) == whole);
+        fuzz::end_input();
+        g_disk->files() = saves;
+    }
 
     m = StoryManager();
     g_fixed_catalogue = new Catalogue();
@@ -371,10 +452,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_any_replaced = true;
     }
 
-    // The steps from the first that reads the input's file on, from the
-    // state the files above leave before it; the cloud restores come after
-    // all of the catalogue's. The script tables' records are not read by
-    // the catalogue's code, so an input that replaces one needs no catalogue.
+    // The loaders that read the input's file or what it makes, over the
+    // state the files above leave; the cloud restores come after all of the
+    // catalogue's. The script tables' records are not read by the
+    // catalogue's code, so an input that replaces one needs no catalogue;
+    // the script parts run from the first that reads the file on.
     StoryManager& m = *StoryManager::getInstance();
     Catalogue catalogue;
     const size_t from = mode < kFileCount ? catalogue_index(kFiles[mode].reader) : kCatalogueCount;
@@ -384,14 +466,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto parts = m.of_load_part_config2_parts();
         for (size_t i = part; i < parts.size(); ++i) parts[i]();
     } else {
-        m = (*g_catalogue)[from];
-        size_t i = from;
-        if (i == 0) {
-            // of_load_part_config1, by its steps.
-            catalogue.load(m);
-            ++i;
-        }
-        for (; i < kCatalogueCount; ++i) (m.*kCatalogueLoaders[i])();
+        const unsigned set = from < kCatalogueCount ? rerun_set(from) : 0;
+        m = catalogue_without(set);
+        run_catalogue_loaders(m, set, catalogue);
     }
     check_records(m);
     check(m.smog_list.size() == 8);
