@@ -172,58 +172,75 @@ bool replaces_catalogue_table(size_t mode) {
     return mode < kFileCount && !kFiles[mode].save && kFiles[mode].reader == &StoryManager::of_load_part_config1;
 }
 
-// Progress texts that a fresh manager over the catalogue above read and
-// saved again unchanged, with their count of areas: the same text over the
-// same tables reads back the same. The slots keep their room, so noting a
-// text makes no allocation (which would cost the input a leak check).
+// Progress texts saved lately: each parsed, with its count of areas, and
+// whether a fresh manager over the catalogue above read it and saved it
+// again unchanged. The same text parses the same, and over the same tables
+// reads back the same. The slots keep their room, so noting a text makes
+// no allocation (which would cost the input a leak check).
 class ReadBack {
 public:
+    struct Slot {
+        std::string text;
+        size_t areas = 0;
+        bool read_back = false;
+    };
+
     ReadBack() {
         for (Slot& s : slots_) s.text.reserve(kRoom);
     }
-    bool holds(const std::string& text, size_t areas) const {
-        for (const Slot& s : slots_) {
-            if (s.used && s.areas == areas && s.text == text) return true;
+    Slot* find(const std::string& text) {
+        for (size_t i = 0; i < used_; ++i) {
+            if (slots_[i].text == text) return &slots_[i];
         }
-        return false;
+        return nullptr;
     }
-    void note(const std::string& text, size_t areas) {
-        if (text.size() > kRoom) return;
+    // The new slot of the text; null for a text longer than the room.
+    Slot* note(const std::string& text, size_t areas) {
+        if (text.size() > kRoom) return nullptr;
         Slot& s = slots_[next_];
         next_ = (next_ + 1) % kSlots;
+        if (used_ < kSlots) ++used_;
         s.text.assign(text);
         s.areas = areas;
-        s.used = true;
+        s.read_back = false;
+        return &s;
     }
 
 private:
     static constexpr size_t kSlots = 64;
-    static constexpr size_t kRoom = 4096;
-    struct Slot {
-        std::string text;
-        size_t areas = 0;
-        bool used = false;
-    };
+    static constexpr size_t kRoom = 16384;
     Slot slots_[kSlots];
     size_t next_ = 0;
+    size_t used_ = 0;
 };
 
 ReadBack* g_read_back = nullptr;
 
-// The catalogue loaded by of_load_part_config1's steps, the manager kept as
-// it was before the last: that step adds the last areas and reads the saved
-// progress, so running it again over the kept state is a fresh manager
+// of_load_part_config1's steps: the first four read the three map tables
+// and add their areas, the next three read the house tables and the last
+// three add the house areas, the last of them also reading the saved
+// progress. Each set of tables is held by the steps that read it.
+constexpr size_t kCatalogueSteps = 10;
+constexpr size_t kHouseSteps = 4;  // the first step of the house tables
+
+// The catalogue loaded by those steps, the manager kept as it was before
+// the last: running that step again over the kept state is a fresh manager
 // reading the tables read before and the progress saved now. The steps
 // work on the manager they were made by, the one of getInstance().
 struct Catalogue {
     std::vector<std::function<void()>> steps;
+    StoryManager after_map;  // kept when asked
     StoryManager before_last;
 
-    // Loads the catalogue into the manager, whose catalogue is empty.
-    void load(StoryManager& m) {
+    // Runs the steps from `first` on over the manager, which holds what the
+    // earlier ones make of the tables above.
+    void load(StoryManager& m, size_t first = 0, bool keep_after_map = false) {
         steps = m.of_load_part_config1_parts();
-        check(!steps.empty());
-        for (size_t i = 0; i + 1 < steps.size(); ++i) steps[i]();
+        check(steps.size() == kCatalogueSteps);
+        for (size_t i = first; i + 1 < steps.size(); ++i) {
+            if (i == kHouseSteps && keep_after_map) after_map = m;
+            steps[i]();
+        }
         before_last = m;
         steps.back()();
     }
@@ -247,15 +264,21 @@ Catalogue* g_fixed_catalogue = nullptr;
 // above, `catalogue` the one the manager loaded.
 void check_round_trip(StoryManager& m, Catalogue& catalogue, bool fixed_catalogue) {
     const std::string text = m.of_save_area_unlock_data();
-    if (fixed_catalogue && g_read_back->holds(text, m.area_list.size())) return;
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    check(!doc.HasParseError() && doc.IsObject() && doc["area_data"].IsArray());
-    check(doc["area_data"].Size() == m.area_list.size());
+    ReadBack::Slot* seen = g_read_back->find(text);
+    if (seen) {
+        check(seen->areas == m.area_list.size());
+        if (fixed_catalogue && seen->read_back) return;
+    } else {
+        rapidjson::Document doc;
+        doc.Parse(text.c_str(), text.size());
+        check(!doc.HasParseError() && doc.IsObject() && doc["area_data"].IsArray());
+        check(doc["area_data"].Size() == m.area_list.size());
+        seen = g_read_back->note(text, m.area_list.size());
+    }
     // A catalogue that did not load whole saves nothing.
     if (PF::read_string(StoryManager::kAreaProgressFile) != text || !saves_exactly(m)) return;
     check(catalogue.read_back(m) == text);
-    if (fixed_catalogue) g_read_back->note(text, m.area_list.size());
+    if (seen && fixed_catalogue) seen->read_back = true;
 }
 
 std::vector<bool> bought(const StoryManager& m) {
@@ -311,14 +334,29 @@ unsigned rerun_set(size_t first) {
     return set;
 }
 
-// The catalogue loaders in the set, in order, on the manager (of_load_part_config1 by its steps).
-void run_catalogue_loaders(StoryManager& m, unsigned set, Catalogue& catalogue) {
+// The first step of of_load_part_config1 that reads the file: the map
+// tables are read first, then the house tables, the progress last.
+size_t first_step(const File& f) {
+    if (f.save) return kCatalogueSteps - 1;
+    return std::string(f.name).compare(0, 13, "story_config/") == 0 ? kHouseSteps : 0;
+}
+
+// The catalogue loaders in the set, in order, on the manager. The
+// catalogue's steps run from `step` on, over the state the tables above
+// leave before it.
+void run_catalogue_loaders(StoryManager& m, unsigned set, Catalogue& catalogue, size_t step = 0) {
     for (size_t i = 0; i < kCatalogueCount; ++i) {
         if (!(set & (1u << i))) continue;
-        if (kCatalogueLoaders[i].loader == &StoryManager::of_load_part_config1) {
-            catalogue.load(m);
-        } else {
+        if (kCatalogueLoaders[i].loader != &StoryManager::of_load_part_config1) {
             (m.*kCatalogueLoaders[i].loader)();
+        } else if (step == kCatalogueSteps - 1) {
+            m = g_fixed_catalogue->before_last;
+            g_fixed_catalogue->steps.back()();
+        } else if (step == kHouseSteps) {
+            m = g_fixed_catalogue->after_map;
+            catalogue.load(m, kHouseSteps);
+        } else {
+            catalogue.load(m);
         }
     }
 }
@@ -388,21 +426,23 @@ void keep_states() {
         g_catalogue->emplace_back(set, m);
         check_saves_untouched(saves);
     }
+    m = catalogue_without(rerun_set(0));
+    g_fixed_catalogue = new Catalogue();
+    g_fixed_catalogue->load(m, 0, true);
+    check_saves_untouched(saves);
+
     // Each set rerun over its state makes what all the loaders make in order.
     const std::string whole = records_of(catalogue_without(0));
     for (const auto& kept : *g_catalogue) {
-        m = kept.second;
-        Catalogue catalogue;
-        run_catalogue_loaders(m, kept.first, catalogue);
-        check(records_of(m) == whole);
-        fuzz::end_input();
-        g_disk->files() = saves;
+        for (size_t step : {size_t(0), kHouseSteps, kCatalogueSteps - 1}) {
+            m = kept.second;
+            Catalogue catalogue;
+            run_catalogue_loaders(m, kept.first, catalogue, step);
+            check(records_of(m) == whole);
+            fuzz::end_input();
+            g_disk->files() = saves;
+        }
     }
-
-    m = StoryManager();
-    g_fixed_catalogue = new Catalogue();
-    g_fixed_catalogue->load(m);
-    check_saves_untouched(saves);
 
     m = StoryManager();
     const auto parts = m.of_load_part_config2_parts();
@@ -468,7 +508,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const unsigned set = from < kCatalogueCount ? rerun_set(from) : 0;
         m = catalogue_without(set);
-        run_catalogue_loaders(m, set, catalogue);
+        run_catalogue_loaders(m, set, catalogue, mode < kFileCount ? first_step(kFiles[mode]) : 0);
     }
     check_records(m);
     check(m.smog_list.size() == 8);
