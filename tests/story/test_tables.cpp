@@ -241,6 +241,22 @@ TEST_F(TablesTest, MapSpriteListsReadTwelveColumnsALine) {
     EXPECT_TRUE(story().smog_list[4].is_cleared);
 }
 
+TEST_F(TablesTest, ASmogRecordFillsTheZoneItNamesExactly) {
+    const std::string exact = "node_map_pool_smog";
+    const std::vector<std::string> near_misses = {"node_map_pool_smo", "node_map_pool_smogs", "xode_map_pool_smog",
+                                                  "node_map_poo_smog", "node_map_pool_", "node_map_pool_smog_smog"};
+    std::string text;
+    for (const std::string& key : near_misses) text += "[" + key + "]\na.png,1,2,3,1,1,0,0,0,0,1,1\n[" + key + "]\n";
+    text += "[" + exact + "]\na.png,1,2,3,1,1,0,0,0,0,1,1\n[" + exact + "]\n";
+    for (const std::string& key : near_misses) {
+        story().of_load_map_data_sprite(text, key);
+        for (const auto& sprites : story().smog_sprites) EXPECT_TRUE(sprites.empty()) << key;
+    }
+    story().of_load_map_data_sprite(text, exact);
+    for (size_t i = 0; i < story().smog_sprites.size(); ++i)
+        EXPECT_EQ(story().smog_sprites[i].size(), i == 5 ? 1u : 0u) << i;
+}
+
 TEST_F(TablesTest, TheNodeTableAndTheTwoLogFiles) {
     content().write("map_config/tree_load.txt",
                     R"([{"node_name":"n1","node_parent_name":"p","node_path":"t.png","node_point":"1.5_2.25"},
