@@ -62,19 +62,21 @@ const CatalogueLoader kCatalogueLoaders[] = {
     {&StoryManager::of_load_activity_config, 1u << 0},
     {&StoryManager::of_set_activity_part, 1u << 5},
 };
-// The script tables as of_load_part_config2 reads them, by the first of its
-// parts that calls each loader. Parts of one sprite table share the text
-// the first of them reads, so a start is never between them.
-struct ScriptStart {
+// The script tables as of_load_part_config2 reads them: the parts [part,
+// end) that call each loader. Parts of one sprite table share the text the
+// first of them reads, so they run together; the house paragraphs follow
+// the map's. No other part reads what another makes, so an input reruns
+// the parts of its file over the state the others leave.
+struct ScriptParts {
     Loader loader;
-    size_t part;
+    size_t part, end;
 };
-const ScriptStart kScriptStarts[] = {
-    {&StoryManager::of_load_map_story_data, 0},   {&StoryManager::of_load_story_data, 1},
-    {&StoryManager::of_story_event_list_load, 2}, {&StoryManager::of_teach_config_load, 2},
-    {&StoryManager::of_load_route_point_config, 2}, {&StoryManager::of_load_map_speak_data, 3},
-    {&StoryManager::of_load_map_sprite, 4},       {&StoryManager::of_load_map_smog_sprite, 7},
-    {&StoryManager::of_story_event_load, 9},
+const ScriptParts kScriptParts[] = {
+    {&StoryManager::of_load_map_story_data, 0, 2},     {&StoryManager::of_load_story_data, 1, 2},
+    {&StoryManager::of_story_event_list_load, 2, 3},   {&StoryManager::of_teach_config_load, 2, 3},
+    {&StoryManager::of_load_route_point_config, 2, 3}, {&StoryManager::of_load_map_speak_data, 3, 4},
+    {&StoryManager::of_load_map_sprite, 4, 7},         {&StoryManager::of_load_map_smog_sprite, 7, 9},
+    {&StoryManager::of_story_event_load, 9, 10},
 };
 
 struct File {
@@ -311,13 +313,13 @@ void set_saves(size_t mode, const std::string& text) {
 }
 
 constexpr size_t kCatalogueCount = sizeof(kCatalogueLoaders) / sizeof(kCatalogueLoaders[0]);
-constexpr size_t kScriptParts = 10;
+constexpr size_t kScriptPartCount = 10;
 
-// The manager as the files above leave it with every catalogue loader
-// run but a set of them (the loaders to rerun), and before each part of
-// of_load_part_config2.
+// The manager as the files above leave it with every catalogue loader run
+// but a set of them (the loaders to rerun), and with every part of
+// of_load_part_config2 run but those from one on (the parts to rerun).
 std::vector<std::pair<unsigned, StoryManager>>* g_catalogue = nullptr;
-std::vector<StoryManager>* g_scripts = nullptr;
+std::vector<std::pair<size_t, StoryManager>>* g_scripts = nullptr;
 
 size_t catalogue_index(Loader loader) {
     size_t i = 0;
@@ -391,13 +393,43 @@ std::string records_of(const StoryManager& m) {
     return out;
 }
 
-// The part of of_load_part_config2 to start from for a file that the loader
-// reads first; kScriptParts when none of them calls it.
-size_t script_part(Loader loader) {
-    for (const ScriptStart& start : kScriptStarts) {
-        if (start.loader == loader) return start.part;
+// The parts of of_load_part_config2 that call the loader; null when none does.
+const ScriptParts* script_parts(Loader loader) {
+    for (const ScriptParts& parts : kScriptParts) {
+        if (parts.loader == loader) return &parts;
     }
-    return kScriptParts;
+    return nullptr;
+}
+
+// The parts of the list outside [part, end), or inside, in order.
+void run_script_parts(const std::vector<std::function<void()>>& list, const ScriptParts& parts, bool inside) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if ((i >= parts.part && i < parts.end) == inside) list[i]();
+    }
+}
+
+const StoryManager& scripts_without(const ScriptParts& parts) {
+    for (const auto& kept : *g_scripts) {
+        if (kept.first == parts.part) return kept.second;
+    }
+    check(false);
+    return g_scripts->front().second;
+}
+
+// What the script parts make, written out.
+std::string script_records_of(const StoryManager& m) {
+    std::string out;
+    for (const StoryData& d : m.story_list) out += d.paragraph_id + ",";
+    for (const StoryEventList& e : m.story_event_list) out += e.event_id + (e.done ? "+" : "-");
+    for (const TeachAreaConfig& t : m.teach_list) out += t.teach_step_id + ",";
+    for (const auto& r : m.route_list) out += r->route_id + ",";
+    for (const auto& l : m.speak_list) out += l->speak_id + ",";
+    for (const auto* sprites : {&m.lawn_sprites, &m.tree1_sprites, &m.tree2_sprites})
+        out += std::to_string(sprites->size()) + ",";
+    for (const auto& sprites : m.smog_sprites) out += std::to_string(sprites.size()) + ",";
+    for (const MapPartData& z : m.smog_list) out += z.zone_id + ",";
+    for (const StoryEvent& e : m.story_event_queue) out += e.action_parameter + ",";
+    return out;
 }
 
 // A state kept stands for the steps before it only if they left the saves as they were.
@@ -445,12 +477,26 @@ void keep_states() {
     }
 
     m = StoryManager();
-    const auto parts = m.of_load_part_config2_parts();
-    check(parts.size() == kScriptParts);
-    g_scripts = new std::vector<StoryManager>{m};
-    for (const auto& part : parts) {
-        part();
-        g_scripts->push_back(m);
+    check(m.of_load_part_config2_parts().size() == kScriptPartCount);
+    m.of_load_part_config2();
+    const std::string scripts = script_records_of(m);
+    fuzz::end_input();
+    g_disk->files() = saves;
+    g_scripts = new std::vector<std::pair<size_t, StoryManager>>();
+    for (const File& f : kFiles) {
+        const ScriptParts* parts = script_parts(f.reader);
+        if (catalogue_index(f.reader) < kCatalogueCount || !parts) continue;
+        if (std::any_of(g_scripts->begin(), g_scripts->end(), [&](const auto& k) { return k.first == parts->part; }))
+            continue;
+        m = StoryManager();
+        run_script_parts(m.of_load_part_config2_parts(), *parts, false);
+        g_scripts->emplace_back(parts->part, m);
+        check_saves_untouched(saves);
+        // Rerun over its state, the file's parts make what all of them make in order.
+        run_script_parts(m.of_load_part_config2_parts(), *parts, true);
+        check(script_records_of(m) == scripts);
+        fuzz::end_input();
+        g_disk->files() = saves;
     }
     check_saves_untouched(saves);
     m = StoryManager();
@@ -472,7 +518,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
     g_disk = &fuzz::saves_in_memory();
     g_read_back = new ReadBack();
-    for (const File& f : kFiles) check(catalogue_index(f.reader) < kCatalogueCount || script_part(f.reader) < kScriptParts);
+    for (const File& f : kFiles) check(catalogue_index(f.reader) < kCatalogueCount || script_parts(f.reader));
     keep_states();
     return 0;
 }
@@ -496,15 +542,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // state the files above leave; the cloud restores come after all of the
     // catalogue's. The script tables' records are not read by the
     // catalogue's code, so an input that replaces one needs no catalogue;
-    // the script parts run from the first that reads the file on.
+    // only the script parts that read the file run.
     StoryManager& m = *StoryManager::getInstance();
     Catalogue catalogue;
     const size_t from = mode < kFileCount ? catalogue_index(kFiles[mode].reader) : kCatalogueCount;
     if (mode < kFileCount && from == kCatalogueCount) {
-        const size_t part = script_part(kFiles[mode].reader);
-        m = (*g_scripts)[part];
-        const auto parts = m.of_load_part_config2_parts();
-        for (size_t i = part; i < parts.size(); ++i) parts[i]();
+        const ScriptParts& parts = *script_parts(kFiles[mode].reader);
+        m = scripts_without(parts);
+        run_script_parts(m.of_load_part_config2_parts(), parts, true);
     } else {
         const unsigned set = from < kCatalogueCount ? rerun_set(from) : 0;
         m = catalogue_without(set);
