@@ -231,27 +231,36 @@ constexpr size_t kHouseSteps = 4;  // the first step of the house tables
 // work on the manager they were made by, the one of getInstance().
 struct Catalogue {
     std::vector<std::function<void()>> steps;
+    std::function<void()> last;
     StoryManager after_map;  // kept when asked
     StoryManager before_last;
 
     // Runs the steps from `first` on over the manager, which holds what the
-    // earlier ones make of the tables above.
-    void load(StoryManager& m, size_t first = 0, bool keep_after_map = false) {
+    // earlier ones make of the tables above. With `house`, the house tables
+    // are the ones above, as read by its steps: only their last three steps
+    // run, adding those areas.
+    void load(StoryManager& m, size_t first = 0, bool keep_after_map = false, const Catalogue* house = nullptr) {
         steps = m.of_load_part_config1_parts();
         check(steps.size() == kCatalogueSteps);
-        for (size_t i = first; i + 1 < steps.size(); ++i) {
+        const std::vector<std::function<void()>>& house_steps = house ? house->steps : steps;
+        for (size_t i = first; i + 1 < kCatalogueSteps; ++i) {
             if (i == kHouseSteps && keep_after_map) after_map = m;
-            steps[i]();
+            if (i < kHouseSteps) {
+                steps[i]();
+            } else if (!house || i >= kCatalogueSteps - 3) {
+                house_steps[i]();
+            }
         }
         before_last = m;
-        steps.back()();
+        last = house_steps.back();
+        last();
     }
     // The progress text that a fresh manager over these tables saves after
     // reading the saved one; the manager is left as it was.
     std::string read_back(StoryManager& m) {
         StoryManager kept = std::move(m);
         m = before_last;
-        steps.back()();
+        last();
         const std::string text = m.of_save_area_unlock_data();
         m = std::move(kept);
         return text;
@@ -358,7 +367,7 @@ void run_catalogue_loaders(StoryManager& m, unsigned set, Catalogue& catalogue, 
             m = g_fixed_catalogue->after_map;
             catalogue.load(m, kHouseSteps);
         } else {
-            catalogue.load(m);
+            catalogue.load(m, 0, false, g_fixed_catalogue);
         }
     }
 }
