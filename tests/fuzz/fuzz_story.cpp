@@ -326,7 +326,7 @@ constexpr size_t kScriptPartCount = 10;
 
 // The manager as the files above leave it with every catalogue loader run
 // but a set of them (the loaders to rerun), and with every part of
-// of_load_part_config2 run but those from one on (the parts to rerun).
+// of_load_part_config2 run but those of one file (by its first part).
 std::vector<std::pair<unsigned, StoryManager>>* g_catalogue = nullptr;
 std::vector<std::pair<size_t, StoryManager>>* g_scripts = nullptr;
 
@@ -362,7 +362,7 @@ void run_catalogue_loaders(StoryManager& m, unsigned set, Catalogue& catalogue, 
             (m.*kCatalogueLoaders[i].loader)();
         } else if (step == kCatalogueSteps - 1) {
             m = g_fixed_catalogue->before_last;
-            g_fixed_catalogue->steps.back()();
+            g_fixed_catalogue->last();
         } else if (step == kHouseSteps) {
             m = g_fixed_catalogue->after_map;
             catalogue.load(m, kHouseSteps);
