@@ -4,7 +4,9 @@
 // picks which file the text replaces; the other files hold a small
 // catalogue. Whatever the text, the manager's records stay within their
 // ranges, progress from the cloud never shrinks, and what it saves reads
-// back to the same text.
+// back to the same text. What the loaders make of the small catalogue is
+// kept from the start: an input reruns only the loaders that read its file
+// and those that read what they make.
 #include <rapidjson/document.h>
 
 #include <fcntl.h>
