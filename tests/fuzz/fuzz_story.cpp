@@ -36,8 +36,8 @@ fuzz::MemoryDisk* g_disk = nullptr;
 // The asset the last input replaced, to be put back.
 size_t g_replaced = 0;
 bool g_any_replaced = false;
-// The full paths of the assets, made once.
-std::vector<std::string>* g_asset_paths = nullptr;
+// The full path of each file (in the assets or the saves), made once.
+std::vector<std::string>* g_paths = nullptr;
 
 void check(bool ok) { FUZZ_CHECK(ok); }
 
@@ -304,7 +304,7 @@ std::vector<bool> bought(const StoryManager& m) {
 
 // The whole asset, written over the file (its folder is there from the start).
 void put_asset(size_t file, const std::string& text) {
-    const int fd = ::open((*g_asset_paths)[file].c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open((*g_paths)[file].c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     check(fd >= 0);
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -319,7 +319,7 @@ void set_saves(size_t mode, const std::string& text) {
     fuzz::MemoryDisk::Files& files = g_disk->files();
     files.clear();
     for (size_t i = 0; i < kFileCount; ++i) {
-        if (kFiles[i].save) files[g_saves + kFiles[i].name] = i == mode ? text : kFiles[i].text;
+        if (kFiles[i].save) files[(*g_paths)[i]] = i == mode ? text : kFiles[i].text;
     }
 }
 
@@ -520,10 +520,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::setLogQuiet(true);
     g_assets = fuzz::make_dir("fuzz_story_assets");
     g_saves = fuzz::make_dir("fuzz_story_saves");
-    g_asset_paths = new std::vector<std::string>();
+    g_paths = new std::vector<std::string>();
     for (const File& f : kFiles) {
-        g_asset_paths->push_back(g_assets + f.name);
-        if (!f.save) fuzz::write_file(g_asset_paths->back(), f.text);
+        g_paths->push_back((f.save ? g_saves : g_assets) + f.name);
+        if (!f.save) fuzz::write_file(g_paths->back(), f.text);
     }
     plat::FileUtils::getInstance()->setWritablePath(g_saves);
     plat::FileUtils::getInstance()->setSearchPaths({g_assets});
