@@ -42,12 +42,14 @@ void StoryManager::of_story_event_load() {
         e.skin_id = f[5];
         story_event_queue.push_back(e);
         any_read = true;
+    }
+    // The queue is written once, with every event read.
+    if (any_read) {
         of_story_event_save();
+        return;
     }
-    if (!any_read) {
-        plat::logWarning("StoryManager: %s holds no story event; kept aside", kEventQueueFile);
-        DamagedSaves::keep_aside(kEventQueueFile);
-    }
+    plat::logWarning("StoryManager: %s holds no story event; kept aside", kEventQueueFile);
+    DamagedSaves::keep_aside(kEventQueueFile);
 }
 
 void StoryManager::of_story_event_list_save() {

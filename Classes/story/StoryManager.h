@@ -9,13 +9,31 @@
 #include "engine/Types.h"
 #include "story/StoryRecords.h"
 
+// A list of records held each on its own; a copy copies the records.
+template <class T>
+class OwnedList : public std::vector<std::unique_ptr<T>> {
+public:
+    OwnedList() = default;
+    OwnedList(OwnedList&&) = default;
+    OwnedList& operator=(OwnedList&&) = default;
+    OwnedList(const OwnedList& other) {
+        this->reserve(other.size());
+        for (const auto& record : other) this->push_back(record ? std::make_unique<T>(*record) : nullptr);
+    }
+    OwnedList& operator=(const OwnedList& other) {
+        if (this != &other) *this = OwnedList(other);
+        return *this;
+    }
+};
+
 // The one holder of the home meta game: the catalogue of areas (map areas
 // first, then the house rooms) with their parts and skins and the player's
 // progress on them, the festival activities, the story paragraphs, the
 // tutorial steps, the story triggers, the map roles' routes and speech
 // lines, the map decoration and smog sprite lists, the task list and the
 // queue of story events for the home scene. Made on first use, kept for the
-// process; it reads nothing until the start-up loaders run.
+// process; it reads nothing until the start-up loaders run. A copy holds
+// the same records and progress.
 class StoryManager {
 public:
     static StoryManager* getInstance();
@@ -192,9 +210,9 @@ public:
     bool scene_entry_pending = false;
     std::vector<StoryEvent> story_event_queue;  // oldest first
     std::vector<StoryData> story_list;          // map paragraphs first
-    std::vector<std::unique_ptr<SpeakConfig>> speak_list;
-    std::vector<std::unique_ptr<RoutePointConfig>> route_list;
-    std::vector<std::unique_ptr<TreeLoadConfig>> tree_list;
+    OwnedList<SpeakConfig> speak_list;
+    OwnedList<RoutePointConfig> route_list;
+    OwnedList<TreeLoadConfig> tree_list;
     std::vector<struct_map_sprite> lawn_sprites, tree1_sprites, tree2_sprites;
     // "node_tree_smog" first, then the eight sub-areas in kMapZones order.
     std::array<std::vector<struct_map_sprite>, 9> smog_sprites;

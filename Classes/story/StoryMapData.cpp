@@ -1,9 +1,12 @@
 #include <rapidjson/document.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/PF.h"
@@ -67,6 +70,27 @@ void read_sprites(const std::string& text, const std::string& key, bool smog, st
     }
 }
 
+// True when key is "node_<zone>_smog".
+bool is_zone_smog_key(const std::string& key, const char* zone) {
+    static constexpr char kHead[] = "node_";
+    static constexpr char kTail[] = "_smog";
+    const size_t head = sizeof(kHead) - 1;
+    const size_t tail = sizeof(kTail) - 1;
+    const size_t length = std::strlen(zone);
+    return key.size() == head + length + tail && key.compare(0, head, kHead) == 0 &&
+           key.compare(head, length, zone) == 0 && key.compare(head + length, tail, kTail) == 0;
+}
+
+// "node_<zone>_smog" of the zone of that index, made once.
+const std::string& zone_smog_key(size_t zone) {
+    static const auto* keys = [] {
+        auto* made = new std::array<std::string, std::tuple_size<decltype(StoryManager::kMapZones)>::value>();
+        for (size_t i = 0; i < made->size(); ++i) (*made)[i] = std::string("node_") + StoryManager::kMapZones[i] + "_smog";
+        return made;
+    }();
+    return (*keys)[zone];
+}
+
 // One empty object per UI record, made in the document's allocator.
 rapidjson::Value node_data(const std::vector<UIContent*>& list, rapidjson::Document::AllocatorType& allocator) {
     rapidjson::Value nodes(rapidjson::kArrayType);
@@ -99,7 +123,7 @@ std::vector<std::function<void()>> StoryManager::of_load_map_smog_sprite_parts()
     auto text = std::make_shared<std::string>();
     auto zones = [this, text](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            of_load_map_data_sprite(*text, std::string("node_") + kMapZones[i] + "_smog");
+            of_load_map_data_sprite(*text, zone_smog_key(i));
             smog_list.push_back({"map", kMapZones[i], false});
         }
     };
@@ -119,7 +143,7 @@ void StoryManager::of_load_map_data_sprite(const std::string& text, const std::s
         return;
     }
     for (size_t i = 0; i < kMapZones.size(); ++i) {
-        if (key == std::string("node_") + kMapZones[i] + "_smog") read_sprites(text, key, true, smog_sprites[i + 1]);
+        if (is_zone_smog_key(key, kMapZones[i])) read_sprites(text, key, true, smog_sprites[i + 1]);
     }
 }
 

@@ -87,6 +87,18 @@ TEST_F(EventsTest, AQueueFileWithoutAnEventIsKeptAside) {
     EXPECT_EQ(queue_file(), "0,,7,p,0,,\n");
 }
 
+TEST_F(EventsTest, ALoadedQueueIsWrittenBackWithEveryEventReadAfterThoseQueued) {
+    story().of_push_story_event(event(ACTION_TEACH, "t"));
+    writableDir().write(StoryManager::kEventQueueFile, "0,,7,a,0,,\nshort,line\n9,x,16,b,2,s,\n");
+    story().of_story_event_load();
+    const std::vector<StoryEvent> queue = story().get_story_event();
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].action_parameter, "t");
+    EXPECT_EQ(queue[2].event_type, STORY_EVENT_LIVINGROOM_STORY);
+    EXPECT_EQ(queue[2].skin_id, "s");
+    EXPECT_EQ(queue_file(), "0,,15,t,0,,\n0,,7,a,0,,\n9,x,16,b,2,s,\n");
+}
+
 TEST_F(EventsTest, TheTriggerFileIsMadeOnTheFirstRunAndReadByPosition) {
     write_triggers();
     story().of_story_event_list_load();

@@ -141,6 +141,27 @@ TEST_F(TablesTest, TutorialStepsRoutesAndSpeechLinesLoadInFileOrder) {
     EXPECT_TRUE(story().of_get_speak_content("map_normal", "Amelia").empty());
 }
 
+TEST_F(TablesTest, ACopyOfTheManagerHoldsRecordsOfItsOwn) {
+    content().write("config/route_point_config.txt", R"([{"route_id":"r1","step_1":"1_2"}])");
+    content().write("map_config/map_story_speak.txt", R"([{"speak_id":"s1","role_name":"Amelia"}])");
+    content().write("map_config/tree_load.txt", R"([{"node_name":"n1"}])");
+    story().of_load_route_point_config();
+    story().of_load_map_speak_data();
+    story().of_load_tree_config();
+    StoryManager copy = story();
+    story().route_list[0]->step_1 = plat::Vec2(9, 9);
+    story().speak_list[0]->role_name = "Kitty";
+    story().tree_list[0]->node_name = "n2";
+    ASSERT_EQ(copy.route_list.size(), 1u);
+    EXPECT_EQ(copy.route_list[0]->step_1, plat::Vec2(1, 2));
+    EXPECT_EQ(copy.speak_list[0]->role_name, "Amelia");
+    EXPECT_EQ(copy.tree_list[0]->node_name, "n1");
+    // Assigning over a manager gives it copies as well.
+    copy = story();
+    story().route_list[0]->step_1 = plat::Vec2(3, 4);
+    EXPECT_EQ(copy.route_list[0]->step_1, plat::Vec2(9, 9));
+}
+
 TEST_F(TablesTest, TheNextClueIsTheFirstUnbuiltMapPartWhoseParagraphHasOne) {
     content().write("map_config/map_area_config.txt", R"([{"area_id":"map"}])");
     content().write("map_config/map_part_config.txt",
@@ -218,6 +239,22 @@ TEST_F(TablesTest, MapSpriteListsReadTwelveColumnsALine) {
     EXPECT_EQ(story().smog_list[7].area_id, "map");
     story().of_map_area_part_nulock("map_pool");
     EXPECT_TRUE(story().smog_list[4].is_cleared);
+}
+
+TEST_F(TablesTest, ASmogRecordFillsTheZoneItNamesExactly) {
+    const std::string exact = "node_map_pool_smog";
+    const std::vector<std::string> near_misses = {"node_map_pool_smo", "node_map_pool_smogs", "xode_map_pool_smog",
+                                                  "node_map_poo_smog", "node_map_pool_", "node_map_pool_smog_smog"};
+    std::string text;
+    for (const std::string& key : near_misses) text += "[" + key + "]\na.png,1,2,3,1,1,0,0,0,0,1,1\n[" + key + "]\n";
+    text += "[" + exact + "]\na.png,1,2,3,1,1,0,0,0,0,1,1\n[" + exact + "]\n";
+    for (const std::string& key : near_misses) {
+        story().of_load_map_data_sprite(text, key);
+        for (const auto& sprites : story().smog_sprites) EXPECT_TRUE(sprites.empty()) << key;
+    }
+    story().of_load_map_data_sprite(text, exact);
+    for (size_t i = 0; i < story().smog_sprites.size(); ++i)
+        EXPECT_EQ(story().smog_sprites[i].size(), i == 5 ? 1u : 0u) << i;
 }
 
 TEST_F(TablesTest, TheNodeTableAndTheTwoLogFiles) {
