@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -126,7 +127,7 @@ void BabyDressup::of_baby_clothes_load() {
             item.displaced_types = displaced_by_type_[i];
             break;
         }
-        clothes_list.push_back(item);
+        clothes_list.push_back(std::move(item));
     }
 
     rapidjson::Document choices;
@@ -143,7 +144,7 @@ void BabyDressup::of_baby_clothes_load() {
                 for (int32_t i = 0; i < n; ++i) choice.prompt_texts.emplace_back(prompt->GetString(), prompt->GetStringLength());
             }
         }
-        choices_list.push_back(choice);
+        choices_list.push_back(std::move(choice));
     }
 
     const std::string wardrobe = PF::read_string(kWardrobeSaveFile);

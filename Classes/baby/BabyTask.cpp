@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -85,6 +86,13 @@ bool whole_number(const std::string& text, int64_t low, int64_t high, int64_t& o
 }
 
 int64_t now() { return plat::Clock::now(); }
+
+// The number in decimal, as PF::tostring writes it, appended.
+void append_number(std::string& out, int64_t n) {
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, static_cast<size_t>(done.ptr - digits));
+}
 
 void track(const char* event, const BabyTaskOne& task) {
     if (g && g->tracker) g->tracker->of_track_baby_task(event, &task);
@@ -217,9 +225,12 @@ void BabyTask::of_save_baby_task_state() {
     std::string lines = "\n";
     for (const BabyTaskOne* t : all_tasks) {
         if (t->task_state <= task_waiting) continue;
-        lines += t->task_id + "," + PF::tostring(static_cast<long long>(t->collected_count)) + "," +
-                 PF::tostring(t->task_state) + "," + PF::tostring(static_cast<long long>(t->start_time)) + "," +
-                 PF::tostring(static_cast<long long>(t->end_time)) + "\n";
+        lines += t->task_id;
+        for (const int64_t n : {t->collected_count, static_cast<int64_t>(t->task_state), t->start_time, t->end_time}) {
+            lines += ',';
+            append_number(lines, n);
+        }
+        lines += '\n';
     }
     std::string text;
     text += PF::create_key("il_count_progress_total", static_cast<long long>(progress_total));
@@ -251,7 +262,8 @@ std::vector<BabyTaskOne*> BabyTask::of_reset_current_baby_task() {
         if (wanted[kind]) wanted_piece_kinds.push_back(kind);
 
     for (BabyTaskOne* t : list)
-        if (const char* picture = collect_picture_of(t->collect_type)) t->collect_picture = picture;
+        if (const char* picture = collect_picture_of(t->collect_type))
+            if (t->collect_picture != picture) t->collect_picture = picture;
     open_tasks = list;
     return list;
 }
