@@ -99,7 +99,14 @@ void read_languages(const rapidjson::Value& row, const std::string& suffix, Text
         {"fr_", &TextUiContent::fr_text_content}, {"ru_", &TextUiContent::ru_text_content},
         {"ko_", &TextUiContent::ko_text_content},
     };
-    for (const auto& [prefix, field] : languages) out.*field = text(row, (prefix + suffix).c_str());
+    // The column name is built in place: a table reads nine per row.
+    std::string name;
+    name.reserve(3 + suffix.size());
+    for (const auto& [prefix, field] : languages) {
+        name.assign(prefix);
+        name += suffix;
+        out.*field = text(row, name.c_str());
+    }
 }
 
 const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {

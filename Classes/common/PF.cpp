@@ -29,7 +29,9 @@ std::string streamed(const T& v) {
 
 // Whole text (up to its first NUL) to path, through the save writer.
 void write_whole(const std::string& path, const std::string& text) {
-    plat::FileUtils::getInstance()->saveFile(path, std::string(text.c_str()));
+    auto* files = plat::FileUtils::getInstance();
+    if (text.find('\0') == std::string::npos) files->saveFile(path, text);
+    else files->saveFile(path, std::string(text.c_str()));
 }
 
 // Number cell read like atoi (the C locale's blanks, a sign, digits up to
