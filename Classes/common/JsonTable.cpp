@@ -63,7 +63,12 @@ bool read_array(const std::string& asset, rapidjson::Document& doc) {
 
 bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
     if (!read_table_text(asset, text, doc)) return false;
-    doc.ParseInsitu(&text[0]);
+    // The leading mark bytes the copying parse's stream passes over (each of
+    // 0xEF, 0xBB, 0xBF in turn), passed over here too: both read one table alike.
+    size_t at = 0;
+    for (const unsigned char mark : {0xEFu, 0xBBu, 0xBFu})
+        if (at < text.size() && static_cast<unsigned char>(text[at]) == mark) ++at;
+    doc.ParseInsitu(&text[at]);
     return !doc.HasParseError() && doc.IsArray();
 }
 
