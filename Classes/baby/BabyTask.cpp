@@ -148,11 +148,13 @@ void BabyTask::of_cal_baby_state() {
 }
 
 void BabyTask::of_load_baby_task_config() {
+    std::string text;  // the rows' strings point into it
     rapidjson::Document doc;
-    if (!json_table::read_array(kConfigFile, doc) || doc.Empty()) {
+    if (!json_table::read_array_in_place(kConfigFile, text, doc) || doc.Empty()) {
         plat::logWarning("BabyTask: %s holds no task list; no tasks", kConfigFile);
         return;
     }
+    all_tasks.reserve(all_tasks.size() + doc.Size());
     for (const rapidjson::Value& row : doc.GetArray()) {
         auto* task = new BabyTaskOne();
         if (row.IsObject()) {
@@ -233,12 +235,13 @@ void BabyTask::of_save_baby_task_state() {
         lines += '\n';
     }
     std::string text;
-    text += PF::create_key("il_count_progress_total", static_cast<long long>(progress_total));
-    text += PF::create_key("il_count_progress_awarded", static_cast<long long>(progress_awarded));
-    text += PF::create_key("il_baby_health_value", static_cast<long long>(baby_health));
-    text += PF::create_key("il_baby_happiness_value", static_cast<long long>(baby_happiness));
-    text += PF::create_key("il_baby_state_cal_time_last", static_cast<long long>(state_cal_time_last));
-    text += PF::create_key("baby_task_state", lines);
+    text.reserve(lines.size() + 320);
+    PF::append_key(text, "il_count_progress_total", static_cast<long long>(progress_total));
+    PF::append_key(text, "il_count_progress_awarded", static_cast<long long>(progress_awarded));
+    PF::append_key(text, "il_baby_health_value", static_cast<long long>(baby_health));
+    PF::append_key(text, "il_baby_happiness_value", static_cast<long long>(baby_happiness));
+    PF::append_key(text, "il_baby_state_cal_time_last", static_cast<long long>(state_cal_time_last));
+    PF::append_key(text, "baby_task_state", lines);
     PF::save_string(kSaveFile, text);
 }
 
