@@ -1,7 +1,10 @@
 #include "baby/BabyDressup.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -61,10 +64,21 @@ int32_t bounded(int32_t n, int32_t most, const char* what) {
     return n;
 }
 
-std::string numbered(const char* format, int n) {
-    char key[48];
+// The column name of a slot's field, in the caller's buffer.
+const char* numbered(char (&key)[48], const char* format, int n) {
     std::snprintf(key, sizeof key, format, n);
     return key;
+}
+
+// The pieces of text between its cuts, the last one always.
+template <typename Each>
+void each_piece(std::string_view text, char cut, Each each) {
+    for (size_t from = 0;;) {
+        const size_t at = text.find(cut, from);
+        each(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return;
+        from = at + 1;
+    }
 }
 
 // A saved count; 0 beyond any count either way (it is added to).
@@ -72,11 +86,10 @@ int32_t decimal(const std::string& text) {
     return static_cast<int32_t>(read_number(text, -kIntCountMax, kIntCountMax, 0, "BabyDressup: saved count"));
 }
 
-BabyClothes entry(const std::string& type, const std::string& id) {
-    BabyClothes e;
-    e.clothes_type = type;
-    e.clothes_id = id;
-    return e;
+void add_entry(std::vector<BabyClothes>& list, std::string type, std::string id) {
+    BabyClothes& e = list.emplace_back();
+    e.clothes_type = std::move(type);
+    e.clothes_id = std::move(id);
 }
 
 void cloud_save() {
@@ -84,6 +97,13 @@ void cloud_save() {
 }
 
 ReduzZarvoTrack* tracker() { return g ? g->tracker : nullptr; }
+
+// The index in decimal, appended.
+void append_number(std::string& out, size_t n) {
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, static_cast<size_t>(done.ptr - digits));
+}
 
 }  // namespace
 
@@ -93,22 +113,32 @@ void BabyDressup::of_baby_clothes_load() {
     auto* files = plat::FileUtils::getInstance();
     dressup_types.clear();
     displaced_by_type_.clear();
-    for (const std::string& line : PF::spilt(PF::key_format(files->getStringFromFile(kConfigFile), "dressup_name"), "\n")) {
-        const std::vector<std::string> parts = PF::spilt(line, ":");
-        if (parts[0].empty()) continue;
+    // Each line "type[:displaced,displaced...[:...]]"; a line without a type is skipped.
+    const std::string types = PF::key_format(files->getStringFromFile(kConfigFile), "dressup_name");
+    each_piece(types, '\n', [&](std::string_view line) {
+        const size_t colon = line.find(':');
+        const std::string_view type = line.substr(0, colon);
+        if (type.empty()) return;
         std::vector<std::string> displaced;
-        if (parts.size() >= 2)
-            for (const std::string& type : PF::spilt(parts[1], ","))
-                if (!type.empty()) displaced.push_back(type);
-        dressup_types.push_back(parts[0]);
-        displaced_by_type_.push_back(displaced);
-    }
+        if (colon != std::string_view::npos) {
+            std::string_view second = line.substr(colon + 1);
+            second = second.substr(0, second.find(':'));
+            each_piece(second, ',', [&](std::string_view t) {
+                if (!t.empty()) displaced.emplace_back(t);
+            });
+        }
+        dressup_types.emplace_back(type);
+        displaced_by_type_.push_back(std::move(displaced));
+    });
 
+    std::string clothes_text;  // the clothes' strings point into it
     rapidjson::Document clothes;
-    if (!json_table::read_array(kClothesFile, clothes)) {
+    if (!json_table::read_array_in_place(kClothesFile, clothes_text, clothes)) {
         plat::logWarning("BabyDressup: %s is not a list; no clothes, no saves read", kClothesFile);
         return;
     }
+    clothes_list.reserve(clothes.Size());
+    char column[48];
     for (const rapidjson::Value& row : clothes.GetArray()) {
         BabyClothes item;
         if (row.IsObject()) {
@@ -116,9 +146,10 @@ void BabyDressup::of_baby_clothes_load() {
             json_table::read_languages(row, "clothes_name", item.clothes_names);
             const int32_t slots = bounded(item.clothes_slot_number, kMaxSlots, "slots");
             for (int n = 1; n <= slots; ++n) {
-                item.clothes_slots.push_back({json_table::text(row, numbered("spine_slot_%d", n).c_str()),
-                                              json_table::text(row, numbered("spine_picture_%d", n).c_str()),
-                                              json_table::text(row, numbered("picture_path_%d", n).c_str())});
+                BabyClothesSlot& slot = item.clothes_slots.emplace_back();
+                slot.spine_slot = json_table::text(row, numbered(column, "spine_slot_%d", n));
+                slot.spine_picture = json_table::text(row, numbered(column, "spine_picture_%d", n));
+                slot.picture_path = json_table::text(row, numbered(column, "picture_path_%d", n));
             }
         }
         for (size_t i = 0; i < dressup_types.size(); ++i) {
@@ -126,14 +157,16 @@ void BabyDressup::of_baby_clothes_load() {
             item.displaced_types = displaced_by_type_[i];
             break;
         }
-        clothes_list.push_back(item);
+        clothes_list.push_back(std::move(item));
     }
 
+    std::string choices_text;
     rapidjson::Document choices;
-    if (!json_table::read_array(kChoicesFile, choices)) {
+    if (!json_table::read_array_in_place(kChoicesFile, choices_text, choices)) {
         plat::logWarning("BabyDressup: %s is not a list; no care choices, no saves read", kChoicesFile);
         return;
     }
+    choices_list.reserve(choices.Size());
     for (const rapidjson::Value& row : choices.GetArray()) {
         BabyChoices choice;
         if (row.IsObject()) {
@@ -143,7 +176,7 @@ void BabyDressup::of_baby_clothes_load() {
                 for (int32_t i = 0; i < n; ++i) choice.prompt_texts.emplace_back(prompt->GetString(), prompt->GetStringLength());
             }
         }
-        choices_list.push_back(choice);
+        choices_list.push_back(std::move(choice));
     }
 
     const std::string wardrobe = PF::read_string(kWardrobeSaveFile);
@@ -168,8 +201,13 @@ void BabyDressup::of_baby_dressup_lock_load(const std::string& text) {
         of_baby_dressup_lock_save();
         return;
     }
-    for (BabyClothes& item : clothes_list)
-        if (PF::key_format(text, "unlock_" + item.clothes_id) == "true") item.is_owned = true;
+    std::string name = "unlock_";
+    const size_t prefix = name.size();
+    for (BabyClothes& item : clothes_list) {
+        name.resize(prefix);
+        name += item.clothes_id;
+        if (PF::key_format(text, name) == "true") item.is_owned = true;
+    }
 }
 
 bool BabyDressup::of_lock_save_readable(const std::string& text) const {
@@ -179,9 +217,14 @@ bool BabyDressup::of_lock_save_readable(const std::string& text) const {
 }
 
 std::string BabyDressup::of_baby_dressup_lock_save() {
-    std::string text;
-    for (const BabyClothes& item : clothes_list)
-        text += PF::create_key("unlock_" + item.clothes_id, item.is_owned ? "true" : "false") + "\n";
+    std::string text, name = "unlock_";
+    const size_t prefix = name.size();
+    for (const BabyClothes& item : clothes_list) {
+        name.resize(prefix);
+        name += item.clothes_id;
+        PF::append_key(text, name, item.is_owned ? "true" : "false");
+        text += '\n';
+    }
     PF::save_string(kWardrobeSaveFile, text);
     return text;
 }
@@ -195,6 +238,7 @@ void BabyDressup::of_baby_now_clothes_load() {
         DamagedSaves::keep_aside(kOutfitSaveFile);
         first_run = true;
     }
+    outfit.reserve(dressup_types.size());
     if (first_run) {
         for (const std::string& type : dressup_types) {
             const char* id = type == "baby_hair"     ? "baby_hair_1"
@@ -202,24 +246,35 @@ void BabyDressup::of_baby_now_clothes_load() {
                              : type == "baby_shorts" ? "baby_shorts_6"
                              : type == "baby_shoes"  ? "baby_shoes_6"
                                                      : "";
-            outfit.push_back(entry(type, id));
+            add_entry(outfit, type, id);
         }
         of_baby_now_clothes_save();
     } else {
+        std::string type_key = "now_clothes_type_", name_key = "now_clothes_name_";
+        const size_t prefix = type_key.size();
         for (size_t i = 0; i < dressup_types.size(); ++i) {
-            const std::string n = PF::tostring(static_cast<long long>(i));
-            outfit.push_back(entry(PF::key_format(text, "now_clothes_type_" + n), PF::key_format(text, "now_clothes_name_" + n)));
+            type_key.resize(prefix);
+            name_key.resize(prefix);
+            append_number(type_key, i);
+            append_number(name_key, i);
+            add_entry(outfit, PF::key_format(text, type_key), PF::key_format(text, name_key));
         }
     }
     try_on_outfit = outfit;
 }
 
 void BabyDressup::of_baby_now_clothes_save() {
-    std::string text;
+    std::string text, type_key = "now_clothes_type_", name_key = "now_clothes_name_";
+    const size_t prefix = type_key.size();
     for (size_t i = 0; i < outfit.size(); ++i) {
-        const std::string n = PF::tostring(static_cast<long long>(i));
-        text += PF::create_key("now_clothes_type_" + n, outfit[i].clothes_type) + "\n";
-        text += PF::create_key("now_clothes_name_" + n, outfit[i].clothes_id) + "\n";
+        type_key.resize(prefix);
+        name_key.resize(prefix);
+        append_number(type_key, i);
+        append_number(name_key, i);
+        PF::append_key(text, type_key, outfit[i].clothes_type);
+        text += '\n';
+        PF::append_key(text, name_key, outfit[i].clothes_id);
+        text += '\n';
     }
     PF::save_string(kOutfitSaveFile, text);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -86,6 +87,13 @@ bool whole_number(const std::string& text, int64_t low, int64_t high, int64_t& o
 
 int64_t now() { return plat::Clock::now(); }
 
+// The number in decimal, as PF::tostring writes it, appended.
+void append_number(std::string& out, int64_t n) {
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, static_cast<size_t>(done.ptr - digits));
+}
+
 void track(const char* event, const BabyTaskOne& task) {
     if (g && g->tracker) g->tracker->of_track_baby_task(event, &task);
 }
@@ -140,11 +148,13 @@ void BabyTask::of_cal_baby_state() {
 }
 
 void BabyTask::of_load_baby_task_config() {
+    std::string text;  // the rows' strings point into it
     rapidjson::Document doc;
-    if (!json_table::read_array(kConfigFile, doc) || doc.Empty()) {
+    if (!json_table::read_array_in_place(kConfigFile, text, doc) || doc.Empty()) {
         plat::logWarning("BabyTask: %s holds no task list; no tasks", kConfigFile);
         return;
     }
+    all_tasks.reserve(all_tasks.size() + doc.Size());
     for (const rapidjson::Value& row : doc.GetArray()) {
         auto* task = new BabyTaskOne();
         if (row.IsObject()) {
@@ -217,17 +227,21 @@ void BabyTask::of_save_baby_task_state() {
     std::string lines = "\n";
     for (const BabyTaskOne* t : all_tasks) {
         if (t->task_state <= task_waiting) continue;
-        lines += t->task_id + "," + PF::tostring(static_cast<long long>(t->collected_count)) + "," +
-                 PF::tostring(t->task_state) + "," + PF::tostring(static_cast<long long>(t->start_time)) + "," +
-                 PF::tostring(static_cast<long long>(t->end_time)) + "\n";
+        lines += t->task_id;
+        for (const int64_t n : {t->collected_count, static_cast<int64_t>(t->task_state), t->start_time, t->end_time}) {
+            lines += ',';
+            append_number(lines, n);
+        }
+        lines += '\n';
     }
     std::string text;
-    text += PF::create_key("il_count_progress_total", static_cast<long long>(progress_total));
-    text += PF::create_key("il_count_progress_awarded", static_cast<long long>(progress_awarded));
-    text += PF::create_key("il_baby_health_value", static_cast<long long>(baby_health));
-    text += PF::create_key("il_baby_happiness_value", static_cast<long long>(baby_happiness));
-    text += PF::create_key("il_baby_state_cal_time_last", static_cast<long long>(state_cal_time_last));
-    text += PF::create_key("baby_task_state", lines);
+    text.reserve(lines.size() + 320);
+    PF::append_key(text, "il_count_progress_total", static_cast<long long>(progress_total));
+    PF::append_key(text, "il_count_progress_awarded", static_cast<long long>(progress_awarded));
+    PF::append_key(text, "il_baby_health_value", static_cast<long long>(baby_health));
+    PF::append_key(text, "il_baby_happiness_value", static_cast<long long>(baby_happiness));
+    PF::append_key(text, "il_baby_state_cal_time_last", static_cast<long long>(state_cal_time_last));
+    PF::append_key(text, "baby_task_state", lines);
     PF::save_string(kSaveFile, text);
 }
 
@@ -251,7 +265,8 @@ std::vector<BabyTaskOne*> BabyTask::of_reset_current_baby_task() {
         if (wanted[kind]) wanted_piece_kinds.push_back(kind);
 
     for (BabyTaskOne* t : list)
-        if (const char* picture = collect_picture_of(t->collect_type)) t->collect_picture = picture;
+        if (const char* picture = collect_picture_of(t->collect_type))
+            if (t->collect_picture != picture) t->collect_picture = picture;
     open_tasks = list;
     return list;
 }

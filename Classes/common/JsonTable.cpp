@@ -63,7 +63,12 @@ bool read_array(const std::string& asset, rapidjson::Document& doc) {
 
 bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
     if (!read_table_text(asset, text, doc)) return false;
-    doc.ParseInsitu(&text[0]);
+    // The leading mark bytes the copying parse's stream passes over (each of
+    // 0xEF, 0xBB, 0xBF in turn), passed over here too: both read one table alike.
+    size_t at = 0;
+    for (const unsigned char mark : {0xEFu, 0xBBu, 0xBFu})
+        if (at < text.size() && static_cast<unsigned char>(text[at]) == mark) ++at;
+    doc.ParseInsitu(&text[at]);
     return !doc.HasParseError() && doc.IsArray();
 }
 
@@ -99,7 +104,14 @@ void read_languages(const rapidjson::Value& row, const std::string& suffix, Text
         {"fr_", &TextUiContent::fr_text_content}, {"ru_", &TextUiContent::ru_text_content},
         {"ko_", &TextUiContent::ko_text_content},
     };
-    for (const auto& [prefix, field] : languages) out.*field = text(row, (prefix + suffix).c_str());
+    // The column name is built in place: a table reads nine per row.
+    std::string name;
+    name.reserve(3 + suffix.size());
+    for (const auto& [prefix, field] : languages) {
+        name.assign(prefix);
+        name += suffix;
+        out.*field = text(row, name.c_str());
+    }
 }
 
 const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {

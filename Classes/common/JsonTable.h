@@ -25,8 +25,8 @@ namespace json_table {
 // nothing to read) when it is missing, starts with a byte-order mark, is not
 // JSON or its root is not an array.
 bool read_array(const std::string& asset, rapidjson::Document& doc);
-// The same, cheaper for a large table: the text is kept in `text` and parsed
-// in place, so the document's strings point into it and it must outlive them.
+// The same, cheaper: the text is kept in `text` and parsed in place, so the
+// document's strings point into it and it must outlive them.
 bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc);
 // Parses a text that must hold a JSON object; false otherwise.
 bool parse_object(const std::string& text, rapidjson::Document& doc);

@@ -29,7 +29,9 @@ std::string streamed(const T& v) {
 
 // Whole text (up to its first NUL) to path, through the save writer.
 void write_whole(const std::string& path, const std::string& text) {
-    plat::FileUtils::getInstance()->saveFile(path, std::string(text.c_str()));
+    auto* files = plat::FileUtils::getInstance();
+    if (text.find('\0') == std::string::npos) files->saveFile(path, text);
+    else files->saveFile(path, std::string(text.c_str()));
 }
 
 // Number cell read like atoi (the C locale's blanks, a sign, digits up to
@@ -132,10 +134,7 @@ std::string PF::tostring(bool v) { return v ? "1" : "0"; }
 std::string PF::tostring(const std::string& v) { return v; }
 std::string PF::tostring(const char* v) { return v ? std::string(v) : std::string(); }
 
-// "[key]value[key]\r\n", made in one piece.
-static std::string record(const std::string& key, const std::string& value) {
-    std::string out;
-    out.reserve(2 * key.size() + value.size() + 6);
+void PF::append_key(std::string& out, std::string_view key, std::string_view value) {
     out += '[';
     out += key;
     out += ']';
@@ -143,6 +142,19 @@ static std::string record(const std::string& key, const std::string& value) {
     out += '[';
     out += key;
     out += "]\r\n";
+}
+
+void PF::append_key(std::string& out, std::string_view key, long long value) {
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, value);
+    append_key(out, key, std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+}
+
+// "[key]value[key]\r\n", made in one piece.
+static std::string record(const std::string& key, const std::string& value) {
+    std::string out;
+    out.reserve(2 * key.size() + value.size() + 6);
+    PF::append_key(out, key, value);
     return out;
 }
 

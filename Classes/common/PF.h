@@ -46,6 +46,9 @@ public:
     static std::string create_key(const std::string& key, double value);
     // A bool would silently print "1"/"0", which flag readers take as false.
     static std::string create_key(const std::string& key, bool value) = delete;
+    // The same record appended to out, without a text of its own.
+    static void append_key(std::string& out, std::string_view key, std::string_view value);
+    static void append_key(std::string& out, std::string_view key, long long value);
 
     // Writes writable directory + name whole, off the frame (FileUtils::saveFile:
     // temp file, sync, rename, folder sync). Only the text up to its first NUL

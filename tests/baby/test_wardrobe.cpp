@@ -120,6 +120,24 @@ TEST_F(WardrobeTest, ASaveThatReadsAsNothingIsKeptAsideAndTheFirstRunDefaultsHol
     EXPECT_EQ(PF::read_string(std::string(BabyDressup::kWardrobeSaveFile) + ".corrupt"), "not a wardrobe");
 }
 
+// A type line names its type before the first ':' and the types it takes
+// off between that and the next ':', split at ','; empty names are dropped
+// and a line without a type is skipped.
+TEST_F(WardrobeTest, TypeLinesNameTheTypeAndTheTypesItTakesOff) {
+    asset("baby/baby_dressup_config.txt",
+          "[dressup_name]\n a \n\n:lost\nb:a,,c,\nc:\nd:x:y,z\ne::f\n[dressup_name]");
+    asset("baby/baby_clothes.txt", R"([{"clothes_type":"a","clothes_id":"a1"},{"clothes_type":"b","clothes_id":"b1"},
+        {"clothes_type":"c","clothes_id":"c1"},{"clothes_type":"d","clothes_id":"d1"},
+        {"clothes_type":"e","clothes_id":"e1"},{"clothes_type":"q","clothes_id":"q1"}])");
+    BabyDressup w;
+    w.of_baby_clothes_load();
+    EXPECT_EQ(w.dressup_types, std::vector<std::string>({"a", "b", "c", "d", "e"}));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"a1", {}}, {"b1", {"a", "c"}}, {"c1", {}}, {"d1", {"x"}}, {"e1", {}}, {"q1", {}},
+    };
+    for (const auto& [id, displaced] : cases) EXPECT_EQ(w.of_find_clothes(id)->displaced_types, displaced) << id;
+}
+
 TEST_F(WardrobeTest, PuttingOnTakesOffTheTypesItDisplacesButNeverTheHair) {
     plat::spine::SkeletonAnimation* b = baby();
     ASSERT_NE(b, nullptr);

@@ -270,6 +270,17 @@ TEST(PFTostring, AppendedTrackLinesMatchMadeLines) {
     EXPECT_EQ(PF::create_track_line("\r\nname\n", std::string("\nv\r\na\rl\n")), "name=val\r\n");
 }
 
+// Records appended to a text read as the records made one by one.
+TEST(PFTostring, AppendedRecordsMatchMadeRecords) {
+    std::string text = "head\n";
+    PF::append_key(text, "a", "x[b]y");
+    PF::append_key(text, "", "");
+    PF::append_key(text, "n", -9000000000LL);
+    PF::append_key(text, "z", 0LL);
+    EXPECT_EQ(text, "head\n" + PF::create_key("a", "x[b]y") + PF::create_key("", "") +
+                        PF::create_key("n", -9000000000LL) + PF::create_key("z", 0LL));
+}
+
 class PFFiles : public testing::Test {
 protected:
     void SetUp() override {

@@ -6,13 +6,16 @@
 // wardrobe is what the first one saved.
 // Layout: the files below in order, separated by the byte 0xFE; a missing
 // piece leaves that file absent.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -122,6 +125,38 @@ void tasks_round() {
     }
 }
 
+// The input's pieces at its 0xFE bytes, found by the C library's search (a
+// byte loop here would be traced at every byte); false for the ones past the
+// last cut.
+void cut(const uint8_t* data, size_t size, std::string (&texts)[kPieceCount], bool (&given)[kPieceCount]) {
+    const char* at = reinterpret_cast<const char*>(data);
+    const char* const end = at + size;
+    bool more = true;  // a piece starts at `at`
+    for (size_t k = 0; k < kPieceCount; ++k) {
+        given[k] = more;
+        if (!more) {
+            texts[k].clear();
+            continue;
+        }
+        const char* stop = size ? static_cast<const char*>(std::memchr(at, 0xFE, static_cast<size_t>(end - at))) : nullptr;
+        texts[k].assign(at, stop ? stop : end);
+        more = stop != nullptr;
+        if (more) at = stop + 1;
+    }
+}
+
+// The whole file by plain writes: a table changes at most inputs.
+void write_table(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) std::abort();
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -144,19 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The saves the input gives; every table is the input's piece, an empty
     // file when it gives none, never the shipped one. The game writes no
     // table, so a table is written again only when its text changes.
-    static std::string written[kPieceCount];
+    static std::string texts[kPieceCount], written[kPieceCount];
     static bool any_written = false;
-    const std::vector<std::string> texts = fuzz::pieces(data, size, kPieceCount);
-    size_t given = 1;
-    for (size_t i = 0; i < size; ++i) given += data[i] == 0xFE;
+    bool given[kPieceCount];
+    cut(data, size, texts, given);
     for (size_t k = 0; k < kPieceCount; ++k) {
         const Piece& piece = kPieces[k];
         if (!piece.asset) {
-            if (k < given) g_disk->files()[g_saves + piece.name] = texts[k];
+            if (given[k]) g_disk->files()[g_saves + piece.name] = texts[k];
             continue;
         }
         if (any_written && written[k] == texts[k]) continue;
-        std::ofstream(g_assets + piece.name, std::ios::binary | std::ios::trunc) << texts[k];
+        write_table(g_assets + piece.name, texts[k]);
         written[k] = texts[k];
     }
     any_written = true;
