@@ -68,7 +68,11 @@ void ReduzCell::of_copy_dynamic(const ReduzCell* from, ReduzCell* to) {
     to->moveoil = from->moveoil;
     to->havechocolate = from->havechocolate;
     to->havetool = from->havetool;
-    to->haveobstacle = from->haveobstacle;
+    // A one-character code (nearly every cell's) is copied without the string's call.
+    if (from->haveobstacle.size() == 1 && to->haveobstacle.size() == 1)
+        to->haveobstacle[0] = from->haveobstacle[0];
+    else
+        to->haveobstacle = from->haveobstacle;
     to->collect_type = from->collect_type;
     to->bigstone_type = from->bigstone_type;
     to->bigstone_hits = from->bigstone_hits;
