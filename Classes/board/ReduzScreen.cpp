@@ -131,7 +131,8 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     cells.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
     cells_under.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
     cells_before_clearing.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
-    cell_store.reset(new ReduzCell[3 * rows * cols]());
+    // Every member of a cell has its initial value: no zeroing first.
+    cell_store.reset(new ReduzCell[3 * rows * cols]);
     size_t next = 0;
     for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c < cols; ++c) {
@@ -227,13 +228,26 @@ int32_t ReduzScreen::of_count_through_covers(Pred pred) const {
 // Piece generation
 
 int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
-    auto sym = [this](int32_t r, int32_t c) { return is_in_screen(r, c) ? cells[r][c]->symbol : -1; };
-    const int L1 = sym(row, col - 1), L2 = sym(row, col - 2);
-    const int R1 = sym(row, col + 1), R2 = sym(row, col + 2);
-    const int U1 = sym(row + 1, col), U2 = sym(row + 2, col);
-    const int D1 = sym(row - 1, col), D2 = sym(row - 2, col);
-    const int DL = sym(row - 1, col - 1), DR = sym(row - 1, col + 1);
-    const int UL = sym(row + 1, col - 1), UR = sym(row + 1, col + 1);
+    int L1, L2, R1, R2, U1, U2, D1, D2, DL, DR, UL, UR;
+    if (row >= 2 && col >= 2 && row + 2 < row_count && col + 2 < column_count) {
+        // Two cells or more from every edge: no neighbour needs a bounds check.
+        const ReduzCell* const* below2 = cells[row - 2].data() + col;
+        const ReduzCell* const* below = cells[row - 1].data() + col;
+        const ReduzCell* const* line = cells[row].data() + col;
+        const ReduzCell* const* above = cells[row + 1].data() + col;
+        const ReduzCell* const* above2 = cells[row + 2].data() + col;
+        L1 = line[-1]->symbol, L2 = line[-2]->symbol, R1 = line[1]->symbol, R2 = line[2]->symbol;
+        U1 = above[0]->symbol, U2 = above2[0]->symbol, D1 = below[0]->symbol, D2 = below2[0]->symbol;
+        DL = below[-1]->symbol, DR = below[1]->symbol, UL = above[-1]->symbol, UR = above[1]->symbol;
+    } else {
+        auto sym = [this](int32_t r, int32_t c) { return is_in_screen(r, c) ? cells[r][c]->symbol : -1; };
+        L1 = sym(row, col - 1), L2 = sym(row, col - 2);
+        R1 = sym(row, col + 1), R2 = sym(row, col + 2);
+        U1 = sym(row + 1, col), U2 = sym(row + 2, col);
+        D1 = sym(row - 1, col), D2 = sym(row - 2, col);
+        DL = sym(row - 1, col - 1), DR = sym(row - 1, col + 1);
+        UL = sym(row + 1, col - 1), UR = sym(row + 1, col + 1);
+    }
 
     // The colours 0 .. color_count - 1 that would not complete a line or a
     // box, in ascending order; at most 4 are ruled out.
