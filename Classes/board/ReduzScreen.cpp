@@ -128,9 +128,10 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
 
     const size_t rows = static_cast<size_t>(row_count);
     const size_t cols = static_cast<size_t>(column_count);
-    cells.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
-    cells_under.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
-    cells_before_clearing.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
+    const std::vector<ReduzCell*> no_cells(cols, nullptr);
+    cells.assign(rows, no_cells);
+    cells_under.assign(rows, no_cells);
+    cells_before_clearing.assign(rows, no_cells);
     // Every member of a cell has its initial value: no zeroing first.
     cell_store.reset(new ReduzCell[3 * rows * cols]);
     size_t next = 0;
@@ -149,11 +150,11 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     combine_area = PF::create_matrix(row_count, column_count, 0);
     combine_sources = PF::create_matrix(row_count, column_count, CellPoint());
     same_same_needing = new ToolNeeding(0);
-    const SpawnGrid empty_queues = PF::create_matrix(row_count, column_count, std::vector<int32_t>());
+    const std::vector<std::vector<int32_t>> no_queues(cols);
     for (SpawnGrid* q : {&new_cell_data, &new_cell_data_step_5, &new_cell_data_step_10,
                          &new_cell_data_step_15, &new_cell_data_step_20, &new_cell_data_step_25,
                          &new_cell_data_step_30})
-        *q = empty_queues;
+        q->assign(rows, no_queues);
     // The per-move step sets are made by the load, when the level has any.
 
     if (!refused) of_load(PF::key(level_text, "screen"));

@@ -204,8 +204,10 @@ void ReduzScreen::of_load_help(const std::string& text) {
             helping_magic_gaming.clear();
         }
     }
+    // Without a name the path is the folder "help/", never a file: no need to ask the disk.
+    const bool named = !help_png_begin.empty();
     help_png_begin = "help/" + help_png_begin;
-    if (!plat::FileUtils::getInstance()->isFileExist(help_png_begin)) {
+    if (!named || !plat::FileUtils::getInstance()->isFileExist(help_png_begin)) {
         help_png_begin.clear();
         helping_magic_gaming.clear();
     }
