@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/OutsideNumber.h"
@@ -109,10 +110,83 @@ bool is_symbol_code(int64_t v) {
     return false;
 }
 
+// Number cell read like atoi (blanks, a sign, digits up to the first other
+// byte), clamped into 32 bits.
+int32_t read_number(std::string_view cell) {
+    size_t i = 0;
+    while (i < cell.size() && (cell[i] == ' ' || (cell[i] >= '\t' && cell[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
+    int64_t v = 0;
+    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+        v = v * 10 + (cell[i] - '0');
+        if (v > int64_t{INT32_MAX} + 1) {
+            v = int64_t{INT32_MAX} + 1;  // beyond either bound
+            break;
+        }
+    }
+    if (negative) v = -v;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Hands put(row, col, cell) the cells of a grid text: its lines bottom up
+// ("\r\n" read as "\n"), empty lines skipped, the first cols cells of each
+// line until rows lines are read. A line's cells are its bytes when the
+// delimiter is 0, else its pieces between delimiters (a piece of a line
+// without the delimiter is the rest of the line).
+template <typename Put>
+void walk_grid(std::string_view text, char delimiter, int32_t rows, int32_t cols, Put put) {
+    if (rows <= 0 || cols <= 0) return;
+    int32_t row = 0;
+    size_t end = text.size();  // the line ends before end
+    bool last = true;          // the line is not followed by "\n"
+    while (row < rows) {
+        const size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+        const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
+        std::string_view line = text.substr(begin, end - begin);
+        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) {
+            if (delimiter == 0) {
+                const size_t n = std::min(line.size(), static_cast<size_t>(cols));
+                for (size_t c = 0; c < n; ++c) put(row, static_cast<int32_t>(c), line.substr(c, 1));
+            } else {
+                size_t from = 0;
+                for (int32_t col = 0; col < cols; ++col) {
+                    const size_t at = line.find(delimiter, from);
+                    put(row, col, line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+                    if (at == std::string_view::npos) break;
+                    from = at + 1;
+                }
+            }
+            ++row;
+        }
+        if (feed == std::string_view::npos) break;
+        end = feed;
+        last = false;
+    }
+}
+
 bool is_two_by_two(const ReduzCell* c) { return c->is_stone_10_13() || c->is_stone_20_23(); }
 bool is_big_stone_part(const ReduzCell* c) { return c->symbol == reduz_symbol::obstacle && c->obstacle_kind == obstacle_kind::bigstone; }
 
 }  // namespace
+
+ReduzScreenLoader::Grid<int32_t> ReduzScreenLoader::read_number_grid(const std::string& text, char delimiter,
+                                                                     int32_t rows, int32_t cols, int32_t fill) {
+    Grid<int32_t> grid(rows, cols, fill);
+    walk_grid(text, delimiter, rows, cols,
+              [&grid](int32_t r, int32_t c, std::string_view cell) { grid[r][c] = read_number(cell); });
+    return grid;
+}
+
+ReduzScreenLoader::Grid<std::string> ReduzScreenLoader::read_text_grid(const std::string& text, char delimiter,
+                                                                       int32_t rows, int32_t cols,
+                                                                       const std::string& fill) {
+    Grid<std::string> grid(rows, cols, fill);
+    walk_grid(text, delimiter, rows, cols,
+              [&grid](int32_t r, int32_t c, std::string_view cell) { grid[r][c].assign(cell.data(), cell.size()); });
+    return grid;
+}
 
 // ---------------------------------------------------------------------------
 // The load of a whole "screen" section and of a "help" section
@@ -218,7 +292,7 @@ void ReduzScreen::of_load_help(const std::string& text) {
 // Board shape
 
 void ReduzScreenLoader::load_s_map(const std::string& text) {
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) cell(r, c)->map = grid[r][c];
     for (int32_t r = row_count - 1; r >= 0; --r) {
@@ -230,9 +304,8 @@ void ReduzScreenLoader::load_s_map(const std::string& text) {
 }
 
 void ReduzScreenLoader::load_s_map_top_half(const std::string& text) {
-    const auto grid = PF::parse_matrix(text, "", 1, column_count, 0);
-    if (grid.empty()) return;
-    screen->map_top_half.assign(grid[0].begin(), grid[0].end());
+    const auto grid = read_number_grid(text, 0, 1, column_count, 0);
+    screen->map_top_half.assign(grid[0], grid[0] + column_count);
 }
 
 void ReduzScreenLoader::load_s_jelly(const std::string& text) {
@@ -433,7 +506,7 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
 }
 
 void ReduzScreenLoader::load_d_symbol(const std::string& text) {
-    const auto grid = PF::parse_matrix_string(text, ",", row_count, column_count, "*");
+    const auto grid = read_text_grid(text, ',', row_count, column_count, "*");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const std::string& t = grid[r][c];
@@ -469,7 +542,7 @@ void ReduzScreenLoader::load_d_symbol(const std::string& text) {
 
 void ReduzScreenLoader::load_d_tool(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, ",", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, ',', row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -480,7 +553,7 @@ void ReduzScreenLoader::load_d_tool(const std::string& text) {
 
 void ReduzScreenLoader::load_d_bomb_timer(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, ",", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, ',', row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             if (grid[r][c] <= 0) continue;
@@ -493,7 +566,7 @@ void ReduzScreenLoader::load_d_bomb_timer(const std::string& text) {
 
 void ReduzScreenLoader::load_d_color2(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix_string(text, ",", row_count, column_count, "-1");
+    const auto grid = read_text_grid(text, ',', row_count, column_count, "-1");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -510,7 +583,7 @@ void ReduzScreenLoader::load_d_color2(const std::string& text) {
 void ReduzScreenLoader::load_digit_field(const std::string& text, size_t longer_than,
                                          int32_t ReduzCell::*field) {
     if (longer_than > 0 && text.size() <= longer_than) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) cell(r, c)->*field = grid[r][c];
 }
@@ -540,7 +613,7 @@ void ReduzScreenLoader::load_d_footcloth(const std::string& text) {
 
 void ReduzScreenLoader::load_top_covering_type(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const int32_t d = grid[r][c];
@@ -552,7 +625,7 @@ void ReduzScreenLoader::load_top_covering_type(const std::string& text) {
 
 void ReduzScreenLoader::load_d_haveobstacle(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, "0");
+    const auto grid = read_text_grid(text, 0, row_count, column_count, "0");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) cell(r, c)->haveobstacle = grid[r][c];
 }
@@ -563,7 +636,7 @@ template <typename Accept>
 void ReduzScreenLoader::load_one_char(const std::string& text, const std::string& fill,
                                       Accept accept) {
     if (text.size() <= 2) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, fill);
+    const auto grid = read_text_grid(text, 0, row_count, column_count, fill);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -607,7 +680,7 @@ void ReduzScreenLoader::load_d_factory_symbol(const std::string& text) {
 
 void ReduzScreenLoader::load_d_charge_need_color(const std::string& colors,
                                                  const std::string& tools) {
-    const auto tool_grid = PF::parse_matrix_string(tools, "", row_count, column_count, "0");
+    const auto tool_grid = read_text_grid(tools, 0, row_count, column_count, "0");
     const int64_t need = int64_t{screen->charge_screen_tool_need} + 1;
     const int32_t layers = static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX));
     load_one_char(colors, "Z", [&](ReduzCell* x, const std::string& t, int32_t r, int32_t c) {
@@ -621,7 +694,7 @@ void ReduzScreenLoader::load_d_charge_need_color(const std::string& colors,
 
 void ReduzScreenLoader::load_d_stone_0_color(const std::string& text) {
     if (text.size() <= 2) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, "Z");
+    const auto grid = read_text_grid(text, 0, row_count, column_count, "Z");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -687,7 +760,7 @@ void ReduzScreenLoader::load_d_hard_move_stone(const std::string& text) {
 
 void ReduzScreenLoader::load_d_bigstone(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const int32_t t = grid[r][c];
@@ -760,7 +833,7 @@ void ReduzScreenLoader::parse_tmx_standard1(std::string& out, const std::string&
 
 void ReduzScreenLoader::load_d_jelly_bear(const std::string& text, const std::string&) {
     if (text.size() < 3) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, "-1");
+    const auto grid = read_text_grid(text, 0, row_count, column_count, "-1");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -999,7 +1072,7 @@ std::string ReduzScreenLoader::of_find_fault(const std::string& board_text) {
 
 void ReduzScreenLoader::load_help_screen(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) screen->help_screen[r][c] = grid[r][c];
 }
