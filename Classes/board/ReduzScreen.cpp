@@ -142,7 +142,8 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
             cells_before_clearing[r][c] = &cell_store[next++];
         }
     }
-    clears.assign(rows, std::vector<ReduzCellClear>(cols));
+    clears.resize(rows);
+    for (auto& line : clears) line.resize(cols);
     locks = PF::create_matrix(row_count, column_count, 0);
     map_top_half.assign(cols, 0);
     help_screen = PF::create_matrix(row_count, column_count, 1);
@@ -150,11 +151,12 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     combine_area = PF::create_matrix(row_count, column_count, 0);
     combine_sources = PF::create_matrix(row_count, column_count, CellPoint());
     same_same_needing = new ToolNeeding(0);
-    const std::vector<std::vector<int32_t>> no_queues(cols);
     for (SpawnGrid* q : {&new_cell_data, &new_cell_data_step_5, &new_cell_data_step_10,
                          &new_cell_data_step_15, &new_cell_data_step_20, &new_cell_data_step_25,
-                         &new_cell_data_step_30})
-        q->assign(rows, no_queues);
+                         &new_cell_data_step_30}) {
+        q->resize(rows);
+        for (auto& line : *q) line.resize(cols);
+    }
     // The per-move step sets are made by the load, when the level has any.
 
     if (!refused) of_load(PF::key(level_text, "screen"));
@@ -241,13 +243,19 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
         U1 = above[0]->symbol, U2 = above2[0]->symbol, D1 = below[0]->symbol, D2 = below2[0]->symbol;
         DL = below[-1]->symbol, DR = below[1]->symbol, UL = above[-1]->symbol, UR = above[1]->symbol;
     } else {
-        auto sym = [this](int32_t r, int32_t c) { return is_in_screen(r, c) ? cells[r][c]->symbol : -1; };
-        L1 = sym(row, col - 1), L2 = sym(row, col - 2);
-        R1 = sym(row, col + 1), R2 = sym(row, col + 2);
-        U1 = sym(row + 1, col), U2 = sym(row + 2, col);
-        D1 = sym(row - 1, col), D2 = sym(row - 2, col);
-        DL = sym(row - 1, col - 1), DR = sym(row - 1, col + 1);
-        UL = sym(row + 1, col - 1), UR = sym(row + 1, col + 1);
+        // Which rows and columns two either side are on the board, asked once.
+        bool row_on[5], col_on[5];
+        for (int d = -2; d <= 2; ++d) {
+            const int64_t r = int64_t{row} + d, c = int64_t{col} + d;
+            row_on[d + 2] = r >= 0 && r < row_count;
+            col_on[d + 2] = c >= 0 && c < column_count;
+        }
+        auto sym = [&](int dr, int dc) {
+            return row_on[dr + 2] && col_on[dc + 2] ? cells[row + dr][col + dc]->symbol : -1;
+        };
+        L1 = sym(0, -1), L2 = sym(0, -2), R1 = sym(0, 1), R2 = sym(0, 2);
+        U1 = sym(1, 0), U2 = sym(2, 0), D1 = sym(-1, 0), D2 = sym(-2, 0);
+        DL = sym(-1, -1), DR = sym(-1, 1), UL = sym(1, -1), UR = sym(1, 1);
     }
 
     // The colours 0 .. color_count - 1 that would not complete a line or a

@@ -1041,7 +1041,12 @@ void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
         }
         // The sets are made only for a level with one to fill.
         if (values.empty()) return;
-        sets.assign(kSets, PF::create_matrix(row_count, column_count, std::vector<int32_t>()));
+        // Every set made at the board's size in place, no grid copied.
+        sets.resize(kSets);
+        for (SpawnGrid& grid : sets) {
+            grid.resize(static_cast<size_t>(row_count));
+            for (auto& line : grid) line.resize(static_cast<size_t>(column_count));
+        }
         for (const auto& [n, v] : values) of_load_data_new(v, sets[n]);
     };
     load(screen->new_step_data, "new_step_data_");
