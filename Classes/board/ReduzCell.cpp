@@ -11,7 +11,12 @@
 
 namespace {
 
-int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// lo <= hi. A value already in range (nearly every one) costs one comparison.
+int clampi(int v, int lo, int hi) {
+    if (static_cast<unsigned>(v) - static_cast<unsigned>(lo) <= static_cast<unsigned>(hi) - static_cast<unsigned>(lo))
+        return v;
+    return v < lo ? lo : hi;
+}
 
 double now_frame_time() { return g ? g->frame_time : 0.0; }
 
