@@ -243,15 +243,18 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
         U1 = above[0]->symbol, U2 = above2[0]->symbol, D1 = below[0]->symbol, D2 = below2[0]->symbol;
         DL = below[-1]->symbol, DR = below[1]->symbol, UL = above[-1]->symbol, UR = above[1]->symbol;
     } else {
-        // Which rows and columns two either side are on the board, asked once.
-        bool row_on[5], col_on[5];
-        for (int d = -2; d <= 2; ++d) {
-            const int64_t r = int64_t{row} + d, c = int64_t{col} + d;
-            row_on[d + 2] = r >= 0 && r < row_count;
-            col_on[d + 2] = c >= 0 && c < column_count;
+        // The rows two either side that are on the board, and a bit for each
+        // such column, found once; off the board reads as -1.
+        const ReduzCell* const* lines[5] = {};
+        unsigned col_on = 0;
+        for (int d = 0; d < 5; ++d) {
+            const int64_t r = int64_t{row} + d - 2, c = int64_t{col} + d - 2;
+            if (r >= 0 && r < row_count) lines[d] = cells[static_cast<size_t>(r)].data();
+            if (c >= 0 && c < column_count) col_on |= 1u << d;
         }
-        auto sym = [&](int dr, int dc) {
-            return row_on[dr + 2] && col_on[dc + 2] ? cells[row + dr][col + dc]->symbol : -1;
+        auto sym = [&](int dr, int dc) __attribute__((always_inline)) {
+            const ReduzCell* const* line = lines[dr + 2];
+            return line && ((col_on >> (dc + 2)) & 1u) ? line[col + dc]->symbol : -1;
         };
         L1 = sym(0, -1), L2 = sym(0, -2), R1 = sym(0, 1), R2 = sym(0, 2);
         U1 = sym(1, 0), U2 = sym(2, 0), D1 = sym(-1, 0), D2 = sym(-2, 0);
