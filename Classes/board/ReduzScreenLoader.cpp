@@ -506,16 +506,22 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
 }
 
 void ReduzScreenLoader::load_d_symbol(const std::string& text) {
-    const auto grid = read_text_grid(text, ',', row_count, column_count, "*");
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) {
-            const std::string& t = grid[r][c];
-            if (t == "*") continue;
-            apply_symbol_code(r, c, has_alias(t) ? symbol_alias(t) : num(t));
-        }
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c)
-            if (grid[r][c] == "*") cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+    if (text.empty()) {
+        // Without a layer every cell is "*": each draws a colour, in grid order.
+        for (int32_t r = 0; r < row_count; ++r)
+            for (int32_t c = 0; c < column_count; ++c) cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+    } else {
+        const auto grid = read_text_grid(text, ',', row_count, column_count, "*");
+        for (int32_t r = 0; r < row_count; ++r)
+            for (int32_t c = 0; c < column_count; ++c) {
+                const std::string& t = grid[r][c];
+                if (t == "*") continue;
+                apply_symbol_code(r, c, has_alias(t) ? symbol_alias(t) : num(t));
+            }
+        for (int32_t r = 0; r < row_count; ++r)
+            for (int32_t c = 0; c < column_count; ++c)
+                if (grid[r][c] == "*") cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+    }
     for (int32_t r = 0; r + 1 < row_count; ++r)
         for (int32_t c = 0; c + 1 < column_count; ++c) {
             const ReduzCell* anchor = cell(r, c);
