@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "board/ReduzScreen.h"
@@ -55,7 +54,8 @@ public:
     void load_s_lotus(const std::string& text);
     void load_d_bigstone(const std::string& text);
 
-    // A layer's grid in one block, indexed [row][col] like the board.
+    // A layer's grid in one block, indexed [row][col] like the board. Its
+    // users index it only within the size it was made with (the board's).
     template <typename T>
     class Grid {
     public:
