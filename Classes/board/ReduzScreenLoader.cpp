@@ -293,11 +293,15 @@ void ReduzScreen::of_load_help(const std::string& text) {
 
 void ReduzScreenLoader::load_s_map(const std::string& text) {
     const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) cell(r, c)->map = grid[r][c];
+    for (int32_t r = 0; r < row_count; ++r) {
+        ReduzCell* const* line = screen->cells[r].data();  // column_count cells
+        const int32_t* values = grid[r];
+        for (int32_t c = 0; c < column_count; ++c) line[c]->map = values[c];
+    }
     for (int32_t r = row_count - 1; r >= 0; --r) {
+        const int32_t* values = grid[r];
         bool present = false;
-        for (int32_t c = 0; c < column_count && !present; ++c) present = cell(r, c)->map == 1;
+        for (int32_t c = 0; c < column_count && !present; ++c) present = values[c] == 1;
         if (present) break;
         screen->top_row = r;
     }
@@ -590,8 +594,11 @@ void ReduzScreenLoader::load_digit_field(const std::string& text, size_t longer_
                                          int32_t ReduzCell::*field) {
     if (longer_than > 0 && text.size() <= longer_than) return;
     const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) cell(r, c)->*field = grid[r][c];
+    for (int32_t r = 0; r < row_count; ++r) {
+        ReduzCell* const* line = screen->cells[r].data();  // column_count cells
+        const int32_t* values = grid[r];
+        for (int32_t c = 0; c < column_count; ++c) line[c]->*field = values[c];
+    }
 }
 
 void ReduzScreenLoader::load_d_lock(const std::string& text) {
