@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "BenchAssets.h"
+#include "BenchLevel.h"
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "manager/ReduzManager.h"
@@ -140,5 +142,21 @@ void BM_HelpPointsNoMove(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(clr.of_get_help_points());
 }
 BENCHMARK(BM_HelpPointsNoMove);
+
+// A board built from the sample level's text, as a level start builds it:
+// the cells and their grids, every layer, the spawn queues and the tutorial.
+void BM_BoardFromLevelText(benchmark::State& state) {
+    BenchAssets assets("bench_board_build");
+    const std::string text = plat::FileUtils::getInstance()->getStringFromFile(kBenchLevel);
+    if (text.empty()) state.SkipWithError("no sample level");
+    g->level_number = 1;
+    for (auto _ : state) {
+        srand(1);
+        ReduzScreen board(text);
+        benchmark::DoNotOptimize(board.cells[0][0]->symbol);
+    }
+    state.counters["boards_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BoardFromLevelText);
 
 }  // namespace

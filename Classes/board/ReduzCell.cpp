@@ -11,7 +11,12 @@
 
 namespace {
 
-int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// lo <= hi. A value already in range (nearly every one) costs one comparison.
+int clampi(int v, int lo, int hi) {
+    if (static_cast<unsigned>(v) - static_cast<unsigned>(lo) <= static_cast<unsigned>(hi) - static_cast<unsigned>(lo))
+        return v;
+    return v < lo ? lo : hi;
+}
 
 double now_frame_time() { return g ? g->frame_time : 0.0; }
 
@@ -42,79 +47,93 @@ const char* const kObstacleCodes = "0ABCDEHIJKOPQRSTUVXY";
 // ---------------------------------------------------------------------------
 // Copies
 
+namespace {
+
+// The fields a piece takes along when it moves to another cell.
+void copy_dynamic(const ReduzCell& from, ReduzCell& to) {
+    to.symbol = from.symbol;
+    to.obstacle_kind = from.obstacle_kind;
+    to.lotus_touched = from.lotus_touched;
+    to.obstacle_layers = from.obstacle_layers;
+    to.obstacle_ready = from.obstacle_ready;
+    to.obstacle_color = from.obstacle_color;
+    to.charge_tool = from.charge_tool;
+    to.movable_count = from.movable_count;
+    to.movable_kind = from.movable_kind;
+    to.bottle_color = from.bottle_color;
+    to.chocolate = from.chocolate;
+    to.tool = from.tool;
+    to.tool_state = from.tool_state;
+    to.wheel_type = from.wheel_type;
+    to.wheel_count = from.wheel_count;
+    to.timer = from.timer;
+    to.timer_paused = from.timer_paused;
+    to.color2 = from.color2;
+    to.lock = from.lock;
+    to.oil = from.oil;
+    to.wind = from.wind;
+    to.moveoil = from.moveoil;
+    to.havechocolate = from.havechocolate;
+    to.havetool = from.havetool;
+    // A one-character code (nearly every cell's) is copied without the string's call.
+    if (from.haveobstacle.size() == 1 && to.haveobstacle.size() == 1)
+        to.haveobstacle[0] = from.haveobstacle[0];
+    else
+        to.haveobstacle = from.haveobstacle;
+    to.collect_type = from.collect_type;
+    to.bigstone_type = from.bigstone_type;
+    to.bigstone_hits = from.bigstone_hits;
+    to.bigstone_rows = from.bigstone_rows;
+    to.bigstone_cols = from.bigstone_cols;
+    to.bigstone_anchor = from.bigstone_anchor;
+    to.bigstone_main = from.bigstone_main;
+    to.festival_collect_type = from.festival_collect_type;
+    to.task_collect_type = from.task_collect_type;
+    to.clearable = from.clearable;
+    to.hit_again = from.hit_again;
+    to.fire = from.fire;
+    to.in_combination = from.in_combination;
+    to.from_combination = from.from_combination;
+    to.hold_until = from.hold_until;
+}
+
+}  // namespace
+
 void ReduzCell::of_copy_dynamic(const ReduzCell* from, ReduzCell* to) {
-    if (!from || !to) return;
-    to->symbol = from->symbol;
-    to->obstacle_kind = from->obstacle_kind;
-    to->lotus_touched = from->lotus_touched;
-    to->obstacle_layers = from->obstacle_layers;
-    to->obstacle_ready = from->obstacle_ready;
-    to->obstacle_color = from->obstacle_color;
-    to->charge_tool = from->charge_tool;
-    to->movable_count = from->movable_count;
-    to->movable_kind = from->movable_kind;
-    to->bottle_color = from->bottle_color;
-    to->chocolate = from->chocolate;
-    to->tool = from->tool;
-    to->tool_state = from->tool_state;
-    to->wheel_type = from->wheel_type;
-    to->wheel_count = from->wheel_count;
-    to->timer = from->timer;
-    to->timer_paused = from->timer_paused;
-    to->color2 = from->color2;
-    to->lock = from->lock;
-    to->oil = from->oil;
-    to->wind = from->wind;
-    to->moveoil = from->moveoil;
-    to->havechocolate = from->havechocolate;
-    to->havetool = from->havetool;
-    to->haveobstacle = from->haveobstacle;
-    to->collect_type = from->collect_type;
-    to->bigstone_type = from->bigstone_type;
-    to->bigstone_hits = from->bigstone_hits;
-    to->bigstone_rows = from->bigstone_rows;
-    to->bigstone_cols = from->bigstone_cols;
-    to->bigstone_anchor = from->bigstone_anchor;
-    to->bigstone_main = from->bigstone_main;
-    to->festival_collect_type = from->festival_collect_type;
-    to->task_collect_type = from->task_collect_type;
-    to->clearable = from->clearable;
-    to->hit_again = from->hit_again;
-    to->fire = from->fire;
-    to->in_combination = from->in_combination;
-    to->from_combination = from->from_combination;
-    to->hold_until = from->hold_until;
+    if (from && to) copy_dynamic(*from, *to);
 }
 
 void ReduzCell::of_copy_all(const ReduzCell* from, ReduzCell* to) {
     if (!from || !to) return;
-    of_copy_dynamic(from, to);
-    to->map = from->map;
-    to->jelly = from->jelly;
-    to->footcloth = from->footcloth;
-    to->jelly_bear = from->jelly_bear;
-    to->jelly_bear_rows = from->jelly_bear_rows;
-    to->jelly_bear_cols = from->jelly_bear_cols;
-    to->jelly_bear_anchor = from->jelly_bear_anchor;
-    to->is_new = from->is_new;
-    to->new_type = from->new_type;
-    to->new_type2 = from->new_type2;
-    to->new_ratio = from->new_ratio;
-    to->new_ratio2 = from->new_ratio2;
-    to->new_step_count = from->new_step_count;
-    to->new_by_step = from->new_by_step;
-    to->new_idle_moves = from->new_idle_moves;
-    to->new_step_index = from->new_step_index;
-    to->bar_top = from->bar_top;
-    to->bar_left = from->bar_left;
-    to->bar_right = from->bar_right;
-    to->bar_bottom = from->bar_bottom;
-    to->exit = from->exit;
-    to->road = from->road;
-    to->from_in = from->from_in;
-    to->from_out = from->from_out;
-    to->top_covering = from->top_covering;
-    to->top_covering_type = from->top_covering_type;
+    const ReduzCell& f = *from;
+    ReduzCell& t = *to;
+    copy_dynamic(f, t);
+    t.map = f.map;
+    t.jelly = f.jelly;
+    t.footcloth = f.footcloth;
+    t.jelly_bear = f.jelly_bear;
+    t.jelly_bear_rows = f.jelly_bear_rows;
+    t.jelly_bear_cols = f.jelly_bear_cols;
+    t.jelly_bear_anchor = f.jelly_bear_anchor;
+    t.is_new = f.is_new;
+    t.new_type = f.new_type;
+    t.new_type2 = f.new_type2;
+    t.new_ratio = f.new_ratio;
+    t.new_ratio2 = f.new_ratio2;
+    t.new_step_count = f.new_step_count;
+    t.new_by_step = f.new_by_step;
+    t.new_idle_moves = f.new_idle_moves;
+    t.new_step_index = f.new_step_index;
+    t.bar_top = f.bar_top;
+    t.bar_left = f.bar_left;
+    t.bar_right = f.bar_right;
+    t.bar_bottom = f.bar_bottom;
+    t.exit = f.exit;
+    t.road = f.road;
+    t.from_in = f.from_in;
+    t.from_out = f.from_out;
+    t.top_covering = f.top_covering;
+    t.top_covering_type = f.top_covering_type;
 }
 
 ReduzCell* ReduzCell::of_clone() const {

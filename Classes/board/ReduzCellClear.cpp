@@ -32,11 +32,14 @@ void ReduzCellClear::of_push_normal_color(int32_t colour) {
 }
 
 void ReduzCellClear::of_reset() {
-    std::vector<int32_t> kept_reasons = std::move(reasons);
-    std::vector<int32_t> kept_colors = std::move(colors);
-    kept_reasons.clear();
-    kept_colors.clear();
-    *this = ReduzCellClear();
-    reasons = std::move(kept_reasons);
-    colors = std::move(kept_colors);
+    // Every member back to its initial value; the lists keep their storage.
+    reasons.clear();
+    source = CellPoint();
+    colors.clear();
+    footcloth = 0;
+    effect_delay = 0;
+    landed_tool = 0;
+    landed_point = CellPoint();
+    landed_value = 0;
+    landed_footcloth = false;
 }

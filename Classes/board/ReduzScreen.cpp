@@ -128,10 +128,12 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
 
     const size_t rows = static_cast<size_t>(row_count);
     const size_t cols = static_cast<size_t>(column_count);
-    cells.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
-    cells_under.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
-    cells_before_clearing.assign(rows, std::vector<ReduzCell*>(cols, nullptr));
-    cell_store.reset(new ReduzCell[3 * rows * cols]());
+    const std::vector<ReduzCell*> no_cells(cols, nullptr);
+    cells.assign(rows, no_cells);
+    cells_under.assign(rows, no_cells);
+    cells_before_clearing.assign(rows, no_cells);
+    // Every member of a cell has its initial value: no zeroing first.
+    cell_store.reset(new ReduzCell[3 * rows * cols]);
     size_t next = 0;
     for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c < cols; ++c) {
@@ -140,7 +142,8 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
             cells_before_clearing[r][c] = &cell_store[next++];
         }
     }
-    clears.assign(rows, std::vector<ReduzCellClear>(cols));
+    clears.resize(rows);
+    for (auto& line : clears) line.resize(cols);
     locks = PF::create_matrix(row_count, column_count, 0);
     map_top_half.assign(cols, 0);
     help_screen = PF::create_matrix(row_count, column_count, 1);
@@ -148,11 +151,12 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     combine_area = PF::create_matrix(row_count, column_count, 0);
     combine_sources = PF::create_matrix(row_count, column_count, CellPoint());
     same_same_needing = new ToolNeeding(0);
-    const SpawnGrid empty_queues = PF::create_matrix(row_count, column_count, std::vector<int32_t>());
     for (SpawnGrid* q : {&new_cell_data, &new_cell_data_step_5, &new_cell_data_step_10,
                          &new_cell_data_step_15, &new_cell_data_step_20, &new_cell_data_step_25,
-                         &new_cell_data_step_30})
-        *q = empty_queues;
+                         &new_cell_data_step_30}) {
+        q->resize(rows);
+        for (auto& line : *q) line.resize(cols);
+    }
     // The per-move step sets are made by the load, when the level has any.
 
     if (!refused) of_load(PF::key(level_text, "screen"));
@@ -227,13 +231,35 @@ int32_t ReduzScreen::of_count_through_covers(Pred pred) const {
 // Piece generation
 
 int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
-    auto sym = [this](int32_t r, int32_t c) { return is_in_screen(r, c) ? cells[r][c]->symbol : -1; };
-    const int L1 = sym(row, col - 1), L2 = sym(row, col - 2);
-    const int R1 = sym(row, col + 1), R2 = sym(row, col + 2);
-    const int U1 = sym(row + 1, col), U2 = sym(row + 2, col);
-    const int D1 = sym(row - 1, col), D2 = sym(row - 2, col);
-    const int DL = sym(row - 1, col - 1), DR = sym(row - 1, col + 1);
-    const int UL = sym(row + 1, col - 1), UR = sym(row + 1, col + 1);
+    int L1, L2, R1, R2, U1, U2, D1, D2, DL, DR, UL, UR;
+    if (row >= 2 && col >= 2 && row + 2 < row_count && col + 2 < column_count) {
+        // Two cells or more from every edge: no neighbour needs a bounds check.
+        const ReduzCell* const* below2 = cells[row - 2].data() + col;
+        const ReduzCell* const* below = cells[row - 1].data() + col;
+        const ReduzCell* const* line = cells[row].data() + col;
+        const ReduzCell* const* above = cells[row + 1].data() + col;
+        const ReduzCell* const* above2 = cells[row + 2].data() + col;
+        L1 = line[-1]->symbol, L2 = line[-2]->symbol, R1 = line[1]->symbol, R2 = line[2]->symbol;
+        U1 = above[0]->symbol, U2 = above2[0]->symbol, D1 = below[0]->symbol, D2 = below2[0]->symbol;
+        DL = below[-1]->symbol, DR = below[1]->symbol, UL = above[-1]->symbol, UR = above[1]->symbol;
+    } else {
+        // The rows two either side that are on the board, and a bit for each
+        // such column, found once; off the board reads as -1.
+        const ReduzCell* const* lines[5] = {};
+        unsigned col_on = 0;
+        for (int d = 0; d < 5; ++d) {
+            const int64_t r = int64_t{row} + d - 2, c = int64_t{col} + d - 2;
+            if (r >= 0 && r < row_count) lines[d] = cells[static_cast<size_t>(r)].data();
+            if (c >= 0 && c < column_count) col_on |= 1u << d;
+        }
+        auto sym = [&](int dr, int dc) __attribute__((always_inline)) {
+            const ReduzCell* const* line = lines[dr + 2];
+            return line && ((col_on >> (dc + 2)) & 1u) ? line[col + dc]->symbol : -1;
+        };
+        L1 = sym(0, -1), L2 = sym(0, -2), R1 = sym(0, 1), R2 = sym(0, 2);
+        U1 = sym(1, 0), U2 = sym(2, 0), D1 = sym(-1, 0), D2 = sym(-2, 0);
+        DL = sym(-1, -1), DR = sym(-1, 1), UL = sym(1, -1), UR = sym(1, 1);
+    }
 
     // The colours 0 .. color_count - 1 that would not complete a line or a
     // box, in ascending order; at most 4 are ruled out.

@@ -32,6 +32,21 @@ bool contains(const std::vector<int32_t>& list, int32_t v) {
 
 bool auto_match_on() { return !g || g->auto_match; }
 
+// Colour grids for the match tests are flat, rows of `width` = cols + 4, with
+// a border of two empty (-1) cells all round, so that a test reads the
+// neighbours of any board cell without bounds checks.
+constexpr int32_t kBorder = 2;
+
+// A line of three or a two-by-two box through the cell at p, which holds v >= 0.
+[[gnu::always_inline]] inline bool match_at(const int32_t* p, int32_t width, int32_t v) {
+    const bool left = p[-1] == v, right = p[1] == v;
+    if ((left && (right || p[-2] == v)) || (right && p[2] == v)) return true;
+    const bool down = p[-width] == v, up = p[width] == v;
+    if ((down && (up || p[-2 * width] == v)) || (up && p[2 * width] == v)) return true;
+    return (up && right && p[width + 1] == v) || (up && left && p[width - 1] == v) ||
+           (down && right && p[-width + 1] == v) || (down && left && p[-width - 1] == v);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -269,17 +284,41 @@ bool ReduzScreenClear::of_footcolth_by_match(const IntMatrix& carpet, const IntM
 }
 
 bool ReduzScreenClear::of_have_matched() const {
-    IntMatrix m = board->of_get_color_matrix();
     for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < cols; ++c)
-            if (board->cells[r][c]->held) m[r][c] = -1;
-    const bool matching = auto_match_on();
-    for (int32_t r = rows - 1; r >= 0; --r)
-        for (int32_t c = 0; c < cols; ++c) {
-            const ReduzCell* cell = board->cells[r][c];
-            if ((cell->is_goods() && cell->exit) || (matching && of_match_fitted(m, r, c))) return true;
+        for (const ReduzCell* cell : board->cells[r])
+            if (cell->is_goods() && cell->exit) return true;
+    if (!auto_match_on()) return false;
+    // Some cell matches when some line of three or two-by-two box is of one colour.
+    const int32_t width = cols + 2 * kBorder;
+    const int32_t* const grid = of_colour_grid(true, false);
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t* p = grid + (r + kBorder) * width + kBorder;
+        for (int32_t c = 0; c < cols; ++c, ++p) {
+            const int32_t v = *p;
+            if (v < 0) continue;
+            const bool right = p[1] == v, up = p[width] == v;
+            if ((right && (p[2] == v || (up && p[width + 1] == v))) || (up && p[2 * width] == v)) return true;
         }
+    }
     return false;
+}
+
+int32_t* ReduzScreenClear::of_colour_grid(bool skip_held, bool skip_locked) const {
+    const int32_t width = cols + 2 * kBorder;
+    std::vector<int32_t>& grid = colour_grid_;
+    // The border stays empty from one call to the next; every board cell is written.
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(rows + 2 * kBorder);
+    if (grid.size() != size) grid.assign(size, -1);
+    for (int32_t r = 0; r < rows; ++r) {
+        int32_t* out = grid.data() + (r + kBorder) * width + kBorder;
+        const ReduzCell* const* line = board->cells[r].data();
+        const int32_t* lock = board->locks[r].data();
+        for (int32_t c = 0; c < cols; ++c) {
+            const ReduzCell* cell = line[c];
+            out[c] = (skip_held && cell->held) || (skip_locked && lock[c] > 0) ? -1 : cell->of_get_color();
+        }
+    }
+    return grid.data();
 }
 
 bool ReduzScreenClear::of_exists_bar(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const {
@@ -302,8 +341,8 @@ int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2
         return (cell->can_move_exchange() && cell->is_can_double_tool()) ? 1 : 0;
     }
     if (!is_pair(row1, col1, row2, col2)) return 0;
-    IntMatrix m = board->of_get_color_matrix();
-    return of_get_action_on(row1, col1, row2, col2, m, false, true);
+    board->of_get_color_matrix(action_matrix_);
+    return of_get_action_on(row1, col1, row2, col2, action_matrix_, false, true);
 }
 
 int32_t ReduzScreenClear::of_get_action(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
@@ -737,24 +776,28 @@ int32_t ReduzScreenClear::do_clear_auto(bool during_fall) {
 int32_t ReduzScreenClear::do_clear_by_status() { return do_clear_by_status(false); }
 
 int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
-    IntMatrix& m = sweep_matched_;
-    board->of_get_color_matrix(m);
+    // The hits and matches on the flat grid, copied to the matrix the shapes use after.
+    const int32_t width = cols + 2 * kBorder;
+    int32_t* const grid = of_colour_grid(true, true);
     bool other_fire = false;
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < cols; ++c) {
-            const ReduzCell* cell = board->cells[r][c];
-            if (cell->held || board->locks[r][c] > 0) m[r][c] = -1;
+    for (int32_t r = 0; r < rows && !other_fire; ++r)
+        for (const ReduzCell* cell : board->cells[r])
             if (is_piece(cell->symbol) && cell->clearable && cell->fire &&
-                ((cell->tool >= cell_tool::row && cell->tool <= cell_tool::bomb) || cell->tool == cell_tool::fish || cell->tool == cell_tool::wheel))
+                ((cell->tool >= cell_tool::row && cell->tool <= cell_tool::bomb) || cell->tool == cell_tool::fish || cell->tool == cell_tool::wheel)) {
                 other_fire = true;
-        }
+                break;
+            }
 
     const bool matching = auto_match_on();
-    int32_t fired = 0, repeated = 0, hit_count = 0;
-    for (int32_t r = rows - 1; r >= 0; --r)
+    int32_t fired = 0, repeated = 0, hit_count = 0, coloured_hits = 0;
+    for (int32_t r = rows - 1; r >= 0; --r) {
+        const ReduzCell* const* line = board->cells[r].data();
+        ReduzCellClear* const recs = board->clears[r].data();
+        int32_t* const grid_line = grid + (r + kBorder) * width + kBorder;
         for (int32_t c = 0; c < cols; ++c) {
-            const ReduzCell* cell = board->cells[r][c];
-            ReduzCellClear& rec = board->clears[r][c];
+            const ReduzCell* cell = line[c];
+            ReduzCellClear& rec = recs[c];
+            int32_t* const at_grid = grid_line + c;
             bool handled = false;
             if (is_piece(cell->symbol) && cell->clearable) {
                 if (cell->fire && fired < 20 && !during_fall) {
@@ -773,16 +816,34 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
             if (!handled) {
                 if ((cell->symbol == 12 || cell->symbol == 13) && cell->exit && cell->moveoil < 1) {
                     rec.reasons.push_back(clear_reason::normal);
-                } else if (matching && of_match_fitted(m, r, c)) {
+                } else if (matching && *at_grid >= 0 && match_at(at_grid, width, *at_grid)) {
                     rec.reasons.push_back(clear_reason::normal);
                     rec.of_push_normal_color(cell->symbol);
                 }
             }
-            if (rec.reasons.empty())
-                m[r][c] = -1;
-            else
+            if (rec.reasons.empty()) {
+                *at_grid = -1;
+            } else {
                 ++hit_count;
+                if (*at_grid >= 0) ++coloured_hits;
+            }
         }
+    }
+    if (coloured_hits == 0) {
+        // No carpet, shape or area can come of the sweep.
+        for (int32_t r = 0; r < rows; ++r) {
+            std::fill_n(board->combine_tools[r].begin(), cols, 0);
+            std::fill_n(board->combine_area[r].begin(), cols, 0);
+        }
+        swap_points.clear();
+        return hit_count;
+    }
+    IntMatrix& m = sweep_matched_;
+    m.resize(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t* from = grid + (r + kBorder) * width + kBorder;
+        m[static_cast<size_t>(r)].assign(from, from + cols);
+    }
 
     // Carpet along matched lines.
     IntMatrix& colours = sweep_colours_;
@@ -806,8 +867,9 @@ int32_t ReduzScreenClear::do_clear_by_status(bool during_fall) {
                 if (colours[r][c] >= 0 && of_footcolth_by_match(carpet, colours, r, c))
                     board->clears[r][c].footcloth = 1;
 
-    // Shapes: fives, crosses, boxes, fours; a cell serves one shape.
-    for (int pass = 0; pass < 4; ++pass)
+    // Shapes: fives, crosses, boxes, fours; a cell serves one shape. Each
+    // takes four cells at least.
+    for (int pass = 0; pass < 4 && coloured_hits >= 4; ++pass)
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < cols; ++c) {
                 if (m[r][c] < 0) continue;
@@ -850,8 +912,9 @@ bool ReduzScreenClear::do_exp_around() {
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
             const ReduzCellClear& rec = board->clears[r][c];
+            if (rec.reasons.empty()) continue;
             const ReduzCell* cell = board->cells[r][c];
-            if (rec.reasons.empty() || cell->map != 1 || !is_piece(cell->symbol) ||
+            if (cell->map != 1 || !is_piece(cell->symbol) ||
                 cell->top_covering > 0 || cell->wind > 0 || cell->from_combination)
                 continue;
             if (!(cell->tool == cell_tool::none || cell->tool == cell_tool::same || cell->tool > cell_tool::wheel)) continue;
@@ -1193,11 +1256,11 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
     // Every pair in scan order as of_get_action(check) takes it, on one flat
     // colour grid with a border of two empty cells, so that the match test
     // after a swap reads its neighbours without bounds checks.
-    const int32_t width = cols + 4;
+    const int32_t width = cols + 2 * kBorder;
     std::vector<int32_t>& grid = hint_grid_;
     std::vector<SwapFacts>& facts = hint_facts_;
     std::vector<uint8_t>& kinds = hint_kinds_;
-    grid.assign(static_cast<size_t>(width) * static_cast<size_t>(rows + 4), -1);
+    grid.assign(static_cast<size_t>(width) * static_cast<size_t>(rows + 2 * kBorder), -1);
     facts.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
     kinds.resize(facts.size());
     enum : uint8_t { kSwappable = 1, kPlain = 2, kWallRight = 4, kWallUp = 8 };
@@ -1211,19 +1274,10 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
             kinds[at_cell] = static_cast<uint8_t>((f.swappable ? kSwappable : 0) |
                                                   (f.swappable && f.tool == cell_tool::none && !f.double_tool ? kPlain : 0) |
                                                   (cell->bar_right ? kWallRight : 0) | (cell->bar_top ? kWallUp : 0));
-            grid[static_cast<size_t>((r + 2) * width + c + 2)] = f.colour;
+            grid[static_cast<size_t>((r + kBorder) * width + c + kBorder)] = f.colour;
         }
     const bool matching = auto_match_on();
     const int32_t* const g0 = grid.data();
-    // A match through the cell at p, holding v, on the grid as it stands.
-    auto match_at = [width](const int32_t* p, int32_t v) {
-        const bool left = p[-1] == v, right = p[1] == v;
-        if ((left && (right || p[-2] == v)) || (right && p[2] == v)) return true;
-        const bool down = p[-width] == v, up = p[width] == v;
-        if ((down && (up || p[-2 * width] == v)) || (up && p[2 * width] == v)) return true;
-        return (up && right && p[width + 1] == v) || (up && left && p[width - 1] == v) ||
-               (down && right && p[-width + 1] == v) || (down && left && p[-width - 1] == v);
-    };
     // A match at p after its piece came from the neighbour behind it (p -
     // ahead), p taking that piece's colour v while the neighbour takes another:
     // no shape through p may use the neighbour. `side` is across the step.
@@ -1238,7 +1292,7 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
         if (!matching) return false;
         const int32_t j = i + step;
         const int32_t va = g0[i], vb = g0[j];
-        if (va == vb) return va >= 0 && (match_at(g0 + i, va) || match_at(g0 + j, va));
+        if (va == vb) return va >= 0 && (match_at(g0 + i, width, va) || match_at(g0 + j, width, va));
         return (vb >= 0 && match_moved_in(g0 + i, -step, side, vb)) ||
                (va >= 0 && match_moved_in(g0 + j, step, side, va));
     };
@@ -1251,7 +1305,7 @@ std::vector<CellPoint> ReduzScreenClear::of_get_help_points() const {
         for (int32_t c = 0; c < cols; ++c) {
             const size_t here = static_cast<size_t>(r * cols + c);
             const uint8_t kind = kinds[here];
-            const int32_t i = (r + 2) * width + c + 2;
+            const int32_t i = (r + kBorder) * width + c + kBorder;
             if (c + 1 < cols && acts(here, here + 1, (kind & kWallRight) != 0, i, 1, width))
                 return {CellPoint(r, c), CellPoint(r, c + 1)};
             if (r + 1 < rows && acts(here, here + static_cast<size_t>(cols), (kind & kWallUp) != 0, i, width, 1))

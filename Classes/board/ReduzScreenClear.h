@@ -119,6 +119,9 @@ private:
     bool of_match_box4_at(const IntMatrix& matrix, int32_t row, int32_t col, int32_t colour) const;
     bool of_fits(const IntMatrix& matrix) const;
     bool of_match_fitted(const IntMatrix& matrix, int32_t row, int32_t col) const;
+    // The board's colours (of_get_color) on a flat grid with an empty border,
+    // held or locked cells empty when asked; valid until the next call.
+    int32_t* of_colour_grid(bool skip_held, bool skip_locked) const;
     bool of_swap_matches(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                          IntMatrix& matrix, bool fitted) const;
     // What a cell brings to a swap.
@@ -158,4 +161,8 @@ private:
     mutable std::vector<int32_t> hint_grid_;
     mutable std::vector<SwapFacts> hint_facts_;
     mutable std::vector<uint8_t> hint_kinds_;
+    // The grid of of_colour_grid.
+    mutable std::vector<int32_t> colour_grid_;
+    // The matrix of a single swap's action.
+    mutable IntMatrix action_matrix_;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/OutsideNumber.h"
@@ -109,10 +110,83 @@ bool is_symbol_code(int64_t v) {
     return false;
 }
 
+// Number cell read like atoi (blanks, a sign, digits up to the first other
+// byte), clamped into 32 bits.
+int32_t read_number(std::string_view cell) {
+    size_t i = 0;
+    while (i < cell.size() && (cell[i] == ' ' || (cell[i] >= '\t' && cell[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
+    int64_t v = 0;
+    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+        v = v * 10 + (cell[i] - '0');
+        if (v > int64_t{INT32_MAX} + 1) {
+            v = int64_t{INT32_MAX} + 1;  // beyond either bound
+            break;
+        }
+    }
+    if (negative) v = -v;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Hands put(row, col, cell) the cells of a grid text: its lines bottom up
+// ("\r\n" read as "\n"), empty lines skipped, the first cols cells of each
+// line until rows lines are read. A line's cells are its bytes when the
+// delimiter is 0, else its pieces between delimiters (a piece of a line
+// without the delimiter is the rest of the line).
+template <typename Put>
+void walk_grid(std::string_view text, char delimiter, int32_t rows, int32_t cols, Put put) {
+    if (rows <= 0 || cols <= 0) return;
+    int32_t row = 0;
+    size_t end = text.size();  // the line ends before end
+    bool last = true;          // the line is not followed by "\n"
+    while (row < rows) {
+        const size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+        const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
+        std::string_view line = text.substr(begin, end - begin);
+        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) {
+            if (delimiter == 0) {
+                const size_t n = std::min(line.size(), static_cast<size_t>(cols));
+                for (size_t c = 0; c < n; ++c) put(row, static_cast<int32_t>(c), line.substr(c, 1));
+            } else {
+                size_t from = 0;
+                for (int32_t col = 0; col < cols; ++col) {
+                    const size_t at = line.find(delimiter, from);
+                    put(row, col, line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+                    if (at == std::string_view::npos) break;
+                    from = at + 1;
+                }
+            }
+            ++row;
+        }
+        if (feed == std::string_view::npos) break;
+        end = feed;
+        last = false;
+    }
+}
+
 bool is_two_by_two(const ReduzCell* c) { return c->is_stone_10_13() || c->is_stone_20_23(); }
 bool is_big_stone_part(const ReduzCell* c) { return c->symbol == reduz_symbol::obstacle && c->obstacle_kind == obstacle_kind::bigstone; }
 
 }  // namespace
+
+ReduzScreenLoader::Grid<int32_t> ReduzScreenLoader::read_number_grid(const std::string& text, char delimiter,
+                                                                     int32_t rows, int32_t cols, int32_t fill) {
+    Grid<int32_t> grid(rows, cols, fill);
+    walk_grid(text, delimiter, rows, cols,
+              [&grid](int32_t r, int32_t c, std::string_view cell) { grid[r][c] = read_number(cell); });
+    return grid;
+}
+
+ReduzScreenLoader::Grid<std::string> ReduzScreenLoader::read_text_grid(const std::string& text, char delimiter,
+                                                                       int32_t rows, int32_t cols,
+                                                                       const std::string& fill) {
+    Grid<std::string> grid(rows, cols, fill);
+    walk_grid(text, delimiter, rows, cols,
+              [&grid](int32_t r, int32_t c, std::string_view cell) { grid[r][c].assign(cell.data(), cell.size()); });
+    return grid;
+}
 
 // ---------------------------------------------------------------------------
 // The load of a whole "screen" section and of a "help" section
@@ -204,8 +278,10 @@ void ReduzScreen::of_load_help(const std::string& text) {
             helping_magic_gaming.clear();
         }
     }
+    // Without a name the path is the folder "help/", never a file: no need to ask the disk.
+    const bool named = !help_png_begin.empty();
     help_png_begin = "help/" + help_png_begin;
-    if (!plat::FileUtils::getInstance()->isFileExist(help_png_begin)) {
+    if (!named || !plat::FileUtils::getInstance()->isFileExist(help_png_begin)) {
         help_png_begin.clear();
         helping_magic_gaming.clear();
     }
@@ -216,21 +292,24 @@ void ReduzScreen::of_load_help(const std::string& text) {
 // Board shape
 
 void ReduzScreenLoader::load_s_map(const std::string& text) {
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) cell(r, c)->map = grid[r][c];
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
+    for (int32_t r = 0; r < row_count; ++r) {
+        ReduzCell* const* line = screen->cells[r].data();  // column_count cells
+        const int32_t* values = grid[r];
+        for (int32_t c = 0; c < column_count; ++c) line[c]->map = values[c];
+    }
     for (int32_t r = row_count - 1; r >= 0; --r) {
+        const int32_t* values = grid[r];
         bool present = false;
-        for (int32_t c = 0; c < column_count && !present; ++c) present = cell(r, c)->map == 1;
+        for (int32_t c = 0; c < column_count && !present; ++c) present = values[c] == 1;
         if (present) break;
         screen->top_row = r;
     }
 }
 
 void ReduzScreenLoader::load_s_map_top_half(const std::string& text) {
-    const auto grid = PF::parse_matrix(text, "", 1, column_count, 0);
-    if (grid.empty()) return;
-    screen->map_top_half.assign(grid[0].begin(), grid[0].end());
+    const auto grid = read_number_grid(text, 0, 1, column_count, 0);
+    screen->map_top_half.assign(grid[0], grid[0] + column_count);
 }
 
 void ReduzScreenLoader::load_s_jelly(const std::string& text) {
@@ -431,16 +510,22 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
 }
 
 void ReduzScreenLoader::load_d_symbol(const std::string& text) {
-    const auto grid = PF::parse_matrix_string(text, ",", row_count, column_count, "*");
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) {
-            const std::string& t = grid[r][c];
-            if (t == "*") continue;
-            apply_symbol_code(r, c, has_alias(t) ? symbol_alias(t) : num(t));
-        }
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c)
-            if (grid[r][c] == "*") cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+    if (text.empty()) {
+        // Without a layer every cell is "*": each draws a colour, in grid order.
+        for (int32_t r = 0; r < row_count; ++r)
+            for (int32_t c = 0; c < column_count; ++c) cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+    } else {
+        const auto grid = read_text_grid(text, ',', row_count, column_count, "*");
+        for (int32_t r = 0; r < row_count; ++r)
+            for (int32_t c = 0; c < column_count; ++c) {
+                const std::string& t = grid[r][c];
+                if (t == "*") continue;
+                apply_symbol_code(r, c, has_alias(t) ? symbol_alias(t) : num(t));
+            }
+        for (int32_t r = 0; r < row_count; ++r)
+            for (int32_t c = 0; c < column_count; ++c)
+                if (grid[r][c] == "*") cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+    }
     for (int32_t r = 0; r + 1 < row_count; ++r)
         for (int32_t c = 0; c + 1 < column_count; ++c) {
             const ReduzCell* anchor = cell(r, c);
@@ -467,7 +552,7 @@ void ReduzScreenLoader::load_d_symbol(const std::string& text) {
 
 void ReduzScreenLoader::load_d_tool(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, ",", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, ',', row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -478,7 +563,7 @@ void ReduzScreenLoader::load_d_tool(const std::string& text) {
 
 void ReduzScreenLoader::load_d_bomb_timer(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, ",", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, ',', row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             if (grid[r][c] <= 0) continue;
@@ -491,7 +576,7 @@ void ReduzScreenLoader::load_d_bomb_timer(const std::string& text) {
 
 void ReduzScreenLoader::load_d_color2(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix_string(text, ",", row_count, column_count, "-1");
+    const auto grid = read_text_grid(text, ',', row_count, column_count, "-1");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -508,9 +593,12 @@ void ReduzScreenLoader::load_d_color2(const std::string& text) {
 void ReduzScreenLoader::load_digit_field(const std::string& text, size_t longer_than,
                                          int32_t ReduzCell::*field) {
     if (longer_than > 0 && text.size() <= longer_than) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
-    for (int32_t r = 0; r < row_count; ++r)
-        for (int32_t c = 0; c < column_count; ++c) cell(r, c)->*field = grid[r][c];
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
+    for (int32_t r = 0; r < row_count; ++r) {
+        ReduzCell* const* line = screen->cells[r].data();  // column_count cells
+        const int32_t* values = grid[r];
+        for (int32_t c = 0; c < column_count; ++c) line[c]->*field = values[c];
+    }
 }
 
 void ReduzScreenLoader::load_d_lock(const std::string& text) {
@@ -538,7 +626,7 @@ void ReduzScreenLoader::load_d_footcloth(const std::string& text) {
 
 void ReduzScreenLoader::load_top_covering_type(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const int32_t d = grid[r][c];
@@ -550,7 +638,7 @@ void ReduzScreenLoader::load_top_covering_type(const std::string& text) {
 
 void ReduzScreenLoader::load_d_haveobstacle(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, "0");
+    const auto grid = read_text_grid(text, 0, row_count, column_count, "0");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) cell(r, c)->haveobstacle = grid[r][c];
 }
@@ -561,7 +649,7 @@ template <typename Accept>
 void ReduzScreenLoader::load_one_char(const std::string& text, const std::string& fill,
                                       Accept accept) {
     if (text.size() <= 2) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, fill);
+    const auto grid = read_text_grid(text, 0, row_count, column_count, fill);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -605,7 +693,7 @@ void ReduzScreenLoader::load_d_factory_symbol(const std::string& text) {
 
 void ReduzScreenLoader::load_d_charge_need_color(const std::string& colors,
                                                  const std::string& tools) {
-    const auto tool_grid = PF::parse_matrix_string(tools, "", row_count, column_count, "0");
+    const auto tool_grid = read_text_grid(tools, 0, row_count, column_count, "0");
     const int64_t need = int64_t{screen->charge_screen_tool_need} + 1;
     const int32_t layers = static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX));
     load_one_char(colors, "Z", [&](ReduzCell* x, const std::string& t, int32_t r, int32_t c) {
@@ -619,7 +707,7 @@ void ReduzScreenLoader::load_d_charge_need_color(const std::string& colors,
 
 void ReduzScreenLoader::load_d_stone_0_color(const std::string& text) {
     if (text.size() <= 2) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, "Z");
+    const auto grid = read_text_grid(text, 0, row_count, column_count, "Z");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -685,7 +773,7 @@ void ReduzScreenLoader::load_d_hard_move_stone(const std::string& text) {
 
 void ReduzScreenLoader::load_d_bigstone(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             const int32_t t = grid[r][c];
@@ -758,7 +846,7 @@ void ReduzScreenLoader::parse_tmx_standard1(std::string& out, const std::string&
 
 void ReduzScreenLoader::load_d_jelly_bear(const std::string& text, const std::string&) {
     if (text.size() < 3) return;
-    const auto grid = PF::parse_matrix_string(text, "", row_count, column_count, "-1");
+    const auto grid = read_text_grid(text, 0, row_count, column_count, "-1");
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) {
             ReduzCell* x = cell(r, c);
@@ -966,7 +1054,12 @@ void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
         }
         // The sets are made only for a level with one to fill.
         if (values.empty()) return;
-        sets.assign(kSets, PF::create_matrix(row_count, column_count, std::vector<int32_t>()));
+        // Every set made at the board's size in place, no grid copied.
+        sets.resize(kSets);
+        for (SpawnGrid& grid : sets) {
+            grid.resize(static_cast<size_t>(row_count));
+            for (auto& line : grid) line.resize(static_cast<size_t>(column_count));
+        }
         for (const auto& [n, v] : values) of_load_data_new(v, sets[n]);
     };
     load(screen->new_step_data, "new_step_data_");
@@ -997,7 +1090,7 @@ std::string ReduzScreenLoader::of_find_fault(const std::string& board_text) {
 
 void ReduzScreenLoader::load_help_screen(const std::string& text) {
     if (text.size() <= 9) return;
-    const auto grid = PF::parse_matrix(text, "", row_count, column_count, 0);
+    const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) screen->help_screen[r][c] = grid[r][c];
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/ReduzScreen.h"
 
@@ -52,6 +53,28 @@ public:
     void load_d_footcloth(const std::string& text);
     void load_s_lotus(const std::string& text);
     void load_d_bigstone(const std::string& text);
+
+    // A layer's grid in one block, indexed [row][col] like the board. Its
+    // users index it only within the size it was made with (the board's).
+    template <typename T>
+    class Grid {
+    public:
+        Grid(int32_t rows, int32_t cols, const T& fill)
+            : cols_(cols > 0 ? cols : 0), cells_(static_cast<size_t>(rows > 0 ? rows : 0) * cols_, fill) {}
+        T* operator[](int32_t row) { return cells_.data() + static_cast<size_t>(row) * cols_; }
+        const T* operator[](int32_t row) const { return cells_.data() + static_cast<size_t>(row) * cols_; }
+
+    private:
+        size_t cols_;
+        std::vector<T> cells_;
+    };
+    // A layer's text read as PF::parse_matrix and PF::parse_matrix_string read
+    // it (the last non-empty line is row 0; delimiter 0: one cell a byte),
+    // without copying the text or making a list per line.
+    static Grid<int32_t> read_number_grid(const std::string& text, char delimiter, int32_t rows,
+                                          int32_t cols, int32_t fill);
+    static Grid<std::string> read_text_grid(const std::string& text, char delimiter, int32_t rows,
+                                            int32_t cols, const std::string& fill);
 
     // Tile-map layer (TMX, CSV data) to a layer value; out is kept when the
     // map or its layer is too short.

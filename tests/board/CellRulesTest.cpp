@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <set>
 
 #include "BoardFixture.h"
@@ -63,6 +66,26 @@ TEST_F(CellRulesTest, FormatBringsFieldsIntoRangeAndAgreement) {
         k.setup(cell);
         cell.of_format();
         EXPECT_TRUE(k.check(cell)) << k.name;
+    }
+}
+
+TEST_F(CellRulesTest, FormatClampsEachEndOfARange) {
+    struct Range {
+        int32_t ReduzCell::*field;
+        int32_t low, high;
+    };
+    const Range ranges[] = {{&ReduzCell::cover_count, 0, 300},
+                            {&ReduzCell::cover_row, -1, 20},
+                            {&ReduzCell::new_ratio, 1, 10000},
+                            {&ReduzCell::bigstone_hits, 0, 16}};
+    for (const Range& k : ranges) {
+        const int64_t values[] = {INT32_MIN, k.low - 1, k.low, k.low + 1, k.high - 1, k.high, k.high + 1, INT32_MAX};
+        for (const int64_t v : values) {
+            ReduzCell cell;
+            cell.*k.field = static_cast<int32_t>(v);
+            cell.of_format();
+            EXPECT_EQ(cell.*k.field, std::clamp<int64_t>(v, k.low, k.high)) << k.low << ".." << k.high << " from " << v;
+        }
     }
 }
 

@@ -123,6 +123,39 @@ TEST_F(MatchTest, AnythingLeftToClear) {
     EXPECT_TRUE(clr().of_have_matched());
 }
 
+TEST_F(MatchTest, AnyMatchFoundUpToTheBoardsEdges) {
+    struct EdgeCase {
+        const char* name;
+        std::vector<std::string> lines;
+        bool matched;
+    };
+    const EdgeCase cases[] = {
+        {"three at the right end of the top row", {"..000", ".....", ".....", "....."}, true},
+        {"three down the right column's top", {"....1", "....1", "....1", "....."}, true},
+        {"box in the top right corner", {"...00", "...00", ".....", "....."}, true},
+        {"box in the bottom left corner", {".....", ".....", "00...", "00..."}, true},
+        {"a row's end and the next row's start", {".....", "0....", "....0", "....0"}, false},
+        {"an L of three", {".....", ".....", "0....", "00..."}, false},
+        {"two apart with a gap", {".....", ".....", ".....", "00.0."}, false},
+    };
+    for (const EdgeCase& k : cases) {
+        make(checker(k.lines));
+        EXPECT_EQ(clr().of_have_matched(), k.matched) << k.name;
+    }
+}
+
+TEST_F(MatchTest, SweepWithoutMatchesDropsTheLastSweepsSpecials) {
+    make(checker({".....", ".....", ".....", "0000."}));
+    clr().do_clear_by_status(false);
+    ASSERT_NE(board->combine_tools[0][3], 0);
+    ASSERT_NE(board->combine_area[0][3], 0);
+    clr().do_remove_clear_status_all();  // the records go, the shape's marks stay
+    at(0, 1).symbol = 1;
+    EXPECT_EQ(clr().do_clear_by_status(false), 0);
+    EXPECT_EQ(combine_map(*board), (std::vector<std::string>{".....", ".....", ".....", "....."}));
+    EXPECT_EQ(board->combine_area[0][3], 0);
+}
+
 TEST_F(MatchTest, WallBetweenNeighbours) {
     make(checker({"...", "...", "...", "..."}));
     at(1, 1).bar_top = true;

@@ -163,6 +163,9 @@ TEST_F(ScreenTest, RandomColourAvoidsReadyMadeMatches) {
         {"between two of a colour", {".....", ".....", ".2.2.", "01010"}, 1, 2, 4, {0, 1, 3}},
         {"a 2x2 block with the row below", {".....", ".....", ".1.3.", ".11.."}, 1, 2, 4, {0, 2, 3}},
         {"a 2x2 block with the row above", {".....", ".22..", ".2.0.", "....."}, 1, 2, 3, {0, 1}},
+        {"inside, two from every edge", {"..3..", ".33..", ".3.00", "..2..", "..2.."}, 2, 2, 5, {1, 4}},
+        {"in the top right corner", {"..11.", "....2", "....2", "....."}, 3, 4, 4, {0, 3}},
+        {"in the bottom left corner", {".....", "1....", "1....", ".22.."}, 0, 0, 3, {0}},
     };
     for (const Case& k : cases) {
         make(k.lines, k.colours);
@@ -173,21 +176,31 @@ TEST_F(ScreenTest, RandomColourAvoidsReadyMadeMatches) {
 }
 
 TEST_F(ScreenTest, FreshFillHasNoReadyMadeMatch) {
-    for (int colours : {3, 4, 6}) {
-        for (unsigned seed = 1; seed <= 20; ++seed) {
-            srand(seed);
-            make({"#########", "#########", "#########", "#########", "#########", "#########",
-                  "#########", "#########", "#########"},
-                 colours);
-            for (int r = 0; r < 9; ++r)
-                for (int c = 0; c < 9; ++c) at(r, c).map = 1;
-            for (int r = 0; r < 9; ++r)
-                for (int c = 0; c < 9; ++c) at(r, c).symbol = board->of_get_rand_symbol(r, c);
-            bool in_range = true;
-            for (int r = 0; r < 9; ++r)
-                for (int c = 0; c < 9; ++c) in_range = in_range && at(r, c).symbol >= 0 && at(r, c).symbol < colours;
-            EXPECT_TRUE(in_range);
-            EXPECT_FALSE(clr().of_have_matched()) << colours << " colours, seed " << seed;
+    // Square, narrow and holed boards: every cell's neighbours reach the edges.
+    const std::vector<std::vector<std::string>> shapes = {
+        std::vector<std::string>(9, "........."),
+        std::vector<std::string>(4, "..."),
+        std::vector<std::string>(21, "..."),
+        std::vector<std::string>(4, std::string(21, '.')),
+        {"#...#", ".....", "..#..", ".....", "#...#"},
+    };
+    for (const std::vector<std::string>& shape : shapes) {
+        for (int colours : {3, 4, 6}) {
+            for (unsigned seed = 1; seed <= 20; ++seed) {
+                srand(seed);
+                make(shape, colours);
+                const int rows = board->row_count, cols = board->column_count;
+                bool in_range = true;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < cols; ++c) {
+                        if (!at(r, c).is_present()) continue;
+                        at(r, c).symbol = board->of_get_rand_symbol(r, c);
+                        in_range = in_range && at(r, c).symbol >= 0 && at(r, c).symbol < colours;
+                    }
+                EXPECT_TRUE(in_range);
+                EXPECT_FALSE(clr().of_have_matched())
+                    << rows << " x " << cols << ", " << colours << " colours, seed " << seed;
+            }
         }
     }
 }

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <vector>
+
 #include "LevelText.h"
 
 namespace {
@@ -71,12 +74,23 @@ TEST_F(PieceTest, TwoByTwoStonesClaimTheirPartners) {
 }
 
 TEST_F(PieceTest, MissingSymbolLayerFillsRandomColours) {
-    build(board_text(6, 5, rec("map", repeat_lines(6, "11111")), 4));
+    const std::string map = rec("map", repeat_lines(6, "11111"));
+    srand(5);
+    build(board_text(6, 5, map, 4));
+    std::vector<int> drawn;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 5; ++c) {
             EXPECT_GE(at(r, c).symbol, 0);
             EXPECT_LT(at(r, c).symbol, 4);
+            drawn.push_back(at(r, c).symbol);
         }
+    // The same draws as a layer of "*" everywhere.
+    srand(5);
+    build(board_text(6, 5, map + rec("symbol", repeat_lines(6, "*,*,*,*,*")), 4));
+    std::vector<int> starred;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 5; ++c) starred.push_back(at(r, c).symbol);
+    EXPECT_EQ(drawn, starred);
 }
 
 TEST_F(PieceTest, ToolAndTimerLayers) {
