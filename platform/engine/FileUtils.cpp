@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <condition_variable>
@@ -357,6 +358,8 @@ public:
         on_caller_ = disk && on_caller;
     }
 
+    uint64_t problem_count() const { return problem_count_.load(std::memory_order_acquire); }
+
     std::vector<SaveProblem> take_problems() {
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<SaveProblem> taken;
@@ -455,6 +458,7 @@ private:
         if (!dropped_.insert(path).second) return;
         logWarning("FileUtils: %s could not be read, so this run does not write over it", path.c_str());
         problems_.push_back({path, "it could not be read, so it is kept as it was"});
+        problem_count_.fetch_add(1, std::memory_order_release);
     }
 
     void problem(const std::string& path, const std::string& reason) {
@@ -462,6 +466,7 @@ private:
         for (const SaveProblem& p : problems_)
             if (p.path == path) return;
         problems_.push_back({path, reason});
+        problem_count_.fetch_add(1, std::memory_order_release);
     }
 
     void run() {
@@ -702,6 +707,7 @@ private:
     std::set<std::string> unreadable_;          // files never written over
     std::set<std::string> dropped_;             // of those, the ones whose save was dropped
     std::vector<SaveProblem> problems_;
+    std::atomic<uint64_t> problem_count_{0};  // problems listed so far
     Entries outstanding_;  // a recorded group not all on the disk (the writer's own)
     std::thread thread_;
 };
@@ -882,6 +888,8 @@ std::vector<std::string> FileUtils::listWritableFiles() const {
 }
 
 std::vector<SaveProblem> FileUtils::takeSaveProblems() { return SaveWriter::get().take_problems(); }
+
+uint64_t FileUtils::saveProblemCount() const { return SaveWriter::get().problem_count(); }
 
 void FileUtils::finishInterruptedSaves() {
     SaveWriter::get().finish_interrupted(writable_path_);

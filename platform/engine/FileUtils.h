@@ -120,6 +120,9 @@ public:
     void flushSaves();
     // Saves that failed since the last call, in order, each file once.
     std::vector<SaveProblem> takeSaveProblems();
+    // Moves on whenever a problem is listed: a caller that saw the same
+    // number before has nothing new to take.
+    uint64_t saveProblemCount() const;
     // At start-up: writes out the group record a crash left in the writable
     // directory, then removes the temp files of unfinished saves; files
     // found unreadable before are read afresh.

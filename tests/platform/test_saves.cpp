@@ -107,6 +107,22 @@ TEST_F(SaveWriterTest, AFailedCallLeavesTheOldFileWholeAndNoTempFileAndIsListedO
     }
 }
 
+TEST_F(SaveWriterTest, TheProblemCountMovesWhenAProblemIsListedAndOnlyThen) {
+    fu->takeSaveProblems();
+    const uint64_t start = fu->saveProblemCount();
+    fu->saveFile(path("pub"), "fine");
+    fu->flushSaves();
+    EXPECT_EQ(fu->saveProblemCount(), start);
+    disk.fail = "rename";
+    fu->saveFile(path("pub"), "lost");
+    fu->flushSaves();
+    disk.fail.clear();
+    const uint64_t moved = fu->saveProblemCount();
+    EXPECT_NE(moved, start);
+    EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"pub"}));
+    EXPECT_EQ(fu->saveProblemCount(), moved);
+}
+
 TEST_F(SaveWriterTest, SavesOfDifferentFilesReachTheDiskInTheOrderGiven) {
     for (const char* name : {"c", "a", "b"}) fu->saveFile(path(name), name);
     fu->flushSaves();
