@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -112,6 +113,16 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// folder_of(), kept for the thread's next call: the saves of a run go to one
+// folder. Valid until this thread's next call.
+const std::string& folder_of_kept(const std::string& path) {
+    thread_local std::string folder;
+    const size_t slash = path.find_last_of('/');
+    const size_t size = slash == std::string::npos ? 0 : slash == 0 ? 1 : slash;
+    if (size == 0 || folder.size() != size || path.compare(0, size, folder) != 0) folder = folder_of(path);
+    return folder;
+}
+
 // The record of a group of saves, written whole before any of its files:
 // a header line, then each file as "<name>\n<size>\n<bytes>\n" (the name
 // relative to the folder the record is in), or "<name>\n-\n" for a file the
@@ -143,21 +154,23 @@ bool holds(const Entries& entries, const std::string& path) {
 }
 
 // A file name a record may hold: relative, inside its folder, one line.
-bool record_name(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find_first_of(std::string("\n\0", 2)) != std::string::npos) return false;
+bool record_name(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos)
+        return false;
     size_t from = 0;
     for (;;) {
         const size_t slash = name.find('/', from);
-        const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::string_view part = name.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
         if (part.empty() || part == "." || part == "..") return false;
-        if (slash == std::string::npos) return true;
+        if (slash == std::string_view::npos) return true;
         from = slash + 1;
     }
 }
 
 // Whether a record in folder (ending with '/') can name the path.
 bool inside(const std::string& folder, const std::string& path) {
-    return path.compare(0, folder.size(), folder) == 0 && record_name(path.substr(folder.size()));
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           record_name(std::string_view(path).substr(folder.size()));
 }
 
 // The record of the entries, all inside folder.
@@ -213,8 +226,8 @@ public:
         return *writer;
     }
 
-    void save(const std::string& home, const std::string& path, const std::string& text) {
-        auto shared = std::make_shared<const std::string>(text);
+    void save(const std::string& home, const std::string& path, std::string text) {
+        auto shared = std::make_shared<const std::string>(std::move(text));
         std::unique_lock<std::mutex> lock(mutex_);
         forget_kept_locked(path);
         if (unreadable_.count(path)) {
@@ -553,6 +566,14 @@ private:
     }
 
     void perform(const Job& job, SaveDisk& disk) {
+        if (job.entries.size() == 1 && outstanding_.empty() && inside(job.home, job.entries[0].path)) {
+            // One file of the folder: written by itself, as below, without the lists.
+            const Entry& e = job.entries[0];
+            std::string why;
+            if (!take_aside(e.path, disk)) problem(e.path, "its damaged copy could not be kept aside first");
+            else if (!write_one(e, disk, &why)) problem(e.path, why);
+            return;
+        }
         Entries entries;
         Entries elsewhere;  // outside the writable folder: no record names them
         for (const Entry& e : job.entries) {
@@ -648,7 +669,7 @@ private:
             if (why) *why = reason;
             return false;
         }
-        sync_folder(folder_of(e.path), disk);
+        sync_folder(folder_of_kept(e.path), disk);
         return true;
     }
 
@@ -686,7 +707,7 @@ private:
             return failed("cannot rename it over the file", error);
         }
         // The rename itself lasts only once the folder is on the disk.
-        sync_folder(folder_of(path), disk);
+        sync_folder(folder_of_kept(path), disk);
         return true;
     }
 
@@ -902,6 +923,10 @@ void FileUtils::setWritablePath(const std::string& dir) {
 
 void FileUtils::saveFile(const std::string& fullPath, const std::string& text) {
     SaveWriter::get().save(writable_path_, fullPath, text);
+}
+
+void FileUtils::saveFile(const std::string& fullPath, std::string&& text) {
+    SaveWriter::get().save(writable_path_, fullPath, std::move(text));
 }
 
 void FileUtils::keepBeforeNextSave(const std::string& fullPath, const std::string& asidePath) {

@@ -98,6 +98,8 @@ public:
     // the next start (finishInterruptedSaves): its saves are dropped, and
     // listed as problems.
     void saveFile(const std::string& fullPath, const std::string& text);
+    // saveFile() that takes the text over instead of copying it.
+    void saveFile(const std::string& fullPath, std::string&& text);
     // The file as it stands then is copied to asidePath (whole, as a save)
     // right before the next save of fullPath; while that copy fails, saves
     // of fullPath are not written (each logs a warning and tries again).
