@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 
 #include "ItemsTest.h"
@@ -97,7 +98,7 @@ TEST_F(StoreTest, APriceListChangesOnlyTheWalletItReaches) {
     const ReduzMagic copy = wallet();
     wallet().of_send_message("SKU_ID_INFOS:fernwhistle.coins.0099:+:EUR:+:1.09\n");
     EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buy0099"), "EUR 1.09");
-    for (const ReduzMagic* unchanged : {&other, &copy}) {
+    for (const ReduzMagic* unchanged : std::initializer_list<const ReduzMagic*>{&other, &copy}) {
         EXPECT_EQ(unchanged->store_products[0].currency_symbol, "$");
         EXPECT_EQ(unchanged->store_products[0].price_text, "0.99");
     }
