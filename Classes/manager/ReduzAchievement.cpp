@@ -151,10 +151,7 @@ void ReduzAchievement::of_save(const std::string& name, const std::vector<ReduzA
 }
 
 int64_t ReduzAchievement::of_load_key(const std::string& key) {
-    // The home bar asks for the stars every second; of_add_key is the counters' one writer.
-    auto* files = plat::FileUtils::getInstance();
-    std::string text;
-    files->readKeptSave(files->getWritablePath() + key, text);
+    const std::string text = PF::read_string(key);
     if (text.empty()) return 0;
     int64_t v = 0;
     if (read_whole(text, 0, kCountMax, v)) return v;

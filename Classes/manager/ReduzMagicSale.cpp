@@ -7,7 +7,6 @@
 
 #include "common/PF.h"
 #include "common/PFJava.h"
-#include "engine/FileUtils.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 
@@ -77,11 +76,7 @@ bool easter_window(const Today& t) {
 }  // namespace
 
 bool ReduzMagic::is_buyed_current_year(const std::string& buy_key) {
-    // Asked for every offer each time a sale dialog looks; written only by the call below.
-    auto* files = plat::FileUtils::getInstance();
-    std::string text;
-    files->readKeptSave(files->getWritablePath() + record_name(buy_key), text);
-    return text == "true";
+    return PF::read_string(record_name(buy_key)) == "true";
 }
 
 void ReduzMagic::of_set_buyed_state_current_year(const std::string& buy_key) {

@@ -229,7 +229,6 @@ public:
     void save(const std::string& home, const std::string& path, std::string text) {
         auto shared = std::make_shared<const std::string>(std::move(text));
         std::unique_lock<std::mutex> lock(mutex_);
-        forget_kept_locked(path);
         if (unreadable_.count(path)) {
             drop_locked(path);
             return;
@@ -326,39 +325,11 @@ public:
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
     }
 
-    // read(), kept for the next call while nothing on the way may change
-    // what it gives (a text waiting to be written is not kept).
-    SaveRead read_kept(const std::string& path, std::string& out) {
-        uint64_t epoch;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!pending_.count(path)) {
-                const auto it = kept_.find(path);
-                if (it != kept_.end()) {
-                    out = it->second.text;
-                    return it->second.result;
-                }
-            }
-            epoch = kept_epoch_;
-        }
-        const SaveRead result = read(path, out);
-        if (result == SaveRead::unreadable) return result;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (epoch == kept_epoch_ && !pending_.count(path)) kept_[path] = {result, out};
-        return result;
-    }
-
-    void forget_kept() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        forget_all_kept_locked();
-    }
-
     // Removes the file in its turn after the saves handed over before; in an
     // open group it lands with the group. A file that could not be read is
     // kept, as it is never written over.
     void remove(const std::string& home, const std::string& path) {
         std::unique_lock<std::mutex> lock(mutex_);
-        forget_kept_locked(path);
         if (unreadable_.count(path)) return;
         if (group_depth_ > 0) {
             put(group_, path, nullptr);
@@ -398,7 +369,6 @@ public:
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
         disk_ = disk ? disk : &system_;
         on_caller_ = disk && on_caller;
-        forget_all_kept_locked();
     }
 
     uint64_t problem_count() const { return problem_count_.load(std::memory_order_acquire); }
@@ -422,7 +392,6 @@ public:
         outstanding_.clear();
         unreadable_.clear();
         dropped_.clear();
-        forget_all_kept_locked();
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->second.job == kOutstanding) it = pending_.erase(it);
             else ++it;
@@ -446,7 +415,6 @@ public:
         }
         lock.lock();
         for (const Entry& e : outstanding_) pending_[e.path] = {e.text, kOutstanding};
-        forget_all_kept_locked();
         busy_ = false;
         idle_.notify_all();
     }
@@ -498,16 +466,6 @@ private:
         if (!on_caller_) work_.notify_one();
     }
 
-    void forget_kept_locked(const std::string& path) {
-        ++kept_epoch_;
-        kept_.erase(path);
-    }
-
-    void forget_all_kept_locked() {
-        ++kept_epoch_;
-        kept_.clear();
-    }
-
     // A save of a file that could not be read is not written; said once.
     void drop_locked(const std::string& path) {
         if (!dropped_.insert(path).second) return;
@@ -549,12 +507,10 @@ private:
         perform(job, *disk);
         lock.lock();
         for (const Entry& e : job.entries) {
-            forget_kept_locked(e.path);
             auto it = pending_.find(e.path);
             if (it != pending_.end() && it->second.job == job.id) pending_.erase(it);
         }
         if (was_outstanding || !outstanding_.empty()) {
-            forget_all_kept_locked();
             for (auto it = pending_.begin(); it != pending_.end();) {
                 if (it->second.job == kOutstanding) it = pending_.erase(it);
                 else ++it;
@@ -655,7 +611,6 @@ private:
         }
         std::lock_guard<std::mutex> lock(mutex_);
         aside_.erase(path);
-        forget_kept_locked(aside.path);
         return true;
     }
 
@@ -755,15 +710,9 @@ private:
         FileStamp stamp;
         std::string text;
     };
-    struct Kept {
-        SaveRead result;  // read or missing
-        std::string text;
-    };
 
     std::mutex mutex_;
     std::unordered_map<std::string, ReadBefore> read_before_;  // the files' texts as last read
-    std::unordered_map<std::string, Kept> kept_;               // read_kept()'s files
-    uint64_t kept_epoch_ = 0;  // moves whenever a kept file may change
     std::condition_variable work_;
     std::condition_variable idle_;
     std::deque<Job> queue_;
@@ -915,7 +864,6 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
 
 void FileUtils::setWritablePath(const std::string& dir) {
     writable_path_ = withSlash(dir);
-    SaveWriter::get().forget_kept();
     if (!createDirectory(writable_path_)) {
         logWarning("FileUtils: cannot create writable path '%s'", writable_path_.c_str());
     }
@@ -939,10 +887,6 @@ SaveRead FileUtils::readSave(const std::string& fullPath, std::string& out) cons
 
 bool FileUtils::readFile(const std::string& fullPath, std::string& out) const {
     return readSave(fullPath, out) == SaveRead::read;
-}
-
-SaveRead FileUtils::readKeptSave(const std::string& fullPath, std::string& out) const {
-    return SaveWriter::get().read_kept(fullPath, out);
 }
 
 void FileUtils::flushSaves() { SaveWriter::get().flush(); }
@@ -993,7 +937,6 @@ void FileUtils::setSaveDisk(SaveDisk* disk, SaveThread thread) {
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
-    SaveWriter::get().forget_kept();
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -1002,13 +945,11 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
-    SaveWriter::get().forget_kept();
     std::error_code ec;
     return fs::remove(fullPath, ec) && !ec;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    SaveWriter::get().forget_kept();
     std::error_code ec;
     fs::rename(from, to, ec);
     return !ec;

@@ -110,13 +110,6 @@ public:
     SaveRead readSave(const std::string& fullPath, std::string& out) const;
     // readSave() that is true only when there was a text.
     bool readFile(const std::string& fullPath, std::string& out) const;
-    // readSave() of a file that only these saves write and that is read
-    // again and again: what was found (a text or no file) is kept and given
-    // again without asking the disk, until the file is saved or removed, a
-    // write of it ends, the writable directory or the disk calls change, or
-    // finishInterruptedSaves() runs. One that cannot be read is asked about
-    // each time, as readSave() does.
-    SaveRead readKeptSave(const std::string& fullPath, std::string& out) const;
     // Removes the file in its turn among the saves handed over; from now on
     // reads find it missing. A file that is not there is no failure.
     void removeSave(const std::string& fullPath);

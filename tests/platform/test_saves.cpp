@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -320,57 +319,6 @@ TEST_F(SaveWriterTest, AFileThatCannotBeReadIsKeptAsItIsAndNotWrittenOver) {
     }
     fu->saveFile(path("new"), "made");
     EXPECT_EQ(dir.read("new"), "made");
-}
-
-// A kept read answers as a plain read would after each thing that changes a
-// file: a save on its way, landed or failed, a removal, a group, a file the
-// disk cannot read, and a start that finds the file changed.
-TEST_F(SaveWriterTest, AKeptReadGivesWhatAPlainReadGivesAfterEachChange) {
-    const std::string pub = path("pub");
-    struct Step {
-        const char* what;
-        std::function<void()> make;
-    };
-    const std::vector<Step> steps = {
-        {"no file yet", [] {}},
-        {"a save on its way", [&] { disk.hold(); fu->saveFile(pub, "1"); }},
-        {"the save landed", [&] { disk.release(); fu->flushSaves(); }},
-        {"a save that fails", [&] { disk.fail = "rename"; fu->saveFile(pub, "2"); fu->flushSaves(); disk.fail.clear(); }},
-        {"a save of another file", [&] { fu->saveFile(path("other"), "x"); fu->flushSaves(); }},
-        {"a group", [&] { { plat::SaveGroup group; fu->saveFile(pub, "3"); fu->saveFile(path("other"), "y"); } fu->flushSaves(); }},
-        {"a removal", [&] { fu->removeSave(pub); fu->flushSaves(); }},
-        {"saved again", [&] { fu->saveFile(pub, "4"); fu->flushSaves(); }},
-        {"the next start finds it changed", [&] { dir.write("pub", "5"); fu->finishInterruptedSaves(); }},
-        {"the disk cannot read it", [&] { fu->finishInterruptedSaves(); disk.fail = "read"; }},
-        {"a start with the disk mended", [&] { disk.fail.clear(); fu->finishInterruptedSaves(); }},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.make();
-        for (int twice = 0; twice < 2; ++twice) {
-            std::string kept = "stale", plain = "stale";
-            const plat::SaveRead kept_read = fu->readKeptSave(pub, kept);
-            EXPECT_EQ(kept_read, fu->readSave(pub, plain));
-            EXPECT_EQ(kept, plain);
-        }
-    }
-}
-
-TEST_F(SaveWriterTest, AKeptReadAsksTheDiskOnlyAfterTheFileChanged) {
-    // Three reads, and how many of them reached the disk.
-    auto disk_reads_of_three = [&](std::string& text) {
-        disk.forget();
-        for (int i = 0; i < 3; ++i) fu->readKeptSave(path("pub"), text);
-        const Calls calls = disk.calls();
-        return std::count(calls.begin(), calls.end(), "read pub");
-    };
-    std::string text;
-    EXPECT_EQ(disk_reads_of_three(text), 1);
-    EXPECT_EQ(text, "");
-    fu->saveFile(path("pub"), "1");
-    fu->flushSaves();
-    EXPECT_EQ(disk_reads_of_three(text), 1);
-    EXPECT_EQ(text, "1");
 }
 
 // The caller goes on while the disk is busy; a read in the meantime gets the
