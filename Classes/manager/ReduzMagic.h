@@ -121,6 +121,7 @@ public:
 private:
     const std::vector<BuyPoint>& rows() const;
     std::shared_ptr<const std::vector<BuyPoint>> rows_;
+    bool own_ = false;  // rows_ was made by edit()
 };
 
 // The player's wallet and bag: currencies, lives, items, the current level's

@@ -144,8 +144,12 @@ const std::vector<BuyPoint>& StoreRows::rows() const {
 }
 
 std::vector<BuyPoint>& StoreRows::edit() {
-    // One wallet on the main thread owns it alone once the count is 1.
-    if (!rows_ || rows_.use_count() > 1) rows_ = std::make_shared<const std::vector<BuyPoint>>(rows());
+    // One wallet on the main thread owns it alone once the count is 1; the
+    // rows it writes to are always a copy made here, never const ones.
+    if (!own_ || rows_.use_count() > 1) {
+        rows_ = std::make_shared<std::vector<BuyPoint>>(rows());
+        own_ = true;
+    }
     return const_cast<std::vector<BuyPoint>&>(*rows_);
 }
 
