@@ -287,7 +287,12 @@ class SaveProblems {
 public:
     explicit SaveProblems(std::string folder) : folder_(std::move(folder)) {}
     void say() {
-        for (const plat::SaveProblem& p : plat::FileUtils::getInstance()->takeSaveProblems()) {
+        // Asked every frame: the list is taken only when something was added.
+        auto* files = plat::FileUtils::getInstance();
+        const uint64_t count = files->saveProblemCount();
+        if (count == seen_) return;
+        seen_ = count;
+        for (const plat::SaveProblem& p : files->takeSaveProblems()) {
             if (!said_.insert(p.path).second) continue;
             const bool inside = p.path.compare(0, folder_.size(), folder_) == 0;
             std::fprintf(stderr, "fernwhistle: could not save %s: %s\n",
@@ -299,6 +304,7 @@ public:
 private:
     std::string folder_;
     std::set<std::string> said_;
+    uint64_t seen_ = 0;  // the save problem count when last taken
 };
 
 // What the run left in the data folder.

@@ -203,13 +203,18 @@ ReduzMagic::ReduzMagic() {
     };
     for (const ReduzMagicOneCsb& item : six) items.emplace(item.name, item);
 
-    christmas_windows.reserve(202);
-    for (int64_t year = 2018; year <= 2217; ++year)
-        christmas_windows.emplace_back(year * 10000 + 1201, year * 10000 + 1231);
-    christmas_windows.emplace_back(0, 0);
-    christmas_windows.emplace_back(20010101, 20010101);
+    // The same windows for every wallet: made once, then copied.
+    static const std::vector<std::pair<int64_t, int64_t>> windows = [] {
+        std::vector<std::pair<int64_t, int64_t>> made;
+        made.reserve(202);
+        for (int64_t year = 2018; year <= 2217; ++year) made.emplace_back(year * 10000 + 1201, year * 10000 + 1231);
+        made.emplace_back(0, 0);
+        made.emplace_back(20010101, 20010101);
+        return made;
+    }();
+    christmas_windows = windows;
 
-    store_products = of_create_store_products();
+    store_products = StoreRows(made_store_rows());
 }
 
 ReduzMagicOneCsb& ReduzMagic::of_get_magic(std::string name) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,28 @@ public:
     std::string price_text;       // replaced by the host's price list
 };
 
+// The store's rows. Every wallet starts with the same ones, shared until a
+// wallet changes its own (the host's price list does): edit() gives the
+// wallet a copy of its own first.
+class StoreRows {
+public:
+    StoreRows() = default;
+    explicit StoreRows(std::shared_ptr<const std::vector<BuyPoint>> rows) : rows_(std::move(rows)) {}
+
+    size_t size() const { return rows_ ? rows_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const BuyPoint& operator[](size_t i) const { return (*rows_)[i]; }
+    std::vector<BuyPoint>::const_iterator begin() const { return rows().begin(); }
+    std::vector<BuyPoint>::const_iterator end() const { return rows().end(); }
+    // The rows to change, this wallet's own.
+    std::vector<BuyPoint>& edit();
+
+private:
+    const std::vector<BuyPoint>& rows() const;
+    std::shared_ptr<const std::vector<BuyPoint>> rows_;
+    bool own_ = false;  // rows_ was made by edit()
+};
+
 // The player's wallet and bag: currencies, lives, items, the current level's
 // item and charge settings, the store, and the states that waiting screens poll.
 // Built without reading a file.
@@ -140,7 +163,7 @@ public:
     int32_t charge_count = 0;
     int32_t charge_price = 100;
     std::vector<std::pair<int64_t, int64_t>> christmas_windows;  // yyyymmdd ranges
-    std::vector<BuyPoint> store_products;
+    StoreRows store_products;
     float money_buyed_total = 0;  // total store spend in dollars
     PurchaseState purchase_state = purchase_state_idle;
     std::string room_asset_paths;
@@ -223,6 +246,8 @@ public:
     void of_save_buy_log(std::string store_id);
     // The 48 products in store order, with the reference prices.
     static std::vector<BuyPoint> of_create_store_products();
+    // The same, as the rows every new wallet shares.
+    static std::shared_ptr<const std::vector<BuyPoint>> made_store_rows();
     // The time left of a seasonal sale ("halloween", "autumn", "allsouls",
     // "christmas", "thanksgiving", "blackfriday", "newyear", "circus",
     // "valentine", "easter", "spring") on the day (yyyymmdd); "" for a sale

@@ -147,7 +147,7 @@ void ReduzMagic::of_send_message(const std::string& text) {
                 continue;
             }
             bool known = false;
-            for (BuyPoint& row : store_products) {
+            for (BuyPoint& row : store_products.edit()) {
                 if (row.store_id != pieces[0]) continue;
                 row.currency_symbol = pieces[1];
                 row.price_text = clean_price(pieces[2]);

@@ -138,18 +138,35 @@ BuyPoint::BuyPoint(const std::string& buy_key_, const std::string& store_id_, fl
       currency_symbol(currency_symbol_),
       price_text(price_text_) {}
 
-std::vector<BuyPoint> ReduzMagic::of_create_store_products() {
-    // The same rows for every wallet: made once, then copied.
-    static const std::vector<BuyPoint> made = [] {
-        std::vector<BuyPoint> rows;
-        rows.reserve(sizeof kProducts / sizeof kProducts[0]);
+const std::vector<BuyPoint>& StoreRows::rows() const {
+    static const std::vector<BuyPoint> none;
+    return rows_ ? *rows_ : none;
+}
+
+std::vector<BuyPoint>& StoreRows::edit() {
+    // One wallet on the main thread owns it alone once the count is 1; the
+    // rows it writes to are always a copy made here, never const ones.
+    if (!own_ || rows_.use_count() > 1) {
+        rows_ = std::make_shared<std::vector<BuyPoint>>(rows());
+        own_ = true;
+    }
+    return const_cast<std::vector<BuyPoint>&>(*rows_);
+}
+
+std::vector<BuyPoint> ReduzMagic::of_create_store_products() { return *made_store_rows(); }
+
+std::shared_ptr<const std::vector<BuyPoint>> ReduzMagic::made_store_rows() {
+    // The same rows for every wallet: made once, then shared.
+    static const auto made = [] {
+        auto rows = std::make_shared<std::vector<BuyPoint>>();
+        rows->reserve(sizeof kProducts / sizeof kProducts[0]);
         for (const ProductRow& row : kProducts) {
             char price_text[32];
             snprintf(price_text, sizeof price_text, "%.2f", static_cast<double>(row.price));
-            rows.emplace_back(row.buy_key, row.store_id, row.price, coin_big_count(row.award), 0, 0, false, row.award,
-                              "$", price_text);
+            rows->emplace_back(row.buy_key, row.store_id, row.price, coin_big_count(row.award), 0, 0, false, row.award,
+                               "$", price_text);
         }
-        return rows;
+        return std::shared_ptr<const std::vector<BuyPoint>>(std::move(rows));
     }();
     return made;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -111,6 +113,16 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// folder_of(), kept for the thread's next call: the saves of a run go to one
+// folder. Valid until this thread's next call.
+const std::string& folder_of_kept(const std::string& path) {
+    thread_local std::string folder;
+    const size_t slash = path.find_last_of('/');
+    const size_t size = slash == std::string::npos ? 0 : slash == 0 ? 1 : slash;
+    if (size == 0 || folder.size() != size || path.compare(0, size, folder) != 0) folder = folder_of(path);
+    return folder;
+}
+
 // The record of a group of saves, written whole before any of its files:
 // a header line, then each file as "<name>\n<size>\n<bytes>\n" (the name
 // relative to the folder the record is in), or "<name>\n-\n" for a file the
@@ -142,21 +154,23 @@ bool holds(const Entries& entries, const std::string& path) {
 }
 
 // A file name a record may hold: relative, inside its folder, one line.
-bool record_name(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find_first_of(std::string("\n\0", 2)) != std::string::npos) return false;
+bool record_name(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos)
+        return false;
     size_t from = 0;
     for (;;) {
         const size_t slash = name.find('/', from);
-        const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::string_view part = name.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
         if (part.empty() || part == "." || part == "..") return false;
-        if (slash == std::string::npos) return true;
+        if (slash == std::string_view::npos) return true;
         from = slash + 1;
     }
 }
 
 // Whether a record in folder (ending with '/') can name the path.
 bool inside(const std::string& folder, const std::string& path) {
-    return path.compare(0, folder.size(), folder) == 0 && record_name(path.substr(folder.size()));
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           record_name(std::string_view(path).substr(folder.size()));
 }
 
 // The record of the entries, all inside folder.
@@ -212,8 +226,8 @@ public:
         return *writer;
     }
 
-    void save(const std::string& home, const std::string& path, const std::string& text) {
-        auto shared = std::make_shared<const std::string>(text);
+    void save(const std::string& home, const std::string& path, std::string text) {
+        auto shared = std::make_shared<const std::string>(std::move(text));
         std::unique_lock<std::mutex> lock(mutex_);
         if (unreadable_.count(path)) {
             drop_locked(path);
@@ -357,6 +371,8 @@ public:
         on_caller_ = disk && on_caller;
     }
 
+    uint64_t problem_count() const { return problem_count_.load(std::memory_order_acquire); }
+
     std::vector<SaveProblem> take_problems() {
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<SaveProblem> taken;
@@ -455,6 +471,7 @@ private:
         if (!dropped_.insert(path).second) return;
         logWarning("FileUtils: %s could not be read, so this run does not write over it", path.c_str());
         problems_.push_back({path, "it could not be read, so it is kept as it was"});
+        problem_count_.fetch_add(1, std::memory_order_release);
     }
 
     void problem(const std::string& path, const std::string& reason) {
@@ -462,6 +479,7 @@ private:
         for (const SaveProblem& p : problems_)
             if (p.path == path) return;
         problems_.push_back({path, reason});
+        problem_count_.fetch_add(1, std::memory_order_release);
     }
 
     void run() {
@@ -504,6 +522,14 @@ private:
     }
 
     void perform(const Job& job, SaveDisk& disk) {
+        if (job.entries.size() == 1 && outstanding_.empty() && inside(job.home, job.entries[0].path)) {
+            // One file of the folder: written by itself, as below, without the lists.
+            const Entry& e = job.entries[0];
+            std::string why;
+            if (!take_aside(e.path, disk)) problem(e.path, "its damaged copy could not be kept aside first");
+            else if (!write_one(e, disk, &why)) problem(e.path, why);
+            return;
+        }
         Entries entries;
         Entries elsewhere;  // outside the writable folder: no record names them
         for (const Entry& e : job.entries) {
@@ -598,7 +624,7 @@ private:
             if (why) *why = reason;
             return false;
         }
-        sync_folder(folder_of(e.path), disk);
+        sync_folder(folder_of_kept(e.path), disk);
         return true;
     }
 
@@ -636,7 +662,7 @@ private:
             return failed("cannot rename it over the file", error);
         }
         // The rename itself lasts only once the folder is on the disk.
-        sync_folder(folder_of(path), disk);
+        sync_folder(folder_of_kept(path), disk);
         return true;
     }
 
@@ -702,6 +728,7 @@ private:
     std::set<std::string> unreadable_;          // files never written over
     std::set<std::string> dropped_;             // of those, the ones whose save was dropped
     std::vector<SaveProblem> problems_;
+    std::atomic<uint64_t> problem_count_{0};  // problems listed so far
     Entries outstanding_;  // a recorded group not all on the disk (the writer's own)
     std::thread thread_;
 };
@@ -846,6 +873,10 @@ void FileUtils::saveFile(const std::string& fullPath, const std::string& text) {
     SaveWriter::get().save(writable_path_, fullPath, text);
 }
 
+void FileUtils::saveFile(const std::string& fullPath, std::string&& text) {
+    SaveWriter::get().save(writable_path_, fullPath, std::move(text));
+}
+
 void FileUtils::keepBeforeNextSave(const std::string& fullPath, const std::string& asidePath) {
     SaveWriter::get().keep_aside(fullPath, asidePath);
 }
@@ -882,6 +913,8 @@ std::vector<std::string> FileUtils::listWritableFiles() const {
 }
 
 std::vector<SaveProblem> FileUtils::takeSaveProblems() { return SaveWriter::get().take_problems(); }
+
+uint64_t FileUtils::saveProblemCount() const { return SaveWriter::get().problem_count(); }
 
 void FileUtils::finishInterruptedSaves() {
     SaveWriter::get().finish_interrupted(writable_path_);

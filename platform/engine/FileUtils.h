@@ -98,6 +98,8 @@ public:
     // the next start (finishInterruptedSaves): its saves are dropped, and
     // listed as problems.
     void saveFile(const std::string& fullPath, const std::string& text);
+    // saveFile() that takes the text over instead of copying it.
+    void saveFile(const std::string& fullPath, std::string&& text);
     // The file as it stands then is copied to asidePath (whole, as a save)
     // right before the next save of fullPath; while that copy fails, saves
     // of fullPath are not written (each logs a warning and tries again).
@@ -120,6 +122,9 @@ public:
     void flushSaves();
     // Saves that failed since the last call, in order, each file once.
     std::vector<SaveProblem> takeSaveProblems();
+    // Moves on whenever a problem is listed: a caller that saw the same
+    // number before has nothing new to take.
+    uint64_t saveProblemCount() const;
     // At start-up: writes out the group record a crash left in the writable
     // directory, then removes the temp files of unfinished saves; files
     // found unreadable before are read afresh.

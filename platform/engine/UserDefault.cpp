@@ -29,7 +29,12 @@ UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
 void UserDefault::load() {
     std::string text;
     if (!FileUtils::getInstance()->readFile(path_, text)) return;
-    rapidjson::Document doc;
+    // The values go to a small pool on the stack first: the file is a few
+    // settings, and the pool's usual first chunk (64 KB) would be most of
+    // the cost of reading it. A bigger file takes chunks as it needs.
+    alignas(16) char pool[2048];
+    rapidjson::MemoryPoolAllocator<> values(pool, sizeof pool, 4096);
+    rapidjson::Document doc(&values, 256);
     doc.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         logWarning("UserDefault: '%s' does not parse; starting empty", path_.c_str());

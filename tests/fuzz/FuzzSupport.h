@@ -88,29 +88,30 @@ public:
     int create(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
         files_[path].clear();
-        open_[next_] = path;
-        return next_++;
+        return open(path);
     }
     int openFolder(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        open_[next_] = std::string();  // a folder: its sync has nothing to do
         (void)path;
-        return next_++;
+        return open(std::string());  // a folder: its sync has nothing to do
     }
     bool write(int fd, const char* data, size_t size) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = open_.find(fd);
-        if (it == open_.end() || it->second.empty()) return fail(EBADF);
-        files_[it->second].append(data, size);
+        const Open* file = find(fd);
+        if (!file || file->path.empty()) return fail(EBADF);
+        files_[file->path].append(data, size);
         return true;
     }
     bool sync(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return open_.count(fd) ? true : fail(EBADF);
+        return find(fd) ? true : fail(EBADF);
     }
     bool close(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return open_.erase(fd) ? true : fail(EBADF);
+        Open* file = find(fd);
+        if (!file) return fail(EBADF);
+        file->fd = -1;  // the slot, and its path's room, serve the next open
+        return true;
     }
     bool rename(const std::string& from, const std::string& to) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -141,14 +142,36 @@ public:
     Files& files() { return files_; }
 
 private:
+    struct Open {
+        int fd;
+        std::string path;  // "" for a folder
+    };
+
     static bool fail(int error) {
         errno = error;
         return false;
     }
 
+    int open(const std::string& path) {
+        for (Open& slot : open_) {
+            if (slot.fd >= 0) continue;
+            slot.fd = next_;
+            slot.path = path;
+            return next_++;
+        }
+        open_.push_back({next_, path});
+        return next_++;
+    }
+
+    Open* find(int fd) {
+        for (Open& slot : open_)
+            if (slot.fd == fd) return &slot;
+        return nullptr;
+    }
+
     std::mutex mutex_;
     Files files_;
-    std::map<int, std::string> open_;  // open fd -> its file ("" for a folder)
+    std::vector<Open> open_;  // the open files, and free slots (fd -1)
     int next_ = 3;
 };
 

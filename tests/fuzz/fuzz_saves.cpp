@@ -51,6 +51,7 @@ constexpr size_t kSaveCount = sizeof kSaves / sizeof kSaves[0];
 
 std::string g_dir;
 fuzz::MemoryDisk* g_disk = nullptr;
+std::vector<std::string> g_paths, g_aside_paths;  // each save's full path, and its ".corrupt" copy's
 
 #define check FUZZ_CHECK
 
@@ -84,6 +85,7 @@ Seen seen(const ReduzManager& m) {
     const int64_t refill_from = w.life < w.max_life ? w.last_life_second : -1;
     s.wallet = {w.match3_max_level, refill_from, w.last_tiger_second, w.life_free_second, w.can_goon_times};
     for (const auto& item : w.items) s.wallet.push_back(item.second.time_end);
+    s.stage.reserve(m.stage->points.size() * 5);
     for (const ReduzStagePoint& p : m.stage->points) {
         s.stage.insert(s.stage.end(), {p.opened, p.stars, p.best_score, p.extra_value, p.extra_flag});
     }
@@ -116,6 +118,9 @@ bool same(const Seen& a, const Seen& b) {
 // keep their room).
 const ReduzStage* g_levels = nullptr;
 ReduzStage* g_stage = nullptr;
+// The ladders each start gets: the start rebuilds every rung of them, over
+// the last start's rung objects.
+ReduzAchievement* g_achievement = nullptr;
 
 // The start's readers of these saves on the folder as it stands, in the
 // start's order, then every save written.
@@ -132,6 +137,8 @@ Seen start_and_save(bool write) {
     *g_stage = *g_levels;
     m->stage = g_stage;
     m->stage->of_load_stage();
+    delete m->achievement;
+    m->achievement = g_achievement;
     m->achievement->of_reset_data(0);
     const Seen first = seen(*m);
     for (int64_t n : first.goods) check(n >= 0);
@@ -152,6 +159,7 @@ Seen start_and_save(bool write) {
     const Seen result = write ? seen(*m) : first;
     plat::UserDefault::destroyInstance();
     m->stage = nullptr;
+    m->achievement = nullptr;
     free_manager(m);
     g = pub_game = saved;
     return result;
@@ -168,6 +176,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g->of_init_model("001");
     g_levels = new ReduzStage(*g->stage);
     g_stage = new ReduzStage(*g_levels);
+    g_achievement = new ReduzAchievement();
+    for (const char* name : kSaves) {
+        g_paths.push_back(g_dir + name);
+        g_aside_paths.push_back(g_paths.back() + ".corrupt");
+    }
     plat::FileUtils::getInstance()->flushSaves();
     return 0;
 }
@@ -185,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i == size || data[i] == 0xFE) {
             given[index].assign(reinterpret_cast<const char*>(data) + from, i - from);
             present[index] = true;
-            disk[g_dir + kSaves[index]] = given[index];
+            disk[g_paths[index]] = given[index];
             ++index;
             from = i + 1;
         }
@@ -196,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files->flushSaves();
     // A copy kept aside is the file as it was given, byte for byte.
     for (size_t i = 0; i < kSaveCount; ++i) {
-        const auto aside = disk.find(g_dir + kSaves[i] + ".corrupt");
+        const auto aside = disk.find(g_aside_paths[i]);
         if (aside != disk.end()) check(present[i] && aside->second == given[i]);
     }
     // Nothing half written is left.

@@ -107,6 +107,45 @@ TEST_F(SaveWriterTest, AFailedCallLeavesTheOldFileWholeAndNoTempFileAndIsListedO
     }
 }
 
+TEST_F(SaveWriterTest, TheProblemCountMovesWhenAProblemIsListedAndOnlyThen) {
+    fu->takeSaveProblems();
+    const uint64_t start = fu->saveProblemCount();
+    fu->saveFile(path("pub"), "fine");
+    fu->flushSaves();
+    EXPECT_EQ(fu->saveProblemCount(), start);
+    disk.fail = "rename";
+    fu->saveFile(path("pub"), "lost");
+    fu->flushSaves();
+    disk.fail.clear();
+    const uint64_t moved = fu->saveProblemCount();
+    EXPECT_NE(moved, start);
+    EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"pub"}));
+    EXPECT_EQ(fu->saveProblemCount(), moved);
+}
+
+// Each rename is made lasting by a sync of its own file's folder, however the
+// saves of different folders follow one another.
+TEST_F(SaveWriterTest, EachSaveSyncsTheFolderItsFileIsIn) {
+    struct FolderDisk : plat::SaveDisk {
+        int openFolder(const std::string& path) override {
+            opened.push_back(path);
+            return plat::SaveDisk::openFolder(path);
+        }
+        std::vector<std::string> opened;
+    } folders;
+    testsupport::TempDir other;
+    std::filesystem::create_directory(path("sub"));
+    fu->setWritablePath(dir.path());
+    fu->setSaveDisk(&folders);
+    const std::string home = dir.path().substr(0, dir.path().size() - 1);
+    const std::string away = other.path().substr(0, other.path().size() - 1);
+    for (const std::string& file : {path("a"), other.path() + "b", path("sub/c"), path("d"), path("sub/e")})
+        fu->saveFile(file, "x");
+    fu->flushSaves();
+    fu->setSaveDisk(&disk);
+    EXPECT_EQ(folders.opened, (std::vector<std::string>{home, away, home + "/sub", home, home + "/sub"}));
+}
+
 TEST_F(SaveWriterTest, SavesOfDifferentFilesReachTheDiskInTheOrderGiven) {
     for (const char* name : {"c", "a", "b"}) fu->saveFile(path(name), name);
     fu->flushSaves();

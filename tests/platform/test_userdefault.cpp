@@ -71,6 +71,19 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart) {
     EXPECT_EQ(ud->getStringForKey("empty", "x"), "");
 }
 
+// Far more values, and longer ones, than a start's few settings.
+TEST_F(UserDefaultTest, ALargeFileReadsBackWhole) {
+    auto* ud = UserDefault::getInstance();
+    const std::string long_text(20000, 'q');
+    for (int i = 0; i < 500; ++i) ud->setIntegerForKey("count_" + std::to_string(i), i * 7);
+    ud->setStringForKey("long", long_text);
+    ud->flush();
+
+    ud = restart();
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(ud->getIntegerForKey("count_" + std::to_string(i), -1), i * 7) << i;
+    EXPECT_EQ(ud->getStringForKey("long"), long_text);
+}
+
 TEST_F(UserDefaultTest, ChangesWithoutFlushAreLostOnRestart) {
     auto* ud = UserDefault::getInstance();
     ud->setIntegerForKey("kept", 1);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 
 #include "ItemsTest.h"
@@ -86,9 +87,24 @@ TEST_F(StoreTest, PriceLabels) {
     EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buy0099"), "$ 0.99");
     EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buyspringsale4"), "$ 56.99");
     EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buy0100"), "");
-    wallet().store_products[0].currency_symbol = "EUR";
-    wallet().store_products[0].price_text = "1.09";
+    wallet().store_products.edit()[0].currency_symbol = "EUR";
+    wallet().store_products.edit()[0].price_text = "1.09";
     EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buy0099"), "EUR 1.09");
+}
+
+// Wallets share the rows as made; the host's prices change only the wallet they reach.
+TEST_F(StoreTest, APriceListChangesOnlyTheWalletItReaches) {
+    ReduzMagic other;
+    const ReduzMagic copy = wallet();
+    wallet().of_send_message("SKU_ID_INFOS:fernwhistle.coins.0099:+:EUR:+:1.09\n");
+    EXPECT_EQ(wallet().of_get_price_string_with_currency_symbol("buy0099"), "EUR 1.09");
+    for (const ReduzMagic* unchanged : std::initializer_list<const ReduzMagic*>{&other, &copy}) {
+        EXPECT_EQ(unchanged->store_products[0].currency_symbol, "$");
+        EXPECT_EQ(unchanged->store_products[0].price_text, "0.99");
+    }
+    EXPECT_EQ(ReduzMagic().of_get_price_string_with_currency_symbol("buy0099"), "$ 0.99");
+    other.store_products.edit()[1].price_text = "2.00";
+    EXPECT_EQ(wallet().store_products[1].price_text, "4.99");
 }
 
 TEST_F(StoreTest, StartingAPurchase) {
