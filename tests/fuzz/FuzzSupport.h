@@ -87,43 +87,61 @@ public:
     }
     int create(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        files_[path].clear();
-        open_[next_] = path;
+        const auto it = files_.try_emplace(path).first;
+        it->second.clear();
+        ++changes_;
+        open_.push_back({next_, it, false});
         return next_++;
     }
     int openFolder(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        open_[next_] = std::string();  // a folder: its sync has nothing to do
-        (void)path;
+        (void)path;  // a folder: its sync has nothing to do
+        open_.push_back({next_, files_.end(), true});
         return next_++;
     }
     bool write(int fd, const char* data, size_t size) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = open_.find(fd);
-        if (it == open_.end() || it->second.empty()) return fail(EBADF);
-        files_[it->second].append(data, size);
+        Open* file = opened(fd);
+        if (!file || file->folder) return fail(EBADF);
+        if (file->file != files_.end()) file->file->second.append(data, size);  // else removed while open
         return true;
     }
     bool sync(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return open_.count(fd) ? true : fail(EBADF);
+        return opened(fd) ? true : fail(EBADF);
     }
     bool close(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return open_.erase(fd) ? true : fail(EBADF);
+        Open* file = opened(fd);
+        if (!file) return fail(EBADF);
+        *file = open_.back();
+        open_.pop_back();
+        return true;
     }
     bool rename(const std::string& from, const std::string& to) override {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = files_.find(from);
         if (it == files_.end()) return fail(ENOENT);
-        std::string text = std::move(it->second);
-        files_.erase(it);
-        files_[to] = std::move(text);
+        ++changes_;
+        if (from == to) return true;
+        const auto target = files_.find(to);
+        if (target != files_.end()) {
+            target->second.swap(it->second);
+            erase(it);
+        } else {
+            std::string text = std::move(it->second);
+            erase(it);
+            files_.emplace(to, std::move(text));
+        }
         return true;
     }
     bool remove(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return files_.erase(path) ? true : fail(ENOENT);
+        const auto it = files_.find(path);
+        if (it == files_.end()) return fail(ENOENT);
+        ++changes_;
+        erase(it);
+        return true;
     }
     std::vector<std::string> list(const std::string& folder) override {
         std::string prefix = folder;
@@ -139,16 +157,36 @@ public:
 
     // Every file, by full path (saves finished: call after flushSaves()).
     Files& files() { return files_; }
+    // Moves on at every file made, renamed or removed through the disk calls.
+    uint64_t changes() const { return changes_; }
 
 private:
+    struct Open {
+        int fd;
+        Files::iterator file;  // files_.end() once removed
+        bool folder;
+    };
+
     static bool fail(int error) {
         errno = error;
         return false;
     }
+    // Few are open at once.
+    Open* opened(int fd) {
+        for (Open& o : open_)
+            if (o.fd == fd) return &o;
+        return nullptr;
+    }
+    void erase(Files::iterator it) {
+        for (Open& o : open_)
+            if (o.file == it) o.file = files_.end();
+        files_.erase(it);
+    }
 
     std::mutex mutex_;
     Files files_;
-    std::map<int, std::string> open_;  // open fd -> its file ("" for a folder)
+    std::vector<Open> open_;
+    uint64_t changes_ = 0;
     int next_ = 3;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,18 +120,15 @@ bool same_facts(const ReduzZarvoTrack& a, const ReduzZarvoTrack& b) {
 
 // Every line ends in "\r\n" and holds a '='; no other line break.
 void check_lines(const std::string& text) {
-    size_t line = 0;  // where the line being read starts
-    bool named = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        check(c != '\n');
-        if (c == '=') named = true;
-        if (c != '\r') continue;
-        check(i + 1 < text.size() && text[i + 1] == '\n' && named);
-        named = false;
-        line = ++i + 1;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
+        check(cr && cr + 1 < end && cr[1] == '\n');
+        const size_t length = static_cast<size_t>(cr - at);
+        check(std::memchr(at, '=', length) && !std::memchr(at, '\n', length));
+        at = cr + 2;
     }
-    check(line == text.size());
 }
 
 // An input's file as if saved: the memory disk holds it straight away.
@@ -176,19 +174,21 @@ void tracker_round(const std::vector<std::string>& in) {
 Restored restore_round(const std::string& record) {
     ReduzStage& stage = *g->stage;
     for (ReduzStagePoint& p : stage.points) p = ReduzStagePoint();
+    const int64_t level = account_restore::server_level(record);
+    const bool restorable = level >= 1 && level <= 99999;
     const std::vector<std::string> files = {g->magic->save_file_name, g->golden_ticket->save_file_name,
                                             "area_part_data.json", "activity_part_data.json"};
     std::vector<std::string> before;
-    for (const std::string& f : files) before.push_back(PF::read_string(f));
-    const int64_t level = account_restore::server_level(record);
-    const bool restorable = level >= 1 && level <= 99999;
+    if (restorable)
+        for (const std::string& f : files) before.push_back(PF::read_string(f));
+    const uint64_t changes = g_disk->changes();
     Restored restored;
     restored.any = account_restore::restore(record);
     check(restored.any == restorable);
     for (size_t i = 0; i < stage.points.size(); ++i)
         check(stage.points[i].opened == (restorable && static_cast<int64_t>(i) < level));
     if (!restorable) {
-        for (size_t i = 0; i < files.size(); ++i) check(PF::read_string(files[i]) == before[i]);
+        check(g_disk->changes() == changes);  // not a file written
         return restored;
     }
     const std::string wallet = PF::key(record, "magic_server_save");
