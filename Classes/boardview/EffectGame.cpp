@@ -11,13 +11,13 @@
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
-#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
+#include "skeleton/Atlas.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonData.h"
 
@@ -288,7 +288,7 @@ void EffectGame::of_play_effect_use_pub_exp_spine(const Vec2& position, const st
     plat::spine::SkeletonData* data = found == g->exp_skeletons.end() ? nullptr : found->second;
     if (!data) {
         const std::string path = "spine/pub_exp/" + atlas;
-        if (!plat::FileUtils::getInstance()->isFileExist(path)) return;
+        if (!plat::spine::Atlas::fileFound(path)) return;
         data = PUI::of_load_spine_buffer_bin(kExpSkeleton, path);
         if (!data) return;
         g->exp_skeletons[atlas] = data;

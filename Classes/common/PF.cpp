@@ -459,6 +459,12 @@ std::string PF::key_tmx_matrix(const std::string& tmx, const std::string& layer)
 // an "=" stays (a reader splits a line at its first one).
 // Appends text without its line ends, a run of ordinary characters at a time.
 static void append_without_line_ends(std::string& out, std::string_view text) {
+    // Most texts hold no line break: appended whole.
+    if (text.empty()) return;
+    if (!memchr(text.data(), '\r', text.size()) && !memchr(text.data(), '\n', text.size())) {
+        out.append(text.data(), text.size());
+        return;
+    }
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;

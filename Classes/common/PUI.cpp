@@ -311,7 +311,7 @@ plat::Sprite* PUI::of_create_sprite_by_position_frame(Node* parent, float x, flo
 }
 
 void PUI::of_sprite_set_texture(plat::Sprite* sprite, const std::string& file) {
-    if (!sprite || file.empty() || !plat::FileUtils::getInstance()->isFileExist(file)) return;
+    if (!sprite || !plat::TextureCache::getInstance()->hasPictureFile(file)) return;
     sprite->setTexture(file);
 }
 

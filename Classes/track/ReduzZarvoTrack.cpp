@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/DamagedSaves.h"
@@ -23,7 +24,11 @@ const char* const kAttributionKeys[] = {"is_user_tracktoken", "is_user_network",
 const char kAttributionSeparator[] = "+:::::+";
 
 bool has_record(const std::string& text, const char* key) {
-    return text.find(std::string("[") + key + "]") != std::string::npos;
+    char marker[48];  // "[key]" without a string made: the keys above are short
+    const int n = std::snprintf(marker, sizeof marker, "[%s]", key);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof marker)
+        return text.find(std::string("[") + key + "]") != std::string::npos;
+    return memmem(text.data(), text.size(), marker, static_cast<size_t>(n)) != nullptr;
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }

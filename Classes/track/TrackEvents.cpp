@@ -72,18 +72,22 @@ std::string ReduzZarvoTrack::of_get_pub_string(const std::string& event) {
     number_line(text, "baby_task_progress_total", baby ? baby->progress_total : 0);
     number_line(text, "baby_task_progress_award", baby ? baby->progress_awarded : 0);
     number_line(text, "count_box_key", wallet ? wallet->box_key_count : 0);
-    for (const char* tool : {"hammer", "bomb", "beforelineline", "beforebombbomb", "beforesame"}) {
-        const std::string name = std::string("tool_") + tool + "_left";
-        number_line(text, name.c_str(), wallet ? wallet->of_get_magic(tool).count : 0);
-    }
-    for (const char* tool : {"beforelineline", "beforebombbomb", "beforesame"}) {
-        const std::string name = std::string("tool_") + tool + "_seconds";
-        number_line(text, name.c_str(), wallet ? wallet->of_get_magic(tool).of_cal_unlimited_seconds() : 0);
-    }
+    static const char* const kToolsLeft[][2] = {{"hammer", "tool_hammer_left"},
+                                                 {"bomb", "tool_bomb_left"},
+                                                 {"beforelineline", "tool_beforelineline_left"},
+                                                 {"beforebombbomb", "tool_beforebombbomb_left"},
+                                                 {"beforesame", "tool_beforesame_left"}};
+    for (const auto& tool : kToolsLeft) number_line(text, tool[1], wallet ? wallet->of_get_magic(tool[0]).count : 0);
+    static const char* const kToolsSeconds[][2] = {{"beforelineline", "tool_beforelineline_seconds"},
+                                                    {"beforebombbomb", "tool_beforebombbomb_seconds"},
+                                                    {"beforesame", "tool_beforesame_seconds"}};
+    for (const auto& tool : kToolsSeconds)
+        number_line(text, tool[1], wallet ? wallet->of_get_magic(tool[0]).of_cal_unlimited_seconds() : 0);
 
     StoryManager* story = StoryManager::getInstance();
-    text += PF::create_track_line("activity_treasure", g->treasure && g->treasure->of_is_doing());
-    text += PF::create_track_line("activity_littlebuilding", g->building_little && g->building_little->of_is_in_task());
+    auto flag_line = [&text](const char* name, bool on) { PF::append_track_line(text, name, on ? "1" : "0"); };
+    flag_line("activity_treasure", g->treasure && g->treasure->of_is_doing());
+    flag_line("activity_littlebuilding", g->building_little && g->building_little->of_is_in_task());
     PF::append_track_line(text, "area_id", story->of_get_area_id());
     PF::append_track_line(text, "area_task_done", static_cast<long long>(static_cast<int>(story->of_get_task_done())));
     PF::append_track_line(text, "area_task_all", static_cast<long long>(static_cast<int>(story->of_get_task_all())));
@@ -101,10 +105,10 @@ std::string ReduzZarvoTrack::of_get_pub_string(const std::string& event) {
 
     if (const ReduzTarget* t = g->target) {
         const int64_t colours[] = {t->real_s0, t->real_s1, t->real_s2, t->real_s3, t->real_s4, t->real_s5};
-        for (int i = 0; i < 6; ++i) {
-            const std::string name = "level_count_color_" + std::to_string(i);
-            number_line(text, name.c_str(), colours[i]);
-        }
+        static const char* const kColourNames[] = {"level_count_color_0", "level_count_color_1",
+                                                   "level_count_color_2", "level_count_color_3",
+                                                   "level_count_color_4", "level_count_color_5"};
+        for (int i = 0; i < 6; ++i) number_line(text, kColourNames[i], colours[i]);
         number_line(text, "level_count_same", t->real_same);
         number_line(text, "level_count_fish", t->real_fish);
         number_line(text, "level_count_bomb", t->real_bomb);

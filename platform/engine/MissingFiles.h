@@ -19,6 +19,11 @@ private:
     bool seen_ = false;
 };
 
+// Whether a file of that name may yet come into the writable folder, where
+// files come and go while the game runs: an absolute name inside it, or any
+// name while a search path lies inside it (or none is set).
+bool mayComeIntoWritableFolder(const std::string& name);
+
 // Asset names a cache looked up and did not find (or could not read), so
 // that each is looked up once: forgotten when the search paths change and
 // by forget() (a cache purge).
@@ -26,6 +31,9 @@ class MissingFiles {
 public:
     bool contains(const std::string& name);
     void add(const std::string& name);
+    // Whether the name is found through the search paths. A name not found
+    // is not looked up again, unless it may come into the writable folder.
+    bool found(const std::string& name);
     void forget() { names_.clear(); }
 
 private:

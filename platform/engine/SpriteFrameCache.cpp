@@ -136,7 +136,10 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 }
 
 std::string SpriteFrameCache::listKey(const std::string& plist) const {
-    return FileUtils::getInstance()->fullPathForFilename(plist);
+    if (missing_.contains(plist)) return "";
+    std::string key = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (key.empty() && !mayComeIntoWritableFolder(plist)) missing_.add(plist);
+    return key;
 }
 
 bool SpriteFrameCache::readNewList(const std::string& plist, std::string& key, Value& root) const {
@@ -239,6 +242,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     loaded_.clear();
+    missing_.forget();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {

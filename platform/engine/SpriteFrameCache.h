@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MissingFiles.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 
@@ -20,7 +21,10 @@ public:
     // Loads the frame list and the texture its metadata names (relative to the
     // list's folder; without a name, the list's own name with ".png"). A list
     // already loaded is not read again. A missing or malformed list, or a
-    // texture that does not load, adds nothing and logs a warning.
+    // texture that does not load, adds nothing and logs a warning (said once
+    // per file for a missing one). A list not found is not looked up again
+    // until the search paths change or removeSpriteFrames(), unless it may
+    // come into the writable folder.
     void addSpriteFramesWithFile(const std::string& plist);
     // The same with a texture the caller supplies.
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
@@ -30,7 +34,7 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     size_t getSpriteFrameCount() const { return frames_.size(); }
 
-    // Forgets every frame and every loaded list.
+    // Forgets every frame, every loaded list and the lists found missing.
     void removeSpriteFrames();
     // Forgets the frames a list added.
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -47,6 +51,7 @@ private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     // Frame names each loaded list added, by the list's full path.
     std::map<std::string, std::vector<std::string>> loaded_;
+    mutable MissingFiles missing_;  // list names not found
 };
 
 }  // namespace plat

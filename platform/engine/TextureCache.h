@@ -25,6 +25,9 @@ public:
     Texture2D* addImage(const std::string& path);
     // The same, without the warning for a missing file.
     Texture2D* addImageIfPresent(const std::string& path);
+    // Whether a picture file of that name is found, looked up (and
+    // remembered) as addImage() does.
+    bool hasPictureFile(const std::string& path) const { return !path.empty() && !fullPath(path).empty(); }
     // Makes a texture from a decoded image under the given key, or returns
     // the texture already cached under it. nullptr for a bad image or an
     // empty key.

@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MissingFiles.h"
 #include "engine/TextureCache.h"
 
 namespace plat::spine {
@@ -33,11 +34,19 @@ std::vector<float> numbers(const std::string& value) {
     return out;
 }
 
+// Atlas files looked up and not found.
+MissingFiles& missingAtlases() {
+    static auto* missing = new MissingFiles();
+    return *missing;
+}
+
 }  // namespace
+
+bool Atlas::fileFound(const std::string& path) { return !path.empty() && missingAtlases().found(path); }
 
 Atlas* Atlas::createFromFile(const std::string& path) {
     auto* fu = FileUtils::getInstance();
-    if (path.empty() || !fu->isFileExist(path)) {
+    if (!fileFound(path)) {
         logWarningOnce("Atlas: '%s' not found", path.c_str());
         return nullptr;
     }

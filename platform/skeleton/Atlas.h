@@ -30,8 +30,13 @@ struct AtlasRegion {
 // relative to the atlas file's folder.
 class Atlas : public Ref {
 public:
-    // Autoreleased; nullptr (and a warning) when the file is missing or holds no page.
+    // Autoreleased; nullptr (and a warning, said once per file) when the
+    // file is missing or holds no page. A file not found is not looked up
+    // again until the search paths change, unless it may come into the
+    // writable folder.
     static Atlas* createFromFile(const std::string& path);
+    // Whether createFromFile() would find the file, remembered the same way.
+    static bool fileFound(const std::string& path);
     static Atlas* createFromText(const std::string& text, const std::string& dir);
 
     const std::vector<AtlasPage>& getPages() const { return pages_; }

@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MissingFiles.h"
 
 namespace plat::spine {
 namespace {
@@ -56,9 +57,16 @@ bool typeOf(const std::string& s, Attachment::Type& out) {
     return false;
 }
 
+// Skeleton files looked up and not found: a missing one is asked for at
+// every effect that would show it.
+MissingFiles& missingSkeletons() {
+    static auto* missing = new MissingFiles();
+    return *missing;
+}
+
 SkeletonData* load(const std::string& skeletonFile, const std::string& atlasFile) {
     auto* fu = FileUtils::getInstance();
-    if (skeletonFile.empty() || !fu->isFileExist(skeletonFile)) {
+    if (skeletonFile.empty() || !missingSkeletons().found(skeletonFile)) {
         logWarningOnce("SkeletonData: '%s' not found", skeletonFile.c_str());
         return nullptr;
     }

@@ -93,7 +93,9 @@ private:
 class SkeletonData : public Ref {
 public:
     // Autoreleased (retain to keep it). nullptr and a warning when either
-    // file is missing or the skeleton does not parse.
+    // file is missing or the skeleton does not parse. A file not found is
+    // not looked up again until the search paths change, unless it may come
+    // into the writable folder; its warning is said once per file.
     static SkeletonData* createFromJsonFile(const std::string& skeletonFile, const std::string& atlasFile);
     static SkeletonData* createFromBinaryFile(const std::string& skeletonFile, const std::string& atlasFile);
     static SkeletonData* createFromJson(const std::string& json, Atlas* atlas, const std::string& nameForLog = "");

@@ -87,44 +87,61 @@ public:
     }
     int create(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        files_[path].clear();
-        return open(path);
+        const auto it = files_.try_emplace(path).first;
+        it->second.clear();
+        ++changes_;
+        open_.push_back({next_, it, false});
+        return next_++;
     }
     int openFolder(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        (void)path;
-        return open(std::string());  // a folder: its sync has nothing to do
+        (void)path;  // a folder: its sync has nothing to do
+        open_.push_back({next_, files_.end(), true});
+        return next_++;
     }
     bool write(int fd, const char* data, size_t size) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const Open* file = find(fd);
-        if (!file || file->path.empty()) return fail(EBADF);
-        files_[file->path].append(data, size);
+        Open* file = opened(fd);
+        if (!file || file->folder) return fail(EBADF);
+        if (file->file != files_.end()) file->file->second.append(data, size);  // else removed while open
         return true;
     }
     bool sync(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return find(fd) ? true : fail(EBADF);
+        return opened(fd) ? true : fail(EBADF);
     }
     bool close(int fd) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Open* file = find(fd);
+        Open* file = opened(fd);
         if (!file) return fail(EBADF);
-        file->fd = -1;  // the slot, and its path's room, serve the next open
+        *file = open_.back();
+        open_.pop_back();
         return true;
     }
     bool rename(const std::string& from, const std::string& to) override {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = files_.find(from);
         if (it == files_.end()) return fail(ENOENT);
-        std::string text = std::move(it->second);
-        files_.erase(it);
-        files_[to] = std::move(text);
+        ++changes_;
+        if (from == to) return true;
+        const auto target = files_.find(to);
+        if (target != files_.end()) {
+            target->second.swap(it->second);
+            erase(it);
+        } else {
+            std::string text = std::move(it->second);
+            erase(it);
+            files_.emplace(to, std::move(text));
+        }
         return true;
     }
     bool remove(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return files_.erase(path) ? true : fail(ENOENT);
+        const auto it = files_.find(path);
+        if (it == files_.end()) return fail(ENOENT);
+        ++changes_;
+        erase(it);
+        return true;
     }
     std::vector<std::string> list(const std::string& folder) override {
         std::string prefix = folder;
@@ -140,38 +157,36 @@ public:
 
     // Every file, by full path (saves finished: call after flushSaves()).
     Files& files() { return files_; }
+    // Moves on at every file made, renamed or removed through the disk calls.
+    uint64_t changes() const { return changes_; }
 
 private:
     struct Open {
         int fd;
-        std::string path;  // "" for a folder
+        Files::iterator file;  // files_.end() once removed
+        bool folder;
     };
 
     static bool fail(int error) {
         errno = error;
         return false;
     }
-
-    int open(const std::string& path) {
-        for (Open& slot : open_) {
-            if (slot.fd >= 0) continue;
-            slot.fd = next_;
-            slot.path = path;
-            return next_++;
-        }
-        open_.push_back({next_, path});
-        return next_++;
-    }
-
-    Open* find(int fd) {
-        for (Open& slot : open_)
-            if (slot.fd == fd) return &slot;
+    // Few are open at once.
+    Open* opened(int fd) {
+        for (Open& o : open_)
+            if (o.fd == fd) return &o;
         return nullptr;
+    }
+    void erase(Files::iterator it) {
+        for (Open& o : open_)
+            if (o.file == it) o.file = files_.end();
+        files_.erase(it);
     }
 
     std::mutex mutex_;
     Files files_;
-    std::vector<Open> open_;  // the open files, and free slots (fd -1)
+    std::vector<Open> open_;
+    uint64_t changes_ = 0;
     int next_ = 3;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,21 +76,35 @@ void same_files(fuzz::MemoryDisk::Files& files, const fuzz::MemoryDisk::Files& s
     files.erase(at, files.end());
 }
 
-// Copied back over what is there, the models only after a restore (the
-// only step that writes into them): the memory in use ends as it began.
-void back_to_start(bool restored) {
+// What a restore wrote into: the models whose records read.
+struct Restored {
+    bool any = false;
+    bool pass = false;
+    bool home = false;
+    bool wardrobe = false;
+    bool activity = false;
+};
+
+// Copied back over what is there, the models only where a restore wrote
+// into them (a record that does not read leaves its model alone): the
+// memory in use ends as it began.
+void back_to_start(const Restored& restored) {
     same_files(g_disk->files(), g_start->files);
     g->remote_config = g_start->remote_config;
-    if (!restored) return;
+    if (!restored.any) return;
     StoryManager& story = *StoryManager::getInstance();
-    *g->magic = g_start->magic;
-    *g->golden_ticket = g_start->pass;
-    *g->baby_dressup = g_start->wardrobe;
-    story.area_list = g_start->areas;
-    story.story_event_list = g_start->story_events;
-    story.activity_list = g_start->activities;
-    story.activity_part_counts = g_start->activity_part_counts;
-    story.area_id = g_start->area_id;
+    *g->magic = g_start->magic;  // the levels opened move its highest level
+    if (restored.pass) *g->golden_ticket = g_start->pass;
+    if (restored.wardrobe) *g->baby_dressup = g_start->wardrobe;
+    if (restored.home) {
+        story.area_list = g_start->areas;
+        story.story_event_list = g_start->story_events;
+        story.area_id = g_start->area_id;
+    }
+    if (restored.activity) {
+        story.activity_list = g_start->activities;
+        story.activity_part_counts = g_start->activity_part_counts;
+    }
 }
 
 bool same_facts(const ReduzZarvoTrack& a, const ReduzZarvoTrack& b) {
@@ -103,22 +118,28 @@ bool same_facts(const ReduzZarvoTrack& a, const ReduzZarvoTrack& b) {
            a.user_pay_total_verified == b.user_pay_total_verified;
 }
 
+// Every line ends in "\r\n" and holds a '='; no other line break.
 void check_lines(const std::string& text) {
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find("\r\n", at);
-        check(end != std::string::npos);
-        const std::string line = text.substr(at, end - at);
-        check(line.find('=') != std::string::npos);
-        check(line.find_first_of("\r\n") == std::string::npos);
-        at = end + 2;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
+        check(cr && cr + 1 < end && cr[1] == '\n');
+        const size_t length = static_cast<size_t>(cr - at);
+        check(std::memchr(at, '=', length) && !std::memchr(at, '\n', length));
+        at = cr + 2;
     }
 }
 
+// An input's file as if saved: the memory disk holds it straight away.
+void put_file(const char* name, const std::string& text) {
+    g_disk->files()[plat::FileUtils::getInstance()->getWritablePath() + name] = text;
+}
+
 void tracker_round(const std::vector<std::string>& in) {
-    PF::save_string(ReduzZarvoTrack::kTrackInfoFile, in[0]);
-    PF::save_string(ReduzZarvoTrack::kAttributionFile, in[1]);
-    PF::save_string(ReduzZarvoTrack::kPayTotalFile, in[2]);
+    put_file(ReduzZarvoTrack::kTrackInfoFile, in[0]);
+    put_file(ReduzZarvoTrack::kAttributionFile, in[1]);
+    put_file(ReduzZarvoTrack::kPayTotalFile, in[2]);
     ReduzZarvoTrack read;
     read.of_load_track_info();
     check(read.user_from_type.empty() || read.user_from_type[0] == '-' || read.user_from_type.rfind("Organic", 0) == 0);
@@ -149,35 +170,42 @@ void tracker_round(const std::vector<std::string>& in) {
     g->tracker = nullptr;
 }
 
-// Whether the record was restored.
-bool restore_round(const std::string& record) {
+// What the restore wrote into; nothing when the record did not restore.
+Restored restore_round(const std::string& record) {
     ReduzStage& stage = *g->stage;
     for (ReduzStagePoint& p : stage.points) p = ReduzStagePoint();
+    const int64_t level = account_restore::server_level(record);
+    const bool restorable = level >= 1 && level <= 99999;
     const std::vector<std::string> files = {g->magic->save_file_name, g->golden_ticket->save_file_name,
                                             "area_part_data.json", "activity_part_data.json"};
     std::vector<std::string> before;
-    for (const std::string& f : files) before.push_back(PF::read_string(f));
-    const int64_t level = account_restore::server_level(record);
-    const bool restorable = level >= 1 && level <= 99999;
-    const bool restored = account_restore::restore(record);
-    check(restored == restorable);
+    if (restorable)
+        for (const std::string& f : files) before.push_back(PF::read_string(f));
+    const uint64_t changes = g_disk->changes();
+    Restored restored;
+    restored.any = account_restore::restore(record);
+    check(restored.any == restorable);
     for (size_t i = 0; i < stage.points.size(); ++i)
         check(stage.points[i].opened == (restorable && static_cast<int64_t>(i) < level));
     if (!restorable) {
-        for (size_t i = 0; i < files.size(); ++i) check(PF::read_string(files[i]) == before[i]);
-        return false;
+        check(g_disk->changes() == changes);  // not a file written
+        return restored;
     }
     const std::string wallet = PF::key(record, "magic_server_save");
     const std::string pass = PF::key(record, "golden_ticket_save");
     const std::string home = PF::key(record, "home_progress");
+    const std::string wardrobe = PF::key(record, "baby_dress");
     const std::string activity = PF::key(record, "activity_progress");
+    restored.pass = pass.size() > 10 && GoldenTicketManager::of_save_readable(pass);
+    restored.home = StoryManager::of_server_progress_readable(home, "area_data");
+    restored.wardrobe = !wardrobe.empty() && g_start->wardrobe.of_lock_save_readable(wardrobe);
+    restored.activity = StoryManager::of_server_progress_readable(activity, "activity_data");
     if (wallet.size() <= 10 || !g->magic->of_save_readable(wallet)) check(PF::read_string(files[0]) == before[0]);
-    if (pass.size() <= 10 || !GoldenTicketManager::of_save_readable(pass)) check(PF::read_string(files[1]) == before[1]);
-    if (!StoryManager::of_server_progress_readable(home, "area_data")) check(PF::read_string(files[2]) == before[2]);
-    if (!StoryManager::of_server_progress_readable(activity, "activity_data"))
-        check(PF::read_string(files[3]) == before[3]);
+    if (!restored.pass) check(PF::read_string(files[1]) == before[1]);
+    if (!restored.home) check(PF::read_string(files[2]) == before[2]);
+    if (!restored.activity) check(PF::read_string(files[3]) == before[3]);
     check(g->magic->money1 >= 0 && g->magic->life >= 0);
-    return true;
+    return restored;
 }
 
 }  // namespace
@@ -200,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReduzZarvoTrack* tracker = g->tracker;
     tracker_round(in);
     g->tracker = tracker;
-    const bool restored = restore_round(in[4]);
+    const Restored restored = restore_round(in[4]);
     // The writer's work done within the input, so that its memory is too.
     plat::FileUtils::getInstance()->flushSaves();
     back_to_start(restored);

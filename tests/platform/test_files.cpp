@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -118,6 +120,34 @@ TEST_F(FileUtilsTest, SearchPathWatchSeesOnlyRealChanges) {
         steps[i].second();
         EXPECT_EQ(watch.changed(), changes[i]);
         EXPECT_FALSE(watch.changed());
+    }
+}
+
+// Where a missing file may still come: the writable folder, by a name inside
+// it or through a search path inside it or holding it.
+TEST_F(FileUtilsTest, AFileMayComeIntoTheWritableFolderOnlyThroughIt) {
+    fu->setWritablePath(a.path());
+    const std::string parent = std::filesystem::path(a.path()).parent_path().parent_path().string() + "/";
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        std::string name;
+        bool may;
+    };
+    const Case cases[] = {
+        {"a name inside it", {b.path()}, a.path() + "x.skel", true},
+        {"a name outside it", {b.path()}, b.path() + "x.skel", false},
+        {"a name beside it sharing its start", {b.path()}, a.path().substr(0, a.path().size() - 1) + "x/x.skel", false},
+        {"searched outside only", {b.path()}, "x.skel", false},
+        {"a search path inside it", {b.path(), a.path() + "rooms/"}, "x.skel", true},
+        {"a search path holding it", {parent}, "x.skel", true},
+        {"no search path", {}, "x.skel", true},
+        {"a relative search path", {"assets/"}, "x.skel", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fu->setSearchPaths(c.paths);
+        EXPECT_EQ(plat::mayComeIntoWritableFolder(c.name), c.may);
     }
 }
 

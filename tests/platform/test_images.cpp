@@ -203,6 +203,22 @@ TEST_F(PictureTest, MissingOrBadPictureIsRememberedAndSaidOnce) {
     }
 }
 
+// Whether a picture file is there is looked up once, as its texture is.
+TEST_F(PictureTest, APictureFileFoundOrNotIsRememberedUntilThePathsChange) {
+    auto* cache = TextureCache::getInstance();
+    dir.write("pic/here.png", rgba);
+    EXPECT_TRUE(cache->hasPictureFile("pic/here.png"));
+    EXPECT_FALSE(cache->hasPictureFile("pic/later.png"));
+    EXPECT_FALSE(cache->hasPictureFile(""));
+    dir.write("pic/later.png", rgba);
+    EXPECT_FALSE(cache->hasPictureFile("pic/later.png"));
+    EXPECT_EQ(cache->addImage("pic/later.png"), nullptr);
+    FileUtils::getInstance()->setSearchPaths({dir.path(), dir.path() + "pic/"});
+    EXPECT_TRUE(cache->hasPictureFile("pic/later.png"));
+    EXPECT_NE(cache->addImage("pic/later.png"), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 1u);  // a look for the file loads nothing
+}
+
 TEST_F(PictureTest, ImageAddedUnderAKeyIsFoundByIt) {
     auto* cache = TextureCache::getInstance();
     Image img;

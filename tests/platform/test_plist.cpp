@@ -344,6 +344,43 @@ TEST_F(PlistTest, BrokenListsAddNothing) {
     EXPECT_EQ(cache->getSpriteFrameCount(), 2u);
 }
 
+// A frame list not found is not looked up again until the search paths
+// change or the frames are purged; one asked for by its path in the
+// writable folder is found as soon as it is there.
+TEST_F(PlistTest, AMissingFrameListIsLookedUpAgainOnlyWhenItMayHaveCome) {
+    auto* fu = FileUtils::getInstance();
+    testsupport::TempDir home;
+    const std::string saved_home = fu->getWritablePath();
+    fu->setWritablePath(home.path());
+    dir.write("tex.png", png);
+    auto* cache = SpriteFrameCache::getInstance();
+    const std::pair<const char*, std::function<void()>> forgets[] = {
+        {"a search path change", [&] { fu->setSearchPaths({dir.path(), dir.path() + "p/"}); }},
+        {"a purge", [&] { cache->removeSpriteFrames(); }},
+    };
+    for (const auto& forget : forgets) {
+        SCOPED_TRACE(forget.first);
+        cache->addSpriteFramesWithFile("later.plist");
+        dir.write("later.plist", sheet(2, kTwoFrames, "tex.png"));
+        cache->addSpriteFramesWithFile("later.plist");
+        EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("later.plist"));
+        forget.second();
+        cache->addSpriteFramesWithFile("later.plist");
+        EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("later.plist"));
+        cache->removeSpriteFramesFromFile("later.plist");
+        EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("later.plist"));
+        dir.remove("later.plist");
+        cache->removeSpriteFrames();
+    }
+
+    const std::string mine = home.path() + "later.plist";
+    cache->addSpriteFramesWithFile(mine);
+    home.write("later.plist", sheet(2, kTwoFrames, dir.path() + "tex.png"));
+    cache->addSpriteFramesWithFile(mine);
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(mine));
+    fu->setWritablePath(saved_home);
+}
+
 TEST_F(PlistTest, MalformedFramesAreSkippedOthersKept) {
     std::string frames = std::string(kTwoFrames) +
                          "<key>bad_rect.png</key><dict><key>frame</key><string>{{1,2},{3}}</string></dict>"

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TextureCache.h"
@@ -12,6 +15,7 @@
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonData.h"
 #include "support/GameTest.h"
+#include "support/TempDir.h"
 
 using plat::RefPtr;
 using plat::spine::SkeletonAnimation;
@@ -108,6 +112,60 @@ TEST_F(SkeletonTest, MissingOrUnreadableFilesGiveNull) {
     }
     EXPECT_EQ(SkeletonAnimation::createWithFile("spine/no_such.skel", kAtlas, 1), nullptr);
     EXPECT_EQ(SkeletonAnimation::createWithData(nullptr), nullptr);
+}
+
+// A skeleton or atlas file not found is not looked up again until the search
+// paths change; one that may come into the writable folder (by its own path,
+// or through a search path inside it) is found as soon as it is there.
+TEST_F(SkeletonTest, AMissingFileIsLookedUpAgainOnlyWhereItMayAppear) {
+    auto* fu = plat::FileUtils::getInstance();
+    const std::string json = fu->getStringFromFile(kJson);
+    const std::string atlasText = fu->getStringFromFile(kAtlas);
+    testsupport::TempDir elsewhere;
+    const std::string inside = writablePath() + "assets/";
+    fu->createDirectory(inside);
+    struct Case {
+        const char* name;
+        std::string folder;  // where the file comes
+        bool searched;       // the folder searched first
+        std::string asked;   // the name it is asked by
+        bool atlas;
+        bool foundOnceThere;
+    };
+    const Case cases[] = {
+        {"skeleton outside", elsewhere.path(), true, "late.json", false, false},
+        {"atlas outside", elsewhere.path(), true, "late.atlas", true, false},
+        {"skeleton by its path in the writable folder", writablePath(), false, writablePath() + "late.json", false, true},
+        {"atlas by its path in the writable folder", writablePath(), false, writablePath() + "late.atlas", true, true},
+        {"skeleton through a search path inside it", inside, true, "late.json", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.searched) testsupport::searchFirst(c.folder);
+        auto load = [&] {
+            RefPtr<SkeletonData> data = c.atlas ? SkeletonData::createFromJsonFile(kJson, c.asked)
+                                                : SkeletonData::createFromJsonFile(c.asked, kAtlas);
+            return data != nullptr;
+        };
+        // The effects ask for an atlas before they load it.
+        auto atlasFound = [&] { return plat::spine::Atlas::fileFound(c.asked); };
+        plat::clearLoggedWarnings();
+        EXPECT_FALSE(load());
+        EXPECT_TRUE(warned("not found"));
+        plat::clearLoggedWarnings();
+        EXPECT_FALSE(load());
+        EXPECT_TRUE(warned("not found"));  // said again once the warnings were cleared
+
+        const std::string file = c.folder + (c.atlas ? "late.atlas" : "late.json");
+        std::ofstream(file, std::ios::binary) << (c.atlas ? atlasText : json);
+        if (c.atlas) EXPECT_EQ(atlasFound(), c.foundOnceThere);
+        EXPECT_EQ(load(), c.foundOnceThere);
+        fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/tests/data/", c.folder});
+        EXPECT_TRUE(load());
+        if (c.atlas) EXPECT_TRUE(atlasFound());
+        std::remove(file.c_str());
+        fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/", std::string(FW_SOURCE_DIR) + "/tests/data/"});
+    }
 }
 
 // A frame index that is no int keeps the default (-1).
