@@ -16,7 +16,7 @@ public:
     OwnedList() = default;
     OwnedList(OwnedList&&) = default;
     OwnedList& operator=(OwnedList&&) = default;
-    OwnedList(const OwnedList& other) {
+    OwnedList(const OwnedList& other) : std::vector<std::unique_ptr<T>>() {
         this->reserve(other.size());
         for (const auto& record : other) this->push_back(record ? std::make_unique<T>(*record) : nullptr);
     }

@@ -158,11 +158,15 @@ TEST_F(SkeletonTest, AMissingFileIsLookedUpAgainOnlyWhereItMayAppear) {
 
         const std::string file = c.folder + (c.atlas ? "late.atlas" : "late.json");
         std::ofstream(file, std::ios::binary) << (c.atlas ? atlasText : json);
-        if (c.atlas) EXPECT_EQ(atlasFound(), c.foundOnceThere);
+        if (c.atlas) {
+            EXPECT_EQ(atlasFound(), c.foundOnceThere);
+        }
         EXPECT_EQ(load(), c.foundOnceThere);
         fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/tests/data/", c.folder});
         EXPECT_TRUE(load());
-        if (c.atlas) EXPECT_TRUE(atlasFound());
+        if (c.atlas) {
+            EXPECT_TRUE(atlasFound());
+        }
         std::remove(file.c_str());
         fu->setSearchPaths({std::string(FW_SOURCE_DIR) + "/Resources/", std::string(FW_SOURCE_DIR) + "/tests/data/"});
     }
