@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_file(g_assets + "csb/fuzz.json", std::string(reinterpret_cast<const char*>(data), size));
+    // The cache keeps a layout by its path: each input is read afresh.
+    plat::LayoutLoader::purgeCache();
     plat::Node* root = plat::LayoutLoader::createNode(kLayout);
     plat::ActionTimeline* timeline = plat::LayoutLoader::createTimeline(kLayout);
     if (root) {
