@@ -388,6 +388,8 @@ int main(int argc, char** argv) {
     SaveProblems problems(folder);
 
     plat::host::DesktopHost host;
+    // The analytics file holds every record; a run without it keeps a window.
+    if (!args.analytics.empty()) host.keepAllAnalytics();
     plat::host::HostBridge::setHost(&host);
     if (args.level_report) {
         int rc = level_report() ? kCannotStart : kDone;

@@ -229,8 +229,13 @@ std::string DesktopHost::accountProgress(const std::string& id) const {
 }
 
 void DesktopHost::record(const char* kind, const std::string& text) {
-    if (analytics_.size() >= kRecordLimit) analytics_.pop_front();
     analytics_.push_back(std::string(kind) + "\t" + text);
+    analytics_bytes_ += analytics_.back().size();
+    if (keep_all_analytics_) return;
+    while (analytics_.size() > 1 && (analytics_.size() > kRecordLimit || analytics_bytes_ > kRecordBytes)) {
+        analytics_bytes_ -= analytics_.front().size();
+        analytics_.pop_front();
+    }
 }
 
 std::vector<std::string> DesktopHost::recorded(const std::string& kind) const {

@@ -83,9 +83,13 @@ public:
     bool exitRequested() const { return exit_requested_; }
     std::string serverProgress() const { return accountProgress(user_id_); }
 
-    // What the game sent for analytics, in order (the newest kRecordLimit):
-    // "event\t" + event text, "token\t" + attribution token, "level\t" + level text.
-    static constexpr size_t kRecordLimit = 20000;
+    // What the game sent for analytics, in order: "event\t" + event text,
+    // "token\t" + attribution token, "level\t" + level text. The newest
+    // kRecordLimit records within kRecordBytes are kept, or every one after
+    // keepAllAnalytics() (for a run that writes them out at its end).
+    static constexpr size_t kRecordLimit = 4096;
+    static constexpr size_t kRecordBytes = 256 * 1024;
+    void keepAllAnalytics() { keep_all_analytics_ = true; }
     const std::deque<std::string>& analytics() const { return analytics_; }
     // The event texts alone.
     std::vector<std::string> trackEvents() const;
@@ -135,6 +139,8 @@ private:
     std::string bind_refusal_;
     int64_t next_account_ = 100001;
     std::deque<std::string> analytics_;
+    size_t analytics_bytes_ = 0;
+    bool keep_all_analytics_ = false;
     std::map<std::string, std::string> pack_paths_;
     std::string version_name_ = "1.113.1181";
     int64_t memory_total_;

@@ -395,6 +395,38 @@ TEST_F(DesktopHostTest, AnalyticsAreRecordedAndWrittenToTheDataFolder) {
     EXPECT_EQ(written, "event\tu_event=a\\r\\nx=1\\r\\n\ntoken\tmoney3_1000\nlevel\t7,001,old001,\n");
 }
 
+// A long run keeps a bounded window of the newest records; a run that writes
+// them out keeps every one.
+TEST_F(DesktopHostTest, AnalyticsKeptAsAWindowUnlessAllAreAskedFor) {
+    const std::string big(8 * 1024, 'x');
+    const size_t sent = 2 * DesktopHost::kRecordBytes / big.size();
+    auto send = [&] {
+        for (size_t i = 0; i < sent; ++i)
+            HostBridge::callVoid(kCls, "of_satcic_zarvo_track", sig::kTextToVoid, std::to_string(i) + big);
+    };
+    send();
+    const std::vector<std::string> kept = desk.trackEvents();
+    size_t bytes = 0;
+    for (const std::string& r : desk.analytics()) bytes += r.size();
+    EXPECT_LE(bytes, DesktopHost::kRecordBytes);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), sent);
+    EXPECT_EQ(kept.back(), std::to_string(sent - 1) + big);
+    EXPECT_EQ(kept.front(), std::to_string(sent - kept.size()) + big);
+
+    for (size_t i = 0; i < DesktopHost::kRecordLimit + 10; ++i)
+        HostBridge::callVoid(kCls, "of_adjust_track", sig::kTextToVoid, std::to_string(i));
+    EXPECT_EQ(desk.analytics().size(), DesktopHost::kRecordLimit);
+    EXPECT_EQ(desk.attributionTokens().back(), std::to_string(DesktopHost::kRecordLimit + 9));
+
+    DesktopHost all;
+    HostBridge::setHost(&all);
+    all.keepAllAnalytics();
+    send();
+    EXPECT_EQ(all.trackEvents().size(), sent);
+    HostBridge::setHost(&desk);
+}
+
 TEST_F(DesktopHostTest, InjectedMessagesAndExitRequest) {
     InboundLog log;
     desk.injectMessage("OPEN_STORY_PLAY_SKIP_CLICKED");
