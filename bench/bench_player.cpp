@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ struct PlayerRun {
     std::string stuck;
     double peak_mb = 0;     // resident memory at its highest, when asked for
     double after_30_mb = 0; // resident memory after the 30th attempt
+    // The heap in use after the 30th attempt and at the end: unlike resident
+    // memory, not hidden by pages an earlier benchmark left to reuse.
+    double heap_after_30_mb = 0;
+    double heap_end_mb = 0;
     std::vector<double> frame_seconds;        // each frame's, when asked for
     std::map<uint64_t, std::string> frame_in;  // where the slower of those were
 };
@@ -86,6 +91,7 @@ double status_mb(const char* field) {
     return 0;
 }
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double heap_mb() { return static_cast<double>(mallinfo2().uordblks) / (1024 * 1024); }
 
 // Under callgrind with FW_BENCH_DUMP_FRAMES_MS set: each frame whose CPU time
 // (callgrind's, some fifty times the plain run's) passes that many ms is
@@ -205,11 +211,15 @@ PlayerRun play_the_pack(BenchAssets& assets, FILE* quiet, int attempts = 30, boo
             dumps.frame_ended(now - frame_start_dumped, frame, scene_layers());
             frame_start_dumped = thread_seconds();
         }
-        if (memory && out.after_30_mb == 0 && player.levels_played() >= 30) out.after_30_mb = status_mb("VmRSS:");
+        if (memory && out.after_30_mb == 0 && player.levels_played() >= 30) {
+            out.after_30_mb = status_mb("VmRSS:");
+            out.heap_after_30_mb = heap_mb();
+        }
         ++frame;
         return false;
     };
     out.frames = run_player(player, run);
+    if (memory) out.heap_end_mb = heap_mb();
     out.cpu_seconds = thread_seconds() - start;
     if (each_frame) out.frame_seconds.resize(timed_frames);
     out.attempts = player.levels_played();
@@ -398,6 +408,8 @@ void BM_PlayerLongRunMemory(benchmark::State& state) {
     state.counters["peak_rss_mb"] = r.peak_mb;
     state.counters["rss_after_30_mb"] = r.after_30_mb;
     state.counters["rss_end_mb"] = status_mb("VmRSS:");
+    state.counters["heap_after_30_mb"] = r.heap_after_30_mb;
+    state.counters["heap_end_mb"] = r.heap_end_mb;
     state.counters["attempts"] = r.attempts;
     state.counters["won"] = r.won;
 }
