@@ -155,15 +155,25 @@ void LayerStageMap::of_start_max_level() {
 // The bar is hidden, the level prepared, then its start dialog built, each
 // in a frame of its own (the frame that asks for the level has its own work).
 void LayerStageMap::of_start(int64_t index) {
+    // One start at a time: a tap while one is on its way or its dialog is open does nothing.
+    if (level_start_queued) return;
+    for (plat::Node* child : getChildren())
+        if (dynamic_cast<DialogSelect*>(child)) return;
+    level_start_queued = true;
     SceneRouter::build_in_steps(this, {[this]() { of_set_visible_ui(false, 1); }, [this, index]() {
         // A level that cannot be prepared is not entered: the bar comes back.
         if (g->of_start(index) != 1) {
+            level_start_queued = false;
             of_set_visible_ui(true, 1);
             return;
         }
         if ((g->dialog_argument == "need_show_less_money_help" && g->level_number >= 6) || index > 8) {
-            SceneRouter::build_in_steps(this, {[this]() { DialogSelect::make(this, 999, this); }});
+            SceneRouter::build_in_steps(this, {[this]() {
+                level_start_queued = false;
+                DialogSelect::make(this, 999, this);
+            }});
         } else {
+            level_start_queued = false;
             doDialogAction(nullptr, select_play);
         }
     }});

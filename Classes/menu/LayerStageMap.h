@@ -36,6 +36,7 @@ public:
     PanelCoinPub* coin_panel = nullptr;
     DialogRoomLayer* room_layer = nullptr;
     bool has_story_events = false;
+    bool level_start_queued = false;  // a second tap before the start is made does nothing
 
 private:
     // Opens a dialog made without parent on the layer, this scene listening.

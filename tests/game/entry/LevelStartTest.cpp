@@ -78,6 +78,26 @@ TEST_F(EntryTest, PlayStartsTheLevelWithItsGoalsAndCloseOrBackReturnsToTheMap) {
     EXPECT_EQ(g->level_number, 12);
 }
 
+TEST_F(EntryTest, ADoubleTapOnTheMapsStartButtonOpensOneDialog) {
+    start_from_map(winnable(12));
+    stepSeconds(1.5);
+    ASSERT_TRUE(tap_shown("button_close"));
+    EXPECT_TRUE(wait_gone(kDialog, 2));
+
+    ASSERT_TRUE(testsupport::tapNode("button_start_level"));
+    testsupport::stepFrames(1);
+    testsupport::tapNode("button_start_level");  // over the open dialog
+    stepSeconds(1.5);
+    int dialogs = 0;
+    for (plat::Node* child : map_layer()->getChildren())
+        if (child->getName() == kDialog) ++dialogs;
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(tap_shown("button_play"));
+    ASSERT_TRUE(wait_for("layer_game_current", 1));
+    ASSERT_TRUE(enter_level());
+    EXPECT_EQ(g->level_number, 12);
+}
+
 TEST_F(EntryTest, NoLifeLeftOpensTheBuyLivesDialogAndARefillLetsTheLevelStart) {
     start_from_map(winnable(12));
     wallet().life = 0;
