@@ -116,9 +116,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = files_.find(from);
         if (it == files_.end()) return fail(ENOENT);
-        std::string text = std::move(it->second);
-        files_.erase(it);
-        files_[to] = std::move(text);
+        if (from == to) return true;
+        // The entry itself renamed: its text and node are kept.
+        auto node = files_.extract(it);
+        files_.erase(to);
+        node.key() = to;
+        files_.insert(std::move(node));
         return true;
     }
     bool remove(const std::string& path) override {
