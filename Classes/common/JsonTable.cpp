@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
@@ -97,20 +99,38 @@ bool grouped_under(const rapidjson::Value& row, const char* column, const std::s
 }
 
 void read_languages(const rapidjson::Value& row, const std::string& suffix, TextUiContent& out) {
-    const std::pair<const char*, std::string TextUiContent::*> languages[] = {
-        {"zh_", &TextUiContent::zh_text_content}, {"tc_", &TextUiContent::tc_text_content},
-        {"en_", &TextUiContent::en_text_content}, {"jp_", &TextUiContent::jp_text_content},
-        {"de_", &TextUiContent::de_text_content}, {"es_", &TextUiContent::es_text_content},
-        {"fr_", &TextUiContent::fr_text_content}, {"ru_", &TextUiContent::ru_text_content},
-        {"ko_", &TextUiContent::ko_text_content},
+    struct Language {
+        char code[3];
+        std::string TextUiContent::*field;
     };
-    // The column name is built in place: a table reads nine per row.
-    std::string name;
-    name.reserve(3 + suffix.size());
-    for (const auto& [prefix, field] : languages) {
-        name.assign(prefix);
-        name += suffix;
-        out.*field = text(row, name.c_str());
+    static constexpr Language kLanguages[] = {
+        {"zh", &TextUiContent::zh_text_content}, {"tc", &TextUiContent::tc_text_content},
+        {"en", &TextUiContent::en_text_content}, {"jp", &TextUiContent::jp_text_content},
+        {"de", &TextUiContent::de_text_content}, {"es", &TextUiContent::es_text_content},
+        {"fr", &TextUiContent::fr_text_content}, {"ru", &TextUiContent::ru_text_content},
+        {"ko", &TextUiContent::ko_text_content},
+    };
+    constexpr size_t kCount = sizeof kLanguages / sizeof kLanguages[0];
+    for (const auto& language : kLanguages) (out.*language.field).clear();
+    if (!row.IsObject()) return;
+    // One pass over the row for the nine columns "xx_<suffix>"; the first
+    // member of a name counts, as a lookup by name finds it.
+    bool seen[kCount] = {};
+    size_t left = kCount;
+    const size_t length = 3 + suffix.size();
+    for (auto m = row.MemberBegin(); m != row.MemberEnd() && left > 0; ++m) {
+        if (m->name.GetStringLength() != length) continue;
+        const char* name = m->name.GetString();
+        if (name[2] != '_' || memcmp(name + 3, suffix.data(), suffix.size()) != 0) continue;
+        for (size_t k = 0; k < kCount; ++k) {
+            if (name[0] != kLanguages[k].code[0] || name[1] != kLanguages[k].code[1]) continue;
+            if (!seen[k]) {
+                seen[k] = true;
+                --left;
+                if (m->value.IsString()) (out.*kLanguages[k].field).assign(m->value.GetString(), m->value.GetStringLength());
+            }
+            break;
+        }
     }
 }
 

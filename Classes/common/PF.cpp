@@ -391,14 +391,35 @@ long long PF::keylong(const std::string& text, std::string_view key) {
 }
 
 void PF::format_string(std::string& text) {
-    // One pass: the blanks dropped, a line feed kept only after another character.
+    // One pass: the blanks dropped, a line feed kept only after another
+    // character. The runs between those bytes are found by the C library's
+    // search and moved down whole; a byte loop costs much more in a
+    // traced build.
+    static constexpr char kMarked[4] = {'\r', '\t', ' ', '\n'};
+    char* const p = &text[0];
+    const size_t size = text.size();
+    const auto find = [p, size](char c, size_t from) {
+        const void* at = memchr(p + from, c, size - from);
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : size;
+    };
+    size_t next[4];
+    for (int k = 0; k < 4; ++k) next[k] = find(kMarked[k], 0);
     size_t n = 0;
-    for (char c : text) {
-        if (c == '\r' || c == '\t' || c == ' ') continue;
-        if (c == '\n' && (n == 0 || text[n - 1] == '\n')) continue;
-        text[n++] = c;
+    for (size_t at = 0;;) {
+        const size_t stop = std::min(std::min(next[0], next[1]), std::min(next[2], next[3]));
+        if (stop > at) {
+            if (n != at) memmove(p + n, p + at, stop - at);
+            n += stop - at;
+        }
+        if (stop == size) break;
+        const char c = p[stop];
+        if (c == '\n' && n > 0 && p[n - 1] != '\n') p[n++] = '\n';
+        // stop is the one marked byte's next place; n <= stop, so no byte ahead was written.
+        for (int k = 0; k < 4; ++k)
+            if (kMarked[k] == c) next[k] = find(c, stop + 1);
+        at = stop + 1;
     }
-    if (n > 0 && text[n - 1] == '\n') --n;
+    if (n > 0 && p[n - 1] == '\n') --n;
     text.resize(n);
 }
 
@@ -459,19 +480,21 @@ std::string PF::key_tmx_matrix(const std::string& tmx, const std::string& layer)
 // an "=" stays (a reader splits a line at its first one).
 // Appends text without its line ends, a run of ordinary characters at a time.
 static void append_without_line_ends(std::string& out, std::string_view text) {
-    // Most texts hold no line break: appended whole.
-    if (text.empty()) return;
-    if (!memchr(text.data(), '\r', text.size()) && !memchr(text.data(), '\n', text.size())) {
-        out.append(text.data(), text.size());
-        return;
+    const char* const p = text.data();
+    const size_t size = text.size();
+    const auto find = [p, size](char c, size_t from) {
+        const void* at = from < size ? memchr(p + from, c, size - from) : nullptr;
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : size;
+    };
+    size_t cr = find('\r', 0), lf = find('\n', 0);
+    for (size_t from = 0;;) {
+        const size_t stop = std::min(cr, lf);
+        out.append(p + from, stop - from);
+        if (stop == size) return;
+        if (stop == cr) cr = find('\r', stop + 1);
+        else lf = find('\n', stop + 1);
+        from = stop + 1;
     }
-    size_t from = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        out.append(text.data() + from, i - from);
-        from = i + 1;
-    }
-    out.append(text.data() + from, text.size() - from);
 }
 
 void PF::append_track_line(std::string& out, std::string_view name, std::string_view value) {

@@ -52,4 +52,32 @@ TEST(JsonTableRead, InPlaceReadsEveryTableAsTheCopyingReader) {
     files->setSearchPaths(saved);
 }
 
+// Each language's text is its column's first member when that is a string,
+// else empty; names that only look alike are not read.
+TEST(JsonTableRead, LanguagesTakeEachColumnsFirstStringMember) {
+    struct Case {
+        std::string row, zh, en, ko;
+    };
+    const Case cases[] = {
+        {R"({"zh_name":"a","en_name":"b","ko_name":"c"})", "a", "b", "c"},
+        {R"({"en_name":"first","en_name":"second"})", "", "first", ""},
+        {R"({"en_name":7,"en_name":"later"})", "", "", ""},
+        {R"({"en_name2":"x","en_nam":"y","enx_name":"z","xx_name":"w","en-name":"v"})", "", "", ""},
+        {R"({"ko_name":"\u0000k","zh_name":""})", "", "", std::string("\0k", 2)},
+        {R"([1,2])", "", "", ""},
+        {R"({})", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document row;
+        row.Parse(c.row.c_str());
+        ASSERT_FALSE(row.HasParseError()) << c.row;
+        TextUiContent out;
+        out.zh_text_content = out.en_text_content = out.ko_text_content = "old";
+        json_table::read_languages(row, "name", out);
+        EXPECT_EQ(out.zh_text_content, c.zh) << c.row;
+        EXPECT_EQ(out.en_text_content, c.en) << c.row;
+        EXPECT_EQ(out.ko_text_content, c.ko) << c.row;
+    }
+}
+
 }  // namespace

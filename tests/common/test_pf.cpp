@@ -134,6 +134,8 @@ TEST(PFText, FormatStringNormalises) {
         {"\n", ""},
         {"\n\na b\n\n", "ab"},
         {std::string("a\0 b\n", 5), std::string("a\0b", 3)},
+        {"ab cd\tef\r\ngh\n\n  ij", "abcdef\ngh\nij"},
+        {"a \n\n \t", "a"},
     };
     for (const auto& c : cases) {
         std::string t = c.first;
