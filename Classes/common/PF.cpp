@@ -379,14 +379,26 @@ long long PF::keylong(const std::string& text, std::string_view key) {
 }
 
 void PF::format_string(std::string& text) {
-    // One pass: the blanks dropped, a line feed kept only after another character.
+    // One pass: the blanks dropped, a line feed kept only after another
+    // character. Runs of other bytes are found by strcspn and moved whole; a
+    // clean text is one search and no copy.
+    char* const s = &text[0];
+    const size_t size = text.size();
     size_t n = 0;
-    for (char c : text) {
+    for (size_t i = 0; i < size;) {
+        const size_t run = strcspn(s + i, "\r\t \n");  // stops at a NUL byte too
+        if (run > 0) {
+            if (n != i) memmove(s + n, s + i, run);
+            n += run;
+            i += run;
+            continue;
+        }
+        const char c = s[i++];
         if (c == '\r' || c == '\t' || c == ' ') continue;
-        if (c == '\n' && (n == 0 || text[n - 1] == '\n')) continue;
-        text[n++] = c;
+        if (c == '\n' && (n == 0 || s[n - 1] == '\n')) continue;
+        s[n++] = c;  // a line feed kept, or a NUL byte
     }
-    if (n > 0 && text[n - 1] == '\n') --n;
+    if (n > 0 && s[n - 1] == '\n') --n;
     text.resize(n);
 }
 

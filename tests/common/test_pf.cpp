@@ -134,6 +134,10 @@ TEST(PFText, FormatStringNormalises) {
         {"\n", ""},
         {"\n\na b\n\n", "ab"},
         {std::string("a\0 b\n", 5), std::string("a\0b", 3)},
+        {std::string("\0\n\0", 3), std::string("\0\n\0", 3)},
+        {std::string("\0\n", 2), std::string("\0", 1)},
+        {"a,b\nc,d", "a,b\nc,d"},
+        {" 10,2\r\n3,44 \r\n", "10,2\n3,44"},
     };
     for (const auto& c : cases) {
         std::string t = c.first;
