@@ -392,34 +392,25 @@ long long PF::keylong(const std::string& text, std::string_view key) {
 
 void PF::format_string(std::string& text) {
     // One pass: the blanks dropped, a line feed kept only after another
-    // character. The runs between those bytes are found by the C library's
-    // search and moved down whole; a byte loop costs much more in a
-    // traced build.
-    static constexpr char kMarked[4] = {'\r', '\t', ' ', '\n'};
-    char* const p = &text[0];
+    // character. Runs of other bytes are found by strcspn and moved whole; a
+    // clean text is one search and no copy.
+    char* const s = &text[0];
     const size_t size = text.size();
-    const auto find = [p, size](char c, size_t from) {
-        const void* at = memchr(p + from, c, size - from);
-        return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : size;
-    };
-    size_t next[4];
-    for (int k = 0; k < 4; ++k) next[k] = find(kMarked[k], 0);
     size_t n = 0;
-    for (size_t at = 0;;) {
-        const size_t stop = std::min(std::min(next[0], next[1]), std::min(next[2], next[3]));
-        if (stop > at) {
-            if (n != at) memmove(p + n, p + at, stop - at);
-            n += stop - at;
+    for (size_t i = 0; i < size;) {
+        const size_t run = strcspn(s + i, "\r\t \n");  // stops at a NUL byte too
+        if (run > 0) {
+            if (n != i) memmove(s + n, s + i, run);
+            n += run;
+            i += run;
+            continue;
         }
-        if (stop == size) break;
-        const char c = p[stop];
-        if (c == '\n' && n > 0 && p[n - 1] != '\n') p[n++] = '\n';
-        // stop is the one marked byte's next place; n <= stop, so no byte ahead was written.
-        for (int k = 0; k < 4; ++k)
-            if (kMarked[k] == c) next[k] = find(c, stop + 1);
-        at = stop + 1;
+        const char c = s[i++];
+        if (c == '\r' || c == '\t' || c == ' ') continue;
+        if (c == '\n' && (n == 0 || s[n - 1] == '\n')) continue;
+        s[n++] = c;  // a line feed kept, or a NUL byte
     }
-    if (n > 0 && p[n - 1] == '\n') --n;
+    if (n > 0 && s[n - 1] == '\n') --n;
     text.resize(n);
 }
 

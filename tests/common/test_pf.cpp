@@ -136,6 +136,10 @@ TEST(PFText, FormatStringNormalises) {
         {std::string("a\0 b\n", 5), std::string("a\0b", 3)},
         {"ab cd\tef\r\ngh\n\n  ij", "abcdef\ngh\nij"},
         {"a \n\n \t", "a"},
+        {std::string("\0\n\0", 3), std::string("\0\n\0", 3)},
+        {std::string("\0\n", 2), std::string("\0", 1)},
+        {"a,b\nc,d", "a,b\nc,d"},
+        {" 10,2\r\n3,44 \r\n", "10,2\n3,44"},
     };
     for (const auto& c : cases) {
         std::string t = c.first;
