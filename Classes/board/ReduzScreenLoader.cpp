@@ -129,43 +129,6 @@ int32_t read_number(std::string_view cell) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Hands put(row, col, cell) the cells of a grid text: its lines bottom up
-// ("\r\n" read as "\n"), empty lines skipped, the first cols cells of each
-// line until rows lines are read. A line's cells are its bytes when the
-// delimiter is 0, else its pieces between delimiters (a piece of a line
-// without the delimiter is the rest of the line).
-template <typename Put>
-void walk_grid(std::string_view text, char delimiter, int32_t rows, int32_t cols, Put put) {
-    if (rows <= 0 || cols <= 0) return;
-    int32_t row = 0;
-    size_t end = text.size();  // the line ends before end
-    bool last = true;          // the line is not followed by "\n"
-    while (row < rows) {
-        const size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
-        const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
-        std::string_view line = text.substr(begin, end - begin);
-        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty()) {
-            if (delimiter == 0) {
-                const size_t n = std::min(line.size(), static_cast<size_t>(cols));
-                for (size_t c = 0; c < n; ++c) put(row, static_cast<int32_t>(c), line.substr(c, 1));
-            } else {
-                size_t from = 0;
-                for (int32_t col = 0; col < cols; ++col) {
-                    const size_t at = line.find(delimiter, from);
-                    put(row, col, line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-                    if (at == std::string_view::npos) break;
-                    from = at + 1;
-                }
-            }
-            ++row;
-        }
-        if (feed == std::string_view::npos) break;
-        end = feed;
-        last = false;
-    }
-}
-
 bool is_two_by_two(const ReduzCell* c) { return c->is_stone_10_13() || c->is_stone_20_23(); }
 bool is_big_stone_part(const ReduzCell* c) { return c->symbol == reduz_symbol::obstacle && c->obstacle_kind == obstacle_kind::bigstone; }
 
@@ -174,7 +137,7 @@ bool is_big_stone_part(const ReduzCell* c) { return c->symbol == reduz_symbol::o
 ReduzScreenLoader::Grid<int32_t> ReduzScreenLoader::read_number_grid(const std::string& text, char delimiter,
                                                                      int32_t rows, int32_t cols, int32_t fill) {
     Grid<int32_t> grid(rows, cols, fill);
-    walk_grid(text, delimiter, rows, cols,
+    PF::walk_grid(text, std::string_view(&delimiter, delimiter ? 1 : 0), rows, cols,
               [&grid](int32_t r, int32_t c, std::string_view cell) { grid[r][c] = read_number(cell); });
     return grid;
 }
@@ -183,7 +146,7 @@ ReduzScreenLoader::Grid<std::string> ReduzScreenLoader::read_text_grid(const std
                                                                        int32_t rows, int32_t cols,
                                                                        const std::string& fill) {
     Grid<std::string> grid(rows, cols, fill);
-    walk_grid(text, delimiter, rows, cols,
+    PF::walk_grid(text, std::string_view(&delimiter, delimiter ? 1 : 0), rows, cols,
               [&grid](int32_t r, int32_t c, std::string_view cell) { grid[r][c].assign(cell.data(), cell.size()); });
     return grid;
 }

@@ -55,48 +55,6 @@ int read_int(std::string_view cell) {
     return static_cast<int>(v);
 }
 
-// Walks the lines of a grid text bottom up ("\r\n" read as "\n"), handing
-// the cells of each non-empty line to put(row, col, cell) for the first cols
-// cells, until rows are filled. The delimiter is not empty.
-template <typename Put>
-void walk_matrix(std::string_view text, std::string_view delimiter, int rows, int cols, Put put) {
-    int row = 0;
-    size_t end = text.size();  // the line ends before end
-    bool last = true;          // the line is not followed by "\n"
-    while (row < rows) {
-        const size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
-        const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
-        std::string_view line = text.substr(begin, end - begin);
-        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty()) {
-            size_t from = 0;
-            for (int col = 0; col < cols; ++col) {
-                const size_t at = line.find(delimiter, from);
-                put(row, col, line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-                if (at == std::string_view::npos) break;
-                from = at + delimiter.size();
-            }
-            ++row;
-        }
-        if (feed == std::string_view::npos) break;
-        end = feed;
-        last = false;
-    }
-}
-
-// The cells of a grid text one byte each, by lines as walk_matrix reads them.
-template <typename Put>
-void walk_bytes(std::string& text, int rows, int cols, Put put) {
-    PF::replaceall(text, "\r\n", "\n");
-    const std::vector<std::string> lines = PF::spilt(text, "\n");
-    int row = 0;
-    for (auto it = lines.rbegin(); it != lines.rend() && row < rows; ++it) {
-        if (it->empty()) continue;
-        const size_t n = std::min(it->size(), static_cast<size_t>(cols));
-        for (size_t c = 0; c < n; ++c) put(row, static_cast<int>(c), std::string_view(*it).substr(c, 1));
-        ++row;
-    }
-}
 
 std::string clock_text(long long s, bool days_from_three) {
     if (s < 1) return "00:00";
@@ -530,29 +488,23 @@ std::string PF::create_track_line(const std::string& name, float value) {
     return track_line(name, tostring(value));
 }
 
-std::vector<std::vector<int>> PF::parse_matrix(std::string text, const std::string& delimiter,
+std::vector<std::vector<int>> PF::parse_matrix(const std::string& text, const std::string& delimiter,
                                                int rows, int cols, int fill) {
     auto grid = create_matrix<int>(rows, cols, fill);
     if (rows <= 0 || cols <= 0) return grid;
     auto put = [&](int r, int c, std::string_view cell) { grid[r][c] = read_int(cell); };
-    if (delimiter.empty())
-        walk_bytes(text, rows, cols, put);
-    else
-        walk_matrix(text, delimiter, rows, cols, put);
+    walk_grid(text, delimiter, rows, cols, put);
     return grid;
 }
 
-std::vector<std::vector<std::string>> PF::parse_matrix_string(std::string text,
+std::vector<std::vector<std::string>> PF::parse_matrix_string(const std::string& text,
                                                               const std::string& delimiter,
                                                               int rows, int cols,
                                                               const std::string& fill) {
     auto grid = create_matrix<std::string>(rows, cols, fill);
     if (rows <= 0 || cols <= 0) return grid;
     auto put = [&](int r, int c, std::string_view cell) { grid[r][c].assign(cell.data(), cell.size()); };
-    if (delimiter.empty())
-        walk_bytes(text, rows, cols, put);
-    else
-        walk_matrix(text, delimiter, rows, cols, put);
+    walk_grid(text, delimiter, rows, cols, put);
     return grid;
 }
 

@@ -107,12 +107,48 @@ public:
                                            std::vector<T>(static_cast<size_t>(cols), fill));
     }
 
-    // Grid read from text: the last non-empty line is row 0, lines are split by
-    // the delimiter (empty: one cell per byte); missing cells keep the fill.
-    static std::vector<std::vector<int>> parse_matrix(std::string text,
+    // Hands put(row, col, cell) the cells of a grid text: its lines bottom up
+    // ("\r\n" read as "\n"), empty lines skipped, the first cols cells of each
+    // line until rows lines are read. A line's cells are its bytes when the
+    // delimiter is empty, else its pieces between delimiters (a piece of a line
+    // without the delimiter is the rest of the line).
+    template <typename Put>
+    static void walk_grid(std::string_view text, std::string_view delimiter, int rows, int cols, Put put) {
+        if (rows <= 0 || cols <= 0) return;
+        int row = 0;
+        size_t end = text.size();  // the line ends before end
+        bool last = true;          // the line is not followed by "\n"
+        while (row < rows) {
+            const size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+            const size_t begin = feed == std::string_view::npos ? 0 : feed + 1;
+            std::string_view line = text.substr(begin, end - begin);
+            if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (!line.empty()) {
+                if (delimiter.empty()) {
+                    const size_t n = line.size() < static_cast<size_t>(cols) ? line.size() : static_cast<size_t>(cols);
+                    for (size_t c = 0; c < n; ++c) put(row, static_cast<int>(c), line.substr(c, 1));
+                } else {
+                    size_t from = 0;
+                    for (int col = 0; col < cols; ++col) {
+                        const size_t at = line.find(delimiter, from);
+                        put(row, col, line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+                        if (at == std::string_view::npos) break;
+                        from = at + delimiter.size();
+                    }
+                }
+                ++row;
+            }
+            if (feed == std::string_view::npos) break;
+            end = feed;
+            last = false;
+        }
+    }
+
+    // Grid read from text as walk_grid reads it; missing cells keep the fill.
+    static std::vector<std::vector<int>> parse_matrix(const std::string& text,
                                                       const std::string& delimiter, int rows,
                                                       int cols, int fill);
-    static std::vector<std::vector<std::string>> parse_matrix_string(std::string text,
+    static std::vector<std::vector<std::string>> parse_matrix_string(const std::string& text,
                                                                      const std::string& delimiter,
                                                                      int rows, int cols,
                                                                      const std::string& fill);
