@@ -132,8 +132,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<std::string> names;
         for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-            const std::string name = it->first.substr(prefix.size());
-            if (name.find('/') == std::string::npos) names.push_back(name);
+            if (it->first.find('/', prefix.size()) == std::string::npos) names.emplace_back(it->first, prefix.size());
         }
         return names;
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -191,14 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::MemoryDisk::Files& disk = g_disk->files();
     disk.clear();
 
-    std::vector<std::string> given(kSaveCount);
-    std::vector<bool> present(kSaveCount, false);
+    std::string_view given[kSaveCount];  // each piece of the input
+    bool present[kSaveCount] = {};
     size_t index = 0, from = 0;
     for (size_t i = 0; i <= size && index < kSaveCount; ++i) {
         if (i == size || data[i] == 0xFE) {
-            given[index].assign(reinterpret_cast<const char*>(data) + from, i - from);
+            given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, i - from);
             present[index] = true;
-            disk[g_paths[index]] = given[index];
+            disk.emplace(g_paths[index], given[index]);
             ++index;
             from = i + 1;
         }
