@@ -87,7 +87,7 @@ public:
     }
     int create(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        files_[path].clear();
+        file_locked(path).clear();
         return open(path);
     }
     int openFolder(const std::string& path) override {
@@ -99,7 +99,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         const Open* file = find(fd);
         if (!file || file->path.empty()) return fail(EBADF);
-        files_[file->path].append(data, size);
+        file_locked(file->path).append(data, size);
         return true;
     }
     bool sync(int fd) override {
@@ -117,14 +117,20 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = files_.find(from);
         if (it == files_.end()) return fail(ENOENT);
-        std::string text = std::move(it->second);
-        files_.erase(it);
-        files_[to] = std::move(text);
+        if (from == to) return true;
+        Files::node_type node = files_.extract(it);
+        const auto old = files_.find(to);
+        if (old != files_.end()) spare_.push_back(files_.extract(old));
+        node.key() = to;
+        files_.insert(std::move(node));
         return true;
     }
     bool remove(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return files_.erase(path) ? true : fail(ENOENT);
+        const auto it = files_.find(path);
+        if (it == files_.end()) return fail(ENOENT);
+        spare_.push_back(files_.extract(it));
+        return true;
     }
     std::vector<std::string> list(const std::string& folder) override {
         std::string prefix = folder;
@@ -139,6 +145,19 @@ public:
 
     // Every file, by full path (saves finished: call after flushSaves()).
     Files& files() { return files_; }
+
+    // The file at the path, made empty when there is none (saves finished).
+    std::string& file(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return file_locked(path);
+    }
+
+    // Every file gone, as files().clear(); the room of their paths and texts
+    // serves the files made next.
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!files_.empty()) spare_.push_back(files_.extract(files_.begin()));
+    }
 
 private:
     struct Open {
@@ -162,6 +181,17 @@ private:
         return next_++;
     }
 
+    std::string& file_locked(const std::string& path) {
+        const auto it = files_.find(path);
+        if (it != files_.end()) return it->second;
+        if (spare_.empty()) return files_[path];
+        Files::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = path;
+        node.mapped().clear();
+        return files_.insert(std::move(node)).position->second;
+    }
+
     Open* find(int fd) {
         for (Open& slot : open_)
             if (slot.fd == fd) return &slot;
@@ -170,6 +200,7 @@ private:
 
     std::mutex mutex_;
     Files files_;
+    std::vector<Files::node_type> spare_;  // files gone, kept for their room
     std::vector<Open> open_;  // the open files, and free slots (fd -1)
     int next_ = 3;
 };

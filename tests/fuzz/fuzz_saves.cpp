@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     // The last input ended with its saves written: the folder holds only this one's.
     fuzz::MemoryDisk::Files& disk = g_disk->files();
-    disk.clear();
+    g_disk->clear();
 
     std::string_view given[kSaveCount];  // each piece of the input
     bool present[kSaveCount] = {};
@@ -199,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i == size || data[i] == 0xFE) {
             given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, i - from);
             present[index] = true;
-            disk.emplace(g_paths[index], given[index]);
+            g_disk->file(g_paths[index]).assign(given[index]);
             ++index;
             from = i + 1;
         }
@@ -223,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Seen again = start_and_save(false);
     files->flushSaves();
     check(same(written, again));
-    // The input's files go with it, so that it ends holding no more memory than it began with.
-    disk.clear();
+    // The input's files go with it; their room serves the next input's.
+    g_disk->clear();
     fuzz::end_input();
     return 0;
 }
