@@ -136,6 +136,11 @@ std::string PF::tostring(const char* v) { return v ? std::string(v) : std::strin
 static std::string record(const std::string& key, const std::string& value) {
     std::string out;
     out.reserve(2 * key.size() + value.size() + 6);
+    PF::append_key(out, key, value);
+    return out;
+}
+
+void PF::append_key(std::string& out, std::string_view key, std::string_view value) {
     out += '[';
     out += key;
     out += ']';
@@ -143,7 +148,6 @@ static std::string record(const std::string& key, const std::string& value) {
     out += '[';
     out += key;
     out += "]\r\n";
-    return out;
 }
 
 std::string PF::create_key(const std::string& key, const std::string& value) {

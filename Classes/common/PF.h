@@ -44,6 +44,8 @@ public:
     static std::string create_key(const std::string& key, long long value);
     static std::string create_key(const std::string& key, float value);
     static std::string create_key(const std::string& key, double value);
+    // create_key(key, value) appended to out.
+    static void append_key(std::string& out, std::string_view key, std::string_view value);
     // A bool would silently print "1"/"0", which flag readers take as false.
     static std::string create_key(const std::string& key, bool value) = delete;
 

@@ -1,5 +1,6 @@
 #include "manager/ReduzTask.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -162,16 +163,25 @@ bool ReduzTask::of_check_day() {
 
 void ReduzTask::of_write(int64_t day) {
     std::string gift;
+    gift.reserve(star_gift_list.size() * 40);
     for (const auto& row : star_gift_list) {
-        gift += PF::create_key(gift_key(row), row.have_award ? "true" : "false") + "\n";
+        PF::append_key(gift, gift_key(row), row.have_award ? "true" : "false");
+        gift += '\n';
     }
     PF::save_string(kStarGiftFile, gift);
 
     const int64_t v[8] = {today_target_play, today_target_succ, today_target_use_magic, today_target_3star,
                           today_real_play,   today_real_succ,   today_real_use_magic,   today_real_3star};
     std::string text;
-    for (int i = 0; i < 8; ++i) text += PF::create_key(kCountKeys[i], static_cast<long long>(v[i])) + "\n";
-    text += PF::create_key(kAwardKey, today_have_award ? "true" : "false") + "\n";
+    text.reserve(512);
+    for (int i = 0; i < 8; ++i) {
+        char digits[24];
+        const auto done = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v[i]));
+        PF::append_key(text, kCountKeys[i], std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+        text += '\n';
+    }
+    PF::append_key(text, kAwardKey, today_have_award ? "true" : "false");
+    text += '\n';
     PF::save_string(day_file(day), text);
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
 }
