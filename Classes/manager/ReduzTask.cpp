@@ -27,7 +27,8 @@ std::string gift_key(const ReduzTaskStarGiftOne& row) {
 }
 
 bool has_record(const std::string& text, const std::string& key) {
-    const std::string marker = "[" + key + "]";
+    thread_local std::string marker;  // its room serves the next look
+    marker.assign(1, '[').append(key).append(1, ']');
     const size_t first = text.find(marker);
     return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
 }
@@ -72,9 +73,10 @@ void ReduzTask::of_load() {
     const std::string gift = PF::read_string(kStarGiftFile);
     bool any_row = false;
     for (auto& row : star_gift_list) {
-        if (!has_record(gift, gift_key(row))) continue;
+        const std::string key = gift_key(row);
+        if (!has_record(gift, key)) continue;
         any_row = true;
-        if (PF::key_format(gift, gift_key(row)) == "true") row.have_award = true;
+        if (PF::key_format(gift, key) == "true") row.have_award = true;
     }
     if (!gift.empty() && !any_row) {
         plat::logWarning("ReduzTask: %s holds no star-gift row; kept aside, every row not given", kStarGiftFile);
