@@ -148,8 +148,10 @@ void PF::save_string(const std::string& folder, const std::string& name, const s
 
 std::string PF::read_string(const std::string& name) {
     auto* files = plat::FileUtils::getInstance();
+    thread_local std::string path;  // its room serves the next read
+    path.assign(files->getWritablePath()).append(name);
     std::string out;
-    if (!files->readFile(files->getWritablePath() + name, out)) return "";
+    if (!files->readFile(path, out)) return "";
     return out;
 }
 

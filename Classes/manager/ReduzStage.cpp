@@ -2,9 +2,11 @@
 
 #include "common/DamagedSaves.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "common/OutsideNumber.h"
@@ -90,14 +92,32 @@ void ReduzStage::of_load_stage() {
         save_corrupt = !text.empty();
     } else {
         const int64_t count = static_cast<int64_t>(points.size());
-        for (const std::string& line : PF::spilt(text, "\n")) {
-            if (line.empty()) continue;
-            const std::vector<std::string> f = PF::spilt(line, ",");
-            if (f.size() < 6) {
+        // One line's fields at a time, in strings whose room serves the next line.
+        std::vector<std::string> fields;
+        size_t from = 0;
+        while (from <= text.size()) {
+            size_t end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            const size_t line_from = from;
+            from = end + 1;
+            if (end == line_from) continue;
+            const std::string_view line(text.data() + line_from, end - line_from);
+            size_t n_fields = 0;
+            for (size_t at = 0;; ++n_fields) {
+                size_t comma = line.find(',', at);
+                if (comma == std::string_view::npos) comma = line.size();
+                if (n_fields == fields.size()) fields.emplace_back();
+                fields[n_fields].assign(line.data() + at, comma - at);
+                if (comma == line.size()) break;
+                at = comma + 1;
+            }
+            ++n_fields;
+            const std::vector<std::string>& f = fields;
+            if (n_fields < 6) {
                 save_corrupt = true;
                 continue;
             }
-            bool whole = f.size() == 6;
+            bool whole = n_fields == 6;
             bool ok = true;
             const int64_t n = read_number(f[0], ok);
             whole = whole && ok;
@@ -133,13 +153,26 @@ void ReduzStage::of_save_stage() {
         save_corrupt = false;
     }
     std::string text;
+    text.reserve(points.size() * 40);
+    const auto put_number = [&text](int64_t v) {
+        char digits[24];
+        const auto done = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v));
+        text.append(digits, static_cast<size_t>(done.ptr - digits));
+    };
     for (size_t i = 0; i < points.size(); ++i) {
         const ReduzStagePoint& p = points[i];
-        if (i > 0) text += "\n";
-        text += PF::tostring(static_cast<long long>(p.level)) + "," + flag_text(p.opened) + "," +
-                PF::tostring(static_cast<long long>(p.stars)) + "," +
-                PF::tostring(static_cast<long long>(p.best_score)) + "," +
-                PF::tostring(static_cast<long long>(p.extra_value)) + "," + flag_text(p.extra_flag);
+        if (i > 0) text += '\n';
+        put_number(p.level);
+        text += ',';
+        text += flag_text(p.opened);
+        text += ',';
+        put_number(p.stars);
+        text += ',';
+        put_number(p.best_score);
+        text += ',';
+        put_number(p.extra_value);
+        text += ',';
+        text += flag_text(p.extra_flag);
     }
     PF::save_string(of_save_name(), text);
 }

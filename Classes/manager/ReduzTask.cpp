@@ -1,5 +1,6 @@
 #include "manager/ReduzTask.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -26,7 +27,8 @@ std::string gift_key(const ReduzTaskStarGiftOne& row) {
 }
 
 bool has_record(const std::string& text, const std::string& key) {
-    const std::string marker = "[" + key + "]";
+    thread_local std::string marker;  // its room serves the next look
+    marker.assign(1, '[').append(key).append(1, ']');
     const size_t first = text.find(marker);
     return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
 }
@@ -71,9 +73,10 @@ void ReduzTask::of_load() {
     const std::string gift = PF::read_string(kStarGiftFile);
     bool any_row = false;
     for (auto& row : star_gift_list) {
-        if (!has_record(gift, gift_key(row))) continue;
+        const std::string key = gift_key(row);
+        if (!has_record(gift, key)) continue;
         any_row = true;
-        if (PF::key_format(gift, gift_key(row)) == "true") row.have_award = true;
+        if (PF::key_format(gift, key) == "true") row.have_award = true;
     }
     if (!gift.empty() && !any_row) {
         plat::logWarning("ReduzTask: %s holds no star-gift row; kept aside, every row not given", kStarGiftFile);
@@ -162,16 +165,25 @@ bool ReduzTask::of_check_day() {
 
 void ReduzTask::of_write(int64_t day) {
     std::string gift;
+    gift.reserve(star_gift_list.size() * 40);
     for (const auto& row : star_gift_list) {
-        gift += PF::create_key(gift_key(row), row.have_award ? "true" : "false") + "\n";
+        PF::append_key(gift, gift_key(row), row.have_award ? "true" : "false");
+        gift += '\n';
     }
     PF::save_string(kStarGiftFile, gift);
 
     const int64_t v[8] = {today_target_play, today_target_succ, today_target_use_magic, today_target_3star,
                           today_real_play,   today_real_succ,   today_real_use_magic,   today_real_3star};
     std::string text;
-    for (int i = 0; i < 8; ++i) text += PF::create_key(kCountKeys[i], static_cast<long long>(v[i])) + "\n";
-    text += PF::create_key(kAwardKey, today_have_award ? "true" : "false") + "\n";
+    text.reserve(512);
+    for (int i = 0; i < 8; ++i) {
+        char digits[24];
+        const auto done = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v[i]));
+        PF::append_key(text, kCountKeys[i], std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+        text += '\n';
+    }
+    PF::append_key(text, kAwardKey, today_have_award ? "true" : "false");
+    text += '\n';
     PF::save_string(day_file(day), text);
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
 }

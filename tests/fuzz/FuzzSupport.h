@@ -87,7 +87,7 @@ public:
     }
     int create(const std::string& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = files_.try_emplace(path).first;
+        const auto it = slot(path);
         it->second.clear();
         ++changes_;
         open_.push_back({next_, it, false});
@@ -131,7 +131,7 @@ public:
         } else {
             std::string text = std::move(it->second);
             erase(it);
-            files_.emplace(to, std::move(text));
+            slot(to)->second = std::move(text);
         }
         return true;
     }
@@ -160,6 +160,19 @@ public:
     // Moves on at every file made, renamed or removed through the disk calls.
     uint64_t changes() const { return changes_; }
 
+    // The file at the path, made empty when there is none (saves finished).
+    std::string& file(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return slot(path)->second;
+    }
+
+    // Every file gone, as files().clear(); the room of their paths and texts
+    // serves the files made next.
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!files_.empty()) erase(files_.begin());
+    }
+
 private:
     struct Open {
         int fd;
@@ -180,12 +193,24 @@ private:
     void erase(Files::iterator it) {
         for (Open& o : open_)
             if (o.file == it) o.file = files_.end();
-        files_.erase(it);
+        spare_.push_back(files_.extract(it));
+    }
+    // The entry of the path, made from a spare one's room when there is none.
+    Files::iterator slot(const std::string& path) {
+        const auto it = files_.find(path);
+        if (it != files_.end()) return it;
+        if (spare_.empty()) return files_.try_emplace(path).first;
+        Files::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = path;
+        node.mapped().clear();
+        return files_.insert(std::move(node)).position;
     }
 
     std::mutex mutex_;
     Files files_;
     std::vector<Open> open_;
+    std::vector<Files::node_type> spare_;  // files gone, kept for their room
     uint64_t changes_ = 0;
     int next_ = 3;
 };

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -189,16 +190,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     // The last input ended with its saves written: the folder holds only this one's.
     fuzz::MemoryDisk::Files& disk = g_disk->files();
-    disk.clear();
+    g_disk->clear();
 
-    std::vector<std::string> given(kSaveCount);
-    std::vector<bool> present(kSaveCount, false);
+    std::string_view given[kSaveCount];  // each piece of the input
+    bool present[kSaveCount] = {};
     size_t index = 0, from = 0;
     for (size_t i = 0; i <= size && index < kSaveCount; ++i) {
         if (i == size || data[i] == 0xFE) {
-            given[index].assign(reinterpret_cast<const char*>(data) + from, i - from);
+            given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, i - from);
             present[index] = true;
-            disk[g_paths[index]] = given[index];
+            g_disk->file(g_paths[index]).assign(given[index]);
             ++index;
             from = i + 1;
         }
@@ -222,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Seen again = start_and_save(false);
     files->flushSaves();
     check(same(written, again));
-    // The input's files go with it, so that it ends holding no more memory than it began with.
-    disk.clear();
+    // The input's files go with it; their room serves the next input's.
+    g_disk->clear();
     fuzz::end_input();
     return 0;
 }

@@ -73,6 +73,8 @@ TEST_F(TaskTest, FirstStartOfADayDrawsOneGoalByTheDrawAndWritesTheDayFile) {
         for (const char* k : kRecords) EXPECT_NE(saved.find(std::string("[") + k + "]"), std::string::npos) << k;
         EXPECT_EQ(PF::keylong(saved, "today_target_play"), task.today_target_play);
         EXPECT_EQ(PF::key(saved, "today_have_award"), "false");
+        EXPECT_EQ(saved, dayText(task.today_target_play, task.today_target_succ, task.today_target_use_magic,
+                                 task.today_target_3star, 0, 0, 0, 0, "false"));
     }
 }
 

@@ -110,6 +110,14 @@ TEST_F(StageTest, ProgressIsSavedInLinesAndReadBack) {
     EXPECT_FALSE(dir.exists("pub_data_stage_001.corrupt"));
 }
 
+TEST_F(StageTest, BlankLinesAndALastLineBreakReadAsAWholeSave) {
+    ReduzStage s = loaded(3, "\n1,true,3,900,0,false\n\n\n2,true,1,100,0,false\n");
+    EXPECT_EQ(opened(s), std::vector<bool>({true, true, true}));
+    EXPECT_EQ(s.points[1].best_score, 100);
+    s.of_save_stage();
+    EXPECT_FALSE(dir.exists("pub_data_stage_001.corrupt"));
+}
+
 TEST_F(StageTest, ABestScoreOpensTheNextLevelButNotItself) {
     ReduzStage s = loaded(5, "3,false,1,200,0,false");
     EXPECT_EQ(opened(s), std::vector<bool>({true, false, false, true, false}));
