@@ -55,6 +55,7 @@ void DialogPub::onKeyDialogPub(plat::KeyCode key, plat::Event* event) {
 }
 
 void DialogPub::of_close_dialog() {
+    closing = true;
     bool removed_later = false;
     if (root && !is_small_screen()) {
         PUI::of_set_buttons_disabled(this);

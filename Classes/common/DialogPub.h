@@ -99,6 +99,7 @@ public:
     std::string csb_path;
     int64_t close_frame = 45;
     int64_t close_mode = -1;  // -1: closing animation, then removal; else removal at once
+    bool closing = false;     // of_close_dialog has run: it is on its way out
     std::string back_button;
     BackHandler back_handler;
     // The answer of the dialog closed without a choice, for a dialog that

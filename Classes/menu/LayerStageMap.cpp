@@ -158,7 +158,7 @@ void LayerStageMap::of_start(int64_t index) {
     // One start at a time: a tap while one is on its way or its dialog is open does nothing.
     if (level_start_queued) return;
     for (plat::Node* child : getChildren())
-        if (dynamic_cast<DialogSelect*>(child)) return;
+        if (auto* open = dynamic_cast<DialogSelect*>(child); open && !open->closing) return;
     level_start_queued = true;
     SceneRouter::build_in_steps(this, {[this]() { of_set_visible_ui(false, 1); }, [this, index]() {
         // A level that cannot be prepared is not entered: the bar comes back.
