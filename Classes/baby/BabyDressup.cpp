@@ -1,6 +1,5 @@
 #include "baby/BabyDressup.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -97,13 +96,6 @@ void cloud_save() {
 }
 
 ReduzZarvoTrack* tracker() { return g ? g->tracker : nullptr; }
-
-// The index in decimal, appended.
-void append_number(std::string& out, size_t n) {
-    char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, static_cast<size_t>(done.ptr - digits));
-}
 
 }  // namespace
 
@@ -255,8 +247,8 @@ void BabyDressup::of_baby_now_clothes_load() {
         for (size_t i = 0; i < dressup_types.size(); ++i) {
             type_key.resize(prefix);
             name_key.resize(prefix);
-            append_number(type_key, i);
-            append_number(name_key, i);
+            PF::append_number(type_key, static_cast<long long>(i));
+            PF::append_number(name_key, static_cast<long long>(i));
             add_entry(outfit, PF::key_format(text, type_key), PF::key_format(text, name_key));
         }
     }
@@ -269,8 +261,8 @@ void BabyDressup::of_baby_now_clothes_save() {
     for (size_t i = 0; i < outfit.size(); ++i) {
         type_key.resize(prefix);
         name_key.resize(prefix);
-        append_number(type_key, i);
-        append_number(name_key, i);
+        PF::append_number(type_key, static_cast<long long>(i));
+        PF::append_number(name_key, static_cast<long long>(i));
         PF::append_key(text, type_key, outfit[i].clothes_type);
         text += '\n';
         PF::append_key(text, name_key, outfit[i].clothes_id);

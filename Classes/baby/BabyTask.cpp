@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -86,13 +85,6 @@ bool whole_number(const std::string& text, int64_t low, int64_t high, int64_t& o
 }
 
 int64_t now() { return plat::Clock::now(); }
-
-// The number in decimal, as PF::tostring writes it, appended.
-void append_number(std::string& out, int64_t n) {
-    char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, static_cast<size_t>(done.ptr - digits));
-}
 
 void track(const char* event, const BabyTaskOne& task) {
     if (g && g->tracker) g->tracker->of_track_baby_task(event, &task);
@@ -230,7 +222,7 @@ void BabyTask::of_save_baby_task_state() {
         lines += t->task_id;
         for (const int64_t n : {t->collected_count, static_cast<int64_t>(t->task_state), t->start_time, t->end_time}) {
             lines += ',';
-            append_number(lines, n);
+            PF::append_number(lines, n);
         }
         lines += '\n';
     }

@@ -102,10 +102,20 @@ void PF::append_key(std::string& out, std::string_view key, std::string_view val
     out += "]\r\n";
 }
 
+// n in decimal, written into digits.
+static std::string_view decimal(long long n, char (&digits)[24]) {
+    const auto done = std::to_chars(digits, digits + sizeof digits, n);
+    return std::string_view(digits, static_cast<size_t>(done.ptr - digits));
+}
+
 void PF::append_key(std::string& out, std::string_view key, long long value) {
     char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, value);
-    append_key(out, key, std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+    append_key(out, key, decimal(value, digits));
+}
+
+void PF::append_number(std::string& out, long long n) {
+    char digits[24];
+    out += decimal(n, digits);
 }
 
 // "[key]value[key]\r\n", made in one piece.
@@ -457,8 +467,7 @@ void PF::append_track_line(std::string& out, std::string_view name, std::string_
 
 void PF::append_track_line(std::string& out, std::string_view name, long long value) {
     char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, value);
-    append_track_line(out, name, std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+    append_track_line(out, name, decimal(value, digits));
 }
 
 static std::string track_line(const std::string& name, const std::string& value) {

@@ -49,6 +49,8 @@ public:
     // The same record appended to out, without a text of its own.
     static void append_key(std::string& out, std::string_view key, std::string_view value);
     static void append_key(std::string& out, std::string_view key, long long value);
+    // A whole number in decimal, as tostring writes it, appended to out.
+    static void append_number(std::string& out, long long n);
 
     // Writes writable directory + name whole, off the frame (FileUtils::saveFile:
     // temp file, sync, rename, folder sync). Only the text up to its first NUL

@@ -2,7 +2,6 @@
 
 #include "common/DamagedSaves.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -154,11 +153,7 @@ void ReduzStage::of_save_stage() {
     }
     std::string text;
     text.reserve(points.size() * 40);
-    const auto put_number = [&text](int64_t v) {
-        char digits[24];
-        const auto done = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v));
-        text.append(digits, static_cast<size_t>(done.ptr - digits));
-    };
+    const auto put_number = [&text](int64_t v) { PF::append_number(text, v); };
     for (size_t i = 0; i < points.size(); ++i) {
         const ReduzStagePoint& p = points[i];
         if (i > 0) text += '\n';

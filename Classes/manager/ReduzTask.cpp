@@ -1,6 +1,5 @@
 #include "manager/ReduzTask.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -177,9 +176,7 @@ void ReduzTask::of_write(int64_t day) {
     std::string text;
     text.reserve(512);
     for (int i = 0; i < 8; ++i) {
-        char digits[24];
-        const auto done = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v[i]));
-        PF::append_key(text, kCountKeys[i], std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+        PF::append_key(text, kCountKeys[i], static_cast<long long>(v[i]));
         text += '\n';
     }
     PF::append_key(text, kAwardKey, today_have_award ? "true" : "false");
