@@ -56,7 +56,9 @@ public:
     SpawnGrid new_cell_data_step_20;
     SpawnGrid new_cell_data_step_25;
     SpawnGrid new_cell_data_step_30;
-    std::vector<SpawnGrid> new_step_data;       // 50 grids, or none when the level has no step data
+    // 50 sets, or none when the level has no step data; a set the level
+    // leaves out has no grid (size 0), the others are board-sized.
+    std::vector<SpawnGrid> new_step_data;
     std::vector<SpawnGrid> new_step_left_data;  // the same
     bool has_help_region = false;
     std::string help_png_begin;

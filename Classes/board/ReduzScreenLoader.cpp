@@ -1017,13 +1017,15 @@ void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
         }
         // The sets are made only for a level with one to fill.
         if (values.empty()) return;
-        // Every set made at the board's size in place, no grid copied.
+        // Only a set with a value gets a grid, made at the board's size in
+        // place; the others stay without one (nothing queued).
         sets.resize(kSets);
-        for (SpawnGrid& grid : sets) {
+        for (const auto& [n, v] : values) {
+            SpawnGrid& grid = sets[n];
             grid.resize(static_cast<size_t>(row_count));
             for (auto& line : grid) line.resize(static_cast<size_t>(column_count));
+            of_load_data_new(v, grid);
         }
-        for (const auto& [n, v] : values) of_load_data_new(v, sets[n]);
     };
     load(screen->new_step_data, "new_step_data_");
     load(screen->new_step_left_data, "new_step_left_data_");

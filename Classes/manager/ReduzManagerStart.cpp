@@ -91,6 +91,7 @@ ReduzCell* decode_spawn_code(int32_t code) {
 
 // Takes the first code of one position's queue; false when it is empty.
 bool pop_code(SpawnGrid& grid, int32_t row, int32_t col, int32_t& code) {
+    if (grid.empty()) return false;  // a step set the level left out
     std::vector<int32_t>& list = grid[row][col];
     if (list.empty()) return false;
     code = list.front();

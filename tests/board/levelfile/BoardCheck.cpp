@@ -25,7 +25,7 @@ std::string board_fault(const ReduzScreen& b) {
     for (const auto* sets : {&b.new_step_data, &b.new_step_left_data}) {
         if (!sets->empty() && sets->size() != 50) return "step sets";
         for (const SpawnGrid& q : *sets)
-            if (!sized(q)) return "step set";
+            if (!q.empty() && !sized(q)) return "step set";
     }
     if (static_cast<int>(b.map_top_half.size()) != cols) return "map_top_half";
     auto on = [&b](const CellPoint& p) { return b.is_in_screen(p); };

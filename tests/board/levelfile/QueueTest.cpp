@@ -122,7 +122,7 @@ TEST_F(QueueTest, ExactMoveSets) {
     ASSERT_EQ(board->new_step_data.size(), 50u);
     EXPECT_EQ(board->new_step_data[0][8][4], (std::vector<int32_t>{1102}));
     EXPECT_EQ(board->new_step_data[12][8][4], (std::vector<int32_t>{11, 11}));
-    EXPECT_TRUE(board->new_step_data[1][8][4].empty());
+    EXPECT_TRUE(board->new_step_data[1].empty());  // no grid: nothing queued
     EXPECT_TRUE(board->new_step_left_data.empty());
 }
 
@@ -153,8 +153,10 @@ TEST_F(QueueTest, MoveSetMarkers) {
             continue;
         }
         ASSERT_EQ(board->new_step_data.size(), 50u);
-        for (int n = 0; n < 50; ++n)
-            EXPECT_EQ(board->new_step_data[n][8][4].empty(), n != k.filled) << n;
+        for (int n = 0; n < 50; ++n) {
+            const SpawnGrid& set = board->new_step_data[n];  // no grid when the level left it out
+            EXPECT_EQ(!set.empty() && !set[8][4].empty(), n == k.filled) << n;
+        }
     }
 }
 

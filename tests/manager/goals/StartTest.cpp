@@ -418,6 +418,15 @@ TEST_F(StartTest, QueuesByMovesUsedAndStepData) {
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->symbol, 4);
     delete left;
+
+    // A step set the level left out has no grid: the queues are read.
+    g->moves_used = 5;
+    b.new_step_data[5].clear();
+    b.new_cell_data[0][2] = {3};
+    ReduzCell* queued = g->of_create_cell_new_by_data(0, 2);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->symbol, 3);
+    delete queued;
 }
 
 TEST_F(StartTest, NewPieceOnlyAtGeneratorsAndPlainOnceGoalsAreMet) {
