@@ -14,31 +14,18 @@ class ReduzCell {
 public:
     ReduzCell() = default;
 
-    // The members that do not start at zero come first: the others are
-    // one run of zeros, set in one sweep when a cell is made.
     int32_t map = 1;
-    CellPoint jelly_bear_anchor;
-    int32_t new_type2 = -1;
-    int32_t new_ratio = 1;
-    int32_t new_ratio2 = -1;
-    int32_t symbol = reduz_symbol::empty;  // ReduzSymbol
-    int32_t obstacle_color = -1;
-    int32_t bottle_color = -1;
-    int32_t wheel_count = -1;
-    bool timer_paused = true;
-    int32_t color2 = -1;
-    std::string haveobstacle = "0";
-    int32_t cover_row = -1;
-    int32_t cover_col = -1;
-    CellPoint bigstone_anchor;
-    bool clearable = true;
     int32_t jelly = 0;
     int32_t footcloth = 0;
     int32_t jelly_bear = 0;
     int32_t jelly_bear_rows = 0;
     int32_t jelly_bear_cols = 0;
+    CellPoint jelly_bear_anchor;
     bool is_new = false;  // generator
     int32_t new_type = 0;
+    int32_t new_type2 = -1;
+    int32_t new_ratio = 1;
+    int32_t new_ratio2 = -1;
     int32_t new_step_count = 0;
     bool new_by_step = false;
     int32_t new_idle_moves = 0;
@@ -53,18 +40,24 @@ public:
     bool road = false;
     bool from_in = false;
     bool from_out = false;
+    int32_t symbol = reduz_symbol::empty;  // ReduzSymbol
     int32_t obstacle_kind = obstacle_kind::stone;
     int32_t lotus_touched = 0;
     int32_t obstacle_layers = 0;
     bool obstacle_ready = false;
+    int32_t obstacle_color = -1;
     int32_t charge_tool = 0;
     int32_t movable_count = 0;
     int32_t movable_kind = movable_kind::move_stone;
+    int32_t bottle_color = -1;
     int32_t chocolate = 0;
     int32_t tool = cell_tool::none;  // CellTool
     int32_t tool_state = 0;
     int32_t wheel_type = 0;
+    int32_t wheel_count = -1;
     int32_t timer = 0;
+    bool timer_paused = true;
+    int32_t color2 = -1;
     int32_t lock = 0;
     int32_t oil = 0;
     int32_t wind = 0;
@@ -73,20 +66,25 @@ public:
     int32_t top_covering_type = 0;
     int32_t havechocolate = 0;
     int32_t havetool = 0;
+    std::string haveobstacle = "0";
     int32_t collect_type = 0;
     int32_t covered = 0;
     int32_t cover_kind = 0;
     int32_t cover_count = 0;
     int32_t cover_rows = 0;
     int32_t cover_cols = 0;
+    int32_t cover_row = -1;
+    int32_t cover_col = -1;
     int32_t cover_main = 0;
     int32_t bigstone_type = 0;
     int32_t bigstone_hits = 0;
     int32_t bigstone_rows = 0;
     int32_t bigstone_cols = 0;
+    CellPoint bigstone_anchor;
     int32_t bigstone_main = 0;
     int32_t festival_collect_type = 0;
     int32_t task_collect_type = 0;
+    bool clearable = true;
     bool hit_again = false;
     bool fire = false;
     bool in_combination = false;
