@@ -243,18 +243,22 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
         U1 = above[0]->symbol, U2 = above2[0]->symbol, D1 = below[0]->symbol, D2 = below2[0]->symbol;
         DL = below[-1]->symbol, DR = below[1]->symbol, UL = above[-1]->symbol, UR = above[1]->symbol;
     } else {
-        // The rows two either side that are on the board, and a bit for each
-        // such column, found once; off the board reads as -1.
+        // A bit for each row and each column two either side that is on the
+        // board, found once (one unsigned comparison each: the sides are
+        // positive); off the board reads as -1.
         const ReduzCell* const* lines[5] = {};
-        unsigned col_on = 0;
+        unsigned row_on = 0, col_on = 0;
         for (int d = 0; d < 5; ++d) {
-            const int64_t r = int64_t{row} + d - 2, c = int64_t{col} + d - 2;
-            if (r >= 0 && r < row_count) lines[d] = cells[static_cast<size_t>(r)].data();
-            if (c >= 0 && c < column_count) col_on |= 1u << d;
+            const uint64_t r = static_cast<uint64_t>(int64_t{row} + d - 2);
+            const uint64_t c = static_cast<uint64_t>(int64_t{col} + d - 2);
+            if (r < static_cast<uint64_t>(row_count)) {
+                lines[d] = cells[r].data();
+                row_on |= 1u << d;
+            }
+            col_on |= static_cast<unsigned>(c < static_cast<uint64_t>(column_count)) << d;
         }
         auto sym = [&](int dr, int dc) __attribute__((always_inline)) {
-            const ReduzCell* const* line = lines[dr + 2];
-            return line && ((col_on >> (dc + 2)) & 1u) ? line[col + dc]->symbol : -1;
+            return ((row_on >> (dr + 2)) & (col_on >> (dc + 2)) & 1u) ? lines[dr + 2][col + dc]->symbol : -1;
         };
         L1 = sym(0, -1), L2 = sym(0, -2), R1 = sym(0, 1), R2 = sym(0, 2);
         U1 = sym(1, 0), U2 = sym(2, 0), D1 = sym(-1, 0), D2 = sym(-2, 0);
