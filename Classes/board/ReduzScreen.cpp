@@ -151,13 +151,7 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     combine_area = PF::create_matrix(row_count, column_count, 0);
     combine_sources = PF::create_matrix(row_count, column_count, CellPoint());
     same_same_needing = new ToolNeeding(0);
-    for (SpawnGrid* q : {&new_cell_data, &new_cell_data_step_5, &new_cell_data_step_10,
-                         &new_cell_data_step_15, &new_cell_data_step_20, &new_cell_data_step_25,
-                         &new_cell_data_step_30}) {
-        q->resize(rows);
-        for (auto& line : *q) line.resize(cols);
-    }
-    // The per-move step sets are made by the load, when the level has any.
+    // The spawn queues get their grids from the load, when the level fills them.
 
     if (!refused) of_load(PF::key(level_text, "screen"));
     for (size_t r = 0; r < rows; ++r)

@@ -19,7 +19,8 @@ using SpawnGrid = std::vector<std::vector<std::vector<int32_t>>>;
 // One level's board: its size and colours, the grids of cells, the clearing
 // records, busy counts, pending special effects, spawn queues and tutorial
 // data. Grids are row_count x column_count, indexed [row][col], row 0 at the
-// bottom; they keep their size for the life of the board.
+// bottom; they keep their size for the life of the board. A spawn queue the
+// level leaves empty has no grid at all (size 0): nothing is queued in it.
 class ReduzScreen {
 public:
     // Largest side the cell ranges (cover and big-stone anchors 0..20) allow.
@@ -56,8 +57,7 @@ public:
     SpawnGrid new_cell_data_step_20;
     SpawnGrid new_cell_data_step_25;
     SpawnGrid new_cell_data_step_30;
-    // 50 sets, or none when the level has no step data; a set the level
-    // leaves out has no grid (size 0), the others are board-sized.
+    // 50 sets, or none when the level has no step data; each a queue as above.
     std::vector<SpawnGrid> new_step_data;
     std::vector<SpawnGrid> new_step_left_data;  // the same
     bool has_help_region = false;

@@ -974,6 +974,11 @@ int32_t ReduzScreenLoader::of_spawn_code(const std::string& token) const {
 
 void ReduzScreenLoader::of_load_data_new(const std::string& text, SpawnGrid& queues) {
     if (text.size() <= 4) return;
+    // The grid is made at the board's size for a value that may fill it.
+    if (queues.empty()) {
+        queues.resize(static_cast<size_t>(row_count));
+        for (auto& line : queues) line.resize(static_cast<size_t>(column_count));
+    }
     std::string all = text;
     PF::replaceall(all, "\r\n", "\n");
     for (std::string line : PF::spilt(all, "\n")) {
@@ -1017,15 +1022,10 @@ void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
         }
         // The sets are made only for a level with one to fill.
         if (values.empty()) return;
-        // Only a set with a value gets a grid, made at the board's size in
-        // place; the others stay without one (nothing queued).
+        // Only a set with a value gets a grid (the queue load makes it); the
+        // others stay without one: nothing queued.
         sets.resize(kSets);
-        for (const auto& [n, v] : values) {
-            SpawnGrid& grid = sets[n];
-            grid.resize(static_cast<size_t>(row_count));
-            for (auto& line : grid) line.resize(static_cast<size_t>(column_count));
-            of_load_data_new(v, grid);
-        }
+        for (const auto& [n, v] : values) of_load_data_new(v, sets[n]);
     };
     load(screen->new_step_data, "new_step_data_");
     load(screen->new_step_left_data, "new_step_left_data_");

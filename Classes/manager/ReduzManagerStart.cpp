@@ -91,7 +91,7 @@ ReduzCell* decode_spawn_code(int32_t code) {
 
 // Takes the first code of one position's queue; false when it is empty.
 bool pop_code(SpawnGrid& grid, int32_t row, int32_t col, int32_t& code) {
-    if (grid.empty()) return false;  // a step set the level left out
+    if (grid.empty()) return false;  // a queue the level left empty has no grid
     std::vector<int32_t>& list = grid[row][col];
     if (list.empty()) return false;
     code = list.front();
@@ -358,7 +358,8 @@ ReduzCell* ReduzManager::of_create_cell_new_by_data(int32_t row, int32_t col) {
     int top = moves_used >= 30 ? 6 : static_cast<int>(std::max<int64_t>(moves_used, 0) / 5);
     for (int q = top; q >= 0; --q) {
         if (!pop_code(*queues[q], row, col, code)) continue;
-        for (int lower = q - 1; lower >= 0; --lower) (*queues[lower])[row][col].clear();
+        for (int lower = q - 1; lower >= 0; --lower)
+            if (!queues[lower]->empty()) (*queues[lower])[row][col].clear();
         return decode_spawn_code(code);
     }
     return nullptr;

@@ -30,6 +30,7 @@ void check_board(const ReduzScreen& b) {
     FUZZ_CHECK(in(b.color_count, 3, 6) && in(b.top_row, 0, rows - 1));
     FUZZ_CHECK(static_cast<int>(b.cells.size()) == rows && static_cast<int>(b.help_screen.size()) == rows);
     FUZZ_CHECK(static_cast<int>(b.map_top_half.size()) == cols);
+    FUZZ_CHECK(b.new_cell_data.empty() || static_cast<int>(b.new_cell_data.size()) == rows);
     FUZZ_CHECK(b.new_step_data.empty() || b.new_step_data.size() == 50);
     FUZZ_CHECK(b.new_step_left_data.empty() || b.new_step_left_data.size() == 50);
     for (const auto& road : b.roads) {
@@ -39,7 +40,8 @@ void check_board(const ReduzScreen& b) {
     for (const CellPoint& p : b.help_points) FUZZ_CHECK(b.is_in_screen(p));
     for (const CellPoint& p : b.helping_magic_gaming_points) FUZZ_CHECK(b.is_in_screen(p));
     for (int r = 0; r < rows; ++r) {
-        FUZZ_CHECK(static_cast<int>(b.cells[r].size()) == cols && static_cast<int>(b.new_cell_data[r].size()) == cols);
+        FUZZ_CHECK(static_cast<int>(b.cells[r].size()) == cols);
+        FUZZ_CHECK(b.new_cell_data.empty() || static_cast<int>(b.new_cell_data[r].size()) == cols);
         for (int c = 0; c < cols; ++c) {
             const ReduzCell& x = *b.cells[r][c];
             for (const CellPoint& p : x.from_points) FUZZ_CHECK(b.is_in_screen(p));

@@ -21,7 +21,7 @@ std::string board_fault(const ReduzScreen& b) {
     for (const SpawnGrid* q : {&b.new_cell_data, &b.new_cell_data_step_5, &b.new_cell_data_step_10,
                                &b.new_cell_data_step_15, &b.new_cell_data_step_20, &b.new_cell_data_step_25,
                                &b.new_cell_data_step_30})
-        if (!sized(*q)) return "queue";
+        if (!q->empty() && !sized(*q)) return "queue";
     for (const auto* sets : {&b.new_step_data, &b.new_step_left_data}) {
         if (!sets->empty() && sets->size() != 50) return "step sets";
         for (const SpawnGrid& q : *sets)

@@ -211,7 +211,7 @@ TEST_F(LevelPackTest, ThePackUsesEveryKeyOfTheLevelFile) {
                 for (const SpawnGrid* s : {&b.new_cell_data, &b.new_cell_data_step_5, &b.new_cell_data_step_10,
                                            &b.new_cell_data_step_15, &b.new_cell_data_step_20,
                                            &b.new_cell_data_step_25, &b.new_cell_data_step_30})
-                    queue = queue || !(*s)[r][c].empty();
+                    queue = queue || (!s->empty() && !(*s)[r][c].empty());
             }
     }
     EXPECT_TRUE(portal && wall && road && cover && big && bear && queue && step && left);

@@ -104,7 +104,7 @@ TEST_F(QueueTest, LinesAndValuesThatLoadNothing) {
     EXPECT_TRUE(board->new_cell_data[2][2].empty());
     EXPECT_EQ(board->new_cell_data[3][3], (std::vector<int32_t>{1102, 1102}));  // the later line wins
     EXPECT_EQ(board->new_cell_data[0][4], (std::vector<int32_t>{11}));         // no digits read as 0
-    EXPECT_TRUE(board->new_cell_data_step_5[0][0].empty());                     // 4 characters
+    EXPECT_TRUE(board->new_cell_data_step_5.empty());                           // 4 characters: no grid
     int filled = 0;
     for (const auto& row : board->new_cell_data)
         for (const auto& list : row) filled += !list.empty();

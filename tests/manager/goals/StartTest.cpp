@@ -38,8 +38,15 @@ protected:
         plat::Director::getInstance()->setTotalTime(static_cast<double>(now));
         writableDir().write("pub_key_last_time_for_start", std::to_string(last));
     }
+    // The queue's grid at the board's size, as the load makes it for a level that fills it.
+    static void give_grid(const ReduzScreen& b, SpawnGrid& q) {
+        q = PF::create_matrix(b.row_count, b.column_count, std::vector<int32_t>());
+    }
     // Queues `code` at (row, col) of the base drop-in queue.
-    void queue(int row, int col, std::vector<int32_t> codes) { g->board->new_cell_data[row][col] = codes; }
+    void queue(int row, int col, std::vector<int32_t> codes) {
+        if (g->board->new_cell_data.empty()) give_grid(*g->board, g->board->new_cell_data);
+        g->board->new_cell_data[row][col] = codes;
+    }
     // A plain generator at (row, col).
     ReduzCell& generator(int row, int col) {
         ReduzCell& cell = *g->board->cells[row][col];
@@ -375,6 +382,8 @@ TEST_F(StartTest, QueuesByMovesUsedAndStepData) {
     stage_of(1, plain);
     ASSERT_EQ(g->of_start(0), 1);
     ReduzScreen& b = *g->board;
+    for (SpawnGrid* q : {&b.new_cell_data, &b.new_cell_data_step_5, &b.new_cell_data_step_10, &b.new_cell_data_step_15})
+        give_grid(b, *q);
     b.new_cell_data_step_10[1][1] = {9012, 3};
     b.new_cell_data_step_5[1][1] = {4};
     b.new_cell_data[1][1] = {5};
@@ -427,6 +436,17 @@ TEST_F(StartTest, QueuesByMovesUsedAndStepData) {
     ASSERT_NE(queued, nullptr);
     EXPECT_EQ(queued->symbol, 3);
     delete queued;
+
+    // A lower queue without a grid is passed over when a higher one gives the piece.
+    g->moves_used = 10;
+    b.new_cell_data_step_5.clear();
+    b.new_cell_data_step_10[2][2] = {3};
+    b.new_cell_data[2][2] = {1};
+    ReduzCell* higher = g->of_create_cell_new_by_data(2, 2);
+    ASSERT_NE(higher, nullptr);
+    EXPECT_EQ(higher->symbol, 3);
+    EXPECT_TRUE(b.new_cell_data[2][2].empty());
+    delete higher;
 }
 
 TEST_F(StartTest, NewPieceOnlyAtGeneratorsAndPlainOnceGoalsAreMet) {
