@@ -556,6 +556,10 @@ void ReduzScreenLoader::load_d_color2(const std::string& text) {
 void ReduzScreenLoader::load_digit_field(const std::string& text, size_t longer_than,
                                          int32_t ReduzCell::*field) {
     if (longer_than > 0 && text.size() <= longer_than) return;
+    // No layer gives every cell 0, the value a fresh cell has: the layers
+    // read at any length (jelly, footcloth) are set by nothing else, and only
+    // on a board being built.
+    if (text.empty()) return;
     const auto grid = read_number_grid(text, 0, row_count, column_count, 0);
     for (int32_t r = 0; r < row_count; ++r) {
         ReduzCell* const* line = screen->cells[r].data();  // column_count cells
