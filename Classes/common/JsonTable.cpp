@@ -93,6 +93,7 @@ const rapidjson::Document* read_array_kept(const std::string& asset) {
         std::string parsed;      // its copy, which the document's strings point into
         std::vector<char> room;  // the document's values
         std::unique_ptr<Pool> pool;
+        rapidjson::CrtAllocator stack;  // the parse's, or the document would make one to keep
         std::unique_ptr<rapidjson::Document> doc;
         bool array = false;
     };
@@ -114,7 +115,7 @@ const rapidjson::Document* read_array_kept(const std::string& asset) {
     // for its 5: the values fit, so the pool asks for no more.
     kept.room.assign(8 * text.size() + 1024, '\0');
     kept.pool = std::make_unique<Pool>(kept.room.data(), kept.room.size());
-    kept.doc = std::make_unique<rapidjson::Document>(kept.pool.get());
+    kept.doc = std::make_unique<rapidjson::Document>(kept.pool.get(), 1024, &kept.stack);
     kept.array = read_in_place(kept.parsed, *kept.doc);
     return kept.array ? kept.doc.get() : nullptr;
 }
