@@ -123,15 +123,14 @@ void BabyDressup::of_baby_clothes_load() {
         displaced_by_type_.push_back(std::move(displaced));
     });
 
-    std::string clothes_text;  // the clothes' strings point into it
-    rapidjson::Document clothes;
-    if (!json_table::read_array_in_place(kClothesFile, clothes_text, clothes)) {
+    const rapidjson::Document* clothes = json_table::read_array_kept(kClothesFile);
+    if (!clothes) {
         plat::logWarning("BabyDressup: %s is not a list; no clothes, no saves read", kClothesFile);
         return;
     }
-    clothes_list.reserve(clothes.Size());
+    clothes_list.reserve(clothes->Size());
     char column[48];
-    for (const rapidjson::Value& row : clothes.GetArray()) {
+    for (const rapidjson::Value& row : clothes->GetArray()) {
         BabyClothes item;
         if (row.IsObject()) {
             json_table::read_row(row, clothes_columns(), item);
@@ -152,14 +151,13 @@ void BabyDressup::of_baby_clothes_load() {
         clothes_list.push_back(std::move(item));
     }
 
-    std::string choices_text;
-    rapidjson::Document choices;
-    if (!json_table::read_array_in_place(kChoicesFile, choices_text, choices)) {
+    const rapidjson::Document* choices = json_table::read_array_kept(kChoicesFile);
+    if (!choices) {
         plat::logWarning("BabyDressup: %s is not a list; no care choices, no saves read", kChoicesFile);
         return;
     }
-    choices_list.reserve(choices.Size());
-    for (const rapidjson::Value& row : choices.GetArray()) {
+    choices_list.reserve(choices->Size());
+    for (const rapidjson::Value& row : choices->GetArray()) {
         BabyChoices choice;
         if (row.IsObject()) {
             json_table::read_row(row, choices_columns(), choice);

@@ -140,14 +140,13 @@ void BabyTask::of_cal_baby_state() {
 }
 
 void BabyTask::of_load_baby_task_config() {
-    std::string text;  // the rows' strings point into it
-    rapidjson::Document doc;
-    if (!json_table::read_array_in_place(kConfigFile, text, doc) || doc.Empty()) {
+    const rapidjson::Document* doc = json_table::read_array_kept(kConfigFile);
+    if (!doc || doc->Empty()) {
         plat::logWarning("BabyTask: %s holds no task list; no tasks", kConfigFile);
         return;
     }
-    all_tasks.reserve(all_tasks.size() + doc.Size());
-    for (const rapidjson::Value& row : doc.GetArray()) {
+    all_tasks.reserve(all_tasks.size() + doc->Size());
+    for (const rapidjson::Value& row : doc->GetArray()) {
         auto* task = new BabyTaskOne();
         if (row.IsObject()) {
             json_table::read_row(row, task_columns(), *task);

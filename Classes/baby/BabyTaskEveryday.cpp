@@ -62,10 +62,9 @@ void BabyTask::of_load_everyday_target() {
     for (EverydayTarget* t : everyday_targets) delete t;
     everyday_targets.clear();
     running_everyday_targets.clear();
-    std::string text;  // the rows' strings point into it
-    rapidjson::Document doc;
-    if (!json_table::read_array_in_place(kEverydayConfigFile, text, doc) || doc.Empty()) return;
-    for (const rapidjson::Value& row : doc.GetArray()) {
+    const rapidjson::Document* doc = json_table::read_array_kept(kEverydayConfigFile);
+    if (!doc || doc->Empty()) return;
+    for (const rapidjson::Value& row : doc->GetArray()) {
         auto* target = new EverydayTarget();
         json_table::read_row(row, target_columns(), *target);
         everyday_targets.push_back(target);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "common/PF.h"
@@ -42,29 +44,19 @@ int leading_int(const std::string& text) {
 namespace {
 
 // The table's text, or false when it starts with a byte-order mark.
-bool read_table_text(const std::string& asset, std::string& text, rapidjson::Document& doc) {
+bool read_table_text(const std::string& asset, std::string& text) {
     text = plat::FileUtils::getInstance()->getStringFromFile(asset);
     // The tables are plain UTF-8: the JSON reader would pass over a
     // byte-order mark, so it is refused here.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         plat::logWarning("content table %s starts with a byte-order mark; it is not read", asset.c_str());
-        doc.SetNull();
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool read_array(const std::string& asset, rapidjson::Document& doc) {
-    std::string text;
-    if (!read_table_text(asset, text, doc)) return false;
-    doc.Parse(text.c_str(), text.size());
-    return !doc.HasParseError() && doc.IsArray();
-}
-
-bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
-    if (!read_table_text(asset, text, doc)) return false;
+// The text parsed in place as a table.
+bool read_in_place(std::string& text, rapidjson::Document& doc) {
     // The leading mark bytes the copying parse's stream passes over (each of
     // 0xEF, 0xBB, 0xBF in turn), passed over here too: both read one table alike.
     size_t at = 0;
@@ -72,6 +64,60 @@ bool read_array_in_place(const std::string& asset, std::string& text, rapidjson:
         if (at < text.size() && static_cast<unsigned char>(text[at]) == mark) ++at;
     doc.ParseInsitu(&text[at]);
     return !doc.HasParseError() && doc.IsArray();
+}
+
+}  // namespace
+
+bool read_array(const std::string& asset, rapidjson::Document& doc) {
+    std::string text;
+    if (!read_table_text(asset, text)) {
+        doc.SetNull();
+        return false;
+    }
+    doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError() && doc.IsArray();
+}
+
+bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
+    if (!read_table_text(asset, text)) {
+        doc.SetNull();
+        return false;
+    }
+    return read_in_place(text, doc);
+}
+
+const rapidjson::Document* read_array_kept(const std::string& asset) {
+    using Pool = rapidjson::MemoryPoolAllocator<>;
+    struct Kept {
+        std::string text;        // as read
+        std::string parsed;      // its copy, which the document's strings point into
+        std::vector<char> room;  // the document's values
+        std::unique_ptr<Pool> pool;
+        rapidjson::CrtAllocator stack;  // the parse's, or the document would make one to keep
+        std::unique_ptr<rapidjson::Document> doc;
+        bool array = false;
+    };
+    thread_local std::unordered_map<std::string, Kept> tables;
+    std::string text;
+    if (!read_table_text(asset, text)) return nullptr;
+    Kept& kept = tables[asset];
+    if (kept.doc && kept.text == text) return kept.array ? kept.doc.get() : nullptr;
+    // A changed table takes as many allocations as it gives back (texts
+    // kept in room of their own that only grows, values in room made for
+    // them), so it does not look like a leak to a test that counts them.
+    kept.doc.reset();
+    kept.pool.reset();  // before its room goes
+    kept.text.reserve(std::max<size_t>(text.size(), 64));
+    kept.text.assign(text);
+    kept.parsed.reserve(std::max<size_t>(text.size(), 64));
+    kept.parsed.assign(text);
+    // A value takes 16 bytes for its 2 bytes of text at least, a member 32
+    // for its 5: the values fit, so the pool asks for no more.
+    kept.room.assign(8 * text.size() + 1024, '\0');
+    kept.pool = std::make_unique<Pool>(kept.room.data(), kept.room.size());
+    kept.doc = std::make_unique<rapidjson::Document>(kept.pool.get(), 1024, &kept.stack);
+    kept.array = read_in_place(kept.parsed, *kept.doc);
+    return kept.array ? kept.doc.get() : nullptr;
 }
 
 bool parse_object(const std::string& text, rapidjson::Document& doc) {

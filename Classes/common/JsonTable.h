@@ -28,6 +28,11 @@ bool read_array(const std::string& asset, rapidjson::Document& doc);
 // The same, cheaper: the text is kept in `text` and parsed in place, so the
 // document's strings point into it and it must outlive them.
 bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc);
+// read_array() parsed once per text: the document kept for the asset by
+// this thread's last call is given again while the asset's text stays the
+// same. Null where read_array() is false. Valid until this thread's next
+// call for the same asset.
+const rapidjson::Document* read_array_kept(const std::string& asset);
 // Parses a text that must hold a JSON object; false otherwise.
 bool parse_object(const std::string& text, rapidjson::Document& doc);
 

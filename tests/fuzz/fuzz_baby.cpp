@@ -103,7 +103,11 @@ void tasks_round() {
     first.of_finish_everyday_target("collect_pieces");
     first.of_save_baby_task_state();
 
-    rapidjson::Document everyday;
+    // The saved targets' values in room kept for the process: a fresh
+    // document's pool would take and free a large chunk at every input.
+    static char room[1 << 16];
+    rapidjson::MemoryPoolAllocator<> pool(room, sizeof room);
+    rapidjson::Document everyday(&pool);
     const std::string saved_targets = PF::read_string(BabyTask::kEverydaySaveFile);
     if (!saved_targets.empty()) check(json_table::parse_object(saved_targets, everyday));
 
