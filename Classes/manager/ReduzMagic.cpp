@@ -59,11 +59,7 @@ std::string float_text(float v) {
 }
 
 // True when the text holds "[key]" followed later by another "[key]".
-bool has_record(const std::string& text, const std::string& key) {
-    const std::string marker = "[" + key + "]";
-    const size_t first = text.find(marker);
-    return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
-}
+bool has_record(const std::string& text, std::string_view key) { return PF::has_key(text, key); }
 
 const char* const kCounterKeys[] = {"pub_money1",           "pub_money2",       "pub_money3",
                                     "pub_life",             "last_life_second", "last_tiger_second",

@@ -25,12 +25,7 @@ std::string gift_key(const ReduzTaskStarGiftOne& row) {
     return "have_award_" + PF::tostring(static_cast<long long>(row.star_count_need));
 }
 
-bool has_record(const std::string& text, const std::string& key) {
-    thread_local std::string marker;  // its room serves the next look
-    marker.assign(1, '[').append(key).append(1, ']');
-    const size_t first = text.find(marker);
-    return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
-}
+bool has_record(const std::string& text, std::string_view key) { return PF::has_key(text, key); }
 
 int64_t grown(int64_t now, int64_t before) { return now > before ? now - before : 0; }
 
