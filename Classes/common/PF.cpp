@@ -143,7 +143,9 @@ std::string PF::create_key(const std::string& key, double value) {
 }
 
 void PF::save_string(const std::string& name, const std::string& text) {
-    write_whole(plat::FileUtils::getInstance()->getWritablePath() + name, text);
+    thread_local std::string path;  // its room serves the next save
+    path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
+    write_whole(path, text);
 }
 
 void PF::save_string(const std::string& folder, const std::string& name, const std::string& text) {
