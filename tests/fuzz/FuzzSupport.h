@@ -129,9 +129,12 @@ public:
             target->second.swap(it->second);
             erase(it);
         } else {
-            std::string text = std::move(it->second);
-            erase(it);
-            slot(to)->second = std::move(text);
+            // The entry moves under its new path, its text where it is.
+            for (Open& o : open_)
+                if (o.file == it) o.file = files_.end();
+            Files::node_type node = files_.extract(it);
+            node.key() = to;
+            files_.insert(std::move(node));
         }
         return true;
     }
@@ -148,6 +151,7 @@ public:
         if (prefix.empty() || prefix.back() != '/') prefix += '/';
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<std::string> names;
+        names.reserve(files_.size());
         for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
             const std::string name = it->first.substr(prefix.size());
             if (name.find('/') == std::string::npos) names.push_back(name);
