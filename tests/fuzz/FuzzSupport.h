@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -70,9 +71,29 @@ inline void saves_without_sync() {
 // file, sync, rename), only the bytes stay in the process. A target puts an
 // input's files here and reads back what the game wrote; files() is also how
 // an input starts from a known state.
+// Paths in the order of std::string's <, compared eight bytes at a time: the
+// paths of one folder share a long beginning, and a memcmp at each step of a
+// lookup is slow under the fuzzer (it notes every unequal one).
+struct PathLess {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are turned around to compare as bytes");
+    bool operator()(const std::string& a, const std::string& b) const {
+        const size_t n = a.size() < b.size() ? a.size() : b.size();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+        }
+        for (; i < n; ++i)
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        return a.size() < b.size();
+    }
+};
+
 class MemoryDisk : public plat::SaveDisk {
 public:
-    using Files = std::map<std::string, std::string>;
+    using Files = std::map<std::string, std::string, PathLess>;
 
     plat::SaveRead read(const std::string& path, std::string& out) override {
         std::lock_guard<std::mutex> lock(mutex_);
