@@ -9,6 +9,7 @@
 // piece leaves that file absent.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,15 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string_view given[kSaveCount];  // each piece of the input
     bool present[kSaveCount] = {};
-    size_t index = 0, from = 0;
-    for (size_t i = 0; i <= size && index < kSaveCount; ++i) {
-        if (i == size || data[i] == 0xFE) {
-            given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, i - from);
-            present[index] = true;
-            g_disk->file(g_paths[index]).assign(given[index]);
-            ++index;
-            from = i + 1;
-        }
+    // Each cut found by memchr: a loop over the bytes here would cost more
+    // than some of the readers.
+    size_t from = 0;
+    for (size_t index = 0; index < kSaveCount && from <= size; ++index) {
+        const void* cut = size > from ? std::memchr(data + from, 0xFE, size - from) : nullptr;
+        const size_t end = cut ? static_cast<size_t>(static_cast<const uint8_t*>(cut) - data) : size;
+        given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, end - from);
+        present[index] = true;
+        g_disk->file(g_paths[index]).assign(given[index]);
+        from = end + 1;
     }
 
     std::srand(1);
