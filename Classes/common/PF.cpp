@@ -143,7 +143,9 @@ std::string PF::create_key(const std::string& key, double value) {
 }
 
 void PF::save_string(const std::string& name, const std::string& text) {
-    write_whole(plat::FileUtils::getInstance()->getWritablePath() + name, text);
+    thread_local std::string path;  // its room serves the next save
+    path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
+    write_whole(path, text);
 }
 
 void PF::save_string(const std::string& folder, const std::string& name, const std::string& text) {
@@ -175,17 +177,21 @@ size_t find_marker(const std::string& text, const std::string& marker, size_t fr
     return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string::npos;
 }
 
-std::string key_by_search(const std::string& text, std::string_view key) {
-    std::string marker;
-    marker.reserve(key.size() + 2);
-    marker += '[';
-    marker += key;
-    marker += ']';
+// Where the value of key starts and ends in text; false when either marker
+// is missing.
+bool value_by_search(const std::string& text, std::string_view key, size_t& start, size_t& end) {
+    thread_local std::string marker;  // its room serves the next search
+    marker.assign(1, '[').append(key).append(1, ']');
     const size_t first = find_marker(text, marker, 0);
-    if (first == std::string::npos) return "";
-    const size_t start = first + marker.size();
-    const size_t end = find_marker(text, marker, start);
-    if (end == std::string::npos) return "";
+    if (first == std::string::npos) return false;
+    start = first + marker.size();
+    end = find_marker(text, marker, start);
+    return end != std::string::npos;
+}
+
+std::string key_by_search(const std::string& text, std::string_view key) {
+    size_t start = 0, end = 0;
+    if (!value_by_search(text, key, start, end)) return "";
     return text.substr(start, end - start);
 }
 
@@ -245,6 +251,11 @@ public:
 
     bool holds(const std::string& text) const {
         return text.size() == text_.size() && memcmp(text.data(), text_.data(), text.size()) == 0;
+    }
+
+    bool has(std::string_view key) const {
+        const Slot* s = find(key.data(), key.size());
+        return s && s->second != kNone;
     }
 
     std::string value(std::string_view key) const {
@@ -337,15 +348,30 @@ struct KeyCache {
     }
 };
 
+// One cache for the lookups of every text: a save is asked whether it holds
+// its records, then read for their values.
+KeyCache& key_cache() {
+    thread_local KeyCache cache;
+    return cache;
+}
+
 }  // namespace
 
 std::string PF::key(const std::string& text, std::string_view key) {
     if (text.size() < key.size() + 2) return "";  // no room for a marker
     if (key.find(']') == std::string_view::npos) {
-        thread_local KeyCache cache;
-        if (const KeyIndex* index = cache.lookup(text)) return index->value(key);
+        if (const KeyIndex* index = key_cache().lookup(text)) return index->value(key);
     }
     return key_by_search(text, key);
+}
+
+bool PF::has_key(const std::string& text, std::string_view key) {
+    if (text.size() < 2 * key.size() + 4) return false;  // no room for two markers
+    if (key.find(']') == std::string_view::npos) {
+        if (const KeyIndex* index = key_cache().lookup(text)) return index->has(key);
+    }
+    size_t start = 0, end = 0;
+    return value_by_search(text, key, start, end);
 }
 
 std::string PF::key_format(const std::string& text, std::string_view key) {

@@ -71,6 +71,9 @@ public:
     static std::string key(const std::string& text, std::string_view key);
     // key() then format_string().
     static std::string key_format(const std::string& text, std::string_view key);
+    // Whether the text holds "[key]" and, after it, another "[key]" (the
+    // value between them may be empty).
+    static bool has_key(const std::string& text, std::string_view key);
     // key() read like atoll; 0 for an empty key.
     static long long keylong(const std::string& text, std::string_view key);
 

@@ -1,6 +1,7 @@
 #include "manager/ReduzMagic.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -46,32 +47,45 @@ int32_t leading_int32(const std::string& text) {
 }
 
 // The shortest text (6 to 9 significant digits) that reads back as the same float.
+// (As a classic stream prints it with that precision: general notation.)
 std::string float_text(float v) {
-    std::string text;
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out << std::setprecision(digits) << v;
-        text = out.str();
-        if (static_cast<float>(strtod(text.c_str(), nullptr)) == v) break;
+    char digits[48];
+    size_t size = 0;
+    for (int precision = 6; precision <= 9; ++precision) {
+        const auto done = std::to_chars(digits, digits + sizeof digits - 1, static_cast<double>(v), std::chars_format::general, precision);
+        size = static_cast<size_t>(done.ptr - digits);
+        digits[size] = '\0';
+        if (static_cast<float>(strtod(digits, nullptr)) == v) break;
     }
-    return text;
+    return std::string(digits, size);
 }
 
 // True when the text holds "[key]" followed later by another "[key]".
-bool has_record(const std::string& text, const std::string& key) {
-    const std::string marker = "[" + key + "]";
-    const size_t first = text.find(marker);
-    return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
-}
+bool has_record(const std::string& text, std::string_view key) { return PF::has_key(text, key); }
 
 const char* const kCounterKeys[] = {"pub_money1",           "pub_money2",       "pub_money3",
                                     "pub_life",             "last_life_second", "last_tiger_second",
                                     "last_discount_second", "life_free_second"};
 
 // A count of goods from the save; one below 0 or beyond any count reads as 0.
-int64_t goods_count(const std::string& value, const std::string& key) {
-    return read_count(value, "ReduzMagic: saved count " + key);
+int64_t goods_count(const std::string& value, std::string_view key) {
+    const int64_t n = leading_number(value);
+    if (n >= 0 && n <= kCountMax) return n;  // the warning's text is made only for a count out of range
+    return checked_number(n, 0, kCountMax, 0, "ReduzMagic: saved count " + std::string(key));
+}
+
+// A saved second of the wall clock, as read_time reads it.
+int64_t saved_time(const std::string& value, std::string_view key) {
+    const int64_t n = leading_number(value);
+    if (n >= -kTimeMax && n <= kTimeMax) return n;
+    return checked_number(n, -kTimeMax, kTimeMax, 0, "ReduzMagic: saved time " + std::string(key));
+}
+
+// The item's key: its name and a suffix, in a room kept for the next key.
+const std::string& item_key(const std::string& name, const char* suffix) {
+    thread_local std::string key;
+    key.assign(name).append(suffix);
+    return key;
 }
 
 
@@ -114,14 +128,23 @@ std::string ReduzMagicOneCsb::of_get_unlimited_left_time_string() const {
 }
 
 std::string ReduzMagicOneCsb::of_get_save_string() const {
-    return PF::create_key(name + "_csb", count) + "\n" + PF::create_key(name + "time_end", time_end) + "\n";
+    std::string out;
+    append_save_string(out);
+    return out;
+}
+
+void ReduzMagicOneCsb::append_save_string(std::string& out) const {
+    PF::append_key(out, item_key(name, "_csb"), static_cast<long long>(count));
+    out += '\n';
+    PF::append_key(out, item_key(name, "time_end"), static_cast<long long>(time_end));
+    out += '\n';
 }
 
 void ReduzMagicOneCsb::of_load(const std::string& text) {
-    const std::string count_text = PF::key(text, name + "_csb");
-    if (!count_text.empty()) count = goods_count(count_text, name + "_csb");
-    const std::string end_text = PF::key(text, name + "time_end");
-    if (!end_text.empty()) time_end = read_time(end_text, "ReduzMagic: saved time " + name + "time_end");
+    const std::string count_text = PF::key(text, item_key(name, "_csb"));
+    if (!count_text.empty()) count = goods_count(count_text, item_key(name, "_csb"));
+    const std::string end_text = PF::key(text, item_key(name, "time_end"));
+    if (!end_text.empty()) time_end = saved_time(end_text, item_key(name, "time_end"));
 }
 
 void ReduzMagicOneCsb::of_init_gaming() {
@@ -306,29 +329,30 @@ std::string ReduzMagic::of_get_discount_second_string() const {
 
 void ReduzMagic::of_save() {
     std::string text;
-    text += PF::create_key("pub_money1", money1);
-    text += PF::create_key("pub_money2", money2);
-    text += PF::create_key("pub_money3", money3);
-    text += PF::create_key("pub_life", life);
-    text += PF::create_key("last_life_second", last_life_second);
-    text += PF::create_key("last_tiger_second", last_tiger_second);
-    text += PF::create_key("last_discount_second", last_discount_second);
-    text += PF::create_key("life_free_second", life_free_second);
+    text.reserve(1024);
+    PF::append_key(text, "pub_money1", static_cast<long long>(money1));
+    PF::append_key(text, "pub_money2", static_cast<long long>(money2));
+    PF::append_key(text, "pub_money3", static_cast<long long>(money3));
+    PF::append_key(text, "pub_life", static_cast<long long>(life));
+    PF::append_key(text, "last_life_second", static_cast<long long>(last_life_second));
+    PF::append_key(text, "last_tiger_second", static_cast<long long>(last_tiger_second));
+    PF::append_key(text, "last_discount_second", static_cast<long long>(last_discount_second));
+    PF::append_key(text, "life_free_second", static_cast<long long>(life_free_second));
     // Enough digits for the total to read back as the same float.
-    text += PF::create_key("pub_money_buyed_total", float_text(money_buyed_total));
-    text += PF::create_key("pub_can_goon_times", can_goon_times);
-    text += PF::create_key("pub_statis_count_open_coin", statis_count_open_coin);
-    text += PF::create_key("pub_static_count_open_buy", static_count_open_buy);
-    text += PF::create_key("pub_role_has_all", role_has_all);
-    text += PF::create_key("pub_role_current", role_current);
-    text += PF::create_key("pub_box_key_count", box_key_count);
-    text += PF::create_key("pub_match3_max_level", match3_max_level);
-    text += PF::create_key("pub_dice_normal", dice_normal);
-    text += PF::create_key("pub_dice_super", dice_super);
-    text += PF::create_key("pub_piece_milk", piece_milk);
-    text += PF::create_key("pub_piece_cloth", piece_cloth);
-    text += PF::create_key("pub_piece_water", piece_water);
-    for (const auto& entry : items) text += entry.second.of_get_save_string();
+    PF::append_key(text, "pub_money_buyed_total", float_text(money_buyed_total));
+    PF::append_key(text, "pub_can_goon_times", static_cast<long long>(can_goon_times));
+    PF::append_key(text, "pub_statis_count_open_coin", static_cast<long long>(statis_count_open_coin));
+    PF::append_key(text, "pub_static_count_open_buy", static_cast<long long>(static_count_open_buy));
+    PF::append_key(text, "pub_role_has_all", role_has_all);
+    PF::append_key(text, "pub_role_current", role_current);
+    PF::append_key(text, "pub_box_key_count", static_cast<long long>(box_key_count));
+    PF::append_key(text, "pub_match3_max_level", static_cast<long long>(match3_max_level));
+    PF::append_key(text, "pub_dice_normal", static_cast<long long>(dice_normal));
+    PF::append_key(text, "pub_dice_super", static_cast<long long>(dice_super));
+    PF::append_key(text, "pub_piece_milk", static_cast<long long>(piece_milk));
+    PF::append_key(text, "pub_piece_cloth", static_cast<long long>(piece_cloth));
+    PF::append_key(text, "pub_piece_water", static_cast<long long>(piece_water));
+    for (const auto& entry : items) entry.second.append_save_string(text);
     PF::save_string(save_file_name, text);
 }
 
@@ -343,7 +367,7 @@ bool ReduzMagic::of_save_readable(const std::string& text) const {
     for (const char* key : kOther)
         if (has_record(text, key)) return true;
     for (const auto& entry : items) {
-        if (has_record(text, entry.first + "_csb") || has_record(text, entry.first + "time_end")) return true;
+        if (has_record(text, item_key(entry.first, "_csb")) || has_record(text, item_key(entry.first, "time_end"))) return true;
     }
     return false;
 }
@@ -370,7 +394,7 @@ void ReduzMagic::of_load() {
     int64_t* const counters[] = {&money1, &money2, &money3, &life, &last_life_second, &last_tiger_second,
                                  &last_discount_second, &life_free_second};
     for (size_t i = 0; i < 4; ++i) *counters[i] = goods_count_of(text, kCounterKeys[i]);  // coins, cash, lives
-    for (size_t i = 4; i < 8; ++i) *counters[i] = read_time(PF::key(text, kCounterKeys[i]), std::string("ReduzMagic: saved time ") + kCounterKeys[i]);
+    for (size_t i = 4; i < 8; ++i) *counters[i] = saved_time(PF::key(text, kCounterKeys[i]), kCounterKeys[i]);
 
     double total = strtod(PF::key(text, "pub_money_buyed_total").c_str(), nullptr);
     if (!std::isfinite(static_cast<float>(total))) {

@@ -67,6 +67,8 @@ public:
 
     // The item's two save records, each followed by one more "\n".
     std::string of_get_save_string() const;
+    // The same records appended to out.
+    void append_save_string(std::string& out) const;
     // Reads the two records from the whole save text; an empty value keeps the field.
     void of_load(const std::string& text);
 

@@ -90,7 +90,7 @@ void UserRaceInfo::of_init_config_data(const std::string& key) {
     race_entry_date_last = 0;
     list_user.clear();
     for (const KindConfig& kind : kinds()) {
-        if (key != kind.key) continue;
+        if (std::string_view(key) != kind.key) continue;
         min_level = kind.min_level;
         player_count = kind.player_count;
         target = kind.target;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Types.h"
@@ -110,7 +111,8 @@ public:
     std::string of_get_time_left_string();
     std::string of_get_rank_number_string() const;
     std::string of_get_server_race_type() const;
-    bool is_type(const char* key) const { return race_type == key; }
+    // The lengths first: the kinds' keys differ in length.
+    bool is_type(const char* key) const { return std::string_view(race_type) == key; }
 
     // Listed players and their simulation (UserRaceInfoUsers.cpp).
     void of_init_user_list();

@@ -238,6 +238,10 @@ public:
             pending_[path] = {shared, kOpenGroup};
             return;
         }
+        if (on_caller_ && !busy_ && queue_.empty() && outstanding_.empty() && inside(home, path)) {
+            write_alone(path, std::move(shared), lock);
+            return;
+        }
         enqueue_locked(home, {{path, std::move(shared)}});
         work_off(lock);
     }
@@ -496,6 +500,49 @@ private:
         while (on_caller_ && !busy_ && !queue_.empty()) run_front(lock);
     }
 
+    // A save of one file of the folder on the caller's thread, nothing queued
+    // or outstanding before it: written as run_front writes a job of that one
+    // file, without making the job. It is pending while it is written.
+    void write_alone(const std::string& path, std::shared_ptr<const std::string> text,
+                     std::unique_lock<std::mutex>& lock) {
+        const uint64_t id = next_id_++;
+        const std::string* const written = text.get();
+        set_pending_locked(path, std::move(text), id);
+        busy_ = true;
+        SaveDisk* disk = disk_;
+        lock.unlock();
+        std::string why;
+        if (!take_aside(path, *disk)) problem(path, "its damaged copy could not be kept aside first");
+        else if (!write_text(path, written, *disk, &why)) problem(path, why);
+        lock.lock();
+        auto it = pending_.find(path);
+        if (it != pending_.end() && it->second.job == id) {
+            spare_pending_.push_back(pending_.extract(it));
+            spare_pending_.back().mapped().text.reset();
+        }
+        busy_ = false;
+        if (queue_.empty()) idle_.notify_all();
+        work_off(lock);
+    }
+
+    // pending_[path] = {text, job}, the entry made from a spare one's room.
+    void set_pending_locked(const std::string& path, std::shared_ptr<const std::string> text, uint64_t job) {
+        auto it = pending_.find(path);
+        if (it != pending_.end()) {
+            it->second = {std::move(text), job};
+            return;
+        }
+        if (spare_pending_.empty()) {
+            pending_.emplace(path, Pending{std::move(text), job});
+            return;
+        }
+        auto node = std::move(spare_pending_.back());
+        spare_pending_.pop_back();
+        node.key() = path;
+        node.mapped() = {std::move(text), job};
+        pending_.insert(std::move(node));
+    }
+
     // The first job of the queue, written with the lock let go meanwhile.
     void run_front(std::unique_lock<std::mutex>& lock) {
         Job job = std::move(queue_.front());
@@ -616,21 +663,27 @@ private:
 
     // The entry's text written whole, or its file removed.
     static bool write_one(const Entry& e, SaveDisk& disk, std::string* why) {
-        if (e.text) return write_whole(e.path, *e.text, disk, why);
+        return write_text(e.path, e.text.get(), disk, why);
+    }
+
+    // The text written whole to path, or, without a text, its file removed.
+    static bool write_text(const std::string& path, const std::string* text, SaveDisk& disk, std::string* why) {
+        if (text) return write_whole(path, *text, disk, why);
         errno = 0;
-        if (!disk.remove(e.path) && errno != ENOENT) {
+        if (!disk.remove(path) && errno != ENOENT) {
             const std::string reason = "cannot remove it (" + error_text(errno) + ")";
-            logWarning("FileUtils: %s: %s", e.path.c_str(), reason.c_str());
+            logWarning("FileUtils: %s: %s", path.c_str(), reason.c_str());
             if (why) *why = reason;
             return false;
         }
-        sync_folder(folder_of_kept(e.path), disk);
+        sync_folder(folder_of_kept(path), disk);
         return true;
     }
 
     static bool write_whole(const std::string& path, const std::string& text, SaveDisk& disk,
                             std::string* why = nullptr) {
-        const std::string tmp = path + ".tmp";
+        thread_local std::string tmp;  // its room serves the next save
+        tmp.assign(path).append(".tmp");
         auto failed = [&](const char* what, int error) {
             const std::string reason = std::string(what) + " (" + error_text(error) + ")";
             logWarning("FileUtils: %s: %s; %s left as it was", tmp.c_str(), reason.c_str(), path.c_str());
@@ -717,6 +770,7 @@ private:
     std::condition_variable idle_;
     std::deque<Job> queue_;
     std::unordered_map<std::string, Pending> pending_;
+    std::vector<std::unordered_map<std::string, Pending>::node_type> spare_pending_;  // kept for their room
     Entries group_;  // the open group's saves
     int group_depth_ = 0;
     uint64_t next_id_ = 1;

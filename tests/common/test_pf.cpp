@@ -59,6 +59,23 @@ std::string searched_value(const std::string& text, const std::string& key) {
     return end == std::string::npos ? "" : text.substr(start, end - start);
 }
 
+// Whether the plain search finds both markers.
+bool searched_has(const std::string& text, const std::string& key) {
+    const std::string marker = "[" + key + "]";
+    const size_t first = text.find(marker);
+    return first != std::string::npos && text.find(marker, first + marker.size()) != std::string::npos;
+}
+
+TEST(PFKey, HasKeyNeedsBothMarkersEvenAroundAnEmptyValue) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"[a]12[a]", true},  {"[a][a]", true},      {"[a]12", false},   {"[a]a]x[a]", true},
+        {"[a]", false},      {"[ab]1[ab]", false},  {"[b]1[b]", false}, {"", false},
+    };
+    // Asked again, a text is answered from its index.
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto& c : cases) EXPECT_EQ(PF::has_key(c.first, "a"), c.second) << c.first << ", pass " << pass;
+}
+
 TEST(PFKey, ManyKeysOfOneTextReadAsTheSearchFindsThem) {
     const std::string level = "[row_count]9[row_count]\r\n[row]x[row]\r\n[row_count_2]7[row_count_2]\r\n"
                               "[moves]20[moves][moves]30[moves]\r\n[a]1[a]\r\n[a]2[a]\r\n[end]last[end]";
@@ -79,7 +96,10 @@ TEST(PFKey, RandomTextsReadAsTheSearchFindsThem) {
         std::string text(gen() % 40, ' ');
         for (char& c : text) c = alphabet[gen() % alphabet.size()];
         for (int pass = 0; pass < 2; ++pass)
-            for (const std::string& k : keys) ASSERT_EQ(PF::key(text, k), searched_value(text, k)) << text << " / " << k;
+            for (const std::string& k : keys) {
+                ASSERT_EQ(PF::key(text, k), searched_value(text, k)) << text << " / " << k;
+                ASSERT_EQ(PF::has_key(text, k), searched_has(text, k)) << text << " / " << k;
+            }
     }
 }
 

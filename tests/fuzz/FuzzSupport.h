@@ -70,9 +70,30 @@ inline void saves_without_sync() {
 // file, sync, rename), only the bytes stay in the process. A target puts an
 // input's files here and reads back what the game wrote; files() is also how
 // an input starts from a known state.
+// Paths in the order of std::string's <, compared eight bytes at a time: the
+// paths of one folder share a long beginning, and a memcmp at each step of a
+// lookup is slow under the fuzzer (it notes every unequal one).
+struct PathLess {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are turned around to compare as bytes");
+    // A plain load (a memcpy would be a checked call under the sanitizer).
+    using Word = uint64_t __attribute__((may_alias, aligned(1)));
+    bool operator()(const std::string& a, const std::string& b) const {
+        const size_t n = a.size() < b.size() ? a.size() : b.size();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const uint64_t x = *reinterpret_cast<const Word*>(a.data() + i);
+            const uint64_t y = *reinterpret_cast<const Word*>(b.data() + i);
+            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+        }
+        for (; i < n; ++i)
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        return a.size() < b.size();
+    }
+};
+
 class MemoryDisk : public plat::SaveDisk {
 public:
-    using Files = std::map<std::string, std::string>;
+    using Files = std::map<std::string, std::string, PathLess>;
 
     plat::SaveRead read(const std::string& path, std::string& out) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -124,14 +145,19 @@ public:
         if (it == files_.end()) return fail(ENOENT);
         ++changes_;
         if (from == to) return true;
-        const auto target = files_.find(to);
-        if (target != files_.end()) {
+        auto target = files_.lower_bound(to);
+        if (target != files_.end() && !files_.key_comp()(to, target->first)) {
             target->second.swap(it->second);
             erase(it);
         } else {
-            std::string text = std::move(it->second);
-            erase(it);
-            slot(to)->second = std::move(text);
+            // The entry moves under its new path, its text where it is; the
+            // place found for the path stays good once the entry leaves.
+            if (target == it) ++target;
+            for (Open& o : open_)
+                if (o.file == it) o.file = files_.end();
+            Files::node_type node = files_.extract(it);
+            node.key() = to;
+            files_.insert(target, std::move(node));
         }
         return true;
     }
@@ -148,6 +174,7 @@ public:
         if (prefix.empty() || prefix.back() != '/') prefix += '/';
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<std::string> names;
+        names.reserve(files_.size());
         for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
             const std::string name = it->first.substr(prefix.size());
             if (name.find('/') == std::string::npos) names.push_back(name);
@@ -197,14 +224,14 @@ private:
     }
     // The entry of the path, made from a spare one's room when there is none.
     Files::iterator slot(const std::string& path) {
-        const auto it = files_.find(path);
-        if (it != files_.end()) return it;
-        if (spare_.empty()) return files_.try_emplace(path).first;
+        const auto it = files_.lower_bound(path);  // one walk: where it is or goes
+        if (it != files_.end() && !files_.key_comp()(path, it->first)) return it;
+        if (spare_.empty()) return files_.emplace_hint(it, path, std::string());
         Files::node_type node = std::move(spare_.back());
         spare_.pop_back();
         node.key() = path;
         node.mapped().clear();
-        return files_.insert(std::move(node)).position;
+        return files_.insert(it, std::move(node));
     }
 
     std::mutex mutex_;

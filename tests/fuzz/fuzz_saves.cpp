@@ -9,6 +9,7 @@
 // piece leaves that file absent.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,26 +76,27 @@ struct Seen {
     std::string setting;
 };
 
-Seen seen(const ReduzManager& m) {
-    Seen s;
+// Every field of s made over from the manager (its lists keep their room).
+void seen(const ReduzManager& m, Seen& s) {
     const ReduzMagic& w = *m.magic;
-    s.goods = {w.money1,      w.money2,    w.money3,     w.life,       w.box_key_count,
-               w.dice_normal, w.dice_super, w.piece_milk, w.piece_cloth, w.piece_water};
+    s.goods.assign({w.money1,      w.money2,    w.money3,     w.life,       w.box_key_count,
+                    w.dice_normal, w.dice_super, w.piece_milk, w.piece_cloth, w.piece_water});
     for (const auto& item : w.items) s.goods.push_back(item.second.count);
     // A full wallet's refill clock starts again at its next look (a tracked
     // event looks without saving): it counts only while lives are missing.
     const int64_t refill_from = w.life < w.max_life ? w.last_life_second : -1;
-    s.wallet = {w.match3_max_level, refill_from, w.last_tiger_second, w.life_free_second, w.can_goon_times};
+    s.wallet.assign({w.match3_max_level, refill_from, w.last_tiger_second, w.life_free_second, w.can_goon_times});
     for (const auto& item : w.items) s.wallet.push_back(item.second.time_end);
-    s.stage.reserve(m.stage->points.size() * 5);
+    s.stage.clear();
     for (const ReduzStagePoint& p : m.stage->points) {
         s.stage.insert(s.stage.end(), {p.opened, p.stars, p.best_score, p.extra_value, p.extra_flag});
     }
     const ReduzTask& t = *m.task;
-    s.task = {t.today_target_play, t.today_target_succ, t.today_target_use_magic, t.today_target_3star,
-              t.today_real_play,   t.today_real_succ,   t.today_real_use_magic,   t.today_real_3star,
-              t.today_have_award};
+    s.task.assign({t.today_target_play, t.today_target_succ, t.today_target_use_magic, t.today_target_3star,
+                   t.today_real_play,   t.today_real_succ,   t.today_real_use_magic,   t.today_real_3star,
+                   t.today_have_award});
     for (const auto& row : t.star_gift_list) s.task.push_back(row.have_award);
+    s.awarded.clear();
     for (const auto* list : {&m.achievement->star_list, &m.achievement->succ_box_list})
         for (const auto* rung : *list) s.awarded.push_back(rung->is_awarded);
     s.region = m.region_code;
@@ -104,7 +106,6 @@ Seen seen(const ReduzManager& m) {
     s.continue_succ = m.continue_succ_count;
     s.continue_fail = m.continue_fail_count;
     s.setting = plat::UserDefault::getInstance()->getStringForKey("fuzz_key", "none");
-    return s;
 }
 
 bool same(const Seen& a, const Seen& b) {
@@ -124,8 +125,9 @@ ReduzStage* g_stage = nullptr;
 ReduzAchievement* g_achievement = nullptr;
 
 // The start's readers of these saves on the folder as it stands, in the
-// start's order, then every save written.
-Seen start_and_save(bool write) {
+// start's order, then every save written; what it read (or, writing, what
+// it holds after its saves) goes to result.
+void start_and_save(bool write, Seen& result) {
     ReduzManager* saved = g;
     auto* m = new ReduzManager();
     g = pub_game = m;
@@ -141,8 +143,8 @@ Seen start_and_save(bool write) {
     delete m->achievement;
     m->achievement = g_achievement;
     m->achievement->of_reset_data(0);
-    const Seen first = seen(*m);
-    for (int64_t n : first.goods) check(n >= 0);
+    seen(*m, result);
+    for (int64_t n : result.goods) check(n >= 0);
     check(m->region_code == "none" || ReduzManager::is_region_code(m->region_code));
     if (write) {
         m->magic->of_save();
@@ -154,17 +156,19 @@ Seen start_and_save(bool write) {
         if (ReduzManager::is_region_code(m->region_code)) m->of_set_region_code(m->region_code);
         m->of_adjust_event_time("n_video_time");
         plat::UserDefault* settings = plat::UserDefault::getInstance();
-        settings->setStringForKey("fuzz_key", first.setting == "none" ? "set" : first.setting);
+        settings->setStringForKey("fuzz_key", result.setting == "none" ? "set" : result.setting);
         settings->flush();
+        seen(*m, result);
     }
-    const Seen result = write ? seen(*m) : first;
     plat::UserDefault::destroyInstance();
     m->stage = nullptr;
     m->achievement = nullptr;
     free_manager(m);
     g = pub_game = saved;
-    return result;
 }
+
+// What the two starts of an input saw; their lists keep their room.
+Seen g_written, g_again;
 
 }  // namespace
 
@@ -194,19 +198,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string_view given[kSaveCount];  // each piece of the input
     bool present[kSaveCount] = {};
-    size_t index = 0, from = 0;
-    for (size_t i = 0; i <= size && index < kSaveCount; ++i) {
-        if (i == size || data[i] == 0xFE) {
-            given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, i - from);
-            present[index] = true;
-            g_disk->file(g_paths[index]).assign(given[index]);
-            ++index;
-            from = i + 1;
-        }
+    // Each cut found by memchr: a loop over the bytes here would cost more
+    // than some of the readers.
+    size_t from = 0;
+    for (size_t index = 0; index < kSaveCount && from <= size; ++index) {
+        const void* cut = size > from ? std::memchr(data + from, 0xFE, size - from) : nullptr;
+        const size_t end = cut ? static_cast<size_t>(static_cast<const uint8_t*>(cut) - data) : size;
+        given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, end - from);
+        present[index] = true;
+        g_disk->file(g_paths[index]).assign(given[index]);
+        from = end + 1;
     }
 
     std::srand(1);
-    const Seen written = start_and_save(true);
+    Seen& written = g_written;
+    start_and_save(true, written);
     files->flushSaves();
     // A copy kept aside is the file as it was given, byte for byte.
     for (size_t i = 0; i < kSaveCount; ++i) {
@@ -220,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The next start reads what this one wrote.
-    const Seen again = start_and_save(false);
+    Seen& again = g_again;
+    start_and_save(false, again);
     files->flushSaves();
     check(same(written, again));
     // The input's files go with it; their room serves the next input's.

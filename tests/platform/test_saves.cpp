@@ -464,6 +464,47 @@ TEST_F(SaveWriterTest, OnTheCallersThreadEachSaveIsInPlaceWhenItsCallReturns) {
     EXPECT_EQ(on_disk(path("pub")), "two");
 }
 
+// A save of one file on the caller's thread: while it is written, reads
+// find its text; a failed write keeps the old file and is listed once; a
+// copy asked to be kept aside is made before it.
+TEST_F(SaveWriterTest, OnTheCallersThreadASaveOfOneFileIsReadWhileWrittenAndFailsWhole) {
+    struct ReadingDisk : testsupport::WatchedDisk {
+        plat::FileUtils* files = nullptr;
+        std::string path;
+        std::vector<std::string> seen;  // at each write
+        bool write(int fd, const char* data, size_t size) override {
+            seen.emplace_back();
+            files->readFile(path, seen.back());
+            return WatchedDisk::write(fd, data, size);
+        }
+    } own;
+    own.files = fu;
+    own.path = path("pub");
+    dir.write("pub", "old");
+    fu->setWritablePath(dir.path());
+    fu->setSaveDisk(&own, plat::SaveThread::caller);
+    fu->keepBeforeNextSave(path("pub"), path("pub.corrupt"));
+    fu->saveFile(path("pub"), "new");
+    EXPECT_EQ(own.seen, (Calls{"new", "new"}));  // the copy aside, then the file
+    EXPECT_EQ(on_disk(path("pub.corrupt")), "old");
+    EXPECT_EQ(on_disk(path("pub")), "new");
+    fu->saveFile(path("pub"), "newer");
+    EXPECT_EQ(own.seen.back(), "newer");
+    fu->takeSaveProblems();
+    own.fail = "rename";
+    fu->saveFile(path("pub"), "lost");
+    fu->saveFile(path("pub"), "lost again");
+    EXPECT_EQ(on_disk(path("pub")), "newer");
+    std::string read;
+    ASSERT_TRUE(fu->readFile(path("pub"), read));
+    EXPECT_EQ(read, "newer");
+    const std::vector<plat::SaveProblem> problems = fu->takeSaveProblems();
+    ASSERT_EQ(problems.size(), 1u) << problems.back().path << ": " << problems.back().reason;
+    EXPECT_EQ(problems[0].path, path("pub"));
+    own.fail = "";
+    fu->setSaveDisk(&disk);
+}
+
 // The listing of the writable folder and the clearing of stale temp files
 // go through the disk of saves: what it holds is what the game finds.
 TEST_F(SaveWriterTest, TheWritableFolderIsListedAndClearedThroughTheDiskOfSaves) {

@@ -249,12 +249,16 @@ TEST_F(SaveFileTest, TotalSpendReadsBackAsWritten) {
         loaded.of_load();
         EXPECT_EQ(loaded.money_buyed_total, total) << savedKey("pub_money_buyed_total");
     }
-    wallet().money_buyed_total = 0.99f;
-    wallet().of_save();
-    EXPECT_EQ(savedKey("pub_money_buyed_total"), "0.99");
-    wallet().money_buyed_total = 0;
-    wallet().of_save();
-    EXPECT_EQ(savedKey("pub_money_buyed_total"), "0");
+    // The shortest of 6 to 9 significant digits, in general notation.
+    const std::pair<float, const char*> texts[] = {
+        {0.99f, "0.99"}, {0, "0"}, {1e6f, "1e+06"}, {123456789.f, "1.2345679e+08"}, {1234567.f, "1234567"},
+        {1e-7f, "1e-07"}, {0.3333333f, "0.3333333"},
+    };
+    for (const auto& t : texts) {
+        wallet().money_buyed_total = t.first;
+        wallet().of_save();
+        EXPECT_EQ(savedKey("pub_money_buyed_total"), t.second);
+    }
 }
 
 TEST_F(SaveFileTest, TotalSpendOutOfRangeReadsAsZero) {
