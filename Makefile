@@ -44,8 +44,9 @@ fuzz:
 	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
 	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
 	  len=$$(awk -v n=$$n '$$1 == n { print $$2 }' tests/fuzz/max_len.txt); \
+	  from=$$(awk -v n=$$n '$$1 == n { print "tests/fuzz/corpus/" $$2 }' tests/fuzz/seeds_from.txt); \
 	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -max_len=$${len:-4096} \
-	    -print_final_stats=1 build/fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
+	    -print_final_stats=1 build/fuzz/corpus/$$n tests/fuzz/corpus/$$n $$from || exit 1; \
 	done
 
 clean:
