@@ -185,11 +185,11 @@ void BabyTask::of_load_baby_task_state() {
         DamagedSaves::keep_aside(kSaveFile);
         return;
     }
-    progress_total = read_count(PF::key(text, kNumbers[0]), std::string("BabyTask: ") + kNumbers[0]);
-    progress_awarded = read_count(PF::key(text, kNumbers[1]), std::string("BabyTask: ") + kNumbers[1]);
-    baby_health = read_count(PF::key(text, kNumbers[2]), std::string("BabyTask: ") + kNumbers[2]);
-    baby_happiness = read_count(PF::key(text, kNumbers[3]), std::string("BabyTask: ") + kNumbers[3]);
-    state_cal_time_last = read_time(PF::key(text, kNumbers[4]), std::string("BabyTask: ") + kNumbers[4]);
+    progress_total = read_count(PF::key(text, kNumbers[0]), "BabyTask: ", kNumbers[0]);
+    progress_awarded = read_count(PF::key(text, kNumbers[1]), "BabyTask: ", kNumbers[1]);
+    baby_health = read_count(PF::key(text, kNumbers[2]), "BabyTask: ", kNumbers[2]);
+    baby_happiness = read_count(PF::key(text, kNumbers[3]), "BabyTask: ", kNumbers[3]);
+    state_cal_time_last = read_time(PF::key(text, kNumbers[4]), "BabyTask: ", kNumbers[4]);
 
     PF::replaceall(lines, "\r", "");
     for (const std::string& line : PF::spilt(lines, "\n")) {

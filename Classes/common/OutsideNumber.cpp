@@ -92,6 +92,24 @@ int64_t read_time(const std::string& text, std::string_view what) {
     return read_number(text, -kTimeMax, kTimeMax, 0, what);
 }
 
+namespace {
+
+int64_t read_named(const std::string& text, int64_t low, int64_t high, std::string_view what, std::string_view key) {
+    const int64_t value = leading_number(text);
+    if (value >= low && value <= high) return value;
+    return checked_number(value, low, high, 0, std::string(what).append(key));
+}
+
+}  // namespace
+
+int64_t read_count(const std::string& text, std::string_view what, std::string_view key) {
+    return read_named(text, 0, kCountMax, what, key);
+}
+
+int64_t read_time(const std::string& text, std::string_view what, std::string_view key) {
+    return read_named(text, -kTimeMax, kTimeMax, what, key);
+}
+
 int64_t checked_time(double seconds, std::string_view what) {
     if (seconds >= -static_cast<double>(kTimeMax) && seconds <= static_cast<double>(kTimeMax))
         return static_cast<int64_t>(seconds);

@@ -43,6 +43,10 @@ int64_t read_number(const std::string& text, int64_t low, int64_t high, int64_t 
 int64_t read_count(const std::string& text, std::string_view what);
 // A second of the wall clock: read_number(text, -kTimeMax, kTimeMax, 0, what).
 int64_t read_time(const std::string& text, std::string_view what);
+// The same two, the warning naming what followed by key; the two are joined
+// only for a number out of range.
+int64_t read_count(const std::string& text, std::string_view what, std::string_view key);
+int64_t read_time(const std::string& text, std::string_view what, std::string_view key);
 // A second of the wall clock kept as a double: its whole seconds when it
 // lies within [-kTimeMax, kTimeMax]; otherwise 0 (also for no number), with
 // a warning naming what was read.

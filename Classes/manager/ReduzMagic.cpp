@@ -69,16 +69,12 @@ const char* const kCounterKeys[] = {"pub_money1",           "pub_money2",       
 
 // A count of goods from the save; one below 0 or beyond any count reads as 0.
 int64_t goods_count(const std::string& value, std::string_view key) {
-    const int64_t n = leading_number(value);
-    if (n >= 0 && n <= kCountMax) return n;  // the warning's text is made only for a count out of range
-    return checked_number(n, 0, kCountMax, 0, "ReduzMagic: saved count " + std::string(key));
+    return read_count(value, "ReduzMagic: saved count ", key);
 }
 
-// A saved second of the wall clock, as read_time reads it.
+// A saved second of the wall clock.
 int64_t saved_time(const std::string& value, std::string_view key) {
-    const int64_t n = leading_number(value);
-    if (n >= -kTimeMax && n <= kTimeMax) return n;
-    return checked_number(n, -kTimeMax, kTimeMax, 0, "ReduzMagic: saved time " + std::string(key));
+    return read_time(value, "ReduzMagic: saved time ", key);
 }
 
 // The item's key: its name and a suffix, in a room kept for the next key.

@@ -32,16 +32,11 @@ int64_t read_number(const std::string& field, bool& whole) {
 
 // "true" sets the flag; "false" leaves it; anything else leaves it and is not whole.
 void read_flag(const std::string& field, bool& flag, bool& whole) {
-    // Byte by byte: the words are short and most fields are one of them.
-    const auto is = [&field](std::string_view word) {
-        if (field.size() != word.size()) return false;
-        for (size_t i = 0; i < word.size(); ++i)
-            if (field[i] != word[i]) return false;
-        return true;
-    };
-    if (is("true")) {
+    // As views: the lengths are compared first.
+    const std::string_view f(field);
+    if (f == "true") {
         flag = true;
-    } else if (!is("false")) {
+    } else if (f != "false") {
         whole = false;
     }
 }

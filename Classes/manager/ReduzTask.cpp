@@ -27,14 +27,6 @@ std::string gift_key(const ReduzTaskStarGiftOne& row) {
 
 bool has_record(const std::string& text, std::string_view key) { return PF::has_key(text, key); }
 
-// A saved count as read_count reads it; the warning's text is made only
-// for a count out of range.
-int64_t saved_count(const std::string& value, const char* key) {
-    const int64_t n = leading_number(value);
-    if (n >= 0 && n <= kCountMax) return n;
-    return checked_number(n, 0, kCountMax, 0, std::string("ReduzTask: ") + key);
-}
-
 int64_t grown(int64_t now, int64_t before) { return now > before ? now - before : 0; }
 
 int64_t add_clamped(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
@@ -106,7 +98,7 @@ bool ReduzTask::of_read_day(int64_t day) {
     }
     // A missing number reads 0; the award only from exactly "true".
     int64_t v[8] = {};
-    for (int i = 0; i < 8; ++i) v[i] = saved_count(PF::key(text, kCountKeys[i]), kCountKeys[i]);
+    for (int i = 0; i < 8; ++i) v[i] = read_count(PF::key(text, kCountKeys[i]), "ReduzTask: ", kCountKeys[i]);
     today_target_play = v[0];
     today_target_succ = v[1];
     today_target_use_magic = v[2];

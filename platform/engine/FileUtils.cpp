@@ -511,9 +511,7 @@ private:
         busy_ = true;
         SaveDisk* disk = disk_;
         lock.unlock();
-        std::string why;
-        if (!take_aside(path, *disk)) problem(path, "its damaged copy could not be kept aside first");
-        else if (!write_text(path, written, *disk, &why)) problem(path, why);
+        write_single(path, written, *disk);
         lock.lock();
         auto it = pending_.find(path);
         if (it != pending_.end() && it->second.job == id) {
@@ -568,13 +566,18 @@ private:
         if (queue_.empty()) idle_.notify_all();
     }
 
+    // One file of the folder by itself: its damaged copy kept aside, then
+    // the text written whole (or the file removed); a failure is told.
+    void write_single(const std::string& path, const std::string* text, SaveDisk& disk) {
+        std::string why;
+        if (!take_aside(path, disk)) problem(path, "its damaged copy could not be kept aside first");
+        else if (!write_text(path, text, disk, &why)) problem(path, why);
+    }
+
     void perform(const Job& job, SaveDisk& disk) {
         if (job.entries.size() == 1 && outstanding_.empty() && inside(job.home, job.entries[0].path)) {
             // One file of the folder: written by itself, as below, without the lists.
-            const Entry& e = job.entries[0];
-            std::string why;
-            if (!take_aside(e.path, disk)) problem(e.path, "its damaged copy could not be kept aside first");
-            else if (!write_one(e, disk, &why)) problem(e.path, why);
+            write_single(job.entries[0].path, job.entries[0].text.get(), disk);
             return;
         }
         Entries entries;
