@@ -60,6 +60,13 @@ bool SkeletonAnimation::initWithData(SkeletonData* data, float scale) {
     data_ = data;
     for (const auto& slot : data->getSlots()) slot_attachments_.push_back(slot.attachment);
     computeBones(scale);
+    for (const Bone& b : bones_) {
+        if (!std::isfinite(b.worldX) || !std::isfinite(b.worldY) || !std::isfinite(b.a) || !std::isfinite(b.b) ||
+            !std::isfinite(b.c) || !std::isfinite(b.d)) {
+            logWarning("SkeletonAnimation: bone '%s' has no finite place", b.data->name.c_str());
+            return false;
+        }
+    }
     return true;
 }
 

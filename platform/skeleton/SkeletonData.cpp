@@ -1,6 +1,8 @@
 #include "skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <rapidjson/document.h>
 
@@ -16,7 +18,13 @@ using Value = rapidjson::Value;
 float num(const Value& obj, const char* key, float fallback) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd() || !it->value.IsNumber()) return fallback;
-    return static_cast<float>(it->value.GetDouble());
+    const double v = it->value.GetDouble();
+    // A float cannot hold it: the default, as for a key that is not there.
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
+        logWarning("SkeletonData: '%s' is out of range; the default is kept", key);
+        return fallback;
+    }
+    return static_cast<float>(v);
 }
 
 std::string text(const Value& obj, const char* key, const std::string& fallback = "") {

@@ -184,6 +184,31 @@ TEST_F(SkeletonTest, AnAtlasIndexOutsideIntRangeKeepsTheDefault) {
     }
 }
 
+// A number a float cannot hold keeps the key's default; bones whose setup
+// pose comes to no finite point give no skeleton.
+TEST_F(SkeletonTest, BonesOutOfFloatRangeKeepTheDefaultOrGiveNoSkeleton) {
+    const std::string root = R"({ "name": "root" }, )";
+    const std::string far_rotation =
+        R"({ "bones": [ )" + root + R"({ "name": "arm", "parent": "root", "x": 10, "rotation": 1e39 },
+           { "name": "hand", "parent": "arm", "x": 5 } ] })";
+    const std::string far_chain =
+        R"({ "bones": [ )" + root + R"({ "name": "arm", "parent": "root", "scaleX": 1e30 },
+           { "name": "hand", "parent": "arm", "x": 1e30 } ] })";
+
+    RefPtr<SkeletonData> data = SkeletonData::createFromJson(far_rotation, nullptr, "far_rotation");
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(warned("'rotation' is out of range"));
+    EXPECT_EQ(data->getBones()[1].rotation, 0);
+    auto* s = SkeletonAnimation::createWithData(data.get(), 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->findBone("hand")->getWorldX(), 15, 1e-4);
+
+    data = SkeletonData::createFromJson(far_chain, nullptr, "far_chain");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(SkeletonAnimation::createWithData(data.get(), 1), nullptr);
+    EXPECT_TRUE(warned("bone 'hand' has no finite place"));
+}
+
 // A region's number lists as the atlas writer leaves them: blanks, empty
 // pieces, a comma at the end, Windows line breaks, no final line break.
 TEST_F(SkeletonTest, AtlasNumberListsReadPieceByPiece) {
