@@ -15,16 +15,18 @@ namespace {
 
 using Value = rapidjson::Value;
 
+// A number a float cannot hold is taken as a key that is not there.
+bool fitsFloat(double v, const char* key) {
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) return true;
+    logWarning("SkeletonData: '%s' is out of range; the default is kept", key);
+    return false;
+}
+
 float num(const Value& obj, const char* key, float fallback) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd() || !it->value.IsNumber()) return fallback;
     const double v = it->value.GetDouble();
-    // A float cannot hold it: the default, as for a key that is not there.
-    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
-        logWarning("SkeletonData: '%s' is out of range; the default is kept", key);
-        return fallback;
-    }
-    return static_cast<float>(v);
+    return fitsFloat(v, key) ? static_cast<float>(v) : fallback;
 }
 
 std::string text(const Value& obj, const char* key, const std::string& fallback = "") {
@@ -38,9 +40,10 @@ double lastKeyTime(const Value& v) {
     double best = 0;
     if (v.IsObject()) {
         for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-            if (m->value.IsNumber() && std::string(m->name.GetString()) == "time")
-                best = std::max(best, m->value.GetDouble());
-            else
+            if (m->value.IsNumber() && std::string(m->name.GetString()) == "time") {
+                const double t = m->value.GetDouble();
+                if (fitsFloat(t, "time")) best = std::max(best, t);
+            } else
                 best = std::max(best, lastKeyTime(m->value));
         }
     } else if (v.IsArray()) {

@@ -186,7 +186,7 @@ TEST_F(SkeletonTest, AnAtlasIndexOutsideIntRangeKeepsTheDefault) {
 
 // A number a float cannot hold keeps the key's default; bones whose setup
 // pose comes to no finite point give no skeleton.
-TEST_F(SkeletonTest, BonesOutOfFloatRangeKeepTheDefaultOrGiveNoSkeleton) {
+TEST_F(SkeletonTest, NumbersOutOfFloatRangeKeepTheDefaultOrGiveNoSkeleton) {
     const std::string root = R"({ "name": "root" }, )";
     const std::string far_rotation =
         R"({ "bones": [ )" + root + R"({ "name": "arm", "parent": "root", "x": 10, "rotation": 1e39 },
@@ -202,6 +202,13 @@ TEST_F(SkeletonTest, BonesOutOfFloatRangeKeepTheDefaultOrGiveNoSkeleton) {
     auto* s = SkeletonAnimation::createWithData(data.get(), 1);
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(s->findBone("hand")->getWorldX(), 15, 1e-4);
+
+    const std::string far_time = R"({ "bones": [ { "name": "root" } ], "animations": { "wave": { "bones": { "root":
+        { "rotate": [ { "time": 0.5, "angle": 0 }, { "time": 1e39, "angle": 10 } ] } } } } })";
+    data = SkeletonData::createFromJson(far_time, nullptr, "far_time");
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->getAnimations().size(), 1u);
+    EXPECT_EQ(data->getAnimations()[0].duration, 0.5f);
 
     data = SkeletonData::createFromJson(far_chain, nullptr, "far_chain");
     ASSERT_TRUE(data);
