@@ -176,8 +176,22 @@ public:
         std::vector<std::string> names;
         names.reserve(files_.size());
         for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-            const std::string name = it->first.substr(prefix.size());
-            if (name.find('/') == std::string::npos) names.push_back(name);
+            if (it->first.find('/', prefix.size()) == std::string::npos) names.emplace_back(it->first, prefix.size());
+        }
+        return names;
+    }
+    // Only the names with the suffix are made: most starts find no temp file.
+    std::vector<std::string> listEndingWith(const std::string& folder, const std::string& suffix) override {
+        std::string prefix = folder;
+        if (prefix.empty() || prefix.back() != '/') prefix += '/';
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> names;
+        for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+            const std::string& path = it->first;
+            if (path.size() < prefix.size() + suffix.size() ||
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            if (path.find('/', prefix.size()) == std::string::npos) names.emplace_back(path, prefix.size());
         }
         return names;
     }
