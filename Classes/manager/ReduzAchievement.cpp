@@ -127,7 +127,10 @@ ReduzAchievement::~ReduzAchievement() {
 
 void ReduzAchievement::of_reset_data(long /*unused*/) {
     // Both ladders come from one read of the table.
-    const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
+    of_reset_data_from(plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset));
+}
+
+void ReduzAchievement::of_reset_data_from(const std::string& config) {
     load_ladder(config, "star", of_load_key(kStarCounter), star_list);
     const int64_t passed = (g && g->magic) ? g->magic->match3_max_level : 0;
     load_ladder(config, "succ_box", passed, succ_box_list);
