@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -277,6 +278,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool whole = g_inputs++ % kWholeEvery == 0;
     if (whole) {
+        // Both starts in one second of the clock: a wallet's first write
+        // keeps the second it was made.
+        plat::Clock::set(plat::Clock::now());
         put_input(given, present);
         std::srand(1);
         start_and_save(true, true, g_whole);
@@ -290,6 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start_and_save(false, true, written);
     files->flushSaves();
     if (whole) {
+        plat::Clock::useSystem();
         check(same(written, g_whole));
         check(disk.size() == g_whole_files.size() && std::equal(disk.begin(), disk.end(), g_whole_files.begin(), [](const auto& a, const auto& b) {
                   return a.first == b.first && a.second == b.second;
