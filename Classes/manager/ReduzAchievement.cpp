@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -150,7 +151,7 @@ void ReduzAchievement::of_save(const std::string& name, const std::vector<ReduzA
     if (list.empty()) return;
     std::string text;
     for (const auto* a : list) text += (a && a->is_awarded) ? "true," : "false,";
-    PF::save_string(state_file(name), text);
+    PF::save_string(state_file(name), std::move(text));
 }
 
 int64_t ReduzAchievement::of_load_key(const std::string& key) {

@@ -350,7 +350,7 @@ void ReduzMagic::of_save() {
     PF::append_key(text, "pub_piece_cloth", static_cast<long long>(piece_cloth));
     PF::append_key(text, "pub_piece_water", static_cast<long long>(piece_water));
     for (const auto& entry : items) entry.second.append_save_string(text);
-    PF::save_string(save_file_name, text);
+    PF::save_string(save_file_name, std::move(text));
 }
 
 bool ReduzMagic::of_save_readable(const std::string& text) const {
@@ -471,7 +471,7 @@ void ReduzMagic::of_collection_save() {
     std::string text;
     for (const CollectionInfo& info : collections)
         text += info.name + "," + PF::tostring(info.count) + "," + PF::tostring(info.used) + "\n";
-    PF::save_string("pub_save_collection_infos", text);
+    PF::save_string("pub_save_collection_infos", std::move(text));
 }
 
 void ReduzMagic::of_collection_add(const std::string& name, int64_t n) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
@@ -184,7 +185,7 @@ void ReduzStage::of_save_stage() {
         text += ',';
         text += flag_text(p.extra_flag);
     }
-    PF::save_string(of_save_name(), text);
+    PF::save_string(of_save_name(), std::move(text));
 }
 
 bool ReduzStage::of_open_level(int64_t index) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -164,7 +165,7 @@ void ReduzTask::of_write(int64_t day) {
         PF::append_key(gift, gift_key(row), row.have_award ? "true" : "false");
         gift += '\n';
     }
-    PF::save_string(kStarGiftFile, gift);
+    PF::save_string(kStarGiftFile, std::move(gift));
 
     const int64_t v[8] = {today_target_play, today_target_succ, today_target_use_magic, today_target_3star,
                           today_real_play,   today_real_succ,   today_real_use_magic,   today_real_3star};
@@ -176,7 +177,7 @@ void ReduzTask::of_write(int64_t day) {
     }
     PF::append_key(text, kAwardKey, today_have_award ? "true" : "false");
     text += '\n';
-    PF::save_string(day_file(day), text);
+    PF::save_string(day_file(day), std::move(text));
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
 }
 
