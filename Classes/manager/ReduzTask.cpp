@@ -69,9 +69,12 @@ void ReduzTask::of_load() {
     bool any_row = false;
     for (auto& row : star_gift_list) {
         const std::string key = gift_key(row);
-        if (!has_record(gift, key)) continue;
+        // A value between the markers is a record; an empty one is asked about.
+        std::string value = PF::key(gift, key);
+        if (value.empty() && !has_record(gift, key)) continue;
         any_row = true;
-        if (PF::key_format(gift, key) == "true") row.have_award = true;
+        PF::format_string(value);
+        if (value == "true") row.have_award = true;
     }
     if (!gift.empty() && !any_row) {
         plat::logWarning("ReduzTask: %s holds no star-gift row; kept aside, every row not given", kStarGiftFile);
