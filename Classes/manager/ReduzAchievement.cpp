@@ -23,7 +23,12 @@ const char* const kConfigAsset = "level/level_config/achievement_config";
 const char* const kStarCounter = "pub_save_key_achieve_count_stars_new";
 const char* const kFallbackLine = "100,same,1";
 
-std::string state_file(const std::string& ladder) { return "achieve_" + ladder + ".saved"; }
+// The ladder's flags file, in a room kept for the next name (valid until then).
+const std::string& state_file(const std::string& ladder) {
+    thread_local std::string name;
+    name.assign("achieve_").append(ladder).append(".saved");
+    return name;
+}
 
 // The pieces of a saved flags text between commas, each handed to put with
 // its index until put gives false.
@@ -97,7 +102,7 @@ void load_ladder(const std::string& config, const std::string& name, int64_t bas
         list[i]->is_awarded = false;
     }
 
-    const std::string file = state_file(name);
+    const std::string& file = state_file(name);
     const std::string saved = PF::read_string(file);
     if (saved.empty()) return;
     // Piece i marks rung i when it is exactly "true"; a cut text reads as far as it goes.

@@ -22,8 +22,12 @@ const char* const kAwardKey = "today_have_award";
 
 std::string day_file(int64_t day) { return kDayFilePrefix + PF::tostring(static_cast<long long>(day)); }
 
-std::string gift_key(const ReduzTaskStarGiftOne& row) {
-    return "have_award_" + PF::tostring(static_cast<long long>(row.star_count_need));
+// The row's key, in a room kept for the next key (valid until then).
+const std::string& gift_key(const ReduzTaskStarGiftOne& row) {
+    thread_local std::string key;
+    key.assign("have_award_");
+    PF::append_number(key, static_cast<long long>(row.star_count_need));
+    return key;
 }
 
 bool has_record(const std::string& text, std::string_view key) { return PF::has_key(text, key); }
@@ -68,7 +72,7 @@ void ReduzTask::of_load() {
     const std::string gift = PF::read_string(kStarGiftFile);
     bool any_row = false;
     for (auto& row : star_gift_list) {
-        const std::string key = gift_key(row);
+        const std::string& key = gift_key(row);
         // A value between the markers is a record; an empty one is asked about.
         std::string value = PF::key(gift, key);
         if (value.empty() && !has_record(gift, key)) continue;
