@@ -227,6 +227,13 @@ uint64_t g_inputs = 0;
 constexpr uint64_t kWholeEvery = 64;
 std::vector<std::pair<std::string, std::string>> g_whole_files;
 
+bool same_files(const fuzz::MemoryDisk::Files& disk, const std::vector<std::pair<std::string, std::string>>& kept) {
+    return disk.size() == kept.size() &&
+           std::equal(disk.begin(), disk.end(), kept.begin(), [](const auto& a, const auto& b) {
+               return a.first == b.first && a.second == b.second;
+           });
+}
+
 // The folder holding only the input's files.
 void put_input(const std::string_view* given, const bool* present) {
     g_disk->clear();
@@ -296,9 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole) {
         plat::Clock::useSystem();
         check(same(written, g_whole));
-        check(disk.size() == g_whole_files.size() && std::equal(disk.begin(), disk.end(), g_whole_files.begin(), [](const auto& a, const auto& b) {
-                  return a.first == b.first && a.second == b.second;
-              }));
+        check(same_files(disk, g_whole_files));
+        g_whole_files.clear();  // its texts go with the input (a text kept would count as a leak of it)
     }
     // A copy kept aside is the file as it was given, byte for byte.
     for (size_t i = 0; i < kSaveCount; ++i) {
