@@ -10,9 +10,9 @@
 // same.
 // Layout: the saves below in order, separated by the byte 0xFE; a missing
 // piece leaves that file absent.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
