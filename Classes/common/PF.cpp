@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -31,6 +32,12 @@ std::string streamed(const T& v) {
 void write_whole(const std::string& path, const std::string& text) {
     auto* files = plat::FileUtils::getInstance();
     if (text.find('\0') == std::string::npos) files->saveFile(path, text);
+    else files->saveFile(path, std::string(text.c_str()));
+}
+
+void write_whole(const std::string& path, std::string&& text) {
+    auto* files = plat::FileUtils::getInstance();
+    if (text.find('\0') == std::string::npos) files->saveFile(path, std::move(text));
     else files->saveFile(path, std::string(text.c_str()));
 }
 
@@ -146,6 +153,12 @@ void PF::save_string(const std::string& name, const std::string& text) {
     thread_local std::string path;  // its room serves the next save
     path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
     write_whole(path, text);
+}
+
+void PF::save_string(const std::string& name, std::string&& text) {
+    thread_local std::string path;  // its room serves the next save
+    path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
+    write_whole(path, std::move(text));
 }
 
 void PF::save_string(const std::string& folder, const std::string& name, const std::string& text) {

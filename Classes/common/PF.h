@@ -56,6 +56,8 @@ public:
     // temp file, sync, rename, folder sync). Only the text up to its first NUL
     // byte is written. A failure keeps the old file and logs a warning.
     static void save_string(const std::string& name, const std::string& text);
+    // The same, taking the text over instead of copying it.
+    static void save_string(const std::string& name, std::string&& text);
     // Same into folder + "/" + name ("/" added only when missing). An empty
     // folder writes nothing and logs a warning.
     static void save_string(const std::string& folder, const std::string& name,

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -21,15 +23,35 @@ const char* const kConfigAsset = "level/level_config/achievement_config";
 const char* const kStarCounter = "pub_save_key_achieve_count_stars_new";
 const char* const kFallbackLine = "100,same,1";
 
-std::string state_file(const std::string& ladder) { return "achieve_" + ladder + ".saved"; }
+// The ladder's flags file, in a room kept for the next name (valid until then).
+const std::string& state_file(const std::string& ladder) {
+    thread_local std::string name;
+    name.assign("achieve_").append(ladder).append(".saved");
+    return name;
+}
+
+// The pieces of a saved flags text between commas, each handed to put with
+// its index until put gives false.
+template <typename Put>
+void for_each_piece(std::string_view text, Put put) {
+    size_t from = 0;
+    for (size_t i = 0;; ++i) {
+        const size_t comma = text.find(',', from);
+        if (!put(i, text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from))) return;
+        if (comma == std::string_view::npos) return;
+        from = comma + 1;
+    }
+}
 
 // The saved flags are the words "true" and "false": a text holding neither
 // is not ours.
-bool holds_a_flag(const std::vector<std::string>& pieces) {
-    for (const std::string& p : pieces) {
-        if (p == "true" || p == "false") return true;
-    }
-    return false;
+bool holds_a_flag(std::string_view text) {
+    bool found = false;
+    for_each_piece(text, [&found](size_t, std::string_view piece) {
+        found = piece == "true" || piece == "false";
+        return !found;
+    });
+    return found;
 }
 
 // The ladder's rungs as the config text gives them, not awarded. The last
@@ -68,23 +90,6 @@ const std::vector<ReduzAchievementOne>& ladder_rungs(const std::string& config, 
 void load_ladder(const std::string& config, const std::string& name, int64_t base_count,
                  std::vector<ReduzAchievementOne*>& list) {
     const std::vector<ReduzAchievementOne>& rungs = ladder_rungs(config, name);
-    std::vector<bool> awarded(rungs.size(), false);
-
-    const std::string file = state_file(name);
-    const std::string saved = PF::read_string(file);
-    if (!saved.empty()) {
-        // Piece i marks rung i when it is exactly "true"; a cut text reads as far as it goes.
-        const std::vector<std::string> pieces = PF::spilt(saved, ",");
-        if (holds_a_flag(pieces)) {
-            for (size_t i = 0; i < pieces.size() && i < rungs.size(); ++i) {
-                if (pieces[i] == "true") awarded[i] = true;
-            }
-        } else {
-            plat::logWarning("ReduzAchievement: %s holds no flag; kept aside, every %s rung starts not awarded",
-                             file.c_str(), name.c_str());
-            DamagedSaves::keep_aside(file);
-        }
-    }
 
     // Reuse the rung objects already in the list, by position.
     for (size_t i = rungs.size(); i < list.size(); ++i) delete list[i];
@@ -94,7 +99,23 @@ void load_ladder(const std::string& config, const std::string& name, int64_t bas
         else if (i < list.size()) list[i] = new ReduzAchievementOne(rungs[i]);
         else list.push_back(new ReduzAchievementOne(rungs[i]));
         list[i]->base_count = base_count;
-        list[i]->is_awarded = awarded[i];
+        list[i]->is_awarded = false;
+    }
+
+    const std::string& file = state_file(name);
+    const std::string saved = PF::read_string(file);
+    if (saved.empty()) return;
+    // Piece i marks rung i when it is exactly "true"; a cut text reads as far as it goes.
+    if (holds_a_flag(saved)) {
+        for_each_piece(saved, [&list](size_t i, std::string_view piece) {
+            if (i >= list.size()) return false;
+            if (piece == "true") list[i]->is_awarded = true;
+            return true;
+        });
+    } else {
+        plat::logWarning("ReduzAchievement: %s holds no flag; kept aside, every %s rung starts not awarded",
+                         file.c_str(), name.c_str());
+        DamagedSaves::keep_aside(file);
     }
 }
 
@@ -127,7 +148,10 @@ ReduzAchievement::~ReduzAchievement() {
 
 void ReduzAchievement::of_reset_data(long /*unused*/) {
     // Both ladders come from one read of the table.
-    const std::string config = plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
+    of_reset_data_from(plat::FileUtils::getInstance()->getStringFromFile(kConfigAsset));
+}
+
+void ReduzAchievement::of_reset_data_from(const std::string& config) {
     load_ladder(config, "star", of_load_key(kStarCounter), star_list);
     const int64_t passed = (g && g->magic) ? g->magic->match3_max_level : 0;
     load_ladder(config, "succ_box", passed, succ_box_list);
@@ -147,7 +171,7 @@ void ReduzAchievement::of_save(const std::string& name, const std::vector<ReduzA
     if (list.empty()) return;
     std::string text;
     for (const auto* a : list) text += (a && a->is_awarded) ? "true," : "false,";
-    PF::save_string(state_file(name), text);
+    PF::save_string(state_file(name), std::move(text));
 }
 
 int64_t ReduzAchievement::of_load_key(const std::string& key) {

@@ -36,6 +36,8 @@ public:
 
     // Rebuilds both ladders. The argument is not used.
     void of_reset_data(long unused);
+    // The same from that text of the table (of_reset_data reads the table's file).
+    void of_reset_data_from(const std::string& config);
     // Refills the list with the ladder of that name; every rung gets the base count.
     void of_load(const std::string& name, int64_t base_count, std::vector<ReduzAchievementOne*>& list);
     void of_save();

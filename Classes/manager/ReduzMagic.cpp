@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string_view>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -349,7 +350,7 @@ void ReduzMagic::of_save() {
     PF::append_key(text, "pub_piece_cloth", static_cast<long long>(piece_cloth));
     PF::append_key(text, "pub_piece_water", static_cast<long long>(piece_water));
     for (const auto& entry : items) entry.second.append_save_string(text);
-    PF::save_string(save_file_name, text);
+    PF::save_string(save_file_name, std::move(text));
 }
 
 bool ReduzMagic::of_save_readable(const std::string& text) const {
@@ -441,14 +442,28 @@ void ReduzMagic::of_load() {
 
 void ReduzMagic::of_collection_load() {
     collections.clear();
-    for (const std::string& line : PF::spilt(PF::read_string("pub_save_collection_infos"), "\n")) {
-        const std::vector<std::string> parts = PF::spilt(line, ",");
-        if (parts.size() < 3) continue;
+    // One line a counter: its name, count and use, the first three pieces
+    // between commas; a line of fewer is skipped.
+    const std::string text = PF::read_string("pub_save_collection_infos");
+    const std::string_view all(text);
+    std::string count, used;  // the pieces read as numbers; their room serves the next line
+    for (size_t from = 0; from <= all.size();) {
+        size_t end = all.find('\n', from);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = all.substr(from, end - from);
+        from = end + 1;
+        const size_t first = line.find(',');
+        if (first == std::string_view::npos) continue;
+        const size_t second = line.find(',', first + 1);
+        if (second == std::string_view::npos) continue;
+        const size_t third = std::min(line.find(',', second + 1), line.size());
         CollectionInfo info;
-        info.name = parts[0];
-        info.count = read_count(parts[1], "ReduzMagic: collection count of " + info.name);
-        info.used = read_count(parts[2], "ReduzMagic: collection use of " + info.name);
-        collections.push_back(info);
+        info.name.assign(line.substr(0, first));
+        count.assign(line.substr(first + 1, second - first - 1));
+        used.assign(line.substr(second + 1, third - second - 1));
+        info.count = read_count(count, "ReduzMagic: collection count of ", info.name);
+        info.used = read_count(used, "ReduzMagic: collection use of ", info.name);
+        collections.push_back(std::move(info));
     }
 }
 
@@ -456,7 +471,7 @@ void ReduzMagic::of_collection_save() {
     std::string text;
     for (const CollectionInfo& info : collections)
         text += info.name + "," + PF::tostring(info.count) + "," + PF::tostring(info.used) + "\n";
-    PF::save_string("pub_save_collection_infos", text);
+    PF::save_string("pub_save_collection_infos", std::move(text));
 }
 
 void ReduzMagic::of_collection_add(const std::string& name, int64_t n) {

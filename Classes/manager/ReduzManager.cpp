@@ -31,12 +31,15 @@
 #include "skeleton/SkeletonData.h"
 #include "track/ReduzZarvoTrack.h"
 
-ReduzManager::ReduzManager() {
+ReduzManager::ReduzManager(WithoutSubManagers) {
     plat::Director* director = plat::Director::getInstance();
     frame_time = director->getTotalTime();
     frame_rate = director->getFrameRate();
     language_is_ja = language == "ja";
+    sound_names = {"sound_tool", "little_story", "sound_logo", "sound_clear_big_stone_pie", "sound_clear_stone"};
+}
 
+ReduzManager::ReduzManager() : ReduzManager(WithoutSubManagers{}) {
     magic = new ReduzMagic();
     task = new ReduzTask();
     achievement = new ReduzAchievement();
@@ -66,8 +69,6 @@ ReduzManager::ReduzManager() {
     race_through_ice_river = new UserRaceInfo("race_type_through_ice_river");
     golden_ticket = new GoldenTicketManager();
     forest_park = new ForestParkManager();
-
-    sound_names = {"sound_tool", "little_story", "sound_logo", "sound_clear_big_stone_pie", "sound_clear_stone"};
 }
 
 // Sub-managers live for the process and are not freed here.

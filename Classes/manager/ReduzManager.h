@@ -48,6 +48,10 @@ class ReduzCell;
 class ReduzManager {
 public:
     ReduzManager();
+    // A manager with its own values only, every sub-manager pointer null:
+    // for a tool or a test run that hands it the few sub-managers it uses.
+    struct WithoutSubManagers {};
+    explicit ReduzManager(WithoutSubManagers);
     ~ReduzManager();
     // Deletes the sub-managers the constructor made (and nulls them): for a
     // manager made for a while, by a tool or a test run; the process-wide one

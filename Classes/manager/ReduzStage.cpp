@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
@@ -30,10 +31,25 @@ int64_t read_number(const std::string& field, bool& whole) {
     return checked_number(n, -kCountMax, kCountMax, 0, "ReduzStage: saved number");
 }
 
+// read_number of a field seen in the line. A field of a '-' and at most 13
+// digits (the save's own kind) is read here in one pass: atoll gives the same.
+int64_t read_number(std::string_view field, bool& whole) {
+    const size_t sign = (!field.empty() && field[0] == '-') ? 1 : 0;
+    const size_t digits = field.size() - sign;
+    if (digits == 0 || digits > 13) return read_number(std::string(field), whole);
+    int64_t n = 0;
+    for (size_t i = sign; i < field.size(); ++i) {
+        const unsigned d = static_cast<unsigned char>(field[i]) - '0';
+        if (d > 9) return read_number(std::string(field), whole);
+        n = n * 10 + d;  // below 10^13: no overflow
+    }
+    if (sign) n = -n;
+    whole = n >= -kCountMax && n <= kCountMax;
+    return whole ? n : checked_number(n, -kCountMax, kCountMax, 0, "ReduzStage: saved number");
+}
+
 // "true" sets the flag; "false" leaves it; anything else leaves it and is not whole.
-void read_flag(const std::string& field, bool& flag, bool& whole) {
-    // As views: the lengths are compared first.
-    const std::string_view f(field);
+void read_flag(std::string_view f, bool& flag, bool& whole) {
     if (f == "true") {
         flag = true;
     } else if (f != "false") {
@@ -93,8 +109,8 @@ void ReduzStage::of_load_stage() {
         save_corrupt = !text.empty();
     } else {
         const int64_t count = static_cast<int64_t>(points.size());
-        // One line's fields at a time, in strings whose room serves the next line.
-        std::vector<std::string> fields;
+        // The first six fields of a line, as views into the text.
+        std::string_view f[6];
         size_t from = 0;
         while (from <= text.size()) {
             size_t end = text.find('\n', from);
@@ -107,13 +123,11 @@ void ReduzStage::of_load_stage() {
             for (size_t at = 0;; ++n_fields) {
                 size_t comma = line.find(',', at);
                 if (comma == std::string_view::npos) comma = line.size();
-                if (n_fields == fields.size()) fields.emplace_back();
-                fields[n_fields].assign(line.data() + at, comma - at);
+                if (n_fields < 6) f[n_fields] = line.substr(at, comma - at);
                 if (comma == line.size()) break;
                 at = comma + 1;
             }
             ++n_fields;
-            const std::vector<std::string>& f = fields;
             if (n_fields < 6) {
                 save_corrupt = true;
                 continue;
@@ -171,7 +185,7 @@ void ReduzStage::of_save_stage() {
         text += ',';
         text += flag_text(p.extra_flag);
     }
-    PF::save_string(of_save_name(), text);
+    PF::save_string(of_save_name(), std::move(text));
 }
 
 bool ReduzStage::of_open_level(int64_t index) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
@@ -21,8 +22,12 @@ const char* const kAwardKey = "today_have_award";
 
 std::string day_file(int64_t day) { return kDayFilePrefix + PF::tostring(static_cast<long long>(day)); }
 
-std::string gift_key(const ReduzTaskStarGiftOne& row) {
-    return "have_award_" + PF::tostring(static_cast<long long>(row.star_count_need));
+// The row's key, in a room kept for the next key (valid until then).
+const std::string& gift_key(const ReduzTaskStarGiftOne& row) {
+    thread_local std::string key;
+    key.assign("have_award_");
+    PF::append_number(key, static_cast<long long>(row.star_count_need));
+    return key;
 }
 
 bool has_record(const std::string& text, std::string_view key) { return PF::has_key(text, key); }
@@ -67,10 +72,13 @@ void ReduzTask::of_load() {
     const std::string gift = PF::read_string(kStarGiftFile);
     bool any_row = false;
     for (auto& row : star_gift_list) {
-        const std::string key = gift_key(row);
-        if (!has_record(gift, key)) continue;
+        const std::string& key = gift_key(row);
+        // A value between the markers is a record; an empty one is asked about.
+        std::string value = PF::key(gift, key);
+        if (value.empty() && !has_record(gift, key)) continue;
         any_row = true;
-        if (PF::key_format(gift, key) == "true") row.have_award = true;
+        PF::format_string(value);
+        if (value == "true") row.have_award = true;
     }
     if (!gift.empty() && !any_row) {
         plat::logWarning("ReduzTask: %s holds no star-gift row; kept aside, every row not given", kStarGiftFile);
@@ -164,7 +172,7 @@ void ReduzTask::of_write(int64_t day) {
         PF::append_key(gift, gift_key(row), row.have_award ? "true" : "false");
         gift += '\n';
     }
-    PF::save_string(kStarGiftFile, gift);
+    PF::save_string(kStarGiftFile, std::move(gift));
 
     const int64_t v[8] = {today_target_play, today_target_succ, today_target_use_magic, today_target_3star,
                           today_real_play,   today_real_succ,   today_real_use_magic,   today_real_3star};
@@ -176,7 +184,7 @@ void ReduzTask::of_write(int64_t day) {
     }
     PF::append_key(text, kAwardKey, today_have_award ? "true" : "false");
     text += '\n';
-    PF::save_string(day_file(day), text);
+    PF::save_string(day_file(day), std::move(text));
     written_ = {today_real_play, today_real_succ, today_real_use_magic, today_real_3star};
 }
 

@@ -863,6 +863,15 @@ std::vector<std::string> SaveDisk::list(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> SaveDisk::listEndingWith(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> names = list(folder);
+    const auto other = [&suffix](const std::string& name) {
+        return name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0;
+    };
+    names.erase(std::remove_if(names.begin(), names.end(), other), names.end());
+    return names;
+}
+
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
     return &instance;
@@ -981,8 +990,8 @@ void FileUtils::finishInterruptedSaves() {
 void FileUtils::removeStaleTempFiles() {
     flushSaves();
     SaveDisk& disk = SaveWriter::get().disk();
-    for (const std::string& name : disk.list(writable_path_)) {
-        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+    for (const std::string& name : disk.listEndingWith(writable_path_, ".tmp")) {
+        if (name.size() <= 4) continue;
         if (disk.remove(writable_path_ + name)) {
             log(LogLevel::Info, "FileUtils", "removed %s, left by a save that did not finish", name.c_str());
         }

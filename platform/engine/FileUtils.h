@@ -28,6 +28,8 @@ public:
     virtual bool remove(const std::string& path);
     // The names of the regular files in the folder.
     virtual std::vector<std::string> list(const std::string& folder);
+    // Those of them whose names end with the suffix (list() filtered).
+    virtual std::vector<std::string> listEndingWith(const std::string& folder, const std::string& suffix);
 };
 
 // Where saves are written: on the one writer thread, or on the thread that

@@ -70,24 +70,29 @@ inline void saves_without_sync() {
 // file, sync, rename), only the bytes stay in the process. A target puts an
 // input's files here and reads back what the game wrote; files() is also how
 // an input starts from a known state.
-// Paths in the order of std::string's <, compared eight bytes at a time: the
-// paths of one folder share a long beginning, and a memcmp at each step of a
-// lookup is slow under the fuzzer (it notes every unequal one).
+// Paths ordered by their length first, then eight bytes at a time from the
+// end: the paths of one folder share a long beginning, so most pairs differ
+// in length or in their last bytes, and a memcmp at each step of a lookup is
+// slow under the fuzzer (it notes every unequal one). Not the order of
+// std::string's <: a folder's files are found by a walk over all of them.
 struct PathLess {
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are turned around to compare as bytes");
-    // A plain load (a memcpy would be a checked call under the sanitizer).
-    using Word = uint64_t __attribute__((may_alias, aligned(1)));
+    // Eight bytes anywhere: a copy of a known size is a plain load.
+    static uint64_t word(const char* p) {
+        uint64_t w;
+        __builtin_memcpy(&w, p, sizeof w);
+        return w;
+    }
     bool operator()(const std::string& a, const std::string& b) const {
-        const size_t n = a.size() < b.size() ? a.size() : b.size();
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const uint64_t x = *reinterpret_cast<const Word*>(a.data() + i);
-            const uint64_t y = *reinterpret_cast<const Word*>(b.data() + i);
-            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+        if (a.size() != b.size()) return a.size() < b.size();
+        size_t i = a.size();
+        for (; i >= 8; i -= 8) {
+            const uint64_t x = word(a.data() + i - 8);
+            const uint64_t y = word(b.data() + i - 8);
+            if (x != y) return x < y;
         }
-        for (; i < n; ++i)
-            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-        return a.size() < b.size();
+        for (; i > 0; --i)
+            if (a[i - 1] != b[i - 1]) return static_cast<unsigned char>(a[i - 1]) < static_cast<unsigned char>(b[i - 1]);
+        return false;
     }
 };
 
@@ -175,9 +180,27 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<std::string> names;
         names.reserve(files_.size());
-        for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-            const std::string name = it->first.substr(prefix.size());
-            if (name.find('/') == std::string::npos) names.push_back(name);
+        for (const auto& file : files_) {
+            const std::string& path = file.first;
+            if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+                path.find('/', prefix.size()) == std::string::npos)
+                names.emplace_back(path, prefix.size());
+        }
+        return names;
+    }
+    // Only the names with the suffix are made: most starts find no temp file.
+    std::vector<std::string> listEndingWith(const std::string& folder, const std::string& suffix) override {
+        std::string prefix = folder;
+        if (prefix.empty() || prefix.back() != '/') prefix += '/';
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> names;
+        for (const auto& file : files_) {
+            const std::string& path = file.first;
+            if (path.size() < prefix.size() + suffix.size() ||
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+                path.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            if (path.find('/', prefix.size()) == std::string::npos) names.emplace_back(path, prefix.size());
         }
         return names;
     }

@@ -3,18 +3,24 @@
 // Whatever the files held, the start never fails, counts of goods are never
 // below 0, a file kept aside as ".corrupt" holds exactly what was there, and
 // a second start reads back what the first one wrote. The game's content
-// (the level list among it) is read once for the process; each start has
-// fresh models, as a new process has.
+// (the level list and the ladders' table among it) is read once for the
+// process; each start has fresh models, as a new process has: the ones it
+// reads made over from fresh copies, and every 64th input (the first among
+// them) also starts on a whole new manager, which must read and write the
+// same.
 // Layout: the saves below in order, separated by the byte 0xFE; a missing
 // piece leaves that file absent.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -24,6 +30,7 @@
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
 #include "manager/ReduzTask.h"
+#include "track/ReduzZarvoTrack.h"
 
 namespace {
 
@@ -56,13 +63,6 @@ fuzz::MemoryDisk* g_disk = nullptr;
 std::vector<std::string> g_paths, g_aside_paths;  // each save's full path, and its ".corrupt" copy's
 
 #define check FUZZ_CHECK
-
-// A fresh manager standing in for the process-wide one, freed with its
-// sub-managers.
-void free_manager(ReduzManager* m) {
-    m->of_delete_sub_managers();
-    delete m;
-}
 
 // What a start read, to compare with the next start.
 struct Seen {
@@ -123,13 +123,67 @@ ReduzStage* g_stage = nullptr;
 // The ladders each start gets: the start rebuilds every rung of them, over
 // the last start's rung objects.
 ReduzAchievement* g_achievement = nullptr;
+std::string g_ladder_table;  // the text of their table, read once
+
+// The sub-managers the start reads and changes: each start gets them made
+// over from fresh ones (a copy keeps the room of their lists and texts).
+struct Changed {
+    ReduzMagic magic;
+    ReduzTask task;
+    ReduzZarvoTrack tracker;
+};
+const Changed* g_fresh = nullptr;
+Changed* g_changed = nullptr;
+// A fresh manager made once: a tracked event only looks at its treasure,
+// little building and baby tasks (through const reads), so they stay fresh.
+ReduzManager* g_looked_at = nullptr;
+
+// A manager for one start. A whole one is what a new process makes (every
+// sub-manager fresh); otherwise the manager's own values are fresh and it
+// holds the sub-managers above, reset, and no other.
+ReduzManager* make_manager(bool whole) {
+    if (whole) {
+        auto* m = new ReduzManager();
+        m->stage = new ReduzStage(*g_levels);
+        return m;
+    }
+    auto* m = new ReduzManager(ReduzManager::WithoutSubManagers{});
+    *g_changed = *g_fresh;
+    m->magic = &g_changed->magic;
+    m->task = &g_changed->task;
+    m->tracker = &g_changed->tracker;
+    m->treasure = g_looked_at->treasure;
+    m->building_little = g_looked_at->building_little;
+    m->baby_task = g_looked_at->baby_task;
+    *g_stage = *g_levels;
+    m->stage = g_stage;
+    m->achievement = g_achievement;
+    return m;
+}
+
+void free_manager(ReduzManager* m, bool whole) {
+    if (whole) {
+        m->of_delete_sub_managers();
+    } else {
+        // Borrowed, not owned.
+        m->magic = nullptr;
+        m->task = nullptr;
+        m->tracker = nullptr;
+        m->treasure = nullptr;
+        m->building_little = nullptr;
+        m->baby_task = nullptr;
+        m->stage = nullptr;
+        m->achievement = nullptr;
+    }
+    delete m;
+}
 
 // The start's readers of these saves on the folder as it stands, in the
 // start's order, then every save written; what it read (or, writing, what
 // it holds after its saves) goes to result.
-void start_and_save(bool write, Seen& result) {
+void start_and_save(bool whole, bool write, Seen& result) {
     ReduzManager* saved = g;
-    auto* m = new ReduzManager();
+    ReduzManager* m = make_manager(whole);
     g = pub_game = m;
     plat::UserDefault::destroyInstance();
     plat::FileUtils::getInstance()->finishInterruptedSaves();
@@ -137,12 +191,10 @@ void start_and_save(bool write, Seen& result) {
     m->magic->of_load();
     m->task->of_load();
     m->model = "001";
-    *g_stage = *g_levels;
-    m->stage = g_stage;
     m->stage->of_load_stage();
-    delete m->achievement;
-    m->achievement = g_achievement;
-    m->achievement->of_reset_data(0);
+    // The ladders' table is content: a new process reads it, the others have it.
+    if (whole) m->achievement->of_reset_data(0);
+    else m->achievement->of_reset_data_from(g_ladder_table);
     seen(*m, result);
     for (int64_t n : result.goods) check(n >= 0);
     check(m->region_code == "none" || ReduzManager::is_region_code(m->region_code));
@@ -161,14 +213,33 @@ void start_and_save(bool write, Seen& result) {
         seen(*m, result);
     }
     plat::UserDefault::destroyInstance();
-    m->stage = nullptr;
-    m->achievement = nullptr;
-    free_manager(m);
+    free_manager(m, whole);
     g = pub_game = saved;
 }
 
 // What the two starts of an input saw; their lists keep their room.
-Seen g_written, g_again;
+Seen g_written, g_again, g_whole;
+
+// Inputs run so far. The first and every 64th also run their first start
+// on a whole new manager, which must read and write the same as the start
+// on reset sub-managers.
+uint64_t g_inputs = 0;
+constexpr uint64_t kWholeEvery = 64;
+std::vector<std::pair<std::string, std::string>> g_whole_files;
+
+bool same_files(const fuzz::MemoryDisk::Files& disk, const std::vector<std::pair<std::string, std::string>>& kept) {
+    return disk.size() == kept.size() &&
+           std::equal(disk.begin(), disk.end(), kept.begin(), [](const auto& a, const auto& b) {
+               return a.first == b.first && a.second == b.second;
+           });
+}
+
+// The folder holding only the input's files.
+void put_input(const std::string_view* given, const bool* present) {
+    g_disk->clear();
+    for (size_t i = 0; i < kSaveCount; ++i)
+        if (present[i]) g_disk->file(g_paths[i]).assign(given[i]);
+}
 
 }  // namespace
 
@@ -182,6 +253,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_levels = new ReduzStage(*g->stage);
     g_stage = new ReduzStage(*g_levels);
     g_achievement = new ReduzAchievement();
+    g_ladder_table = plat::FileUtils::getInstance()->getStringFromFile("level/level_config/achievement_config");
+    g_fresh = new Changed();
+    g_changed = new Changed();
+    g_looked_at = new ReduzManager();
     for (const char* name : kSaves) {
         g_paths.push_back(g_dir + name);
         g_aside_paths.push_back(g_paths.back() + ".corrupt");
@@ -194,7 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* files = plat::FileUtils::getInstance();
     // The last input ended with its saves written: the folder holds only this one's.
     fuzz::MemoryDisk::Files& disk = g_disk->files();
-    g_disk->clear();
 
     std::string_view given[kSaveCount];  // each piece of the input
     bool present[kSaveCount] = {};
@@ -206,14 +280,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t end = cut ? static_cast<size_t>(static_cast<const uint8_t*>(cut) - data) : size;
         given[index] = std::string_view(reinterpret_cast<const char*>(data) + from, end - from);
         present[index] = true;
-        g_disk->file(g_paths[index]).assign(given[index]);
         from = end + 1;
     }
 
+    const bool whole = g_inputs++ % kWholeEvery == 0;
+    if (whole) {
+        // Both starts in one second of the clock: a wallet's first write
+        // keeps the second it was made.
+        plat::Clock::set(plat::Clock::now());
+        put_input(given, present);
+        std::srand(1);
+        start_and_save(true, true, g_whole);
+        files->flushSaves();
+        g_whole_files.assign(disk.begin(), disk.end());
+    }
+
+    put_input(given, present);
     std::srand(1);
     Seen& written = g_written;
-    start_and_save(true, written);
+    start_and_save(false, true, written);
     files->flushSaves();
+    if (whole) {
+        plat::Clock::useSystem();
+        check(same(written, g_whole));
+        check(same_files(disk, g_whole_files));
+        g_whole_files.clear();  // its texts go with the input (a text kept would count as a leak of it)
+    }
     // A copy kept aside is the file as it was given, byte for byte.
     for (size_t i = 0; i < kSaveCount; ++i) {
         const auto aside = disk.find(g_aside_paths[i]);
@@ -227,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The next start reads what this one wrote.
     Seen& again = g_again;
-    start_and_save(false, again);
+    start_and_save(false, false, again);
     files->flushSaves();
     check(same(written, again));
     // The input's files go with it; their room serves the next input's.

@@ -296,6 +296,21 @@ protected:
     static std::string file() { return PF::read_string("pub_save_collection_infos"); }
 };
 
+// Empty pieces count as pieces: a line needs two commas, whatever they hold.
+TEST_F(CollectionTest, EmptyPiecesStillMakeALine) {
+    PF::save_string("pub_save_collection_infos", ",4,1\ne,1,\nf,,\n,\ng,2,1\r\n");
+    wallet().of_collection_load();
+    ASSERT_EQ(wallet().collections.size(), 4u);
+    const std::vector<std::string> names = {"", "e", "f", "g"};
+    const std::vector<int64_t> counts = {4, 1, 0, 2}, used = {1, 0, 0, 1};
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(wallet().collections[i].name, names[i]);
+        EXPECT_EQ(wallet().collections[i].count, counts[i]);
+        EXPECT_EQ(wallet().collections[i].used, used[i]);
+    }
+}
+
 TEST_F(CollectionTest, LoadSkipsShortLinesAndIgnoresExtraParts) {
     PF::save_string("pub_save_collection_infos", "a,5,2,x\nb,5\nc,x,3\n");
     wallet().of_collection_load();

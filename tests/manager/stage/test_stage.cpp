@@ -263,6 +263,33 @@ TEST_F(StageTest, StarsOutsideOneToThreeAreKeptAsRead) {
     EXPECT_NE(dir.read("pub_data_stage_001").find("2,true,9,500,0,false"), std::string::npos);
 }
 
+// A number field reads like atoll; the line reads whole only for a '-' and
+// digits within any count, however many digits that takes.
+TEST_F(StageTest, NumberFieldsAroundTheLargestCount) {
+    struct Case {
+        const char* stars;
+        int64_t read;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"1000000000000", 1000000000000, true},   {"-1000000000000", -1000000000000, true},
+        {"0001000000000000", 1000000000000, true}, {"1000000000001", 0, false},
+        {"99999999999999", 0, false},              {"-0", 0, true},
+        {"007", 7, true},                          {"-", 0, false},
+        {"+5", 5, false},                          {" 5", 5, false},
+        {"5 ", 5, false},                          {"9223372036854775808", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars);
+        const std::string save = std::string("1,true,") + c.stars + ",900,0,false";
+        ReduzStage s = loaded(2, save);
+        EXPECT_EQ(s.points[0].stars, c.read);
+        s.of_save_stage();
+        EXPECT_EQ(dir.exists("pub_data_stage_001.corrupt"), !c.whole);
+        dir.remove("pub_data_stage_001.corrupt");
+    }
+}
+
 TEST_F(StageTest, TruncatedSaveKeepsWhatParsed) {
     ReduzStage s = loaded(4, "1,true,3,900,0,false\n2,true,2,500,0,fal");
     EXPECT_EQ(s.points[0].stars, 3);
