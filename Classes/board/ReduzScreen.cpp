@@ -259,36 +259,27 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
         DL = sym(-1, -1), DR = sym(-1, 1), UL = sym(1, -1), UR = sym(1, 1);
     }
 
-    // The colours 0 .. color_count - 1 that would not complete a line or a
-    // box, in ascending order; at most 4 are ruled out.
-    int32_t ruled_out[8] = {};
-    int n_out = 0;
-    auto rule_out = [&](int v) {
-        if (v < 0 || v >= color_count) return;
-        for (int i = 0; i < n_out; ++i)
-            if (ruled_out[i] == v) return;
-        ruled_out[n_out++] = v;
+    // A bit for each colour 0 .. color_count - 1 (at most 32, the board holds
+    // 3 .. 6) that would complete a line or a box; a neighbour off the board,
+    // empty or of no such colour has no bit, so it matches nothing.
+    const uint32_t colours = static_cast<uint32_t>(std::clamp<int32_t>(color_count, 0, 32));
+    auto bit = [colours](int32_t s) -> uint32_t {
+        return static_cast<uint32_t>(s) < colours ? 1u << s : 0u;
     };
-    if (L1 >= 0 && (L1 == L2 || L1 == R1)) rule_out(L1);
-    if (U1 >= 0 && (U1 == U2 || U1 == D1)) rule_out(U1);
-    if (R1 >= 0 && R1 == R2) rule_out(R1);
-    if (D1 >= 0 && D1 == D2) rule_out(D1);
-    if (L1 >= 0 && L1 == DL && L1 == D1) rule_out(L1);
-    if (R1 >= 0 && R1 == DR && R1 == D1) rule_out(R1);
-    if (L1 >= 0 && L1 == UL && L1 == U1) rule_out(L1);
-    if (R1 >= 0 && R1 == UR && R1 == U1) rule_out(R1);
+    const uint32_t l1 = bit(L1), l2 = bit(L2), r1 = bit(R1), r2 = bit(R2);
+    const uint32_t u1 = bit(U1), u2 = bit(U2), d1 = bit(D1), d2 = bit(D2);
+    const uint32_t ruled_out = (l1 & (l2 | r1)) | (u1 & (u2 | d1)) | (r1 & r2) | (d1 & d2) |
+                               (l1 & bit(DL) & d1) | (r1 & bit(DR) & d1) | (l1 & bit(UL) & u1) |
+                               (r1 & bit(UR) & u1);
 
     const int32_t r0 = color_count >= 1 ? rand() % color_count : 0;
-    const int32_t left = (color_count > 0 ? color_count : 0) - n_out;
+    const int32_t left = static_cast<int32_t>(colours) - __builtin_popcount(ruled_out);
     if (left <= 0) return r0;
-    // The k-th colour still allowed.
+    // The k-th colour still allowed, in ascending order.
     int32_t k = static_cast<int32_t>(static_cast<size_t>(rand()) % static_cast<size_t>(left));
-    for (int32_t colour = 0;; ++colour) {
-        bool out = false;
-        for (int i = 0; i < n_out; ++i) out = out || ruled_out[i] == colour;
-        if (out) continue;
-        if (k-- == 0) return colour;
-    }
+    uint32_t allowed = (colours == 32 ? ~0u : (1u << colours) - 1) & ~ruled_out;
+    for (; k > 0; --k) allowed &= allowed - 1;
+    return __builtin_ctz(allowed);
 }
 
 int32_t ReduzScreen::of_get_same_color_random_new() const {
