@@ -99,11 +99,12 @@ bool is_fish_kind(int32_t doing) { return doing >= tool_doing_type::fish && doin
 // Construction
 
 ReduzScreen::ReduzScreen(const std::string& level_text) {
-    row_count = to_int(PF::key(level_text, "row_count"));
-    column_count = to_int(PF::key(level_text, "column_count"));
-    color_count = to_int(PF::key(level_text, "color_count"));
-    charge_screen_tool_need = to_int(PF::key(level_text, "charge_screen_tool_need"));
-    jelly_bear_png_type = PF::key_format(level_text, "jelly_bear_png_type");
+    const PF::KeyReader keys(level_text);
+    row_count = to_int(keys.key("row_count"));
+    column_count = to_int(keys.key("column_count"));
+    color_count = to_int(keys.key("color_count"));
+    charge_screen_tool_need = to_int(keys.key("charge_screen_tool_need"));
+    jelly_bear_png_type = keys.key_format("jelly_bear_png_type");
     if (jelly_bear_png_type != "panda" && jelly_bear_png_type != "rabbit" &&
         jelly_bear_png_type != "gingerbread") {
         const int64_t n = g ? g->level_number : 0;
@@ -153,10 +154,10 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     same_same_needing = new ToolNeeding(0);
     // The spawn queues get their grids from the load, when the level fills them.
 
-    if (!refused) of_load(PF::key(level_text, "screen"));
+    if (!refused) of_load(keys.key("screen"));
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) ReduzCell::of_copy_all(cells[r][c], cells_before_clearing[r][c]);
-    if (!refused) of_load_help(PF::key(level_text, "help"));
+    if (!refused) of_load_help(keys.key("help"));
     clear = new ReduzScreenClear(row_count, column_count, this);
 
     for (size_t r = 0; r < rows; ++r) {
