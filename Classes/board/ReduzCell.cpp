@@ -44,6 +44,14 @@ const char* const kObstacleCodes = "0ABCDEHIJKOPQRSTUVXY";
 
 }  // namespace
 
+namespace {
+
+constexpr ReduzCellValues kFreshValues{};
+
+}  // namespace
+
+ReduzCell::ReduzCell() : ReduzCellValues(kFreshValues) {}
+
 // ---------------------------------------------------------------------------
 // Copies
 

@@ -7,13 +7,9 @@
 #include "board/CellPoint.h"
 #include "board/ReduzCellClear.h"
 
-// One board position: whether it exists, its piece, the layers around the
-// piece, walls, its role for falling pieces, its parts of multi-cell pieces
-// and the flags a clearing pass sets. A cell is present when `map` is 1.
-class ReduzCell {
-public:
-    ReduzCell() = default;
-
+// The plain values of a board position (see ReduzCell), apart so that a
+// fresh cell takes them in one copy.
+struct ReduzCellValues {
     int32_t map = 1;
     int32_t jelly = 0;
     int32_t footcloth = 0;
@@ -34,8 +30,6 @@ public:
     bool bar_left = false;
     bool bar_right = false;
     bool bar_bottom = false;
-    std::vector<CellPoint> from_points;
-    std::vector<CellPoint> to_points;
     bool exit = false;
     bool road = false;
     bool from_in = false;
@@ -66,7 +60,6 @@ public:
     int32_t top_covering_type = 0;
     int32_t havechocolate = 0;
     int32_t havetool = 0;
-    std::string haveobstacle = "0";
     int32_t collect_type = 0;
     int32_t covered = 0;
     int32_t cover_kind = 0;
@@ -91,6 +84,18 @@ public:
     bool held = false;
     bool from_combination = false;
     double hold_until = 0;  // not cleared before this frame_time
+};
+
+// One board position: whether it exists, its piece, the layers around the
+// piece, walls, its role for falling pieces, its parts of multi-cell pieces
+// and the flags a clearing pass sets. A cell is present when `map` is 1.
+class ReduzCell : public ReduzCellValues {
+public:
+    ReduzCell();
+
+    std::vector<CellPoint> from_points;
+    std::vector<CellPoint> to_points;
+    std::string haveobstacle = "0";
 
     // Copies.
     static void of_copy_dynamic(const ReduzCell* from, ReduzCell* to);
