@@ -93,6 +93,34 @@ bool holds_text(const std::string& text, const char* part) {
 
 bool is_fish_kind(int32_t doing) { return doing >= tool_doing_type::fish && doing <= tool_doing_type::fish_carry_line; }
 
+// The colour a cell draws from the symbols around it (-1 off the board): one
+// of 0 .. color_count - 1 that completes no line of three and no 2x2 box, in
+// ascending order by a second draw; the first draw when every colour would.
+int32_t pick_colour(int32_t color_count, int32_t L1, int32_t L2, int32_t R1, int32_t R2, int32_t U1,
+                    int32_t U2, int32_t D1, int32_t D2, int32_t DL, int32_t DR, int32_t UL, int32_t UR) {
+    // A bit for each colour 0 .. color_count - 1 (at most 32, the board holds
+    // 3 .. 6) that would complete a line or a box; a neighbour off the board,
+    // empty or of no such colour has no bit, so it matches nothing.
+    const uint32_t colours = static_cast<uint32_t>(std::clamp<int32_t>(color_count, 0, 32));
+    auto bit = [colours](int32_t s) -> uint32_t {
+        return static_cast<uint32_t>(s) < colours ? 1u << s : 0u;
+    };
+    const uint32_t l1 = bit(L1), l2 = bit(L2), r1 = bit(R1), r2 = bit(R2);
+    const uint32_t u1 = bit(U1), u2 = bit(U2), d1 = bit(D1), d2 = bit(D2);
+    const uint32_t ruled_out = (l1 & (l2 | r1)) | (u1 & (u2 | d1)) | (r1 & r2) | (d1 & d2) |
+                               (l1 & bit(DL) & d1) | (r1 & bit(DR) & d1) | (l1 & bit(UL) & u1) |
+                               (r1 & bit(UR) & u1);
+
+    const int32_t r0 = color_count >= 1 ? rand() % color_count : 0;
+    const int32_t left = static_cast<int32_t>(colours) - __builtin_popcount(ruled_out);
+    if (left <= 0) return r0;
+    // The k-th colour still allowed, in ascending order.
+    int32_t k = static_cast<int32_t>(static_cast<size_t>(rand()) % static_cast<size_t>(left));
+    uint32_t allowed = (colours == 32 ? ~0u : (1u << colours) - 1) & ~ruled_out;
+    for (; k > 0; --k) allowed &= allowed - 1;
+    return __builtin_ctz(allowed);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -260,27 +288,39 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
         DL = sym(-1, -1), DR = sym(-1, 1), UL = sym(1, -1), UR = sym(1, 1);
     }
 
-    // A bit for each colour 0 .. color_count - 1 (at most 32, the board holds
-    // 3 .. 6) that would complete a line or a box; a neighbour off the board,
-    // empty or of no such colour has no bit, so it matches nothing.
-    const uint32_t colours = static_cast<uint32_t>(std::clamp<int32_t>(color_count, 0, 32));
-    auto bit = [colours](int32_t s) -> uint32_t {
-        return static_cast<uint32_t>(s) < colours ? 1u << s : 0u;
-    };
-    const uint32_t l1 = bit(L1), l2 = bit(L2), r1 = bit(R1), r2 = bit(R2);
-    const uint32_t u1 = bit(U1), u2 = bit(U2), d1 = bit(D1), d2 = bit(D2);
-    const uint32_t ruled_out = (l1 & (l2 | r1)) | (u1 & (u2 | d1)) | (r1 & r2) | (d1 & d2) |
-                               (l1 & bit(DL) & d1) | (r1 & bit(DR) & d1) | (l1 & bit(UL) & u1) |
-                               (r1 & bit(UR) & u1);
+    return pick_colour(color_count, L1, L2, R1, R2, U1, U2, D1, D2, DL, DR, UL, UR);
+}
 
-    const int32_t r0 = color_count >= 1 ? rand() % color_count : 0;
-    const int32_t left = static_cast<int32_t>(colours) - __builtin_popcount(ruled_out);
-    if (left <= 0) return r0;
-    // The k-th colour still allowed, in ascending order.
-    int32_t k = static_cast<int32_t>(static_cast<size_t>(rand()) % static_cast<size_t>(left));
-    uint32_t allowed = (colours == 32 ? ~0u : (1u << colours) - 1) & ~ruled_out;
-    for (; k > 0; --k) allowed &= allowed - 1;
-    return __builtin_ctz(allowed);
+void ReduzScreen::of_fill_rand_symbols(const uint8_t* draw) {
+    const int32_t rows = row_count, cols = column_count;
+    if (rows < 1 || cols < 1) return;
+    if (rows > max_side || cols > max_side) {
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                if (!draw || draw[r * cols + c]) cells[r][c]->symbol = of_get_rand_symbol(r, c);
+        return;
+    }
+    // The symbols with two lines of -1 (off the board) on every side, kept
+    // up to date as cells draw: every neighbour is one plain read.
+    constexpr int32_t kPad = 2, kWidth = max_side + 2 * kPad;
+    int32_t grid[kWidth * kWidth];
+    memset(grid, 0xff, sizeof grid);
+    for (int32_t r = 0; r < rows; ++r) {
+        const ReduzCell* const* line = cells[r].data();
+        int32_t* out = grid + (r + kPad) * kWidth + kPad;
+        for (int32_t c = 0; c < cols; ++c) out[c] = line[c]->symbol;
+    }
+    constexpr int32_t W = kWidth;
+    for (int32_t r = 0; r < rows; ++r) {
+        ReduzCell* const* line = cells[r].data();
+        int32_t* p = grid + (r + kPad) * kWidth + kPad;
+        for (int32_t c = 0; c < cols; ++c, ++p) {
+            if (draw && !draw[r * cols + c]) continue;
+            *p = pick_colour(color_count, p[-1], p[-2], p[1], p[2], p[W], p[2 * W], p[-W], p[-2 * W],
+                             p[-W - 1], p[-W + 1], p[W - 1], p[W + 1]);
+            line[c]->symbol = *p;
+        }
+    }
 }
 
 int32_t ReduzScreen::of_get_same_color_random_new() const {

@@ -477,8 +477,7 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
 void ReduzScreenLoader::load_d_symbol(const std::string& text) {
     if (text.empty()) {
         // Without a layer every cell is "*": each draws a colour, in grid order.
-        for (int32_t r = 0; r < row_count; ++r)
-            for (int32_t c = 0; c < column_count; ++c) cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+        screen->of_fill_rand_symbols();
     } else {
         const auto grid = read_text_grid(text, ',', row_count, column_count, "*");
         for (int32_t r = 0; r < row_count; ++r)
@@ -487,9 +486,10 @@ void ReduzScreenLoader::load_d_symbol(const std::string& text) {
                 if (t == "*") continue;
                 apply_symbol_code(r, c, has_alias(t) ? symbol_alias(t) : num(t));
             }
+        std::vector<uint8_t> draw(static_cast<size_t>(row_count) * static_cast<size_t>(column_count));
         for (int32_t r = 0; r < row_count; ++r)
-            for (int32_t c = 0; c < column_count; ++c)
-                if (grid[r][c] == "*") cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+            for (int32_t c = 0; c < column_count; ++c) draw[static_cast<size_t>(r * column_count + c)] = grid[r][c] == "*";
+        screen->of_fill_rand_symbols(draw.data());
     }
     for (int32_t r = 0; r + 1 < row_count; ++r)
         for (int32_t c = 0; c + 1 < column_count; ++c) {
