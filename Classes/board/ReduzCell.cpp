@@ -44,14 +44,6 @@ const char* const kObstacleCodes = "0ABCDEHIJKOPQRSTUVXY";
 
 }  // namespace
 
-namespace {
-
-constexpr ReduzCellValues kFreshValues{};
-
-}  // namespace
-
-ReduzCell::ReduzCell() : ReduzCellValues(kFreshValues) {}
-
 // ---------------------------------------------------------------------------
 // Copies
 

@@ -8,7 +8,7 @@
 #include "board/ReduzCellClear.h"
 
 // The plain values of a board position (see ReduzCell), apart so that a
-// fresh cell takes them in one copy.
+// copy takes them as one block.
 struct ReduzCellValues {
     int32_t map = 1;
     int32_t jelly = 0;
@@ -91,7 +91,7 @@ struct ReduzCellValues {
 // and the flags a clearing pass sets. A cell is present when `map` is 1.
 class ReduzCell : public ReduzCellValues {
 public:
-    ReduzCell();
+    ReduzCell() = default;
 
     std::vector<CellPoint> from_points;
     std::vector<CellPoint> to_points;
