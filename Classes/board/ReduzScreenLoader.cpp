@@ -73,7 +73,7 @@ int32_t symbol_alias(const std::string& token) {
 bool has_alias(const std::string& token) {
     if (token.size() != 1) return false;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(token[0])));
-    return std::string("abcdefghijkopqnwxyzmsr").find(c) != std::string::npos;
+    return std::string_view("abcdefghijkopqnwxyzmsr").find(c) != std::string_view::npos;
 }
 
 // Size of a jelly bear named by a token: false for a token that names none.
