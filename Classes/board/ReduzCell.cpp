@@ -104,36 +104,29 @@ void ReduzCell::of_copy_dynamic(const ReduzCell* from, ReduzCell* to) {
 }
 
 void ReduzCell::of_copy_all(const ReduzCell* from, ReduzCell* to) {
-    if (!from || !to) return;
-    const ReduzCell& f = *from;
+    if (!from || !to || from == to) return;
+    // Every plain value but the cover's and `held`, which stay the
+    // destination's; the piece's code as copy_dynamic copies it; the links
+    // stay.
     ReduzCell& t = *to;
-    copy_dynamic(f, t);
-    t.map = f.map;
-    t.jelly = f.jelly;
-    t.footcloth = f.footcloth;
-    t.jelly_bear = f.jelly_bear;
-    t.jelly_bear_rows = f.jelly_bear_rows;
-    t.jelly_bear_cols = f.jelly_bear_cols;
-    t.jelly_bear_anchor = f.jelly_bear_anchor;
-    t.is_new = f.is_new;
-    t.new_type = f.new_type;
-    t.new_type2 = f.new_type2;
-    t.new_ratio = f.new_ratio;
-    t.new_ratio2 = f.new_ratio2;
-    t.new_step_count = f.new_step_count;
-    t.new_by_step = f.new_by_step;
-    t.new_idle_moves = f.new_idle_moves;
-    t.new_step_index = f.new_step_index;
-    t.bar_top = f.bar_top;
-    t.bar_left = f.bar_left;
-    t.bar_right = f.bar_right;
-    t.bar_bottom = f.bar_bottom;
-    t.exit = f.exit;
-    t.road = f.road;
-    t.from_in = f.from_in;
-    t.from_out = f.from_out;
-    t.top_covering = f.top_covering;
-    t.top_covering_type = f.top_covering_type;
+    const int32_t covered = t.covered, cover_kind = t.cover_kind, cover_count = t.cover_count,
+                  cover_rows = t.cover_rows, cover_cols = t.cover_cols, cover_row = t.cover_row,
+                  cover_col = t.cover_col, cover_main = t.cover_main;
+    const bool held = t.held;
+    static_cast<ReduzCellValues&>(t) = *from;
+    t.covered = covered;
+    t.cover_kind = cover_kind;
+    t.cover_count = cover_count;
+    t.cover_rows = cover_rows;
+    t.cover_cols = cover_cols;
+    t.cover_row = cover_row;
+    t.cover_col = cover_col;
+    t.cover_main = cover_main;
+    t.held = held;
+    if (from->haveobstacle.size() == 1 && t.haveobstacle.size() == 1)
+        t.haveobstacle[0] = from->haveobstacle[0];
+    else
+        t.haveobstacle = from->haveobstacle;
 }
 
 ReduzCell* ReduzCell::of_clone() const {

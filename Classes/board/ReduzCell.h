@@ -7,57 +7,60 @@
 #include "board/CellPoint.h"
 #include "board/ReduzCellClear.h"
 
-// One board position: whether it exists, its piece, the layers around the
-// piece, walls, its role for falling pieces, its parts of multi-cell pieces
-// and the flags a clearing pass sets. A cell is present when `map` is 1.
-class ReduzCell {
-public:
-    ReduzCell() = default;
-
-    int32_t map = 1;
+// The plain values of a board position (see ReduzCell), apart so that a
+// copy takes them as one block.
+struct ReduzCellValues {
+    // Zero when fresh (the kinds stone and move_stone and the tool none are 0).
+    double hold_until = 0;  // not cleared before this frame_time (see held)
     int32_t jelly = 0;
     int32_t footcloth = 0;
     int32_t jelly_bear = 0;
     int32_t jelly_bear_rows = 0;
     int32_t jelly_bear_cols = 0;
-    CellPoint jelly_bear_anchor;
-    bool is_new = false;  // generator
     int32_t new_type = 0;
-    int32_t new_type2 = -1;
-    int32_t new_ratio = 1;
-    int32_t new_ratio2 = -1;
     int32_t new_step_count = 0;
-    bool new_by_step = false;
     int32_t new_idle_moves = 0;
     int32_t new_step_index = 0;
-    bool bar_top = false;
-    bool bar_left = false;
-    bool bar_right = false;
-    bool bar_bottom = false;
-    std::vector<CellPoint> from_points;
-    std::vector<CellPoint> to_points;
-    bool exit = false;
-    bool road = false;
-    bool from_in = false;
-    bool from_out = false;
-    int32_t symbol = reduz_symbol::empty;  // ReduzSymbol
     int32_t obstacle_kind = obstacle_kind::stone;
     int32_t lotus_touched = 0;
     int32_t obstacle_layers = 0;
-    bool obstacle_ready = false;
-    int32_t obstacle_color = -1;
     int32_t charge_tool = 0;
     int32_t movable_count = 0;
     int32_t movable_kind = movable_kind::move_stone;
-    int32_t bottle_color = -1;
     int32_t chocolate = 0;
     int32_t tool = cell_tool::none;  // CellTool
     int32_t tool_state = 0;
     int32_t wheel_type = 0;
-    int32_t wheel_count = -1;
     int32_t timer = 0;
-    bool timer_paused = true;
+    bool is_new = false;  // generator
+    bool new_by_step = false;
+    bool bar_top = false;
+    bool bar_left = false;
+    bool bar_right = false;
+    bool bar_bottom = false;
+    bool exit = false;
+    bool road = false;
+    bool from_in = false;
+    bool from_out = false;
+    bool obstacle_ready = false;
+    // The values a fresh cell has that are not zero, kept together: a fresh
+    // cell is two runs of zeros around them.
+    int32_t map = 1;
+    CellPoint jelly_bear_anchor;
+    int32_t new_type2 = -1;
+    int32_t new_ratio = 1;
+    int32_t new_ratio2 = -1;
+    int32_t symbol = reduz_symbol::empty;  // ReduzSymbol
+    int32_t obstacle_color = -1;
+    int32_t bottle_color = -1;
+    int32_t wheel_count = -1;
     int32_t color2 = -1;
+    int32_t cover_row = -1;
+    int32_t cover_col = -1;
+    CellPoint bigstone_anchor;
+    bool timer_paused = true;
+    bool clearable = true;
+    // Zero when fresh.
     int32_t lock = 0;
     int32_t oil = 0;
     int32_t wind = 0;
@@ -66,31 +69,37 @@ public:
     int32_t top_covering_type = 0;
     int32_t havechocolate = 0;
     int32_t havetool = 0;
-    std::string haveobstacle = "0";
     int32_t collect_type = 0;
     int32_t covered = 0;
     int32_t cover_kind = 0;
     int32_t cover_count = 0;
     int32_t cover_rows = 0;
     int32_t cover_cols = 0;
-    int32_t cover_row = -1;
-    int32_t cover_col = -1;
     int32_t cover_main = 0;
     int32_t bigstone_type = 0;
     int32_t bigstone_hits = 0;
     int32_t bigstone_rows = 0;
     int32_t bigstone_cols = 0;
-    CellPoint bigstone_anchor;
     int32_t bigstone_main = 0;
     int32_t festival_collect_type = 0;
     int32_t task_collect_type = 0;
-    bool clearable = true;
     bool hit_again = false;
     bool fire = false;
     bool in_combination = false;
     bool held = false;
     bool from_combination = false;
-    double hold_until = 0;  // not cleared before this frame_time
+};
+
+// One board position: whether it exists, its piece, the layers around the
+// piece, walls, its role for falling pieces, its parts of multi-cell pieces
+// and the flags a clearing pass sets. A cell is present when `map` is 1.
+class ReduzCell : public ReduzCellValues {
+public:
+    ReduzCell() = default;
+
+    std::vector<CellPoint> from_points;
+    std::vector<CellPoint> to_points;
+    std::string haveobstacle = "0";
 
     // Copies.
     static void of_copy_dynamic(const ReduzCell* from, ReduzCell* to);

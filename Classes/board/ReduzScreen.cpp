@@ -93,17 +93,46 @@ bool holds_text(const std::string& text, const char* part) {
 
 bool is_fish_kind(int32_t doing) { return doing >= tool_doing_type::fish && doing <= tool_doing_type::fish_carry_line; }
 
+// The colour a cell draws from the symbols around it (-1 off the board): one
+// of 0 .. color_count - 1 that completes no line of three and no 2x2 box, in
+// ascending order by a second draw; the first draw when every colour would.
+int32_t pick_colour(int32_t color_count, int32_t L1, int32_t L2, int32_t R1, int32_t R2, int32_t U1,
+                    int32_t U2, int32_t D1, int32_t D2, int32_t DL, int32_t DR, int32_t UL, int32_t UR) {
+    // A bit for each colour 0 .. color_count - 1 (at most 32, the board holds
+    // 3 .. 6) that would complete a line or a box; a neighbour off the board,
+    // empty or of no such colour has no bit, so it matches nothing.
+    const uint32_t colours = static_cast<uint32_t>(std::clamp<int32_t>(color_count, 0, 32));
+    auto bit = [colours](int32_t s) -> uint32_t {
+        return static_cast<uint32_t>(s) < colours ? 1u << s : 0u;
+    };
+    const uint32_t l1 = bit(L1), l2 = bit(L2), r1 = bit(R1), r2 = bit(R2);
+    const uint32_t u1 = bit(U1), u2 = bit(U2), d1 = bit(D1), d2 = bit(D2);
+    const uint32_t ruled_out = (l1 & (l2 | r1)) | (u1 & (u2 | d1)) | (r1 & r2) | (d1 & d2) |
+                               (l1 & bit(DL) & d1) | (r1 & bit(DR) & d1) | (l1 & bit(UL) & u1) |
+                               (r1 & bit(UR) & u1);
+
+    const int32_t r0 = color_count >= 1 ? rand() % color_count : 0;
+    const int32_t left = static_cast<int32_t>(colours) - __builtin_popcount(ruled_out);
+    if (left <= 0) return r0;
+    // The k-th colour still allowed, in ascending order.
+    int32_t k = static_cast<int32_t>(static_cast<size_t>(rand()) % static_cast<size_t>(left));
+    uint32_t allowed = (colours == 32 ? ~0u : (1u << colours) - 1) & ~ruled_out;
+    for (; k > 0; --k) allowed &= allowed - 1;
+    return __builtin_ctz(allowed);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
 
 ReduzScreen::ReduzScreen(const std::string& level_text) {
-    row_count = to_int(PF::key(level_text, "row_count"));
-    column_count = to_int(PF::key(level_text, "column_count"));
-    color_count = to_int(PF::key(level_text, "color_count"));
-    charge_screen_tool_need = to_int(PF::key(level_text, "charge_screen_tool_need"));
-    jelly_bear_png_type = PF::key_format(level_text, "jelly_bear_png_type");
+    const PF::KeyReader keys(level_text);
+    row_count = to_int(keys.key("row_count"));
+    column_count = to_int(keys.key("column_count"));
+    color_count = to_int(keys.key("color_count"));
+    charge_screen_tool_need = to_int(keys.key("charge_screen_tool_need"));
+    jelly_bear_png_type = keys.key_format("jelly_bear_png_type");
     if (jelly_bear_png_type != "panda" && jelly_bear_png_type != "rabbit" &&
         jelly_bear_png_type != "gingerbread") {
         const int64_t n = g ? g->level_number : 0;
@@ -153,10 +182,10 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
     same_same_needing = new ToolNeeding(0);
     // The spawn queues get their grids from the load, when the level fills them.
 
-    if (!refused) of_load(PF::key(level_text, "screen"));
+    if (!refused) of_load(keys.key("screen"));
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) ReduzCell::of_copy_all(cells[r][c], cells_before_clearing[r][c]);
-    if (!refused) of_load_help(PF::key(level_text, "help"));
+    if (!refused) of_load_help(keys.key("help"));
     clear = new ReduzScreenClear(row_count, column_count, this);
 
     for (size_t r = 0; r < rows; ++r) {
@@ -259,35 +288,38 @@ int32_t ReduzScreen::of_get_rand_symbol(int32_t row, int32_t col) const {
         DL = sym(-1, -1), DR = sym(-1, 1), UL = sym(1, -1), UR = sym(1, 1);
     }
 
-    // The colours 0 .. color_count - 1 that would not complete a line or a
-    // box, in ascending order; at most 4 are ruled out.
-    int32_t ruled_out[8] = {};
-    int n_out = 0;
-    auto rule_out = [&](int v) {
-        if (v < 0 || v >= color_count) return;
-        for (int i = 0; i < n_out; ++i)
-            if (ruled_out[i] == v) return;
-        ruled_out[n_out++] = v;
-    };
-    if (L1 >= 0 && (L1 == L2 || L1 == R1)) rule_out(L1);
-    if (U1 >= 0 && (U1 == U2 || U1 == D1)) rule_out(U1);
-    if (R1 >= 0 && R1 == R2) rule_out(R1);
-    if (D1 >= 0 && D1 == D2) rule_out(D1);
-    if (L1 >= 0 && L1 == DL && L1 == D1) rule_out(L1);
-    if (R1 >= 0 && R1 == DR && R1 == D1) rule_out(R1);
-    if (L1 >= 0 && L1 == UL && L1 == U1) rule_out(L1);
-    if (R1 >= 0 && R1 == UR && R1 == U1) rule_out(R1);
+    return pick_colour(color_count, L1, L2, R1, R2, U1, U2, D1, D2, DL, DR, UL, UR);
+}
 
-    const int32_t r0 = color_count >= 1 ? rand() % color_count : 0;
-    const int32_t left = (color_count > 0 ? color_count : 0) - n_out;
-    if (left <= 0) return r0;
-    // The k-th colour still allowed.
-    int32_t k = static_cast<int32_t>(static_cast<size_t>(rand()) % static_cast<size_t>(left));
-    for (int32_t colour = 0;; ++colour) {
-        bool out = false;
-        for (int i = 0; i < n_out; ++i) out = out || ruled_out[i] == colour;
-        if (out) continue;
-        if (k-- == 0) return colour;
+void ReduzScreen::of_fill_rand_symbols(const uint8_t* draw) {
+    const int32_t rows = row_count, cols = column_count;
+    if (rows < 1 || cols < 1) return;
+    if (rows > max_side || cols > max_side) {
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                if (!draw || draw[r * cols + c]) cells[r][c]->symbol = of_get_rand_symbol(r, c);
+        return;
+    }
+    // The symbols with two lines of -1 (off the board) on every side, kept
+    // up to date as cells draw: every neighbour is one plain read.
+    constexpr int32_t kPad = 2, kWidth = max_side + 2 * kPad;
+    int32_t grid[kWidth * kWidth];
+    memset(grid, 0xff, sizeof grid);
+    for (int32_t r = 0; r < rows; ++r) {
+        const ReduzCell* const* line = cells[r].data();
+        int32_t* out = grid + (r + kPad) * kWidth + kPad;
+        for (int32_t c = 0; c < cols; ++c) out[c] = line[c]->symbol;
+    }
+    constexpr int32_t W = kWidth;
+    for (int32_t r = 0; r < rows; ++r) {
+        ReduzCell* const* line = cells[r].data();
+        int32_t* p = grid + (r + kPad) * kWidth + kPad;
+        for (int32_t c = 0; c < cols; ++c, ++p) {
+            if (draw && !draw[r * cols + c]) continue;
+            *p = pick_colour(color_count, p[-1], p[-2], p[1], p[2], p[W], p[2 * W], p[-W], p[-2 * W],
+                             p[-W - 1], p[-W + 1], p[W - 1], p[W + 1]);
+            line[c]->symbol = *p;
+        }
     }
 }
 

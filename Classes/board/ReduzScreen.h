@@ -91,6 +91,10 @@ public:
 
     // Piece generation.
     int32_t of_get_rand_symbol(int32_t row, int32_t col) const;
+    // Every cell, or each whose flag in draw (row_count x column_count, row
+    // by row) is set, takes of_get_rand_symbol in grid order: each draw sees
+    // the colours drawn before it.
+    void of_fill_rand_symbols(const uint8_t* draw = nullptr);
     int32_t of_get_same_color_random_new() const;
     int32_t of_get_same_color_random(int32_t row, int32_t col) const;
     IntMatrix of_get_color_matrix() const;

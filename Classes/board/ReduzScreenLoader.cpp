@@ -73,7 +73,7 @@ int32_t symbol_alias(const std::string& token) {
 bool has_alias(const std::string& token) {
     if (token.size() != 1) return false;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(token[0])));
-    return std::string("abcdefghijkopqnwxyzmsr").find(c) != std::string::npos;
+    return std::string_view("abcdefghijkopqnwxyzmsr").find(c) != std::string_view::npos;
 }
 
 // Size of a jelly bear named by a token: false for a token that names none.
@@ -156,47 +156,48 @@ ReduzScreenLoader::Grid<std::string> ReduzScreenLoader::read_text_grid(const std
 
 void ReduzScreen::of_load(const std::string& text) {
     ReduzScreenLoader l(row_count, column_count, this);
+    const PF::KeyReader keys(text);
 
-    const std::string covering = PF::key_format(text, "covering");
-    l.load_s_map(PF::key_format(text, "map"));
-    l.load_s_map_top_half(PF::key_format(text, "map_top_half"));
-    l.load_s_jelly(PF::key_format(text, "jelly"));
-    l.load_s_new(PF::key_format(text, "new"));
-    l.load_s_from(PF::key_format(text, "from"));
-    l.load_s_exit(PF::key_format(text, "exit"));
-    l.load_s_bar(PF::key_format(text, "bar"));
-    l.load_s_road(PF::key_format(text, "road"));
+    const std::string covering = keys.key_format("covering");
+    l.load_s_map(keys.key_format("map"));
+    l.load_s_map_top_half(keys.key_format("map_top_half"));
+    l.load_s_jelly(keys.key_format("jelly"));
+    l.load_s_new(keys.key_format("new"));
+    l.load_s_from(keys.key_format("from"));
+    l.load_s_exit(keys.key_format("exit"));
+    l.load_s_bar(keys.key_format("bar"));
+    l.load_s_road(keys.key_format("road"));
 
-    l.load_top_covering_type(PF::key_format(text, "top_covering_type"));
-    l.load_d_symbol(PF::key_format(text, "symbol"));
-    l.load_d_tool(PF::key_format(text, "tool"));
-    l.load_d_bomb_timer(PF::key_format(text, "timer"));
-    l.load_d_color2(PF::key_format(text, "color2"));
-    l.load_d_lock(PF::key_format(text, "lock"));
-    l.load_d_oil(PF::key_format(text, "oil"));
-    l.load_d_wind(PF::key_format(text, "wind"));
-    l.load_d_moveoil(PF::key_format(text, "moveoil"));
-    l.load_d_havechocolate(PF::key_format(text, "havechocolate"));
-    l.load_d_havetool(PF::key_format(text, "havetool"));
-    l.load_d_haveobstacle(PF::key_format(text, "haveobstacle"));
-    PF::key_format(text, "collect_type");  // read, never applied
+    l.load_top_covering_type(keys.key_format("top_covering_type"));
+    l.load_d_symbol(keys.key_format("symbol"));
+    l.load_d_tool(keys.key_format("tool"));
+    l.load_d_bomb_timer(keys.key_format("timer"));
+    l.load_d_color2(keys.key_format("color2"));
+    l.load_d_lock(keys.key_format("lock"));
+    l.load_d_oil(keys.key_format("oil"));
+    l.load_d_wind(keys.key_format("wind"));
+    l.load_d_moveoil(keys.key_format("moveoil"));
+    l.load_d_havechocolate(keys.key_format("havechocolate"));
+    l.load_d_havetool(keys.key_format("havetool"));
+    l.load_d_haveobstacle(keys.key_format("haveobstacle"));
+    keys.key_format("collect_type");  // read, never applied
 
-    std::string auto_move = PF::key_format(text, "jelly_bear_auto_move");
+    std::string auto_move = keys.key_format("jelly_bear_auto_move");
     if (auto_move != "false") auto_move = "true";
-    l.load_d_jelly_bear(PF::key_format(text, "jelly_bear"), auto_move);
+    l.load_d_jelly_bear(keys.key_format("jelly_bear"), auto_move);
 
-    l.load_d_factory_symbol(PF::key_format(text, "factory_symbol"));
-    l.load_d_charge_need_color(PF::key_format(text, "charge_need_color"),
-                               PF::key_format(text, "charge_tool"));
-    l.load_d_stone_0_color(PF::key_format(text, "stone_0_color"));
-    l.load_d_firefly(PF::key_format(text, "firefly"));
-    l.load_d_mushroom(PF::key_format(text, "mushroom"));
-    l.load_d_hardstone(PF::key_format(text, "hardstone"));
-    l.load_d_move_static_stone(PF::key_format(text, "move_static_stone"));
-    l.load_d_hard_move_stone(PF::key_format(text, "hard_move_stone"));
-    l.load_d_footcloth(PF::key_format(text, "footcloth"));
-    l.load_s_lotus(PF::key_format(text, "lotus"));
-    l.load_d_bigstone(PF::key_format(text, "bigstone"));
+    l.load_d_factory_symbol(keys.key_format("factory_symbol"));
+    l.load_d_charge_need_color(keys.key_format("charge_need_color"),
+                               keys.key_format("charge_tool"));
+    l.load_d_stone_0_color(keys.key_format("stone_0_color"));
+    l.load_d_firefly(keys.key_format("firefly"));
+    l.load_d_mushroom(keys.key_format("mushroom"));
+    l.load_d_hardstone(keys.key_format("hardstone"));
+    l.load_d_move_static_stone(keys.key_format("move_static_stone"));
+    l.load_d_hard_move_stone(keys.key_format("hard_move_stone"));
+    l.load_d_footcloth(keys.key_format("footcloth"));
+    l.load_s_lotus(keys.key_format("lotus"));
+    l.load_d_bigstone(keys.key_format("bigstone"));
 
     for (int32_t r = 0; r < row_count; ++r)
         for (int32_t c = 0; c < column_count; ++c) cells[r][c]->of_format();
@@ -208,27 +209,28 @@ void ReduzScreen::of_load(const std::string& text) {
 
     l.load_s_covering(covering);
 
-    l.of_load_data_new(PF::key_format(text, "new_cell_data"), new_cell_data);
-    l.of_load_data_new(PF::key_format(text, "new_cell_data_step_5"), new_cell_data_step_5);
-    l.of_load_data_new(PF::key_format(text, "new_cell_data_step_10"), new_cell_data_step_10);
-    l.of_load_data_new(PF::key_format(text, "new_cell_data_step_15"), new_cell_data_step_15);
-    l.of_load_data_new(PF::key_format(text, "new_cell_data_step_20"), new_cell_data_step_20);
-    l.of_load_data_new(PF::key_format(text, "new_cell_data_step_25"), new_cell_data_step_25);
-    l.of_load_data_new(PF::key_format(text, "new_cell_data_step_30"), new_cell_data_step_30);
+    l.of_load_data_new(keys.key_format("new_cell_data"), new_cell_data);
+    l.of_load_data_new(keys.key_format("new_cell_data_step_5"), new_cell_data_step_5);
+    l.of_load_data_new(keys.key_format("new_cell_data_step_10"), new_cell_data_step_10);
+    l.of_load_data_new(keys.key_format("new_cell_data_step_15"), new_cell_data_step_15);
+    l.of_load_data_new(keys.key_format("new_cell_data_step_20"), new_cell_data_step_20);
+    l.of_load_data_new(keys.key_format("new_cell_data_step_25"), new_cell_data_step_25);
+    l.of_load_data_new(keys.key_format("new_cell_data_step_30"), new_cell_data_step_30);
     l.of_load_data_step(text);
 }
 
 void ReduzScreen::of_load_help(const std::string& text) {
     ReduzScreenLoader loader(row_count, column_count, this);
+    const PF::KeyReader keys(text);
 
-    help_png_begin = PF::key_format(text, "help_png_begin");
-    help_symbol_config_name = PF::key_format(text, "help_symbol_config_name");
-    loader.load_help_screen(PF::key_format(text, "help_screen"));
-    loader.load_help_points(PF::key_format(text, "help_points"));
-    helping_magic_gaming = PF::key_format(text, "helping_magic_gaming");
+    help_png_begin = keys.key_format("help_png_begin");
+    help_symbol_config_name = keys.key_format("help_symbol_config_name");
+    loader.load_help_screen(keys.key_format("help_screen"));
+    loader.load_help_points(keys.key_format("help_points"));
+    helping_magic_gaming = keys.key_format("helping_magic_gaming");
     if (!helping_magic_gaming.empty()) {
         if (helping_magic_gaming == "bomb" || helping_magic_gaming == "hammer") {
-            const std::string points = PF::key_format(text, "helping_magic_gaming_points");
+            const std::string points = keys.key_format("helping_magic_gaming_points");
             for (const std::string& line : PF::spilt(points, "\n")) {
                 const std::vector<std::string> f = PF::spilt(line, ",");
                 if (f.size() < 2) continue;
@@ -475,8 +477,7 @@ void ReduzScreenLoader::apply_symbol_code(int32_t r, int32_t c, int32_t v) {
 void ReduzScreenLoader::load_d_symbol(const std::string& text) {
     if (text.empty()) {
         // Without a layer every cell is "*": each draws a colour, in grid order.
-        for (int32_t r = 0; r < row_count; ++r)
-            for (int32_t c = 0; c < column_count; ++c) cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+        screen->of_fill_rand_symbols();
     } else {
         const auto grid = read_text_grid(text, ',', row_count, column_count, "*");
         for (int32_t r = 0; r < row_count; ++r)
@@ -485,9 +486,10 @@ void ReduzScreenLoader::load_d_symbol(const std::string& text) {
                 if (t == "*") continue;
                 apply_symbol_code(r, c, has_alias(t) ? symbol_alias(t) : num(t));
             }
+        std::vector<uint8_t> draw(static_cast<size_t>(row_count) * static_cast<size_t>(column_count));
         for (int32_t r = 0; r < row_count; ++r)
-            for (int32_t c = 0; c < column_count; ++c)
-                if (grid[r][c] == "*") cell(r, c)->symbol = screen->of_get_rand_symbol(r, c);
+            for (int32_t c = 0; c < column_count; ++c) draw[static_cast<size_t>(r * column_count + c)] = grid[r][c] == "*";
+        screen->of_fill_rand_symbols(draw.data());
     }
     for (int32_t r = 0; r + 1 < row_count; ++r)
         for (int32_t c = 0; c + 1 < column_count; ++c) {

@@ -336,28 +336,39 @@ struct KeyCache {
         KeyIndex index;
         bool indexed = false;
         unsigned used = 0;
+        unsigned readers = 0;  // a held entry is never replaced
     };
     Entry entries[4];
     unsigned clock = 0;
 
-    // The index of text, or nullptr when it is only being remembered.
-    const KeyIndex* lookup(const std::string& text) {
+    // The index of text, or nullptr when it is only being remembered. With
+    // index_now the text is indexed at its first read.
+    Entry* lookup_entry(const std::string& text, bool index_now) {
         if (text.size() > kLargest) return nullptr;
-        Entry* oldest = &entries[0];
+        Entry* oldest = nullptr;
         for (Entry& e : entries) {
-            if (e.used < oldest->used) oldest = &e;
+            if (e.readers == 0 && (!oldest || e.used < oldest->used)) oldest = &e;
             if (!e.index.holds(text)) continue;
             e.used = ++clock;
             if (!e.indexed) {
                 e.index.build();
                 e.indexed = true;
             }
-            return &e.index;
+            return &e;
         }
+        if (!oldest) return nullptr;
         oldest->index.remember(text);
         oldest->indexed = false;
         oldest->used = ++clock;
-        return nullptr;
+        if (!index_now) return nullptr;
+        oldest->index.build();
+        oldest->indexed = true;
+        return oldest;
+    }
+
+    const KeyIndex* lookup(const std::string& text) {
+        Entry* e = lookup_entry(text, false);
+        return e ? &e->index : nullptr;
     }
 };
 
@@ -385,6 +396,28 @@ bool PF::has_key(const std::string& text, std::string_view key) {
     }
     size_t start = 0, end = 0;
     return value_by_search(text, key, start, end);
+}
+
+PF::KeyReader::KeyReader(const std::string& text) : text_(text) {
+    KeyCache::Entry* e = key_cache().lookup_entry(text, true);
+    if (e) ++e->readers;
+    held_ = e;
+}
+
+PF::KeyReader::~KeyReader() {
+    if (held_) --static_cast<KeyCache::Entry*>(held_)->readers;
+}
+
+std::string PF::KeyReader::key(std::string_view key) const {
+    if (held_ && text_.size() >= key.size() + 2 && key.find(']') == std::string_view::npos)
+        return static_cast<const KeyCache::Entry*>(held_)->index.value(key);
+    return PF::key(text_, key);
+}
+
+std::string PF::KeyReader::key_format(std::string_view key) const {
+    std::string v = this->key(key);
+    format_string(v);
+    return v;
 }
 
 std::string PF::key_format(const std::string& text, std::string_view key) {

@@ -79,6 +79,23 @@ public:
     // key() read like atoll; 0 for an empty key.
     static long long keylong(const std::string& text, std::string_view key);
 
+    // One text read for many keys: key() and key_format() as above, the text
+    // found among the texts read last once instead of at every key. The text
+    // stays unchanged while the reader lives, on the thread that made it.
+    class KeyReader {
+    public:
+        explicit KeyReader(const std::string& text);
+        ~KeyReader();
+        KeyReader(const KeyReader&) = delete;
+        KeyReader& operator=(const KeyReader&) = delete;
+        std::string key(std::string_view key) const;
+        std::string key_format(std::string_view key) const;
+
+    private:
+        const std::string& text_;
+        void* held_ = nullptr;  // the text's index, kept while the reader lives
+    };
+
     // Drops "\r", tabs and spaces, folds runs of "\n" and trims one "\n" at
     // each end.
     static void format_string(std::string& text);

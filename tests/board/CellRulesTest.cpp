@@ -191,6 +191,46 @@ TEST_F(CellRulesTest, CloneLeavesPortalsCoversAndHeldBehind) {
     delete copy;
 }
 
+TEST_F(CellRulesTest, CopyAllKeepsTheDestinationsCoverHeldAndLinks) {
+    ReduzCell from, to;
+    from.map = 0;
+    from.jelly_bear_anchor = {2, 3};
+    from.symbol = 5;
+    from.havetool = 2;
+    from.task_collect_type = 4;
+    from.from_combination = true;
+    from.hold_until = 1.5;
+    from.haveobstacle = "ABC";
+    from.covered = 1;
+    from.cover_kind = 3;
+    from.cover_main = 1;
+    from.held = true;
+    from.to_points = {{0, 0}};
+    to.cover_row = 4;
+    to.cover_count = 7;
+    to.from_points = {{1, 1}};
+    ReduzCell::of_copy_all(&from, &to);
+    EXPECT_EQ(to.map, 0);
+    EXPECT_EQ(to.jelly_bear_anchor, CellPoint(2, 3));
+    EXPECT_EQ(to.symbol, 5);
+    EXPECT_EQ(to.havetool, 2);
+    EXPECT_EQ(to.task_collect_type, 4);
+    EXPECT_TRUE(to.from_combination);
+    EXPECT_EQ(to.hold_until, 1.5);
+    EXPECT_EQ(to.haveobstacle, "ABC");
+    EXPECT_EQ(to.covered, 0);
+    EXPECT_EQ(to.cover_kind, 0);
+    EXPECT_EQ(to.cover_main, 0);
+    EXPECT_EQ(to.cover_row, 4);
+    EXPECT_EQ(to.cover_count, 7);
+    EXPECT_FALSE(to.held);
+    EXPECT_EQ(to.from_points, std::vector<CellPoint>({{1, 1}}));
+    EXPECT_TRUE(to.to_points.empty());
+    ReduzCell::of_copy_all(&to, &to);  // onto itself: nothing changes
+    EXPECT_EQ(to.symbol, 5);
+    EXPECT_EQ(to.cover_row, 4);
+}
+
 TEST_F(CellRulesTest, NewSpecialIsHeldFromTheSweepThatMadeIt) {
     ReduzCell cell;
     cell.symbol = 2;

@@ -205,6 +205,44 @@ TEST_F(ScreenTest, FreshFillHasNoReadyMadeMatch) {
     }
 }
 
+TEST_F(ScreenTest, FillDrawsAsCellByCellDrawing) {
+    // Colours already set, holes and the edges all around: every draw sees
+    // the ones before it, and the draws are the same in number.
+    const std::vector<std::vector<std::string>> shapes = {
+        std::vector<std::string>(9, "........."),
+        {"..1..", "#.1.2", "00..2", ".3#3.", "....."},
+        std::vector<std::string>(21, "..."),
+        std::vector<std::string>(4, std::string(21, '.')),
+    };
+    for (const std::vector<std::string>& shape : shapes) {
+        for (int colours : {3, 5}) {
+            for (bool all : {true, false}) {
+                make(shape, colours);
+                const int rows = board->row_count, cols = board->column_count;
+                std::vector<uint8_t> draw(static_cast<size_t>(rows * cols));
+                for (size_t i = 0; i < draw.size(); ++i) draw[i] = all || i % 3 != 1;
+                srand(7);
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < cols; ++c)
+                        if (draw[static_cast<size_t>(r * cols + c)]) at(r, c).symbol = board->of_get_rand_symbol(r, c);
+                std::vector<int> one_by_one;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < cols; ++c) one_by_one.push_back(at(r, c).symbol);
+                const int next = rand();
+
+                make(shape, colours);
+                srand(7);
+                board->of_fill_rand_symbols(all ? nullptr : draw.data());
+                std::vector<int> filled;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < cols; ++c) filled.push_back(at(r, c).symbol);
+                EXPECT_EQ(filled, one_by_one) << rows << " x " << cols << ", " << colours << " colours, all " << all;
+                EXPECT_EQ(rand(), next);
+            }
+        }
+    }
+}
+
 TEST_F(ScreenTest, RandomColourFallsBackToTheFirstDrawWhenAllAreExcluded) {
     make({"..1..", "..1..", "00.22", "....."}, 3);
     for (unsigned seed = 1; seed < 20; ++seed) {

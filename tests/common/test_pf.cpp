@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ TEST(PFKey, RandomTextsReadAsTheSearchFindsThem) {
                 ASSERT_EQ(PF::key(text, k), searched_value(text, k)) << text << " / " << k;
                 ASSERT_EQ(PF::has_key(text, k), searched_has(text, k)) << text << " / " << k;
             }
+        const PF::KeyReader reader(text);
+        for (const std::string& k : keys) ASSERT_EQ(reader.key(k), searched_value(text, k)) << text << " / " << k;
     }
 }
 
@@ -121,6 +124,26 @@ TEST(PFKey, TextsReadInTurnKeepTheirOwnValues) {
     for (int round = 0; round < 3; ++round)
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = 0; j <= i; ++j) EXPECT_EQ(PF::key(texts[j], "k"), searched_value(texts[j], "k"));
+}
+
+TEST(PFKey, ReadersHeldTogetherKeepTheirOwnTexts) {
+    // More readers at once than texts remembered, with other texts read
+    // between their reads.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 7; ++i) texts.push_back("[k] v" + std::to_string(i) + "\r\n[k][j]" + std::to_string(i) + "[j]");
+    std::vector<std::unique_ptr<PF::KeyReader>> readers;
+    for (const std::string& t : texts) {
+        readers.push_back(std::make_unique<PF::KeyReader>(t));
+        EXPECT_EQ(PF::key("[k]other[k]" + t, "k"), "other");
+    }
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(readers[i]->key("k"), " v" + std::to_string(i) + "\r\n") << i;
+        EXPECT_EQ(readers[i]->key_format("k"), "v" + std::to_string(i)) << i;
+        EXPECT_EQ(readers[i]->key("j"), std::to_string(i)) << i;
+        EXPECT_EQ(readers[i]->key("none"), "") << i;
+    }
+    readers.clear();
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(PF::key(texts[i], "j"), std::to_string(i)) << i;
 }
 
 TEST(PFKey, KeyFormatGivesNonEmptyLinesWithoutBlanks) {
