@@ -49,8 +49,8 @@ void DialogLittleBuildingMain::of_init_ui() {
 
     plat::spine::SkeletonData* data = snowman ? g->snowman_skeleton_data : g->cake_skeleton_data;
     plat::Node* holder = PUI::of_find_by_name(root, snowman ? "node_spine_pos_snowman" : "node_spine_pos_cake");
-    if (data && holder) {
-        building = plat::spine::SkeletonAnimation::createWithData(data);
+    if (data && holder) building = plat::spine::SkeletonAnimation::createWithData(data);
+    if (building) {
         building->setPosition(0, 0);
         holder->addChild(building);
         building->setAnimation(0, stage("normal_stage", (p - fresh) / 2), true);
