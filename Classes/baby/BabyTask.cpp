@@ -365,10 +365,15 @@ bool BabyTask::of_baby_task_finsh_and_award(BabyTaskOne* task) {
     // The task is marked paid before the goods are saved, so that the save
     // of the goods never comes without it.
     task->task_state = task_done;
-    baby_health = std::min<int64_t>(baby_health + task->heart_add, 1000);
-    baby_happiness = std::min<int64_t>(baby_happiness + task->happy_add, 1000);
+    // The table's numbers are taken as they come; each sum stays a count the
+    // save reads back.
+    const auto add = [](int64_t total, int64_t n) {
+        return std::clamp<int64_t>(total + std::clamp<int64_t>(n, -kCountMax, kCountMax), 0, kCountMax);
+    };
+    baby_health = std::min<int64_t>(add(baby_health, task->heart_add), 1000);
+    baby_happiness = std::min<int64_t>(add(baby_happiness, task->happy_add), 1000);
     state_cal_time_last = now();
-    progress_total += task->progress_weight;
+    progress_total = add(progress_total, task->progress_weight);
     of_save_baby_task_state();
     if (!task->award_content.empty() && g && g->magic)
         g->magic->of_award_by_string(task->award_content, "baby_task", task->task_id);

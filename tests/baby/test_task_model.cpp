@@ -6,6 +6,7 @@
 
 #include "BabyTest.h"
 #include "TaskTable.h"
+#include "common/OutsideNumber.h"
 #include "common/PF.h"
 
 namespace {
@@ -247,6 +248,25 @@ TEST_F(TaskModelTest, PostponingGivesAnHourFromTheLaterOfNowAndTheEndGivingUpNee
     }
     EXPECT_FALSE(tasks().of_baby_task_do_finish_by_time(task("timed"), true));  // failed for good
     EXPECT_FALSE(tasks().of_baby_task_do_finish_by_time(nullptr, false));
+}
+
+// A table's huge or negative numbers leave sums the save reads back.
+TEST_F(TaskModelTest, TheTablesNumbersKeepTheSumsWithinWhatTheSaveReadsBack) {
+    const int64_t huge = 5000000000000000;  // 5 000 times the largest count
+    fresh({{"big", "short1", "collect_f0", 1, 0, 0, 0, 0, "act_milk", "act_milk", "", huge, -huge, huge}});
+    open_now();
+    tasks().baby_health = 500;
+    tasks().baby_happiness = 500;
+    tasks().progress_total = 10;
+    task("big")->collected_count = task("big")->need_count;
+    ASSERT_TRUE(tasks().of_baby_task_finsh_and_award(task("big")));
+    EXPECT_EQ(tasks().baby_health, 1000);
+    EXPECT_EQ(tasks().baby_happiness, 0);
+    EXPECT_EQ(tasks().progress_total, kCountMax);
+    restart();
+    EXPECT_EQ(tasks().baby_health, 1000);
+    EXPECT_EQ(tasks().baby_happiness, 0);
+    EXPECT_EQ(tasks().progress_total, kCountMax);
 }
 
 TEST_F(TaskModelTest, TheBoxesPayAt30And60And100PointsOfEachCycleOneAtATime) {
