@@ -28,17 +28,20 @@ std::string streamed(const T& v) {
     return os.str();
 }
 
-// Whole text (up to its first NUL) to path, through the save writer.
-void write_whole(const std::string& path, const std::string& text) {
+// Whole text (up to its first NUL) to path, through the save writer; a text
+// handed over as an rvalue is taken over, not copied.
+template <typename Text>
+void write_whole(const std::string& path, Text&& text) {
     auto* files = plat::FileUtils::getInstance();
-    if (text.find('\0') == std::string::npos) files->saveFile(path, text);
+    if (text.find('\0') == std::string::npos) files->saveFile(path, std::forward<Text>(text));
     else files->saveFile(path, std::string(text.c_str()));
 }
 
-void write_whole(const std::string& path, std::string&& text) {
-    auto* files = plat::FileUtils::getInstance();
-    if (text.find('\0') == std::string::npos) files->saveFile(path, std::move(text));
-    else files->saveFile(path, std::string(text.c_str()));
+// The writable folder's path of name, in a room that serves the next save.
+const std::string& writable_path_of(const std::string& name) {
+    thread_local std::string path;
+    path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
+    return path;
 }
 
 // Number cell read like atoi (the C locale's blanks, a sign, digits up to
@@ -149,16 +152,10 @@ std::string PF::create_key(const std::string& key, double value) {
     return record(key, tostring(value));
 }
 
-void PF::save_string(const std::string& name, const std::string& text) {
-    thread_local std::string path;  // its room serves the next save
-    path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
-    write_whole(path, text);
-}
+void PF::save_string(const std::string& name, const std::string& text) { write_whole(writable_path_of(name), text); }
 
 void PF::save_string(const std::string& name, std::string&& text) {
-    thread_local std::string path;  // its room serves the next save
-    path.assign(plat::FileUtils::getInstance()->getWritablePath()).append(name);
-    write_whole(path, std::move(text));
+    write_whole(writable_path_of(name), std::move(text));
 }
 
 void PF::save_string(const std::string& folder, const std::string& name, const std::string& text) {
