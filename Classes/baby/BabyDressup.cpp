@@ -80,6 +80,12 @@ void each_piece(std::string_view text, char cut, Each each) {
     }
 }
 
+// A name as the saves can carry it: they end at a NUL, so a name holding
+// one would cut off every record written after it.
+std::string_view up_to_nul(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+void end_at_nul(std::string& name) { name.resize(up_to_nul(name).size()); }
+
 // A saved count; 0 beyond any count either way (it is added to).
 int32_t decimal(const std::string& text) {
     return static_cast<int32_t>(read_number(text, -kIntCountMax, kIntCountMax, 0, "BabyDressup: saved count"));
@@ -109,13 +115,14 @@ void BabyDressup::of_baby_clothes_load() {
     const std::string types = PF::key_format(files->getStringFromFile(kConfigFile), "dressup_name");
     each_piece(types, '\n', [&](std::string_view line) {
         const size_t colon = line.find(':');
-        const std::string_view type = line.substr(0, colon);
+        const std::string_view type = up_to_nul(line.substr(0, colon));
         if (type.empty()) return;
         std::vector<std::string> displaced;
         if (colon != std::string_view::npos) {
             std::string_view second = line.substr(colon + 1);
             second = second.substr(0, second.find(':'));
             each_piece(second, ',', [&](std::string_view t) {
+                t = up_to_nul(t);
                 if (!t.empty()) displaced.emplace_back(t);
             });
         }
@@ -134,6 +141,8 @@ void BabyDressup::of_baby_clothes_load() {
         BabyClothes item;
         if (row.IsObject()) {
             json_table::read_row(row, clothes_columns(), item);
+            end_at_nul(item.clothes_type);
+            end_at_nul(item.clothes_id);
             json_table::read_languages(row, "clothes_name", item.clothes_names);
             const int32_t slots = bounded(item.clothes_slot_number, kMaxSlots, "slots");
             for (int n = 1; n <= slots; ++n) {

@@ -138,6 +138,30 @@ TEST_F(WardrobeTest, TypeLinesNameTheTypeAndTheTypesItTakesOff) {
     for (const auto& [id, displaced] : cases) EXPECT_EQ(w.of_find_clothes(id)->displaced_types, displaced) << id;
 }
 
+// The saves end at a NUL: a type or id holding one is read up to it, so the
+// records saved after it are kept.
+TEST_F(WardrobeTest, ANameHoldingANulEndsThereAndTheSavesKeepEveryRecordAfterIt) {
+    using namespace std::string_literals;
+    asset("baby/baby_dressup_config.txt", "[dressup_name]\na\nb\0x:c\0y\nc\n[dressup_name]"s);
+    asset("baby/baby_clothes.txt", R"([{"clothes_type":"a","clothes_id":"a\u0000x"},
+        {"clothes_type":"b\u0000y","clothes_id":"b1"},{"clothes_type":"c","clothes_id":"c1"}])");
+    first_run();
+    wardrobe().of_unlock_dressup("c1");
+    wardrobe().of_temporary_baby_clothes_update("b", "b1");
+    wardrobe().of_temporary_baby_clothes_update("c", "c1");
+    wardrobe().of_baby_clothes_vec_update(false);
+    restart();
+    EXPECT_TRUE(item("c1").is_owned);
+    ASSERT_EQ(wardrobe().outfit.size(), 3u);
+    EXPECT_EQ(wardrobe().outfit[2].clothes_type, "c");
+    EXPECT_EQ(wardrobe().outfit[2].clothes_id, "c1");
+    EXPECT_EQ(wardrobe().outfit[1].clothes_id, "b1");
+    EXPECT_EQ(wardrobe().dressup_types, std::vector<std::string>({"a", "b", "c"}));
+    EXPECT_NE(wardrobe().of_find_clothes("a"), nullptr);
+    EXPECT_EQ(item("b1").clothes_type, "b");
+    EXPECT_EQ(item("b1").displaced_types, std::vector<std::string>({"c"}));
+}
+
 TEST_F(WardrobeTest, PuttingOnTakesOffTheTypesItDisplacesButNeverTheHair) {
     plat::spine::SkeletonAnimation* b = baby();
     ASSERT_NE(b, nullptr);
