@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/AwardSaves.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "engine/Clock.h"
@@ -112,6 +113,7 @@ std::vector<struct_award_info> ReduzMagic::of_parse_award_string(const std::stri
 }
 
 void ReduzMagic::of_award_by_string(std::string award, const std::string& reason, const std::string& reason_id) {
+    award_saves::expect_group("the award of " + reason);
     for (const struct_award_info& info : of_parse_award_string(award)) {
         const std::string& name = info.name;
         const int64_t n = info.count;

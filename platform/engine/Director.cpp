@@ -5,6 +5,7 @@
 #include "engine/Action.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/PlayerTurn.h"
 #include "engine/Scheduler.h"
 
 namespace plat {
@@ -185,6 +186,7 @@ void Director::addBuildStep(std::function<void()> step) {
 }
 
 void Director::mainLoop(float dt) {
+    const PlayerTurn turn;
     last_dt_ = dt;
     if (!build_steps_.empty() && animating_) {
         std::function<void()> step = std::move(build_steps_.front());

@@ -4,6 +4,7 @@
 #include "engine/Event.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/PlayerTurn.h"
 
 namespace plat {
 
@@ -239,6 +240,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
 
 void EventDispatcher::dispatchEvent(Event* e) {
     if (!enabled_ || !e) return;
+    const PlayerTurn turn;
     ++dispatching_;
     switch (e->getType()) {
         case Event::Type::TOUCH:

@@ -246,6 +246,19 @@ public:
         work_off(lock);
     }
 
+    // See SaveGroup::canLand.
+    bool can_land() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        for (const std::string& path : unreadable_) drop_locked(path);
+        return unreadable_.empty() && outstanding_.empty();
+    }
+
+    bool group_open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return group_depth_ > 0;
+    }
+
     void begin_group() {
         std::lock_guard<std::mutex> lock(mutex_);
         ++group_depth_;
@@ -795,6 +808,10 @@ private:
 SaveGroup::SaveGroup() { SaveWriter::get().begin_group(); }
 
 SaveGroup::~SaveGroup() { SaveWriter::get().end_group(FileUtils::getInstance()->getWritablePath()); }
+
+bool SaveGroup::canLand() { return SaveWriter::get().can_land(); }
+
+bool SaveGroup::isOpen() { return SaveWriter::get().group_open(); }
 
 SaveRead SaveDisk::read(const std::string& path, std::string& out) {
     out.clear();

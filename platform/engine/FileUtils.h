@@ -53,6 +53,14 @@ public:
     ~SaveGroup();
     SaveGroup(const SaveGroup&) = delete;
     SaveGroup& operator=(const SaveGroup&) = delete;
+    // Whether a group opened now can land: no save of this run's writable
+    // folder was found there but unreadable, and no earlier group still waits
+    // for the disk. It first waits for the saves handed over, so the answer
+    // is the disk's. A file that keeps a group from landing is listed by
+    // takeSaveProblems(), once.
+    static bool canLand();
+    // Whether a group is open.
+    static bool isOpen();
 };
 
 // Asset search paths and the writable directory.

@@ -1,6 +1,7 @@
 #include "host/Inbound.h"
 
 #include "engine/Log.h"
+#include "engine/PlayerTurn.h"
 
 namespace plat::host {
 namespace {
@@ -20,6 +21,7 @@ void Inbound::buyItemOk(const std::string& productId) {
         logWarning("Inbound: purchase of '%s' arrived with no handler", productId.c_str());
         return;
     }
+    const PlayerTurn turn;
     fn(productId);
 }
 
@@ -29,6 +31,7 @@ void Inbound::buyItemFail() {
         logWarning("Inbound: failed purchase arrived with no handler");
         return;
     }
+    const PlayerTurn turn;
     fn();
 }
 
@@ -38,6 +41,7 @@ void Inbound::sendMessage(const std::string& message) {
         logWarning("Inbound: host message arrived with no handler (%zu bytes)", message.size());
         return;
     }
+    const PlayerTurn turn;
     fn(message);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/AwardSaves.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -48,6 +49,7 @@ void clearCaches() {
 }  // namespace
 
 void GameTest::SetUp() {
+    faults_before_ = award_saves::faults();
     plat::setLogQuiet(true);
     plat::clearLoggedWarnings();
     plat::Director::getInstance()->reset();
@@ -71,6 +73,8 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+    EXPECT_EQ(award_saves::faults(), faults_before_)
+        << "made in the player's turn outside a save group: " << award_saves::last_fault();
     plat::Director::getInstance()->reset();
     auto* files = plat::FileUtils::getInstance();
     files->flushSaves();

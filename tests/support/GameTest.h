@@ -46,6 +46,7 @@ private:
     std::string saved_writable_;
     std::optional<std::string> saved_tz_;
     plat::host::Inbound::Handlers saved_handlers_;
+    uint64_t faults_before_ = 0;  // award_saves::faults() at the start
 };
 
 // The folder is searched for assets before the others.
