@@ -1,10 +1,12 @@
 // What levels and the race server do to a race, and its award.
 #include <algorithm>
 
+#include "common/AwardSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -128,14 +130,16 @@ void UserRaceInfo::of_parse_sever_score(const std::string& records) {
 
 RaceAwardInfo UserRaceInfo::of_race_award_do() {
     if (of_get_race_state() != race_state_won) return RaceAwardInfo();
+    // The race moved on and its goods land together, or neither: a race
+    // still won grants at its next opening.
+    if (!award_saves::can_land("the award of " + race_type)) return RaceAwardInfo();
+    plat::SaveGroup claim;
     if (is_type("race_type_through_ice_river")) rank_self = 1;
     RaceAwardInfo award("beforelineline,1", "skin_green");
     if (!award_list.empty()) award = award_list.back();
     if (rank_self >= 1 && rank_self <= static_cast<int64_t>(award_list.size()))
         award = award_list[static_cast<size_t>(rank_self - 1)];
     const int32_t rank = rank_self;
-    // The race is moved on and saved before the goods are granted: a stop
-    // between the two can never grant them twice.
     race_entry_state = of_handled_entry_state();
     if (is_type("race_type_through_ice_river")) race_time_end = now();
     race_win_count += 1;

@@ -1,0 +1,168 @@
+// A race's award, and the same light's free hour with its entry, with the
+// process killed at each disk call of their saves: the next start has the
+// goods once with the race moved on, or neither and the award still there.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "RaceDialogTest.h"
+#include "race/DialogPubRaceStart.h"
+#include "support/WatchedDisk.h"
+
+using testsupport::stepSeconds;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RaceAwardSavesTest : public RaceDialogTest {
+protected:
+    // The writable folder's files as they stand.
+    std::map<std::string, std::string> snapshot() {
+        plat::FileUtils::getInstance()->flushSaves();
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(writablePath()))
+            if (entry.is_regular_file()) {
+                const std::string name = entry.path().filename().string();
+                files[name] = writableDir().read(name);
+            }
+        return files;
+    }
+    // The folder as it stood, and a new process on it.
+    void put_back(const std::map<std::string, std::string>& files, int64_t clock) {
+        plat::Director::getInstance()->reset();
+        plat::FileUtils::getInstance()->flushSaves();
+        for (const auto& entry : fs::directory_iterator(writablePath())) fs::remove_all(entry.path());
+        for (const auto& [name, text] : files) writableDir().write(name, text);
+        plat::Clock::set(clock);
+        restart();
+    }
+    // The disk calls of `act`, made on the watched disk; the disk is cut after
+    // `cut` of them (negative: not at all).
+    std::vector<std::string> watched(const std::function<void()>& act, int cut) {
+        plat::FileUtils::getInstance()->flushSaves();
+        disk.forget();
+        disk.cut_after = cut;
+        plat::FileUtils::getInstance()->setSaveDisk(&disk);
+        act();
+        plat::FileUtils::getInstance()->flushSaves();
+        std::vector<std::string> calls = disk.calls();
+        disk.mend();
+        return calls;
+    }
+
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+TEST_F(RaceAwardSavesTest, AWonRacesAwardLandsWithTheRaceMovedOnWhereverTheProcessStops) {
+    struct Case {
+        const char* type;
+        int day;  // of March 2024
+        std::function<void(UserRaceInfo&)> win;
+        std::function<int64_t()> goods;
+    };
+    // The opponents have nothing left to catch up.
+    auto settled = [](UserRaceInfo& r) {
+        for (UserInfo& u : r.list_user) u.update_time = r.race_time_end;
+        r.of_save_race_info();
+    };
+    auto ranked_first = [settled](size_t others) {
+        return [settled, others](UserRaceInfo& r) {
+            scores(r, 5, std::vector<int64_t>(others, 0));
+            settled(r);
+            plat::Clock::set(r.race_time_end + 10);
+        };
+    };
+    auto at_the_target = [settled](UserRaceInfo& r) {
+        scores(r, static_cast<int32_t>(r.target), {1, 0, 0, 0});
+        for (UserInfo& u : r.list_user) u.score_shown = u.score;
+        settled(r);
+    };
+    const Case cases[] = {
+        {"race_type_week_rank", 12, ranked_first(9), [] { return count("hammer"); }},
+        {"race_type_cup_rank", 12, ranked_first(29), [] { return count("beforelineline"); }},
+        {"race_type_same_light", 12, ranked_first(4), [] { return count("hammer"); }},
+        {"race_type_continue_pass", 12, at_the_target, [] { return count("hammer"); }},
+        {"race_type_pass15", 13, at_the_target, [] { return count("hammer"); }},
+        {"race_type_through_ice_river", 12,
+         [](UserRaceInfo& r) {
+             plat::UserDefault::getInstance()->setBoolForKey("race_through_ice_river_first", false);
+             for (int i = 0; i < 7; ++i) r.of_succ_add_score(1);
+         },
+         [] { return g->magic->money1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        at(2024, 3, c.day, 10, 0);
+        std::srand(7);
+        ASSERT_TRUE(enter(race(c.type)));
+        c.win(race(c.type));
+        ASSERT_EQ(race(c.type).of_get_race_state(), race_state_won);
+        const int64_t clock = now();
+        const auto won = snapshot();
+        const int64_t before = c.goods();
+        auto open_and_wait = [&] {
+            open(c.type);
+            stepSeconds(4.5);
+        };
+        const size_t calls = watched(open_and_wait, -1).size();
+        const int64_t gain = c.goods() - before;
+        ASSERT_GT(gain, 0);
+        ASSERT_NE(race(c.type).of_get_race_state(), race_state_won);
+
+        std::set<bool> granted;
+        for (size_t k = 0; k < calls; ++k) {
+            SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
+            put_back(won, clock);
+            watched(open_and_wait, static_cast<int>(k));
+            restart();
+            const bool still_won = race(c.type).of_get_race_state() == race_state_won;
+            EXPECT_EQ(c.goods(), still_won ? before : before + gain);
+            granted.insert(!still_won);
+            if (!still_won) continue;
+            open_and_wait();
+            EXPECT_EQ(c.goods(), before + gain) << "still claimable, once";
+        }
+        EXPECT_EQ(granted.size(), 2u) << "the cuts fall before and after the award landed";
+        put_back(won, clock);
+        race(c.type).of_init_config_data(c.type);
+        race(c.type).of_save_race_info();
+    }
+}
+
+TEST_F(RaceAwardSavesTest, TheSameLightsFreeHourLandsWithItsEntryWhereverTheProcessStops) {
+    UserRaceInfo& light = race("race_type_same_light");
+    light.of_reset_race_base_state();
+    const int64_t clock = now();
+    const auto open_period = snapshot();
+    auto enter_from_start = [&] {
+        open("race_type_same_light");
+        if (auto* start = child_of<DialogPubRaceStart>(layer)) tap_shown("button_continue", start);
+        stepSeconds(0.5);
+    };
+    const int64_t free_before = g->magic->life_free_second;
+    const size_t calls = watched(enter_from_start, -1).size();
+    ASSERT_EQ(race("race_type_same_light").race_entry_state, 1);
+    const int64_t free_until = g->magic->life_free_second;
+    ASSERT_EQ(free_until, clock + 3600);
+
+    std::set<bool> entered;
+    for (size_t k = 0; k < calls; ++k) {
+        SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
+        put_back(open_period, clock);
+        watched(enter_from_start, static_cast<int>(k));
+        restart();
+        const bool in = race("race_type_same_light").race_entry_state == 1;
+        entered.insert(in);
+        EXPECT_EQ(g->magic->life_free_second, in ? free_until : free_before);
+        if (in) continue;
+        enter_from_start();
+        EXPECT_EQ(race("race_type_same_light").race_entry_state, 1);
+        EXPECT_EQ(g->magic->life_free_second, free_until) << "one free hour";
+    }
+    EXPECT_EQ(entered.size(), 2u);
+}
+
+}  // namespace
