@@ -95,10 +95,11 @@ void UserRaceInfo::of_fail() {
     }
 }
 
-bool UserRaceInfo::of_set_server_room(const std::string& room_id) {
-    // A late answer (the race was left or entered again) or a second one
-    // would move a running race to another room.
-    if (race_entry_state != 1 || !server_room_id.empty()) {
+bool UserRaceInfo::of_set_server_room(const std::string& server_type, const std::string& room_id) {
+    // A late answer (the race was left or entered again, or a continue-pass
+    // stage before this one asked) or a second one would move a running race
+    // to another room.
+    if (race_entry_state != 1 || !server_room_id.empty() || server_type != of_get_server_race_type()) {
         plat::logWarning("%s: a join answer outside its entry ignored", race_type.c_str());
         return false;
     }
