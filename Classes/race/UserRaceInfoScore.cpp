@@ -103,6 +103,11 @@ bool UserRaceInfo::of_set_server_room(const std::string& server_type, const std:
         plat::logWarning("%s: a join answer outside its entry ignored", race_type.c_str());
         return false;
     }
+    // The room id goes into the save's records and the requests.
+    if (room_id.empty() || !race_text::is_clean_name(room_id)) {
+        plat::logWarning("%s: a join answer without a usable room id ignored", race_type.c_str());
+        return false;
+    }
     server_room_id = room_id;
     of_save_race_info();
     return true;
