@@ -165,4 +165,43 @@ TEST_F(RaceAwardSavesTest, TheSameLightsFreeHourLandsWithItsEntryWhereverTheProc
     EXPECT_EQ(entered.size(), 2u);
 }
 
+// While a save is there but cannot be read, nothing that saves an award
+// is made: the player is told, the race stays won and is not entered.
+TEST_F(RaceAwardSavesTest, WhileASaveCannotBeReadNoAwardNorFreeHourIsMade) {
+    plat::FileUtils::getInstance()->flushSaves();
+    disk.fail = "read";
+    plat::FileUtils::getInstance()->setSaveDisk(&disk);
+    restart();
+    disk.fail.clear();
+
+    UserRaceInfo& week = race("race_type_week_rank");
+    ASSERT_TRUE(enter(week));
+    scores(week, 5, std::vector<int64_t>(9, 0));
+    for (UserInfo& u : week.list_user) u.update_time = week.race_time_end;
+    const int64_t clock = now();
+    plat::Clock::set(week.race_time_end + 10);
+    const int64_t hammers = count("hammer");
+    open("race_type_week_rank");
+    stepSeconds(2);
+    EXPECT_EQ(count("hammer"), hammers);
+    EXPECT_EQ(week.of_get_race_state(), race_state_won);
+    EXPECT_EQ(child_of<DialogGiftShow>(child_of<DialogPub>(layer)), nullptr);
+    EXPECT_EQ(host().countOf("of_toast"), 1u);
+    ASSERT_TRUE(tap_shown("button_close", child_of<DialogPub>(layer)));
+    testsupport::stepFrames(1);
+
+    plat::Clock::set(clock);
+    UserRaceInfo& light = race("race_type_same_light");
+    light.of_reset_race_base_state();
+    ASSERT_TRUE(light.of_can_entry_race());
+    const int64_t free_before = g->magic->life_free_second;
+    open("race_type_same_light");
+    ASSERT_TRUE(tap_shown("button_continue", child_of<DialogPubRaceStart>(layer)));
+    testsupport::stepFrames(1);
+    EXPECT_EQ(light.race_entry_state, 0);
+    EXPECT_EQ(g->magic->life_free_second, free_before);
+    EXPECT_EQ(child_of<DialogPubRaceStart>(layer), nullptr) << "nothing to show";
+    EXPECT_EQ(host().countOf("of_toast"), 2u);
+}
+
 }  // namespace
