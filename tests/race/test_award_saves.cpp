@@ -52,6 +52,23 @@ protected:
         return calls;
     }
 
+    // For each of the `calls` disk calls of `act` in turn: the folder put
+    // back, `act` with the process stopped after that call, a new process;
+    // `landed` checks what it finds and says whether the saves landed. The
+    // cuts fall both before and after they did.
+    void each_cut(const std::map<std::string, std::string>& files, int64_t clock, size_t calls,
+                  const std::function<void()>& act, const std::function<bool()>& landed) {
+        std::set<bool> seen;
+        for (size_t k = 0; k < calls; ++k) {
+            SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
+            put_back(files, clock);
+            watched(act, static_cast<int>(k));
+            restart();
+            seen.insert(landed());
+        }
+        EXPECT_EQ(seen.size(), 2u);
+    }
+
     // Outlives the tear-down, which takes it out of the save writer.
     testsupport::WatchedDisk disk;
 };
@@ -112,20 +129,15 @@ TEST_F(RaceAwardSavesTest, AWonRacesAwardLandsWithTheRaceMovedOnWhereverTheProce
         ASSERT_GT(gain, 0);
         ASSERT_NE(race(c.type).of_get_race_state(), race_state_won);
 
-        std::set<bool> granted;
-        for (size_t k = 0; k < calls; ++k) {
-            SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
-            put_back(won, clock);
-            watched(open_and_wait, static_cast<int>(k));
-            restart();
+        each_cut(won, clock, calls, open_and_wait, [&] {
             const bool still_won = race(c.type).of_get_race_state() == race_state_won;
             EXPECT_EQ(c.goods(), still_won ? before : before + gain);
-            granted.insert(!still_won);
-            if (!still_won) continue;
-            open_and_wait();
-            EXPECT_EQ(c.goods(), before + gain) << "still claimable, once";
-        }
-        EXPECT_EQ(granted.size(), 2u) << "the cuts fall before and after the award landed";
+            if (still_won) {
+                open_and_wait();
+                EXPECT_EQ(c.goods(), before + gain) << "still claimable, once";
+            }
+            return !still_won;
+        });
         put_back(won, clock);
         race(c.type).of_init_config_data(c.type);
         race(c.type).of_save_race_info();
@@ -148,21 +160,16 @@ TEST_F(RaceAwardSavesTest, TheSameLightsFreeHourLandsWithItsEntryWhereverTheProc
     const int64_t free_until = g->magic->life_free_second;
     ASSERT_EQ(free_until, clock + 3600);
 
-    std::set<bool> entered;
-    for (size_t k = 0; k < calls; ++k) {
-        SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
-        put_back(open_period, clock);
-        watched(enter_from_start, static_cast<int>(k));
-        restart();
+    each_cut(open_period, clock, calls, enter_from_start, [&] {
         const bool in = race("race_type_same_light").race_entry_state == 1;
-        entered.insert(in);
         EXPECT_EQ(g->magic->life_free_second, in ? free_until : free_before);
-        if (in) continue;
-        enter_from_start();
-        EXPECT_EQ(race("race_type_same_light").race_entry_state, 1);
-        EXPECT_EQ(g->magic->life_free_second, free_until) << "one free hour";
-    }
-    EXPECT_EQ(entered.size(), 2u);
+        if (!in) {
+            enter_from_start();
+            EXPECT_EQ(race("race_type_same_light").race_entry_state, 1);
+            EXPECT_EQ(g->magic->life_free_second, free_until) << "one free hour";
+        }
+        return in;
+    });
 }
 
 // While a save is there but cannot be read, nothing that saves an award
