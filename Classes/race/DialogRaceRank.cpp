@@ -64,6 +64,8 @@ void DialogRaceRank::of_fetch_timed_out() {
     const plat::Size v = g->visible_size;
     auto* text =
         plat::ui::Text::create(g->of_get_string_by_language("trans_language_race_standings_not_fetched"), "", 48);
+    text->setTextAreaSize(plat::Size(v.width * 0.8f, 0));
+    text->setTextHorizontalAlignment(plat::TextHAlignment::CENTER);
     text->setPosition(plat::Vec2(v.width / 2, v.height / 2));
     addChild(text, 1999, kNotFetched);
 }
