@@ -174,8 +174,15 @@ void ReduzMagic::of_send_message(const std::string& text) {
             plat::logWarning("ReduzMagic: race score answer without a list");
             return;
         }
-        if (UserRaceInfo* race = race_of_server_type(pieces[1])) race->of_parse_sever_score(pieces[2]);
-        else warn_unknown_race(pieces[1]);
+        UserRaceInfo* race = race_of_server_type(pieces[1]);
+        if (!race) {
+            warn_unknown_race(pieces[1]);
+        } else if (race->of_get_server_race_type() != pieces[1]) {
+            // The scores of an earlier continue-pass stage's room are not this stage's.
+            plat::logWarning("ReduzMagic: race scores of an earlier stage ignored");
+        } else {
+            race->of_parse_sever_score(pieces[2]);
+        }
     } else if (starts_with(message, "RACE_SERVER_JOIN_SUCC")) {
         if (track_race && tracker()) tracker()->of_track_function_time("RACE_SERVER_JOIN_SUCC", 1, message);
         const std::vector<std::string> pieces = PF::spilt(message, ":");
@@ -193,7 +200,7 @@ void ReduzMagic::of_send_message(const std::string& text) {
             plat::logWarning("ReduzMagic: race room id with delimiters ignored");
             return;
         }
-        race->of_set_server_room(pieces[2]);
+        race->of_set_server_room(pieces[1], pieces[2]);
     } else {
         plat::logWarning("ReduzMagic: unknown host message '%s' ignored", log_head(message).c_str());
     }

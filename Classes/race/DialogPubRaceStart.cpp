@@ -181,7 +181,11 @@ void DialogPubRaceStart::on_continue() {
         of_open_race(SceneRouter::open_screen(race_dialogs::kIceRiverMatching, this, 999, this));
         return;
     }
-    race->of_entry_race();
+    // Refused when its saves cannot land (the same light's free hour).
+    if (!race->of_entry_race()) {
+        of_close_dialog();
+        return;
+    }
     if (race_type == "race_type_same_light") of_open_race(DialogSameLight::create());
     else if (race_type == "race_type_pass15") of_open_race(SceneRouter::open_screen(race_dialogs::kPass15, this, 999, this));
     else of_open_race(SceneRouter::open_screen(race_dialogs::kContinuePass, this, 999, this));

@@ -22,6 +22,10 @@ const char kLoading[] = "csb/csb_ui_1080/effect_node_buy_loading.csb";
 const char kLoadingName[] = "csb_node_race_loading";
 const char kTip[] = "node_click_award_content";
 const char kClick[] = "music/sound_button_clicked.mp3";
+const char kNotFetched[] = "label_race_standings_not_fetched";
+// Ticks (seconds) the standings wait for the server before saying they
+// could not be fetched; a later answer is still taken while the dialog is open.
+constexpr int64_t kFetchWait = 10;
 
 }  // namespace
 
@@ -50,7 +54,20 @@ void DialogRaceRank::of_start_waiting() {
             PUI::of_create_movie_by_csb_repeatforever(this, kLoading, v.width / 2, v.height / 2, 1999, v.width / 480))
         overlay->setName(kLoadingName);
     waiting_ = true;
+    waited_ = 0;
     of_times();
+}
+
+void DialogRaceRank::of_fetch_timed_out() {
+    plat::logWarning("%s: no answer from the race server; the standings are not shown", race->race_type.c_str());
+    if (plat::Node* overlay = getChildByName(kLoadingName)) overlay->removeFromParent();
+    const plat::Size v = g->visible_size;
+    auto* text =
+        plat::ui::Text::create(g->of_get_string_by_language("trans_language_race_standings_not_fetched"), "", 48);
+    text->setTextAreaSize(plat::Size(v.width * 0.8f, 0));
+    text->setTextHorizontalAlignment(plat::TextHAlignment::CENTER);
+    text->setPosition(plat::Vec2(v.width / 2, v.height / 2));
+    addChild(text, 1999, kNotFetched);
 }
 
 void DialogRaceRank::of_times() {
@@ -59,8 +76,11 @@ void DialogRaceRank::of_times() {
         // A failure shows the race's own players, as an answer would.
         waiting_ = false;
         if (plat::Node* overlay = getChildByName(kLoadingName)) overlay->removeFromParent();
+        if (plat::Node* text = getChildByName(kNotFetched)) text->removeFromParent();
         of_create_player_info();
         g->magic->race_server_state = race_server_state_idle;
+    } else if (waiting_ && waited_++ == kFetchWait) {
+        of_fetch_timed_out();
     }
     dialog_kit::after(this, 1.0f, [this] { of_times(); });
     plat::Node* holder = PUI::of_find_by_name(this, "node_count_down");

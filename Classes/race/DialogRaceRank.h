@@ -16,7 +16,9 @@ class SkeletonAnimation;
 // share. At set-up the dialog asks the race server for fresh scores and shows
 // the loading overlay; its one-second tick counts down the time left and,
 // at the first tick that finds the server's answer (or its failure), builds
-// the list one row every 0.02 s. After the last row a won race grants its
+// the list one row every 0.02 s. With no answer after 10 s the overlay goes
+// and the dialog says the standings could not be fetched; an answer that
+// comes later while it is open still builds the list. After the last row a won race grants its
 // award (1 s later, once: the race leaves the won state as it grants) and the
 // gift dialog shows it; every race then takes its result as shown. Award
 // boxes open a tip; the own head opens the player name dialog, whose change
@@ -58,6 +60,8 @@ protected:
     bool of_open(const Look& look);
     // The score fetch, the loading overlay and the first tick.
     void of_start_waiting();
+    // No answer in time: the overlay gives way to the could-not-fetch text.
+    void of_fetch_timed_out();
     // The podium or list, built once the server answered or failed.
     virtual void of_create_player_info() = 0;
     // Builds row k of the list (entry e) in the view.
@@ -108,6 +112,7 @@ protected:
 
     Look look_{};
     bool waiting_ = false;  // for the server's answer; the list is not built yet
+    int64_t waited_ = 0;    // ticks waited for it
 };
 
 // A standings dialog made by its factory: null (and closed again) when its

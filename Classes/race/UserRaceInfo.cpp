@@ -2,10 +2,13 @@
 #include "race/UserRaceInfo.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "common/AwardSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
@@ -188,6 +191,12 @@ bool UserRaceInfo::of_can_entry_race() {
 
 bool UserRaceInfo::of_entry_race() {
     if (!of_can_entry_race()) return false;
+    // Same light: the free hour and the entry land together, or neither.
+    const bool free_hour = is_type("race_type_same_light");
+    const std::string what = "the free hour of " + race_type;
+    if (free_hour && !award_saves::can_land(what)) return false;
+    std::optional<plat::SaveGroup> entry;
+    if (free_hour) entry.emplace();
     g->of_track_function(race_type + "_entry");
     of_reset_config_award_list();
     server_room_id.clear();
@@ -195,8 +204,9 @@ bool UserRaceInfo::of_entry_race() {
     race_entry_date_last = PFJava::of_get_today_number();
     const int64_t end = race_time_end;
     race_score_self = 0;
-    if (is_type("race_type_same_light")) {
+    if (free_hour) {
         race_time_end = now() + kSameLightWindow;
+        award_saves::expect_group(what);
         g->magic->of_add_life_free(kSameLightWindow);
         g->magic->of_save();
     }

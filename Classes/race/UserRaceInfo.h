@@ -139,8 +139,8 @@ public:
     // A fetched score list laid into the listed players.
     void of_parse_sever_score(const std::string& records);
     // A join answer's room: taken only while the race is entered and has
-    // none; false when refused.
-    bool of_set_server_room(const std::string& room_id);
+    // none, for the join it sent (its server race type); false when refused.
+    bool of_set_server_room(const std::string& server_type, const std::string& room_id);
     // Grants the award of the player's rank once; empty texts when the race
     // is not won.
     RaceAwardInfo of_race_award_do();

@@ -1,10 +1,12 @@
 // What levels and the race server do to a race, and its award.
 #include <algorithm>
 
+#include "common/AwardSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -93,11 +95,17 @@ void UserRaceInfo::of_fail() {
     }
 }
 
-bool UserRaceInfo::of_set_server_room(const std::string& room_id) {
-    // A late answer (the race was left or entered again) or a second one
-    // would move a running race to another room.
-    if (race_entry_state != 1 || !server_room_id.empty()) {
+bool UserRaceInfo::of_set_server_room(const std::string& server_type, const std::string& room_id) {
+    // A late answer (the race was left or entered again, or a continue-pass
+    // stage before this one asked) or a second one would move a running race
+    // to another room.
+    if (race_entry_state != 1 || !server_room_id.empty() || server_type != of_get_server_race_type()) {
         plat::logWarning("%s: a join answer outside its entry ignored", race_type.c_str());
+        return false;
+    }
+    // The room id goes into the save's records and the requests.
+    if (room_id.empty() || !race_text::is_clean_name(room_id)) {
+        plat::logWarning("%s: a join answer without a usable room id ignored", race_type.c_str());
         return false;
     }
     server_room_id = room_id;
@@ -128,14 +136,16 @@ void UserRaceInfo::of_parse_sever_score(const std::string& records) {
 
 RaceAwardInfo UserRaceInfo::of_race_award_do() {
     if (of_get_race_state() != race_state_won) return RaceAwardInfo();
+    // The race moved on and its goods land together, or neither: a race
+    // still won grants at its next opening.
+    if (!award_saves::can_land("the award of " + race_type)) return RaceAwardInfo();
+    plat::SaveGroup claim;
     if (is_type("race_type_through_ice_river")) rank_self = 1;
     RaceAwardInfo award("beforelineline,1", "skin_green");
     if (!award_list.empty()) award = award_list.back();
     if (rank_self >= 1 && rank_self <= static_cast<int64_t>(award_list.size()))
         award = award_list[static_cast<size_t>(rank_self - 1)];
     const int32_t rank = rank_self;
-    // The race is moved on and saved before the goods are granted: a stop
-    // between the two can never grant them twice.
     race_entry_state = of_handled_entry_state();
     if (is_type("race_type_through_ice_river")) race_time_end = now();
     race_win_count += 1;

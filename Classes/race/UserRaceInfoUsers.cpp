@@ -8,6 +8,7 @@
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "event/GoldenTicketManager.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -62,6 +63,9 @@ void UserRaceInfo::of_init_user_list() {
         list_user.push_back(u);
         --k;
     }
+    if (k > 0)
+        plat::logWarning("%s: %s gives too few usable names; %lld opponents are missing", race_type.c_str(), kNameList,
+                         static_cast<long long>(k));
     of_sync_current_user();
     of_sync_current_user();
     of_sort_and_rank();

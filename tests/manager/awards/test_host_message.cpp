@@ -252,7 +252,9 @@ TEST_F(HostMessageTest, JoinAnswerStoresTheRoomInItsRace) {
         wallet().race_server_state = race_server_state_sent;
         sendHostMessage(std::string("RACE_SERVER_JOIN_SUCC:") + c.type + ":room42");
         for (UserRaceInfo* race : races()) {
-            EXPECT_EQ(race->server_room_id, race == c.race ? "room42" : "") << c.type << " / " << race->race_type;
+            // The continue pass takes only its current stage's form (the first: "...3").
+            const bool taken = race == c.race && race->of_get_server_race_type() == c.type;
+            EXPECT_EQ(race->server_room_id, taken ? "room42" : "") << c.type << " / " << race->race_type;
         }
         EXPECT_EQ(wallet().race_server_state, race_server_state_sent);
     }
