@@ -246,4 +246,86 @@ TEST_F(TaskBoardTest, GoFromALevelClosesTheBoard) {
     EXPECT_TRUE(wait_gone("csbnode_dialog_baby_task_current", 2));
 }
 
+// --- a process that dies while the board pays ----------------------------------------------
+
+// A claim that awards clothes and cash, with stocked milk that the claim
+// then moves into an open milk task: after a kill at any write the claim is
+// there once (clothes owned and worn, cash, the task done) or not at all and
+// still claimable, and no milk piece is counted twice or lost.
+TEST_F(TaskBoardTest, AClaimIsThereOnceOrNotAtAllWhenTheProcessDiesAtAnyOfItsWrites) {
+    plat::Node* board = nullptr;
+    const auto ready = [&] {
+        plat::FileUtils::getInstance()->flushSaves();
+        for (const char* f : {BabyDressup::kWardrobeSaveFile, BabyDressup::kOutfitSaveFile})
+            std::remove((writablePath() + "/" + f).c_str());
+        wallet().money3 = 50;
+        wallet().piece_milk = 4;
+        wallet().of_save();
+        const std::string now = std::to_string(plat::Clock::now());
+        with_tasks(task_table({{"gift", "short2", "collect_f1", 2, 0, 0, 0, 0, "cloth_skin", "baby_shirt_2", "cash,10", 20,
+                                30, 30},
+                               {"milk", "short1", "collect_piece_milk", 2}}),
+                   "gift,6,1," + now + ",0\nmilk,0,1," + now + ",0\n");
+        board = open_board();
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(wallet().piece_milk, 4);
+    };
+    const auto act = [&] { ASSERT_TRUE(tap_in_row(board, "gift", "button_get_it")); };
+    const auto check = [&] {
+        const bool paid = task("gift")->task_state == task_done;
+        EXPECT_EQ(wallet().money3, paid ? 60 : 50);
+        EXPECT_EQ(wardrobe().of_find_clothes("baby_shirt_2")->is_owned, paid);
+        EXPECT_EQ(wardrobe().outfit[2].clothes_id, paid ? "baby_shirt_2" : "baby_shirt_6");
+        EXPECT_EQ(tasks().progress_total, paid ? 30 : 0);
+        if (!paid) {
+            EXPECT_EQ(task("gift")->task_state, task_open);
+            EXPECT_EQ(task("gift")->collected_count, 6);
+        }
+        EXPECT_EQ(wallet().piece_milk + task("milk")->collected_count, 4);
+    };
+    at_every_landing(ready, act, check);
+}
+
+TEST_F(TaskBoardTest, AProgressBoxOrAnHourMoreIsThereOnceOrNotAtAllWhenTheProcessDiesAtAnyOfItsWrites) {
+    int64_t hammers = 0;
+    const auto box_ready = [&] {
+        with_tasks(task_table({{"a"}}), "a,0,1,0,0\n", 60, 30);
+        hammers = wallet().of_get_magic("hammer").count;
+    };
+    plat::Node* dressup = nullptr;
+    at_every_landing(
+        [&] {
+            box_ready();
+            dressup = open_dressup();
+            ASSERT_NE(dressup, nullptr);
+        },
+        [&] {
+            ASSERT_TRUE(tap_shown("button_baby_task_one", dressup));
+            testsupport::stepSeconds(1.2);
+        },
+        [&] {
+            const bool paid = tasks().progress_awarded == 60;
+            if (!paid) EXPECT_EQ(tasks().progress_awarded, 30);
+            EXPECT_EQ(wallet().of_get_magic("hammer").count, hammers + (paid ? 1 : 0));
+        });
+
+    plat::Node* board = nullptr;
+    int64_t end = 0;
+    at_every_landing(
+        [&] {
+            wallet().money1 = 100;
+            wallet().of_save();
+            three_tasks();
+            board = open_board();
+            ASSERT_NE(board, nullptr);
+            end = task("t_out")->end_time;
+        },
+        [&] { ASSERT_TRUE(tap_in_row(board, "t_out", "button_postpone")); },
+        [&] {
+            const bool bought = wallet().money1 == 0;
+            if (!bought) EXPECT_EQ(wallet().money1, 100);
+            EXPECT_EQ(task("t_out")->end_time, bought ? plat::Clock::now() + 3600 : end);
+        });
+}
+
 }  // namespace
