@@ -6,7 +6,9 @@
 #include "BabyTest.h"
 #include "TaskTable.h"
 #include "baby/DialogBabyTask.h"
+#include "engine/Sprite.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -244,6 +246,82 @@ TEST_F(TaskBoardTest, GoFromALevelClosesTheBoard) {
     EXPECT_NE(again->enter_argument, "enter_from_main_screen");
     ASSERT_TRUE(tap_in_row(again, "t_run", "button_go_to"));
     EXPECT_TRUE(wait_gone("csbnode_dialog_baby_task_current", 2));
+}
+
+// --- operations nothing calls ------------------------------------------------------------------
+
+TEST_F(TaskBoardTest, AGiftStripShowsUpToSevenItemsCentredForTwoSeconds) {
+    three_tasks();
+    auto* board = dynamic_cast<DialogBabyTask*>(open_board());
+    ASSERT_NE(board, nullptr);
+    plat::Node* strip = plat::Node::create();
+    board->addChild(strip);
+    plat::Sprite* back = plat::Sprite::create();
+    back->setName("sp_gift_bg");
+    strip->addChild(back);
+    plat::Node* row = plat::Node::create();
+    row->setName("node_gifts");
+    strip->addChild(row);
+    for (int i = 1; i <= 7; ++i) {
+        plat::Sprite* slot = plat::Sprite::create();
+        slot->setName("node_gift_" + std::to_string(i));
+        plat::ui::Text* count = plat::ui::Text::create();
+        count->setName("label_award_number");
+        slot->addChild(count);
+        row->addChild(slot);
+    }
+    const struct {
+        const char* award;
+        int items;
+    } cases[] = {{"hammer,1;bomb,1;same,1;cash,1;box_key,1;life_one,1;coin_little,1;hammer,9", 7},
+                 {"hammer,2;bomb,1;cash,30", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.award);
+        strip->setVisible(false);
+        board->of_set_gift(strip, c.award);
+        EXPECT_TRUE(strip->isVisible());
+        EXPECT_FLOAT_EQ(back->getContentSize().width, 60.0f * c.items + 30);
+        EXPECT_FLOAT_EQ(back->getContentSize().height, 110);
+        EXPECT_FLOAT_EQ(row->getPositionX(), -30.0f * (c.items - 1));
+        for (int i = 1; i <= 7; ++i)
+            EXPECT_EQ(testsupport::findNode("node_gift_" + std::to_string(i), row)->isVisible(), i <= c.items) << i;
+        testsupport::stepSeconds(2.1);
+        EXPECT_FALSE(strip->isVisible());
+    }
+    EXPECT_EQ(text_of("label_award_number", testsupport::findNode("node_gift_1", row)), "2");
+    EXPECT_EQ(text_of("label_award_number", testsupport::findNode("node_gift_3", row)), "30");
+
+    board->of_set_label_scale(back);
+    EXPECT_FLOAT_EQ(back->getScale(), 0.8f);
+}
+
+TEST_F(TaskBoardTest, TheAwardPicturesFlyToTheBabyAndFadeAndTheLevelStartsFromTheBoard) {
+    three_tasks();
+    auto* board = dynamic_cast<DialogBabyTask*>(open_board());
+    ASSERT_NE(board, nullptr);
+    std::vector<plat::Sprite*> pictures;
+    for (int i = 1; i <= 4; ++i) {
+        plat::Sprite* p = plat::Sprite::create();
+        p->setName("sp_award_" + std::to_string(i));
+        p->setVisible(false);
+        p->setPosition(100.0f * i, 100);
+        board->root->addChild(p);
+        pictures.push_back(p);
+    }
+    board->of_task_award_action(task("t_full"));  // one item of goods: cash
+    EXPECT_FALSE(pictures[1]->isVisible());
+    for (int i : {0, 2, 3}) EXPECT_TRUE(pictures[static_cast<size_t>(i)]->isVisible()) << i;
+    testsupport::stepSeconds(0.8);
+    plat::Node* baby = testsupport::findNode("node_baby", board);
+    const plat::Vec2 at = board->root->convertToNodeSpace(baby->getParent()->convertToWorldSpace(baby->getPosition()));
+    for (int i : {0, 2, 3}) {
+        EXPECT_EQ(pictures[static_cast<size_t>(i)]->getOpacity(), 0) << i;
+        EXPECT_NEAR(pictures[static_cast<size_t>(i)]->getPositionX(), at.x, 0.5) << i;
+        EXPECT_NEAR(pictures[static_cast<size_t>(i)]->getPositionY(), at.y, 0.5) << i;
+    }
+
+    board->of_start_match3_do();
+    EXPECT_TRUE(enter_level());
 }
 
 // --- a process that dies while the board pays ----------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "BabyTest.h"
 #include "common/PF.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -148,6 +149,24 @@ TEST_F(WardrobeTest, TypeLinesNameTheTypeAndTheTypesItTakesOff) {
         {"a1", {}}, {"b1", {"a", "c"}}, {"c1", {}}, {"d1", {"x"}}, {"e1", {}}, {"q1", {}},
     };
     for (const auto& [id, displaced] : cases) EXPECT_EQ(w.of_find_clothes(id)->displaced_types, displaced) << id;
+}
+
+// A type table that names no type says so, naming the file; the clothes
+// and the saves are still read.
+TEST_F(WardrobeTest, ATypeTableThatNamesNoTypeWarnsNamingItsFile) {
+    for (const char* text : {"", "baby_cap\nbaby_hair", "[dressup_name]\n\n:lost\n[dressup_name]"}) {
+        SCOPED_TRACE(text);
+        asset("baby/baby_dressup_config.txt", text);
+        plat::clearLoggedWarnings();
+        BabyDressup w;
+        w.of_baby_clothes_load();
+        EXPECT_TRUE(w.dressup_types.empty());
+        EXPECT_FALSE(w.clothes_list.empty());
+        size_t named = 0;
+        for (const std::string& line : plat::loggedWarnings())
+            named += line.find("baby/baby_dressup_config.txt") != std::string::npos;
+        EXPECT_EQ(named, 1u);
+    }
 }
 
 // The saves end at a NUL: a type or id holding one is read up to it, so the
