@@ -1,6 +1,8 @@
 // The task board, opened from the task icons of the dress-up screen (or of a
 // level), used by touches: its rows, claiming, an hour more, giving up, the
 // countdown, the progress boxes and leaving for a level.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "BabyTest.h"
@@ -246,6 +248,33 @@ TEST_F(TaskBoardTest, GoFromALevelClosesTheBoard) {
     EXPECT_NE(again->enter_argument, "enter_from_main_screen");
     ASSERT_TRUE(tap_in_row(again, "t_run", "button_go_to"));
     EXPECT_TRUE(wait_gone("csbnode_dialog_baby_task_current", 2));
+}
+
+// With a save on the disk that cannot be read, nothing the board pays or
+// sells can land: a claim and an hour more make nothing, and stay offered.
+TEST_F(TaskBoardTest, WhenItsSavesCannotLandAClaimOrAnHourMoreMakesNothing) {
+    three_tasks();
+    wallet().money1 = 100;
+    wallet().of_save();
+    plat::FileUtils::getInstance()->flushSaves();
+    // A directory where a save should be reads as a file that cannot be read.
+    std::remove((writablePath() + "/" + BabyDressup::kCareSaveFile).c_str());
+    ASSERT_EQ(mkdir((writablePath() + "/" + BabyDressup::kCareSaveFile).c_str(), 0755), 0);
+    restart();
+    plat::Node* board = open_board();
+    ASSERT_NE(board, nullptr);
+    const int64_t cash = wallet().money3, end = task("t_out")->end_time;
+    ASSERT_TRUE(tap_in_row(board, "t_full", "button_get_it"));
+    ASSERT_TRUE(tap_in_row(board, "t_out", "button_postpone"));
+    testsupport::stepSeconds(3.5);
+    EXPECT_EQ(task("t_full")->task_state, task_open);
+    EXPECT_EQ(wallet().money3, cash);
+    EXPECT_EQ(tasks().progress_total, 0);
+    EXPECT_EQ(wallet().money1, 100);
+    EXPECT_EQ(task("t_out")->end_time, end);
+    EXPECT_EQ(child_of<DialogGiftShow>(board), nullptr);
+    EXPECT_TRUE(group_shown(board, "t_full", "node_get_it"));
+    EXPECT_TRUE(group_shown(board, "t_out", "node_postpone"));
 }
 
 // --- operations nothing calls ------------------------------------------------------------------
