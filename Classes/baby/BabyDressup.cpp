@@ -1,5 +1,6 @@
 #include "baby/BabyDressup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -129,6 +130,8 @@ void BabyDressup::of_baby_clothes_load() {
         dressup_types.emplace_back(type);
         displaced_by_type_.push_back(std::move(displaced));
     });
+    if (dressup_types.empty())
+        plat::logWarning("BabyDressup: %s holds no clothes types; the baby wears nothing", kConfigFile);
 
     const rapidjson::Document* clothes = json_table::read_array_kept(kClothesFile);
     if (!clothes) {
@@ -301,18 +304,36 @@ void BabyDressup::of_baby_clothes_vec_update(bool buy) {
 }
 
 void BabyDressup::of_unlock_dressup(const std::string& id) {
-    // A task's clothes are a gift: reported as an award, not as cash spent,
-    // and an item owned already changes nothing.
+    // A task's clothes are a gift: reported as an award, not as cash spent;
+    // an item owned already is not reported again. The wardrobe is saved
+    // either way.
     bool unlocked = false;
     for (BabyClothes& item : clothes_list) {
         if (item.clothes_id != id || item.is_owned) continue;
         item.is_owned = true;
         unlocked = true;
     }
-    if (!unlocked) return;
-    if (ReduzZarvoTrack* t = tracker()) t->of_track_award(id, 1, "one", "baby_task", id);
+    if (unlocked)
+        if (ReduzZarvoTrack* t = tracker()) t->of_track_award(id, 1, "one", "baby_task", id);
     of_baby_dressup_lock_save();
     cloud_save();
+}
+
+void BabyDressup::of_wear_award(const std::string& id) {
+    const BabyClothes* item = of_find_clothes(id);
+    if (!item) return;
+    const BabyClothes awarded = *item;
+    for (std::vector<BabyClothes>* list : {&outfit, &try_on_outfit})
+        for (BabyClothes& e : *list) {
+            if (e.clothes_type == awarded.clothes_type) {
+                e.clothes_id = awarded.clothes_id;
+            } else if (e.clothes_type != "baby_hair" &&
+                       std::find(awarded.displaced_types.begin(), awarded.displaced_types.end(), e.clothes_type) !=
+                           awarded.displaced_types.end()) {
+                e.clothes_id.clear();
+            }
+        }
+    of_baby_now_clothes_save();
 }
 
 const BabyClothes* BabyDressup::of_find_clothes(const std::string& id) const {

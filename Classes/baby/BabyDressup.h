@@ -75,8 +75,12 @@ public:
     // The try-on outfit becomes the saved one; with buy, its items not yet
     // owned become owned (paid for by the caller).
     void of_baby_clothes_vec_update(bool buy);
-    // Clothes given by a baby task: owned, free.
+    // Clothes given by a baby task: owned, free; the wardrobe is saved and
+    // cloud-saved, also for an id that no item has.
     void of_unlock_dressup(const std::string& id);
+    // A task's clothes worn in the saved outfit and the one tried on (the
+    // types they displace wear nothing); the saved outfit is written.
+    void of_wear_award(const std::string& id);
     void of_baby_dressup_spine(plat::spine::SkeletonAnimation* skeleton, const std::string& id);
     void of_dressup_place(plat::spine::SkeletonAnimation* skeleton, const std::string& id);
     void of_clear_dressup_place(plat::spine::SkeletonAnimation* skeleton, const std::string& type);

@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "baby/BabyDressup.h"
+#include "common/AwardSaves.h"
 #include "common/DamagedSaves.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -314,22 +316,25 @@ std::vector<BabyTaskOne*> BabyTask::of_open_new_baby_task() {
 void BabyTask::of_add_collect_from_pub_piece() {
     if (!g || !g->magic) return;
     ReduzMagic& wallet = *g->magic;
-    bool moved = false;
-    for (BabyTaskOne* task : open_tasks) {
-        const int64_t remaining = task->need_count - task->collected_count;
-        if (remaining <= 0) continue;
+    const auto stock_of = [&wallet](const BabyTaskOne* task) -> int64_t* {
+        if (task->need_count - task->collected_count <= 0) return nullptr;
         int64_t* stock = nullptr;
         if (task->collect_type == "collect_piece_milk") stock = &wallet.piece_milk;
         else if (task->collect_type == "collect_piece_water") stock = &wallet.piece_water;
         else if (task->collect_type == "collect_piece_cloth") stock = &wallet.piece_cloth;
-        if (!stock || *stock <= 0) continue;
-        const int64_t n = std::min(remaining, *stock);
+        return stock && *stock > 0 ? stock : nullptr;
+    };
+    if (std::none_of(open_tasks.begin(), open_tasks.end(), stock_of)) return;
+    if (!award_saves::can_land("the baby's stocked pieces")) return;
+    // The pieces land in the tasks and leave the stock together.
+    plat::SaveGroup move;
+    for (BabyTaskOne* task : open_tasks) {
+        int64_t* stock = stock_of(task);
+        if (!stock) continue;
+        const int64_t n = std::min(task->need_count - task->collected_count, *stock);
         *stock -= n;
         task->collected_count += n;
-        moved = true;
     }
-    if (!moved) return;
-    // The pieces land in the tasks before they leave the stock.
     of_save_baby_task_state();
     wallet.of_save();
 }
@@ -360,10 +365,13 @@ bool BabyTask::of_baby_task_finsh_and_award(BabyTaskOne* task) {
     if (!task || task->task_state != task_open) return false;
     if (task->collect_type == kLevelTask) task->collected_count = max_level_won();
     if (task->collected_count < task->need_count) return false;
-    if (task->award_main_type == "cloth_skin" && g && g->baby_dressup)
+    if (!award_saves::can_land("the baby task " + task->task_id)) return false;
+    // The mark, the clothes, the goods and the baby's gains land together.
+    plat::SaveGroup claim;
+    if (task->award_main_type == "cloth_skin" && g && g->baby_dressup) {
         g->baby_dressup->of_unlock_dressup(task->award_main_id);
-    // The task is marked paid before the goods are saved, so that the save
-    // of the goods never comes without it.
+        g->baby_dressup->of_wear_award(task->award_main_id);
+    }
     task->task_state = task_done;
     // The table's numbers are taken as they come; each sum stays a count the
     // save reads back.
@@ -433,7 +441,8 @@ std::string BabyTask::of_total_progress_award_do() {
     for (const auto& box : boxes) {
         if (!box.claimable) continue;
         const std::string award = *box.award;
-        // The box is marked paid first, then the goods are granted and saved.
+        if (!award_saves::can_land(std::string("the baby's progress box ") + box.id)) return "";
+        plat::SaveGroup claim;
         progress_awarded = row->cycle_base + box.need;
         of_save_baby_task_state();
         if (g && g->magic) g->magic->of_award_by_string(award, "baby_task_total", box.id);

@@ -45,10 +45,14 @@ void BabyTask::of_baby_task_action(plat::spine::SkeletonAnimation* baby, BabyTas
     }
     if (task->award_main_type.empty()) return;
     if (task->award_main_type == "cloth_skin") {
-        if (g && g->baby_dressup) {
-            g->baby_dressup->of_baby_dressup_spine(baby, task->award_main_id);
-            g->baby_dressup->of_baby_clothes_vec_update(true);
-        }
+        // Owned and worn in the saved outfit at the claim: this only shows
+        // it, taking off the types it displaces.
+        if (BabyDressup* wardrobe = g ? g->baby_dressup : nullptr)
+            if (const BabyClothes* item = wardrobe->of_find_clothes(task->award_main_id)) {
+                const std::vector<std::string> displaced = item->displaced_types;
+                for (const std::string& type : displaced) wardrobe->of_clear_dressup_place(baby, type);
+                wardrobe->of_dressup_place(baby, task->award_main_id);
+            }
         baby->setAnimation(0, "happy1", false);
         baby->addAnimation(0, "idle_normal", true);
         play(kHappySound);

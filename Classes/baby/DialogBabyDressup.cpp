@@ -7,6 +7,7 @@
 #include "baby/BabyPub.h"
 #include "baby/BabyTask.h"
 #include "baby/PanelBabyTaskIcons.h"
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -14,6 +15,7 @@
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -383,10 +385,18 @@ void DialogBabyDressup::on_dressup_save_click() {
         is_busy = false;
         return;
     }
-    // The clothes are owned (and saved) before the cash leaves.
-    wardrobe()->of_baby_clothes_vec_update(true);
-    wallet->money3 -= price;
-    wallet->of_save();
+    if (!award_saves::can_land("the baby's clothes")) {
+        is_busy = false;
+        return;
+    }
+    {
+        // The clothes and the cash they cost land together.
+        plat::SaveGroup purchase;
+        wardrobe()->of_baby_clothes_vec_update(true);
+        award_saves::expect_group("the baby's clothes");
+        wallet->money3 -= price;
+        wallet->of_save();
+    }
     of_set_gold_ui();
     of_dressup_ui_update();
     if (plat::Node* row = item_row(selected_item_tag)) {
@@ -451,11 +461,17 @@ void DialogBabyDressup::on_baby_choices_buy_click(int index) {
         open_level_start(true);
         return;
     }
+    if (!award_saves::can_land("the baby's care")) return;
     // One purchase per panel: its buttons take no second tap.
     PUI::of_set_buttons_disabled(panel);
-    model->of_use_baby_choices(choice.choices_type);
-    wallet->money3 -= choice.choices_price;
-    wallet->of_save();
+    {
+        // The care and its cash land together.
+        plat::SaveGroup purchase;
+        model->of_use_baby_choices(choice.choices_type);
+        award_saves::expect_group("the baby's care");
+        wallet->money3 -= choice.choices_price;
+        wallet->of_save();
+    }
     of_set_gold_ui();
     of_set_panel_care_ui(0);
     if (!choice.prompt_texts.empty())
@@ -539,10 +555,22 @@ void DialogBabyDressup::clear_clothes() {
     plat::TextureCache::getInstance()->removeUnusedTextures();
 }
 
-void DialogBabyDressup::on_close() {
-    click();
+void DialogBabyDressup::put_saved_outfit_back() {
+    if (!g || !g->baby_dressup) return;
     clear_clothes();
     BabyPub::getInstance()->of_dressup_current_clothes(baby_skeleton);
+}
+
+void DialogBabyDressup::onExit() {
+    // However the screen goes (closed, or a level started from it or from a
+    // dialog over it), nothing tried on and unsaved stays on the babies.
+    put_saved_outfit_back();
+    DialogPub::onExit();
+}
+
+void DialogBabyDressup::on_close() {
+    click();
+    put_saved_outfit_back();
     of_close_dialog();
 }
 
@@ -551,7 +579,7 @@ void DialogBabyDressup::doDialogAction(DialogPub* sender, DialogAction code) {
         if (sender) sender->of_close_dialog();
     } else if (code == select_play) {
         if (sender) sender->of_close_dialog();
-        clear_clothes();
+        put_saved_outfit_back();
         g->dialog_argument = "DialogBabyDressup_open_LayerGame";
         SceneRouter::replace_scene("LayerGame");
     }

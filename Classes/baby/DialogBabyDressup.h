@@ -18,7 +18,8 @@ struct BabyClothes;
 // The full-screen dress-up, named "dialog_baby_dressup": the baby, a tab per clothes type with the list
 // of its clothes, save (all owned) or buy (paid in cash), the coin and cash
 // counters, the next level's button and the baby's task icons. Clothes are
-// tried on at once; what is not saved comes off again when the screen goes.
+// tried on at once; what is not saved comes off again when the screen goes,
+// whichever way it goes.
 // With "BABY_CARE" in dialog_argument it opens on the care panel first:
 // three care choices, of which only the one the baby wants can be bought.
 // Short of cash it opens the level-start dialog with its less-money note.
@@ -61,6 +62,7 @@ public:
     void of_baby_spine_update(int kind);
     void of_set_gold_ui();
     void clear_clothes();
+    void onExit() override;
     // A not-owned item that cannot be bought now.
     static bool of_is_dressup_locked(const BabyClothes& item);
     static std::string of_get_tab_name(const std::string& type);
@@ -75,6 +77,8 @@ public:
     plat::Node* layout = nullptr;  // kept here, not in the base: closing removes the screen at once
 
 private:
+    // The try-on outfit becomes the saved one again, and the babies show it.
+    void put_saved_outfit_back();
     void open_level_start(bool less_money);
     void play_once(const char* act);
     plat::Node* item_row(int tag) const;

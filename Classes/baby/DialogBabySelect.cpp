@@ -111,12 +111,23 @@ void DialogBabySelect::baby_update(float /*dt*/) {
     for (const auto& b : babies) {
         if (*b.ticks < 10 || std::rand() % 3 == 0) continue;
         *b.ticks = 0;
-        const char* act = kActs[std::rand() % 6];
-        if (plat::spine::SkeletonAnimation* baby = preview(b.name)) {
-            baby->setAnimation(0, act, false);
-            baby->addAnimation(0, "idle_normal", true);
-        }
+        const std::string act = get_spine_name();
+        of_set_spine_action(preview(b.name), act);
     }
+}
+
+void DialogBabySelect::of_set_spine_action(plat::spine::SkeletonAnimation* skeleton, const std::string& act) {
+    if (!skeleton) return;
+    skeleton->setAnimation(0, act, false);
+    skeleton->addAnimation(0, "idle_normal", true);
+}
+
+std::string DialogBabySelect::get_spine_name() { return kActs[std::rand() % 6]; }
+
+void DialogBabySelect::of_set_baby_dressup(const std::string& look) {
+    if (!g || !g->baby_dressup) return;
+    for (BabyClothes& worn : g->baby_dressup->outfit)
+        if (worn.clothes_type == "baby_hair") worn.clothes_id = look == "role_girl_black" ? "baby_hair_7" : "baby_hair_1";
 }
 
 void DialogBabySelect::on_baby_ok() {

@@ -32,6 +32,13 @@ public:
     void on_close();
     void of_create_baby_spine();
     void baby_update(float dt);
+    // The act once, then "idle_normal" looping.
+    static void of_set_spine_action(plat::spine::SkeletonAnimation* skeleton, const std::string& act);
+    // A random act, drawn as the timer step draws it.
+    static std::string get_spine_name();
+    // The saved outfit's hair follows the look (the girl's "baby_hair_7",
+    // else "baby_hair_1"); nothing is saved. Nothing calls it.
+    static void of_set_baby_dressup(const std::string& look);
 
     std::string selected_skin;
     int32_t baby_ticks_1 = 9;

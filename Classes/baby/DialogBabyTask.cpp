@@ -5,6 +5,7 @@
 #include "baby/BabyPub.h"
 #include "baby/BabyTask.h"
 #include "baby/PanelBabyTaskCollect.h"
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -12,6 +13,7 @@
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -356,8 +358,11 @@ void DialogBabyTask::on_task_postpone(const std::string& id) {
         dialog_kit::open_shop(this, 9, nullptr);
         return;
     }
-    // The hour bought is saved before the coins leave.
+    if (!award_saves::can_land("an hour more for the baby task " + id)) return;
+    // The hour bought and the coins it costs land together.
+    plat::SaveGroup purchase;
     if (!model()->of_baby_task_do_finish_by_time(task, true)) return;
+    award_saves::expect_group("an hour more for the baby task " + id);
     wallet->money1 -= kPostponePrice;
     wallet->of_save();
     if (g->tracker) g->tracker->of_track_money1_use("baby_task_postpone", 1, static_cast<long>(kPostponePrice));
@@ -439,10 +444,11 @@ void DialogBabyTask::of_refresh_progress_all() {
 void DialogBabyTask::of_auto_award_do_callback() {
     PUI::of_set_buttons_enabled(root);
     const std::string award = model()->of_total_progress_award_do();
-    if (!award.empty()) {
-        g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + award;
-        DialogGiftShow::make(this, 999, nullptr);
-    }
+    // A box that could not be paid waits for the next refresh after a claim,
+    // or the next opening, instead of asking again every second.
+    if (award.empty()) return;
+    g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + award;
+    DialogGiftShow::make(this, 999, nullptr);
     of_refresh_progress_all();
 }
 
@@ -478,8 +484,7 @@ void DialogBabyTask::doDialogAction(DialogPub* sender, DialogAction code) {
     switch (code) {
         case select_play:
             if (sender) sender->of_close_dialog();
-            g->dialog_argument = "DialogBabyDressup_open_LayerGame";
-            SceneRouter::replace_scene("LayerGame");
+            of_start_match3_do();
             break;
         case select_close:
             if (sender) sender->of_close_dialog();
@@ -497,6 +502,61 @@ void DialogBabyTask::doDialogAction(DialogPub* sender, DialogAction code) {
             break;
         default:
             break;
+    }
+}
+
+void DialogBabyTask::of_start_match3_do() {
+    g->dialog_argument = "DialogBabyDressup_open_LayerGame";
+    SceneRouter::replace_scene("LayerGame");
+}
+
+void DialogBabyTask::of_set_label_scale(plat::Node* node) {
+    if (node) node->setScale(0.8f);
+}
+
+void DialogBabyTask::of_set_gift(plat::Node* node, const std::string& award) {
+    if (!node) return;
+    constexpr size_t kSlots = 7;
+    std::vector<struct_award_info> items = g->magic->of_parse_award_string(award);
+    if (items.size() > kSlots) items.resize(kSlots);
+    const float n = static_cast<float>(items.size());
+    if (plat::Node* back = PUI::of_find_by_name(node, "sp_gift_bg")) back->setContentSize(plat::Size(60 * n + 30, 110));
+    for (size_t k = 0; k < kSlots; ++k) {
+        plat::Node* slot = PUI::of_find_by_name(node, "node_gift_" + PF::tostring(static_cast<int>(k + 1)));
+        if (!slot) continue;
+        const bool has = k < items.size();
+        slot->setVisible(has);
+        if (!has) continue;
+        PUI::of_sprite_set_texture(dynamic_cast<plat::Sprite*>(slot), items[k].of_get_award_png());
+        set_label(slot, "label_award_number", items[k].of_get_count_string());
+    }
+    // The slots stand 60 apart: the row is centred on the strip.
+    if (plat::Node* row = PUI::of_find_by_name(node, "node_gifts")) row->setPositionX(-30 * (n - 1));
+    node->stopAllActions();
+    node->setVisible(true);
+    node->runAction(plat::Sequence::create(plat::DelayTime::create(2.0f), plat::Hide::create()));
+}
+
+void DialogBabyTask::of_task_award_action(BabyTaskOne* task) {
+    if (!task) return;
+    const std::vector<struct_award_info> items = g->magic->of_parse_award_string(task->award_content);
+    const std::string pictures[] = {items.size() > 0 ? items[0].of_get_award_png() : "",
+                                    items.size() > 1 ? items[1].of_get_award_png() : "",
+                                    "baby/task_icon/award/happiness.png", "baby/task_icon/award/health.png"};
+    plat::Node* baby = PUI::of_find_by_name(root, "node_baby");
+    for (int i = 0; i < 4; ++i) {
+        auto* picture = dynamic_cast<plat::Sprite*>(PUI::of_find_by_name(root, "sp_award_" + PF::tostring(i + 1)));
+        if (!picture || pictures[i].empty()) continue;
+        PUI::of_sprite_set_texture(picture, pictures[i]);
+        picture->stopAllActions();
+        picture->setVisible(true);
+        picture->setOpacity(255);
+        // They fly to the baby and fade on the way.
+        const plat::Vec2 to = baby && baby->getParent() && picture->getParent()
+                                  ? picture->getParent()->convertToNodeSpace(
+                                        baby->getParent()->convertToWorldSpace(baby->getPosition()))
+                                  : picture->getPosition();
+        picture->runAction(plat::Spawn::create(plat::MoveTo::create(0.5f, to), plat::FadeOut::create(0.7f)));
     }
 }
 

@@ -52,6 +52,15 @@ public:
     void of_call_back_task_action_3();
     void of_delay_time() { is_clicking_task = false; }
     void onScroll(plat::Ref* sender, plat::ui::ScrollView::EventType event);
+    // Nothing calls these four. The level start of select_play.
+    void of_start_match3_do();
+    void of_set_label_scale(plat::Node* node);
+    // A strip of up to seven gift slots ("node_gift_1".. under "node_gifts",
+    // on "sp_gift_bg") for the award text, shown for 2 s.
+    void of_set_gift(plat::Node* node, const std::string& award);
+    // The task's first two goods, happiness and health ("sp_award_1".."sp_award_4")
+    // fly to the baby in 0.5 s, fading in 0.7 s.
+    void of_task_award_action(BabyTaskOne* task);
 
     plat::spine::SkeletonAnimation* spine_baby = nullptr;
     PanelBabyTaskCollect* baby_task_collect = nullptr;

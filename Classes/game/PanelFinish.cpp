@@ -52,8 +52,6 @@ const char kSuccLayout[] = "csb/csb_ui_1080/dialog_succ.csb";
 const char kClick[] = "music/sound_button_clicked.mp3";
 const char kBabyStrip[] = "csbnode_panel_baby_task_icons";
 const char kStoryTaskClicked[] = "pub_key_button_story_task_clicked";
-// "true" once the baby task board was shown after a win.
-const char kBabyBoardAfterWin[] = "pub_save_baby_task_dialog_shown_succ";
 
 bool main_pack() { return g->model == "001"; }
 bool little_story() { return g->target && g->target->level_target_type == 2; }
@@ -158,9 +156,7 @@ void PanelFinish::of_init_succ() {
                 due = due || task->of_get_collected_count() >= task->need_count;
         }
         const bool level_fits = (n < 21 || n % 5 == 0) && (n < 51 || n % 10 == 9);
-        if (due && level_fits && !dialog_kit::marker_set(kBabyBoardAfterWin) &&
-            !PUI::of_find_by_name(layer_game, "csbnode_dialog_baby_task_current")) {
-            dialog_kit::set_marker(kBabyBoardAfterWin);
+        if (due && level_fits && !PUI::of_find_by_name(layer_game, "csbnode_dialog_baby_task_current")) {
             if (of_wait_for(DialogBabyTask::make(layer_game, 2000, this), "show_baby_task_before_succ")) return;
         }
     }

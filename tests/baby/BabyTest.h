@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "skeleton/SkeletonData.h"
 #include "support/Skeletons.h"
 #include "support/TestDays.h"
+#include "support/WatchedDisk.h"
 
 // The baby screens and models as the app runs them: the shipped baby tables
 // (or a test's own, written over them), a small baby skeleton of the test's
@@ -129,6 +132,42 @@ protected:
         return shown("csbnode_dialog_baby_task_current");
     }
 
+    // For each file the action puts in place (as a run on a sound disk
+    // shows them), a process that dies right after it, and one that dies
+    // before the first: `ready` brings the game to where the action starts,
+    // `check` looks at what a restart reads back.
+    void at_every_landing(const std::function<void()>& ready, const std::function<void()>& act,
+                          const std::function<void()>& check) {
+        auto* files = plat::FileUtils::getInstance();
+        files->setSaveDisk(&disk_);
+        ready();
+        files->flushSaves();
+        disk_.forget();
+        act();
+        files->flushSaves();
+        std::vector<std::string> cuts;
+        for (const std::string& call : disk_.calls())
+            if (call.rfind("rename ", 0) == 0 && std::find(cuts.begin(), cuts.end(), call) == cuts.end())
+                cuts.push_back(call);
+        ASSERT_FALSE(cuts.empty());
+        cuts.insert(cuts.begin(), "");  // before anything lands
+        for (const std::string& cut : cuts) {
+            SCOPED_TRACE("dies after: " + (cut.empty() ? std::string("nothing") : cut));
+            disk_.mend();
+            ready();
+            files->flushSaves();
+            disk_.forget();
+            if (cut.empty()) disk_.cut_after = 0;
+            else disk_.cut_after_call = cut;
+            act();
+            files->flushSaves();
+            EXPECT_TRUE(disk_.cut());
+            disk_.mend();
+            restart();
+            check();
+        }
+    }
+
     BabyTask& tasks() { return *g->baby_task; }
     BabyDressup& wardrobe() { return *g->baby_dressup; }
     BabyTaskOne* task(const std::string& id) {
@@ -143,4 +182,8 @@ protected:
     }
     // The highest level won, as the wallet keeps it.
     void levels_won(int64_t n) { g->magic->match3_max_level = n; }
+
+private:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk_;
 };

@@ -1,7 +1,10 @@
 // The dress-up screen from the home bar, by touches: trying on, taking off,
 // saving, buying with cash or going to a level when short, the locked and
 // festival clothes, leaving, and the care page.
+#include <cstdio>
+
 #include "BabyTest.h"
+#include "TaskTable.h"
 #include "baby/DialogBabyDressup.h"
 #include "common/SceneRouter.h"
 #include "engine/ui/ScrollView.h"
@@ -166,6 +169,84 @@ TEST_F(DressupTest, LeavingWithoutSavingPutsEveryBabyBackInTheSavedOutfit) {
     EXPECT_EQ(wardrobe().try_on_outfit[3].clothes_id, "");
 }
 
+// --- the task board over the dress-up ------------------------------------------------------
+
+class BoardOverDressupTest : public DressupTest {
+protected:
+    // The cap tried on and not paid for, then the board over the screen,
+    // with a full task that awards a shirt.
+    plat::Node* board_over_unpaid_cap() {
+        const std::string now = std::to_string(plat::Clock::now());
+        with_tasks(task_table({{"shirt", "short1", "collect_f0", 1, 0, 0, 0, 0, "cloth_skin", "baby_shirt_2"},
+                               {"more", "short2", "collect_f1", 5}}),
+                   "shirt,3,1," + now + ",0\nmore,0,1," + now + ",0\n");
+        if (!open(100) || !tap_clothes("baby_cap_1") || !tap_shown("button_baby_task_one", screen_)) return nullptr;
+        testsupport::stepSeconds(1.1);
+        return shown("csbnode_dialog_baby_task_current");
+    }
+    size_t cash_spent_reports() {
+        size_t n = 0;
+        for (const auto& call : host().callsTo("of_satcic_zarvo_track"))
+            n += call.arg.value_or("").find("money3_use") != std::string::npos;
+        return n;
+    }
+    std::string worn(const std::string& type) {
+        for (const BabyClothes& e : wardrobe().outfit)
+            if (e.clothes_type == type) return e.clothes_id;
+        return "";
+    }
+};
+
+TEST_F(BoardOverDressupTest, AClothesClaimOwnsTheAwardedItemOnlyNotWhatIsTriedOnUnpaid) {
+    plat::Node* board = board_over_unpaid_cap();
+    ASSERT_NE(board, nullptr);
+    host().clearCalls();
+    ASSERT_TRUE(tap_shown("button_get_it", testsupport::findNode("shirt", board)));
+    testsupport::stepSeconds(3.1);  // the baby puts the shirt on
+    EXPECT_TRUE(wardrobe().of_find_clothes("baby_shirt_2")->is_owned);
+    EXPECT_FALSE(wardrobe().of_find_clothes("baby_cap_1")->is_owned);
+    EXPECT_EQ(wallet().money3, 100);
+    EXPECT_EQ(cash_spent_reports(), 0u);
+    EXPECT_EQ(text_of("label_panel_dressup_price", screen_), "30");  // the cap is still to pay
+
+    restart();
+    EXPECT_TRUE(wardrobe().of_find_clothes("baby_shirt_2")->is_owned);
+    EXPECT_FALSE(wardrobe().of_find_clothes("baby_cap_1")->is_owned);
+    EXPECT_EQ(worn("baby_shirt"), "baby_shirt_2");
+    EXPECT_EQ(worn("baby_cap"), "");
+}
+
+// Leaving the dress-up for a level from the board over it takes the unpaid
+// cap off every baby, and a clothes claim later does not own it.
+TEST_F(BoardOverDressupTest, ALevelStartedFromTheBoardOverItPutsTheSavedOutfitBack) {
+    plat::Node* board = board_over_unpaid_cap();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(shown_in(BabyPub::getInstance()->createSpine(), "cap"), "baby_cap_1.png");
+    ASSERT_TRUE(tap_shown("button_go_to", testsupport::findNode("more", board)));
+    ASSERT_TRUE(wait_for("dialog_select_magic_doing", 2));
+    ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+    ASSERT_TRUE(enter_level());
+    EXPECT_EQ(shown("layer_baby_dressup"), nullptr);
+    EXPECT_EQ(shown_in(BabyPub::getInstance()->createSpine(), "cap"), "pic_128.png");
+    ASSERT_EQ(wardrobe().try_on_outfit.size(), wardrobe().outfit.size());
+    for (size_t i = 0; i < wardrobe().outfit.size(); ++i)
+        EXPECT_EQ(wardrobe().try_on_outfit[i].clothes_id, wardrobe().outfit[i].clothes_id) << i;
+
+    // The shirt task claimed from the level's task icons.
+    plat::Node* strip = testsupport::findNode("csbnode_panel_baby_task_icons", layer);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(tap_shown("button_baby_task_one", strip));
+    testsupport::stepSeconds(1.1);
+    plat::Node* again = shown("csbnode_dialog_baby_task_current");
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(tap_shown("button_get_it", testsupport::findNode("shirt", again)));
+    testsupport::stepSeconds(3.1);
+    EXPECT_TRUE(wardrobe().of_find_clothes("baby_shirt_2")->is_owned);
+    EXPECT_FALSE(wardrobe().of_find_clothes("baby_cap_1")->is_owned);
+    EXPECT_EQ(worn("baby_cap"), "");
+    EXPECT_EQ(wallet().money3, 100);
+}
+
 // --- the care page -------------------------------------------------------------------------
 
 class CareTest : public DressupTest {
@@ -242,6 +323,45 @@ TEST_F(CareTest, TheOfferIsDrawnAgainOnlyAfterMoreThan300Seconds) {
     plat::Clock::advance(1);
     ASSERT_NE(open_care(0), nullptr);
     EXPECT_EQ(wardrobe().offer_time, drawn + 301);
+}
+
+// --- a process that dies while the screen takes cash --------------------------------------
+
+// After a kill at any write, the clothes are owned and their cash gone, or
+// neither; the same for a care choice and its cash.
+TEST_F(CareTest, ClothesOrCareAndTheirCashAreThereTogetherWhenTheProcessDiesAtAnyOfTheirWrites) {
+    at_every_landing(
+        [&] {
+            plat::FileUtils::getInstance()->flushSaves();
+            for (const char* f : {BabyDressup::kWardrobeSaveFile, BabyDressup::kOutfitSaveFile})
+                std::remove((writablePath() + "/" + f).c_str());
+            restart();
+            ASSERT_NE(open(100), nullptr);
+            wallet().of_save();
+            ASSERT_TRUE(tap_clothes("baby_shirt_2"));
+        },
+        [&] { ASSERT_TRUE(save()); },
+        [&] {
+            const bool bought = wardrobe().of_find_clothes("baby_shirt_2")->is_owned;
+            EXPECT_EQ(wallet().money3, bought ? 40 : 100);
+        });
+
+    int32_t uses = 0, price = 0;
+    at_every_landing(
+        [&] {
+            restart();
+            uses = wardrobe().care_use_count;
+            ASSERT_NE(open_care(50), nullptr);
+            wallet().of_save();
+            price = wardrobe().offered_choices[static_cast<size_t>(slot_of(true) - 1)].choices_price;
+            ASSERT_GT(price, 0);
+        },
+        [&] { ASSERT_TRUE(tap_shown("button_baby_choices_buy", slot(slot_of(true)))); },
+        [&] {
+            const int32_t used = wardrobe().care_use_count - uses;
+            EXPECT_TRUE(used == 0 || used == 1) << used;
+            EXPECT_EQ(wallet().money3, 50 - used * price);
+        });
 }
 
 }  // namespace

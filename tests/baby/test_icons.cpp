@@ -271,7 +271,7 @@ TEST_F(ReactionsTest, AnActionPlaysTwiceThenHappyWithItsSoundAtZeroDAndTwiceD) {
 TEST_F(ReactionsTest, AWashedFaceLosesItsDirtAndAClothesAwardIsPutOnAndKept) {
     with_tasks(task_table({{"wash", "short1", "collect_f0", 1, 0, 0, 0, 0, "act_clean_face", "act_clean_face"},
                            {"shirt", "short2", "collect_f0", 1, 0, 0, 0, 0, "cloth_skin", "baby_shirt_2"}}),
-               "wash,0,1,0,0\nshirt,0,1,0,0\n");
+               "wash,0,1,0,0\nshirt,3,1,0,0\n");
     plat::spine::SkeletonAnimation* b = baby_with_bubble();
     EXPECT_EQ(shown_in(b, "baby_head_dirty"), "spine_test.png");  // dirty while the task is open
     tasks().of_baby_task_action(b, task("wash"), false);
@@ -279,6 +279,7 @@ TEST_F(ReactionsTest, AWashedFaceLosesItsDirtAndAClothesAwardIsPutOnAndKept) {
     EXPECT_EQ(acts_of(b).front(), "act_clean_face");
 
     tasks().last_finish_action_time = 0;
+    ASSERT_TRUE(tasks().of_baby_task_finsh_and_award(task("shirt")));  // owned and worn at the claim
     tasks().of_baby_task_action(b, task("shirt"), false);
     EXPECT_EQ(tasks().last_finish_action_time, 0);
     EXPECT_EQ(shown_in(b, "shirt"), "baby_shirt_2.png");

@@ -2,6 +2,7 @@
 // and the skeleton service that dresses every baby.
 #include "BabyTest.h"
 #include "TaskTable.h"
+#include "baby/DialogBabySelect.h"
 #include "game/PanelUp.h"
 #include "menu/LayerStageMap.h"
 
@@ -133,6 +134,42 @@ TEST_F(SelectTest, AnOutfitThatWearsNothingSwapsNoClothesPicture) {
     plat::RefPtr<plat::spine::SkeletonAnimation> baby = BabyPub::getInstance()->createSpine();
     ASSERT_NE(baby.get(), nullptr);
     for (const plat::spine::SkeletonRecord& r : plat::spine::SkeletonLog::get()) EXPECT_EQ(r.name, "baby_head_dirty");
+}
+
+// The operations nothing calls: an act once and then rest, the random act
+// of the timer step, and the hair that follows a look without a save.
+TEST_F(SelectTest, TheUncalledOperationsActDrawAndSetTheHairUnsaved) {
+    plat::Node* dialog = open_from_map(10);
+    ASSERT_NE(dialog, nullptr);
+    plat::spine::SkeletonAnimation* baby = preview(dialog, "spine_baby_1");
+    ASSERT_NE(baby, nullptr);
+    plat::spine::SkeletonLog::clear();
+    DialogBabySelect::of_set_spine_action(baby, "act_hello");
+    EXPECT_EQ(acts_of(baby), std::vector<std::string>({"act_hello", "idle_normal"}));
+    DialogBabySelect::of_set_spine_action(nullptr, "act_hello");
+
+    const char* const acts[] = {"happy1", "act_toy_hold", "act_hello", "act_toy_shake", "happy2", "act_toy_windmill"};
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::srand(seed);
+        const int drawn = std::rand() % 6;
+        std::srand(seed);
+        EXPECT_EQ(DialogBabySelect::get_spine_name(), acts[drawn]) << seed;
+    }
+
+    const std::string saved = PF::read_string(BabyDressup::kOutfitSaveFile);
+    const auto hair = [this] {
+        for (const BabyClothes& e : wardrobe().outfit)
+            if (e.clothes_type == "baby_hair") return e.clothes_id;
+        return std::string();
+    };
+    DialogBabySelect::of_set_baby_dressup("role_girl_black");
+    EXPECT_EQ(hair(), "baby_hair_7");
+    for (const char* look : {"role_boy_white", "role_girl_white", ""}) {
+        DialogBabySelect::of_set_baby_dressup(look);
+        EXPECT_EQ(hair(), "baby_hair_1") << look;
+    }
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_EQ(PF::read_string(BabyDressup::kOutfitSaveFile), saved);
 }
 
 }  // namespace

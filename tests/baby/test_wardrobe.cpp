@@ -4,6 +4,7 @@
 
 #include "BabyTest.h"
 #include "common/PF.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -70,22 +71,34 @@ TEST_F(WardrobeTest, AWardrobeTextOnlyEverAddsOwnedItems) {
     EXPECT_FALSE(item("baby_cap_2").is_owned);
 }
 
-TEST_F(WardrobeTest, AnAwardedItemIsOwnedFreeAndAnOwnedOneChangesNothing) {
+// An award is reported as one only when it gives the item; the wardrobe is
+// saved and cloud-saved every time, also for an id that no item has.
+TEST_F(WardrobeTest, AnAwardedItemIsOwnedFreeAndTheWardrobeIsSavedEveryTime) {
     host().answerString("of_server_get_userid", "player_42");
     g->magic->money3 = 100;
-    plat::FileUtils::getInstance()->flushSaves();
-    host().clearCalls();
-    wardrobe().of_unlock_dressup("baby_shirt_3");
+    const struct {
+        const char* id;
+        bool reported;
+    } cases[] = {{"baby_shirt_3", true}, {"baby_shirt_3", false}, {"baby_hair_1", false}, {"no_such_clothes", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        plat::FileUtils::getInstance()->flushSaves();
+        std::remove((writablePath() + "/" + BabyDressup::kWardrobeSaveFile).c_str());
+        host().clearCalls();
+        wardrobe().of_unlock_dressup(c.id);
+        EXPECT_EQ(host().countOf("of_server_save_mainlevel_progress"), 1u);
+        EXPECT_NE(PF::read_string(BabyDressup::kWardrobeSaveFile).find("[unlock_baby_shirt_3]true"), std::string::npos);
+        size_t awards = 0, spends = 0;
+        for (const auto& call : host().callsTo("of_satcic_zarvo_track")) {
+            const std::string text = call.arg.value_or("");
+            awards += text.find("award_do") != std::string::npos && text.find(c.id) != std::string::npos;
+            spends += text.find("money3_use") != std::string::npos;
+        }
+        EXPECT_EQ(awards, c.reported ? 1u : 0u);
+        EXPECT_EQ(spends, 0u);
+    }
     EXPECT_TRUE(item("baby_shirt_3").is_owned);
-    EXPECT_NE(PF::read_string(BabyDressup::kWardrobeSaveFile).find("[unlock_baby_shirt_3]true"), std::string::npos);
-    EXPECT_EQ(host().countOf("of_server_save_mainlevel_progress"), 1u);
     EXPECT_EQ(g->magic->money3, 100);
-
-    const std::string before = PF::read_string(BabyDressup::kWardrobeSaveFile);
-    wardrobe().of_unlock_dressup("baby_shirt_3");
-    wardrobe().of_unlock_dressup("baby_hair_1");
-    EXPECT_EQ(host().countOf("of_server_save_mainlevel_progress"), 1u);
-    EXPECT_EQ(PF::read_string(BabyDressup::kWardrobeSaveFile), before);
 }
 
 TEST_F(WardrobeTest, ConfirmingWithoutBuyingOnlySavesTheOutfit) {
@@ -136,6 +149,24 @@ TEST_F(WardrobeTest, TypeLinesNameTheTypeAndTheTypesItTakesOff) {
         {"a1", {}}, {"b1", {"a", "c"}}, {"c1", {}}, {"d1", {"x"}}, {"e1", {}}, {"q1", {}},
     };
     for (const auto& [id, displaced] : cases) EXPECT_EQ(w.of_find_clothes(id)->displaced_types, displaced) << id;
+}
+
+// A type table that names no type says so, naming the file; the clothes
+// and the saves are still read.
+TEST_F(WardrobeTest, ATypeTableThatNamesNoTypeWarnsNamingItsFile) {
+    for (const char* text : {"", "baby_cap\nbaby_hair", "[dressup_name]\n\n:lost\n[dressup_name]"}) {
+        SCOPED_TRACE(text);
+        asset("baby/baby_dressup_config.txt", text);
+        plat::clearLoggedWarnings();
+        BabyDressup w;
+        w.of_baby_clothes_load();
+        EXPECT_TRUE(w.dressup_types.empty());
+        EXPECT_FALSE(w.clothes_list.empty());
+        size_t named = 0;
+        for (const std::string& line : plat::loggedWarnings())
+            named += line.find("baby/baby_dressup_config.txt") != std::string::npos;
+        EXPECT_EQ(named, 1u);
+    }
 }
 
 // The saves end at a NUL: a type or id holding one is read up to it, so the

@@ -8,7 +8,6 @@
 #include "engine/ui/LoadingBar.h"
 #include "game/PanelUp.h"
 #include "home/DialogStoryTask.h"
-#include "baby/BabyTask.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
@@ -33,18 +32,6 @@ bool left_level(LayerGame* layer, double seconds = 8) {
         stepFrames(1);
     }
     return false;
-}
-
-// An open baby task whose count is reached: the board is due after a win.
-void add_complete_task() {
-    auto* task = new BabyTaskOne();
-    task->task_kind = "short1";
-    task->task_state = task_open;
-    task->collect_type = "collect_piece_milk";
-    task->need_count = 2;
-    task->collected_count = 2;
-    g->baby_task->all_tasks.push_back(task);
-    g->baby_task->open_tasks.push_back(task);
 }
 
 }  // namespace
@@ -207,48 +194,6 @@ TEST_F(EntryTest, AGiftBoxLevelShowsItsBoxBeforeThePanelAndGrantsItOnce) {
     close_gift(layer);
     ASSERT_TRUE(wait_for(kSucc, 3));
     EXPECT_EQ(wallet().money1, with_box) << "shown, not granted again";
-}
-
-TEST_F(EntryTest, TheBabyTaskBoardComesFirstOnTheLevelsItIsDueOn) {
-    struct Case {
-        int number;
-        bool board;
-    } cases[] = {{12, true}, {25, true}, {26, false}, {51, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.number);
-        // Each case on an install that has not shown the board after a win.
-        std::remove((writablePath() + "/pub_save_baby_task_dialog_shown_succ").c_str());
-        play_from_map(winnable(c.number));
-        add_complete_task();
-        ASSERT_TRUE(win(c.board ? "csbnode_dialog_baby_task_current" : kSucc));
-        if (c.board) {
-            EXPECT_EQ(findNode(kSucc), nullptr);
-            ASSERT_TRUE(tap_shown("button_close", findNode("csbnode_dialog_baby_task_current")));
-            EXPECT_TRUE(wait_for(kSucc, 2));
-        } else {
-            EXPECT_EQ(findNode("csbnode_dialog_baby_task_current"), nullptr);
-        }
-        plat::Director::getInstance()->reset();
-        new_process();
-    }
-}
-
-TEST_F(EntryTest, TheBabyTaskBoardComesAfterAWinOnceInThePlayersLife) {
-    // A win on a level where the board is never due does not use up the once.
-    play_from_map(winnable(26));
-    add_complete_task();
-    ASSERT_TRUE(win(kSucc));
-    new_process();
-
-    play_from_map(winnable(12));
-    add_complete_task();
-    ASSERT_TRUE(win("csbnode_dialog_baby_task_current"));
-    // Killed with the board open: a restart does not offer it again.
-    new_process();
-    play_from_map(winnable(13));
-    add_complete_task();
-    ASSERT_TRUE(win(kSucc));
-    EXPECT_EQ(findNode("csbnode_dialog_baby_task_current"), nullptr);
 }
 
 TEST_F(EntryTest, TheTreasureExplainsTheFirstRiseOfItsStreakOncePerInstall) {
