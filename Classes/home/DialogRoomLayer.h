@@ -87,6 +87,9 @@ public:
     int update_tree1_ui(const plat::Rect& rect, bool force);
     int update_tree2_ui(const plat::Rect& rect, bool force);
     int update_map_part_ui(const plat::Rect& rect, bool force);
+    // Drops the queued parts the region build can never show: no click area
+    // names them, or their skin index is past their skins.
+    void drop_parts_never_shown();
     void create_map_sprite(plat::Node* parent, const struct_map_sprite& sprite);
     void create_map_smog_sprite(plat::Node* parent, const struct_map_sprite& sprite);
     void create_smog_ui() {}
@@ -206,6 +209,10 @@ public:
     void create_csb_old(const std::string& node_name, const std::string& path, const plat::Vec2& point,
                         float delay);
     void of_show_part_button();
+    // The glowing copy of a node that is a sprite, kept in highlight_sprites;
+    // and all of those taken away. Nothing in the game calls the first.
+    void of_Highlight_callback(plat::Node* node, bool shine);
+    void removeSprite();
 
     // Buying, cleaning and the price buttons (DialogRoomLayerBuy.cpp).
     void on_open_part(const std::string& part_id);
@@ -217,6 +224,8 @@ public:
     void of_set_part_scale(const std::string& node_name, bool back);
     void of_part_click(bool show);
     void of_part_point();
+    // Every price button away. Nothing in the game calls it.
+    void remove_part_click();
     void of_show_jiantou();
     void PlayLongPressAni();
     void of_clean_part(const std::string& node_name);

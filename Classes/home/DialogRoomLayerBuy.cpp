@@ -39,6 +39,7 @@ bool built_meanwhile(const PartConfig& part) {
 }  // namespace
 
 void DialogRoomLayer::on_open_part(const std::string& part_id) {
+    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "on_open_part!!");
     const std::vector<PartConfig>& parts = story()->area_part_list;
     const auto it = std::find_if(parts.begin(), parts.end(), [&](const PartConfig& p) { return p.part_id == part_id; });
     if (it == parts.end()) return;
@@ -257,9 +258,13 @@ void DialogRoomLayer::of_part_click(bool show) {
     }
 }
 
-void DialogRoomLayer::of_part_point() {
+void DialogRoomLayer::remove_part_click() {
     for (const plat::RefPtr<plat::Node>& button : part_click_nodes) button->removeFromParentAndCleanup(true);
     part_click_nodes.clear();
+}
+
+void DialogRoomLayer::of_part_point() {
+    remove_part_click();
     StoryManager* m = story();
     plat::Node* layout = of_area_layout();
     if (!layout) return;

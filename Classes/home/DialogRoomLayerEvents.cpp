@@ -28,6 +28,7 @@ void DialogRoomLayer::do_story_listener(DialogPub* sender, StoryEvent e) {
             of_set_room_ui_show();
             return;
         case PART_EVENT_PREVIEW:
+            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "event_part_select!!,skin:%s", e.skin_id.c_str());
             of_part_update(node, e.skin_id, true);
             return;
         case PART_EVENT_NO_MONEY:
@@ -125,8 +126,7 @@ void DialogRoomLayer::do_story_listener(DialogPub* sender, StoryEvent e) {
         of_play_part_particle(p.part_node_name, was_built);
     }
     after(was_built ? 0.7f : latency + 0.7f, [this, e] { of_update_next_part(e); });
-    for (const plat::RefPtr<plat::Node>& sprite : highlight_sprites) sprite->removeFromParentAndCleanup(true);
-    highlight_sprites.clear();
+    removeSprite();
 }
 
 void DialogRoomLayer::of_restore_part(const StoryEvent& e) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,7 @@ void DialogRoomLayer::update_map_all_without_check_region() {
         // A part without a skin to show (none chosen, or an index past its
         // skins) leaves the queue without counting.
         if (!of_show_built_part(part)) continue;
+        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s", part.part_node_name.c_str());
         ++shown;
     }
     if (any_left(queues) || !part_build_queue.empty()) {
@@ -193,6 +195,20 @@ plat::Rect DialogRoomLayer::of_check_screen_node(int margin) {
     return plat::Rect(a.x - m, a.y - m, b.x - a.x + 2 * m, b.y - a.y + 2 * m);
 }
 
+void DialogRoomLayer::drop_parts_never_shown() {
+    const auto never = [this](const PartConfig& part) {
+        if (part.part_skin_index >= 0 && static_cast<size_t>(part.part_skin_index) >= part.skins.size()) return true;
+        return std::none_of(click_area_list.begin(), click_area_list.end(),
+                            [&](const PartData& area) { return area.node_name == part.part_node_name; });
+    };
+    for (size_t i = part_build_queue.size(); i-- > 0;) {
+        if (!never(part_build_queue[i])) continue;
+        plat::logWarning("DialogRoomLayer: part %s has no click area or no such skin; the region build skips it",
+                         part_build_queue[i].part_node_name.c_str());
+        part_build_queue.erase(part_build_queue.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void DialogRoomLayer::update_map_all() {
     if (!g->developer_tools) {
         plat::logWarning("DialogRoomLayer: the region build needs pub_developer_tools");
@@ -207,6 +223,7 @@ void DialogRoomLayer::update_map_all() {
                       update_map_part_ui(rect, force);
         if (n < 1 || build_pass == 0) ++build_pass;
     }
+    drop_parts_never_shown();
     if (!lawn_queue.empty() || !tree1_queue.empty() || !tree2_queue.empty() || !part_build_queue.empty()) {
         after(kBuildDelay, [this] { update_map_all(); });
         return;
@@ -269,6 +286,7 @@ int DialogRoomLayer::update_map_part_ui(const plat::Rect& rect, bool force) {
             of_part_update(shown_part.part_node_name,
                            shown_part.skins[static_cast<size_t>(shown_part.part_skin_index)].skin_id, false);
             if (!force && shown >= 4) return shown + 1;
+            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "part_node_name:%s", shown_part.part_node_name.c_str());
             ++shown;
             break;
         }

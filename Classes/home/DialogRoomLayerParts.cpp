@@ -47,8 +47,7 @@ std::vector<std::string> DialogRoomLayer::part_node_names(const PartConfig& part
 }
 
 void DialogRoomLayer::of_part_update(const std::string& node_name, const std::string& skin_id, bool entrance) {
-    for (const plat::RefPtr<plat::Node>& sprite : highlight_sprites) sprite->removeFromParentAndCleanup(true);
-    highlight_sprites.clear();
+    removeSprite();
     const PartConfig& part = story()->get_part_config(node_name);
     plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_update==>node_name:%s,part_id:%s,skin_id:%s",
               node_name.c_str(), part.part_id.c_str(), skin_id.c_str());
@@ -147,9 +146,7 @@ void DialogRoomLayer::create_csb(const std::string& node_name, const std::string
     home_nodes::for_each_child(view, [this, shine](plat::Node* child) {
         if (child->getName().find("node_") != std::string::npos) return false;
         home_nodes::bounce(child);
-        if (plat::Sprite* glow = getHighlightSprite(dynamic_cast<plat::Sprite*>(child), shine)) {
-            highlight_sprites.emplace_back(glow);
-        }
+        of_Highlight_callback(child, shine);
         return true;
     });
 }
@@ -360,6 +357,16 @@ void DialogRoomLayer::of_show_part_button() {
     after(0.8f, [this] { of_part_click(true); });
 }
 
+void DialogRoomLayer::of_Highlight_callback(plat::Node* node, bool shine) {
+    if (plat::Sprite* glow = getHighlightSprite(dynamic_cast<plat::Sprite*>(node), shine)) highlight_sprites.emplace_back(glow);
+}
+
+void DialogRoomLayer::removeSprite() {
+    for (const plat::RefPtr<plat::Node>& sprite : highlight_sprites)
+        if (sprite) sprite->removeFromParentAndCleanup(true);
+    highlight_sprites.clear();
+}
+
 plat::Sprite* DialogRoomLayer::getHighlightSprite(plat::Sprite* sprite, bool additive) {
     return StoryLayer::getHighlightSprite(sprite, additive);
 }
@@ -381,6 +388,7 @@ void DialogRoomLayer::of_fied_part_path(plat::Node* node) {
         auto* sprite = dynamic_cast<plat::Sprite*>(n);
         if (!sprite) continue;
         const std::string path = sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
+        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "path:%s", path.c_str());
         bool old_picture = false;
         for (const char* old : kOldPictures) old_picture = old_picture || path.find(old) != std::string::npos;
         if (old_picture) sprite->setScale(2.0f);

@@ -99,6 +99,7 @@ void DialogRoomLayer::of_story_action_type(StoryEvent event) {
             SceneRouter::open_screen("DialogBabyDressup", this, 999, nullptr);
             break;
         case ACTION_PARAGRAPH:
+            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "do_paragrpah!!");
             create_story_layer(event.action_parameter);
             break;
         case ACTION_NAME: {

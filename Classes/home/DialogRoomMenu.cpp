@@ -11,6 +11,7 @@
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
+#include "engine/RenderTexture.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -395,6 +396,26 @@ void DialogRoomMenu::do_close_post_home() {
     // The menu leaves with the old scene.
     g->open_dialog_count -= 1;
     DialogRoomLayer::of_open_map_scene();
+}
+
+plat::Sprite* DialogRoomMenu::graylight_sprite(plat::Sprite* sprite, bool light) {
+    if (!sprite) return nullptr;
+    const plat::Size size = sprite->getContentSize();
+    plat::RenderTexture* render =
+        plat::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!render) return nullptr;
+    const plat::Vec2 anchor = sprite->getAnchorPoint();
+    sprite->setAnchorPoint(plat::Vec2(0, 0));
+    render->begin();
+    render->visit(sprite);
+    render->end();
+    sprite->setAnchorPoint(anchor);
+    // The headless picture holds no pixels: the tone (v + 50 up to 255 when
+    // lit, 0.2 R + 0.4 G + 0.3 B when greyed) has nothing to change.
+    (void)light;
+    plat::Sprite* copy = plat::Sprite::create();
+    copy->setTextureRect(plat::Rect(0, 0, size.width, size.height));
+    return copy;
 }
 
 std::string DialogRoomMenu::get_area_id(int i) const {

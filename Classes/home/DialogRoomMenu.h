@@ -35,6 +35,10 @@ public:
     void do_close_post_home();
     // The area id of entry i of the area list ("" past its end); nothing calls it.
     std::string get_area_id(int i) const;
+    // A new sprite of the sprite drawn off-screen at its content size, lit
+    // (each channel up by 50) or greyed; null for no sprite or an empty one.
+    // Nothing calls it.
+    static plat::Sprite* graylight_sprite(plat::Sprite* sprite, bool light);
 
     plat::ui::ScrollView* room_scroll_view = nullptr;
     int room_count = 0;

@@ -4,15 +4,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/EffectFlight.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "dialog/DialogGiftShow.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "home/DialogRoomLayer.h"
@@ -241,6 +245,53 @@ void DialogStoryTask::on_close() {
     if (argument == kFromResult) story()->area_id = saved_area_id;
     g->play_sound(kClickSound);
     close_at_once();
+}
+
+void DialogStoryTask::of_refresh_award() {
+    StoryManager* m = story();
+    const int built = m->get_area_data(m->area_id).area_part_count;
+    const AreaConfig& box = m->get_area_data(m->of_unlock_max_area_id());
+    award_step = box.award_box_state;
+    award_ready = false;
+    if (award_step < 0 || award_step >= box.award_box_number || award_step > 2) return;
+    const int32_t thresholds[] = {box.part_number_1, box.part_number_2, box.part_number_3};
+    const std::string* contents[] = {&box.award_content_1, &box.award_content_2, &box.award_content_3};
+    int64_t count = built;
+    for (int s = 0; s < award_step; ++s) count -= thresholds[s];
+    const int64_t threshold = thresholds[award_step];
+    award_ready = count >= threshold;
+    // A step that needs no part is full.
+    const int64_t percent = threshold > 0 ? std::clamp<int64_t>(count * 100 / threshold, 0, 100) : 100;
+    if (auto* bar = dynamic_cast<plat::ui::LoadingBar*>(PUI::of_find_by_name(root, "loading_bar_task")))
+        bar->setPercent(static_cast<float>(percent));
+    plat::Node* button = PUI::of_find_by_name(root, "button_task_award");
+    if (!award_ready) {
+        if (button) button->stopAllActions();
+        return;
+    }
+    award_text = *contents[award_step];
+    if (button) {
+        button->stopAllActions();
+        button->runAction(plat::RepeatForever::create(plat::Sequence::create(
+            plat::DelayTime::create(2.0f), plat::MoveBy::create(0.2f, plat::Vec2(0, 15)),
+            plat::MoveBy::create(0.2f, plat::Vec2(0, -15)))));
+    }
+}
+
+void DialogStoryTask::on_task_award() {
+    if (!award_ready) return;
+    if (!award_saves::can_land("the area award box")) return;
+    StoryManager* m = story();
+    {
+        plat::SaveGroup claim;
+        award_ready = false;
+        g->magic->of_award_by_string(award_text, "story_task", m->area_id);
+        m->of_area_award_state(m->of_unlock_max_area_id(), award_step + 1);
+        m->of_area_data_save();
+    }
+    g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + award_text;
+    DialogGiftShow::make(this, 999, nullptr);
+    of_refresh_award();
 }
 
 void DialogStoryTask::on_inbox() {

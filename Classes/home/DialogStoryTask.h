@@ -30,11 +30,18 @@ public:
     void of_part_buyed(PartConfig part);
     void of_task_load_room(PartConfig part);
     void do_close_post_home();
+    // The area award box (nothing calls these): the progress of the step on
+    // the bar and the button's bob when it is due; the grant of a due box.
+    void of_refresh_award();
+    void on_task_award();
 
     std::string argument;
     std::string clicked_row;
     std::string part_to_open;
     std::string saved_area_id;
+    int award_step = 0;
+    std::string award_text;
+    bool award_ready = false;
 
 private:
     void of_add_rows();

@@ -75,7 +75,11 @@ ReduzManager::ReduzManager() : ReduzManager(WithoutSubManagers{}) {
 ReduzManager::~ReduzManager() {
     delete stage;
     of_free_level_objects();
-    for (plat::spine::SkeletonData* data : {cake_skeleton_data, snowman_skeleton_data, baby_skeleton}) {
+    for (plat::spine::SkeletonData* data :
+         {cake_skeleton_data, snowman_skeleton_data, baby_skeleton, symbol_skeleton, tool_bomb_skeleton,
+          tool_same_skeleton, tool_rocket_skeleton, tool_flybomb_skeleton, effect_flybomb_skeleton,
+          effect_rocket_skeleton, lock_skeleton, moveoil_skeleton, move_static_stone_skeleton, stone_skeleton,
+          stone_oil_duck_skeleton, panda_skeleton, gingerbread_skeleton, rabbit_skeleton}) {
         if (data) data->release();
     }
     for (auto& entry : exp_skeletons) entry.second->release();

@@ -183,4 +183,4 @@ void StoryTeachDialog::onTouchEnded(plat::Touch* touch, plat::Event* /*event*/) 
     of_close_dialog();
 }
 
-void StoryTeachDialog::on_click() {}
+void StoryTeachDialog::on_click() { plat::log(plat::LogLevel::Debug, "StoryTeachDialog", "on_click!!!!!!!!!!!!"); }

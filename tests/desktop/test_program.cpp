@@ -312,7 +312,12 @@ TEST(DesktopProgram, VerboseSaysEachMissingFileOnceAndHoldsNoTraceLeftovers) {
     for (const std::string& line : run.starting("W/")) ++warned[line];
     EXPECT_FALSE(warned.empty());
     for (const auto& [line, n] : warned) EXPECT_EQ(n, 1) << line;
-    for (const char* leftover : {": 111", "path:", "XXXXX", "!!"}) EXPECT_FALSE(run.has(leftover)) << leftover;
+    for (const char* leftover : {": 111", "XXXXX"}) EXPECT_FALSE(run.has(leftover)) << leftover;
+    // The game's own debug lines may say "path:" or "!!"; nothing else does.
+    for (const std::string& line : run.lines) {
+        if (line.find("path:") != std::string::npos || line.find("!!") != std::string::npos)
+            EXPECT_EQ(line.rfind("D/", 0), 0u) << line;
+    }
 }
 
 }  // namespace

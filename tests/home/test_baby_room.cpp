@@ -8,6 +8,7 @@
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonData.h"
 #include "support/Skeletons.h"
+#include "support/ShippedWithout.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ TEST_F(BabyRoomTest, ATapMakesTheBabyHappy) {
 
 // Without its skeleton the baby's place still gets its tasks; nothing else breaks.
 TEST_F(BabyRoomTest, AMissingBabySkeletonSkipsOnlyThePicture) {
+    testsupport::ShippedWithout no_baby({"spine/role_baby.skel"});
     living_room_with_baby(false);
     queue_baby_create();
     open_home();

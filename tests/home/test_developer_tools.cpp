@@ -180,6 +180,33 @@ TEST_F(RegionBuildTest, TheRegionGrowsUntilEveryEntryIsMade) {
     EXPECT_EQ(home->build_pass, 2);  // the pass that made it stays
 }
 
+// A queued part that no click area names, or whose skin index is past its
+// skins, can never be shown: the build drops it and ends.
+TEST_F(RegionBuildTest, APartThatCannotBeShownEndsTheBuild) {
+    quiet_map(true);
+    DialogRoomLayer* home = room();
+    home->lawn_queue.clear();
+    home->tree1_queue.clear();
+    home->tree2_queue.clear();
+    PartConfig nowhere;
+    nowhere.part_node_name = "node_nowhere";
+    nowhere.part_skin_index = 0;
+    nowhere.skins.resize(1);
+    ASSERT_FALSE(home->click_area_list.empty());
+    PartConfig no_skin;
+    no_skin.part_node_name = home->click_area_list.front().node_name;
+    no_skin.part_skin_index = 3;
+    no_skin.skins.resize(2);
+    home->part_build_queue = {nowhere, no_skin};
+    home->build_pass = 0;
+    home->update_map_all();
+    for (int i = 0; i < 5 && !home->part_build_queue.empty(); ++i) stepFrames(1);
+    EXPECT_TRUE(home->part_build_queue.empty());
+    const int passes = home->build_pass;
+    stepFrames(5);
+    EXPECT_EQ(home->build_pass, passes) << "no pass runs after the end";
+}
+
 // The dump lists a layout's sprites with their visit numbers, deepest last
 // child first; a layout that does not load gives its error line; without
 // the developer tools it gives nothing.

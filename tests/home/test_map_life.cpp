@@ -14,6 +14,7 @@
 #include "manager/ReduzMagic.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonData.h"
+#include "support/ShippedWithout.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ TEST_F(MapLifeTest, NoRoleSpeaksBeforeItHasWalked) {
 
 // Without its pictures the role still walks and speaks; only its skeletons are missing.
 TEST_F(MapLifeTest, ARoleWithoutItsSkeletonsStillWalksAndSpeaks) {
+    testsupport::ShippedWithout no_roles({"map/spine/role"});
     load_quiet_map();
     built("map", {"mainhouse_001"});
     open_home();
@@ -495,6 +497,7 @@ TEST_F(MapLifeTest, ACarPassesOnItsTimer) {
 
 // Cars are the map's: a room has none, and without their pictures the map has none.
 TEST_F(MapLifeTest, NoCarWithoutItsPicture) {
+    testsupport::ShippedWithout no_cars({"spine/car"});
     load_quiet_map();
     open_home();
     stepSeconds(31);

@@ -19,6 +19,7 @@
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
 #include "skeleton/SkeletonData.h"
+#include "support/ShippedWithout.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ TEST_F(FirstSceneTest, WithoutAPreloadListOnlyTheCatalogueAndSkeletonStepsRun) {
 }
 
 TEST_F(FirstSceneTest, TheBabyLookPicksItsAtlas) {
+    testsupport::ShippedWithout girl_only({"spine/role_baby.skel", "spine/role_baby_boy_white.atlas"});
     // A small skeleton under the baby's names.
     const std::string dir = std::string(FW_SOURCE_DIR) + "/tests/data/spine/";
     auto* fu = plat::FileUtils::getInstance();

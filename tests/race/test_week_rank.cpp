@@ -2,6 +2,7 @@
 #include "RaceDialogTest.h"
 #include "host/HostBridge.h"
 #include "race/DialogWeekRank.h"
+#include "support/ShippedWithout.h"
 
 using testsupport::sendHostMessage;
 using testsupport::stepFrames;
@@ -82,6 +83,7 @@ TEST_F(WeekRankTest, InARoomTheListWaitsForTheServersAnswerOrFailure) {
 }
 
 TEST_F(WeekRankTest, ThePlayersPlaceOrRowIsMarked) {
+    testsupport::ShippedWithout no_light({"spine/ui/ui_the_charts_light_effect.skel"});
     for (int rank : {2, 7}) {
         SCOPED_TRACE(rank);
         place_player(rank);

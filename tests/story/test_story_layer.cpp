@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "story/StoryLayer.h"
+#include "support/ShippedWithout.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ TEST_F(StoryLayerTest, AParagraphPlaysToItsEndAndReportsWhatFollows) {
 }
 
 TEST_F(StoryLayerTest, RolesTalkAndTheFirstTalkStartsIdle) {
+    testsupport::ShippedWithout no_lucas({"map/spine/role/male_master"});
     StoryLayer* s = open("p_walk");
     plat::spine::SkeletonAnimation* amelia = role_in(s, "node_role_left1");
     ASSERT_NE(amelia, nullptr);
