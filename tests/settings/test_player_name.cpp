@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(PlayerNameTest, TheBoxTakesLettersDigitsAndUnderscoreUpToFifteen) {
+TEST_F(PlayerNameTest, TheBoxTakesZeroToSmallZButTheDelimitersUpToFifteen) {
     DialogSettingName* d = open_from_own_head();
     ASSERT_NE(d, nullptr);
     plat::ui::EditBox* name = box(d);
@@ -42,14 +42,41 @@ TEST_F(PlayerNameTest, TheBoxTakesLettersDigitsAndUnderscoreUpToFifteen) {
         const char* typed;
         const char* kept;
     } cases[] = {
-        {"Ann_2", "Ann_2"},     {"Ann_2 ", "Ann_2"},  {"Ann!", "Ann_2"},  {"An,n", "Ann_2"},
-        {"An*n", "Ann_2"},      {"An-n", "Ann_2"},    {"An:n", "Ann_2"},  {"An@n", "Ann_2"},
-        {"An[n]", "Ann_2"},     {"Zo\xc3\xab", "Ann_2"}, {"", ""},        {"Bob7", "Bob7"},
+        {"Ann_2", "Ann_2"},     {"Ann_2 ", "Ann_2"},  {"Ann!", "Ann_2"},   {"An,n", "Ann_2"},
+        {"An*n", "Ann_2"},      {"An-n", "Ann_2"},    {"An:n", "Ann_2"},   {"An=n", "Ann_2"},
+        {"An[n", "Ann_2"},      {"An]n", "Ann_2"},    {"An{n", "Ann_2"},   {"Zo\xc3\xab", "Ann_2"},
+        {"An;<>?@", "An;<>?@"}, {"A\\^`b", "A\\^`b"}, {"", ""},            {"Bob7", "Bob7"},
         {"abcdefghijklmnopq", "abcdefghijklmno"},
     };
     for (const auto& c : cases) {
         name->enterText(c.typed);
         EXPECT_STREQ(name->getText(), c.kept) << "typed " << c.typed;
+    }
+    // What the box took is what OK stores.
+    name->enterText("Jo;<>?@\\^`");
+    ASSERT_TRUE(tap_shown("button_ok", d));
+    EXPECT_EQ(g->player_name, "Jo;<>?@\\^`");
+    EXPECT_EQ(PF::read_string("pub_key_palyer_name"), "Jo;<>?@\\^`");
+}
+
+TEST_F(PlayerNameTest, TheHelpPageSaysTheNameIsEmptyOrNotAvailableThenGoes) {
+    DialogSettingName* d = open_from_own_head();
+    ASSERT_NE(d, nullptr);
+    plat::Node* page = find("sp_help_page", d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    for (const char* name : {"", "Ann"}) {
+        SCOPED_TRACE(name);
+        d->of_help_page(name);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(text_of("label_baby_prompt", page),
+                  g->of_get_string_by_language(*name ? "trans_language_name_not_available" : "trans_language_name_empty"));
+        stepSeconds(0.9);
+        EXPECT_NEAR(page->getScale(), 1.0f, 0.01f);
+        stepSeconds(2.0);
+        EXPECT_NEAR(page->getScale(), 1.0f, 0.01f);
+        stepSeconds(0.4);
+        EXPECT_NEAR(page->getScale(), 0.0f, 0.01f);
     }
 }
 
