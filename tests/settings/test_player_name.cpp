@@ -1,10 +1,12 @@
 // The player name and picture dialog, opened from a race's own head.
+#include "engine/Log.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ScrollView.h"
 #include "race/DialogRaceContinuePass.h"
 #include "race/DialogWeekRank.h"
 #include "race/RaceDialogTest.h"
 #include "settings/DialogSettingName.h"
+#include "story/StoryManager.h"
 
 using testsupport::stepFrames;
 using testsupport::stepSeconds;
@@ -170,6 +172,25 @@ TEST_F(PlayerNameTest, TheChosenHeadIsMarkedAndScrolledIntoView) {
         ASSERT_NE(list, nullptr);
         EXPECT_NEAR(list->getScrolledPercentVertical(), c.percent, 0.01);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The banned words are read at the first opening; a table that gives none
+// is said, naming the file.
+TEST_F(PlayerNameTest, ACensorshipTableWithoutWordsIsWarnedAboutByName) {
+    StoryManager::getInstance()->censorship_words.clear();
+    writableDir().write("config/censorship.txt", "[censorship_content] no end");
+    plat::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+    plat::clearLoggedWarnings();
+    ASSERT_NE(open_from_own_head(), nullptr);
+    EXPECT_TRUE(StoryManager::getInstance()->censorship_words.empty());
+    bool named = false;
+    for (const std::string& w : plat::loggedWarnings())
+        named = named || w.find("config/censorship.txt") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace
