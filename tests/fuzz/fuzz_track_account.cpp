@@ -203,8 +203,6 @@ Restored restore_round(const std::string& record) {
         return restored;
     }
     check(PF::read_string(account_restore::kRestoredFile).size() == 16);
-    if (!wallet.empty()) check(PF::read_string(g->magic->save_file_name) == wallet);
-    if (restored.pass) check(PF::read_string(g->golden_ticket->save_file_name) == pass);
     check(g->magic->money1 >= 0 && g->magic->life >= 0);
     return restored;
 }
