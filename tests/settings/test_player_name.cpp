@@ -29,6 +29,12 @@ protected:
         if (!tap_shown("button_user_head", own)) return nullptr;
         return child_of<DialogSettingName>(week);
     }
+    // OK stores the name in the manager and its save.
+    static void expect_ok_stores(DialogSettingName* d, const std::string& name) {
+        ASSERT_TRUE(tap_shown("button_ok", d));
+        EXPECT_EQ(g->player_name, name);
+        EXPECT_EQ(PF::read_string("pub_key_palyer_name"), name);
+    }
     static plat::ui::EditBox* box(plat::Node* d) {
         return dynamic_cast<plat::ui::EditBox*>(find("edit_box_player_name", d));
     }
@@ -56,9 +62,7 @@ TEST_F(PlayerNameTest, TheBoxTakesZeroToSmallZButTheDelimitersUpToFifteen) {
     }
     // What the box took is what OK stores.
     name->enterText("Jo;<>?@\\^`");
-    ASSERT_TRUE(tap_shown("button_ok", d));
-    EXPECT_EQ(g->player_name, "Jo;<>?@\\^`");
-    EXPECT_EQ(PF::read_string("pub_key_palyer_name"), "Jo;<>?@\\^`");
+    expect_ok_stores(d, "Jo;<>?@\\^`");
 }
 
 TEST_F(PlayerNameTest, TheHelpPageSaysTheNameIsEmptyOrNotAvailableThenGoes) {
@@ -127,9 +131,7 @@ TEST_F(PlayerNameTest, ANewPlayerStartsEmptyAndAnEmptyOkKeepsTheDefaultName) {
     EXPECT_STREQ(box(d)->getText(), "");
     EXPECT_STREQ(box(d)->getPlaceHolder(), "Enter your name");
     EXPECT_TRUE(box(d)->isEditing()) << "the keyboard opens at once";
-    ASSERT_TRUE(tap_shown("button_ok", d));
-    EXPECT_EQ(g->player_name, "your_name");
-    EXPECT_EQ(PF::read_string("pub_key_palyer_name"), "your_name");
+    expect_ok_stores(d, "your_name");
 }
 
 TEST_F(PlayerNameTest, CloseKeepsEverythingAsItWas) {
