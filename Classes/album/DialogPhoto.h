@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ public:
     void of_create_clipping_node_then_add_to_piece(plat::Sprite* sprite, int photo, int piece, int look);
     void on_touch_piece(plat::Ref* sender, int phase);
     void on_select_piece(int piece);
+    // The dragged piece back where it was picked up, in the tray.
+    void put_back_dragged_piece();
     void of_work_after_piece_status_turn_to_ok(int photo, int piece, const plat::Vec2& point);
     void of_update_progress_label(int placed);
     void refresh_list_view_photo(int photo, int piece, int placed);
@@ -132,9 +135,10 @@ private:
     // The piece sprites, tray and slots of the show card for the photo.
     void of_init_piece_board(plat::Node* card, int photo, const std::vector<int>& pieces);
     void of_init_award_box(plat::Node* card, int photo, int placed);
-    // After a piece of the photo became placed: when that made the photo
-    // whole, its award is granted now (the photo saved first).
-    void of_grant_when_complete(int photo, bool was_complete);
+    // Places the piece with place() (which saves the album; false when it
+    // placed nothing). The piece that makes the photo whole brings its award
+    // in the same save group, and is refused when that group cannot land.
+    bool of_place_piece(int photo, int piece, const std::function<bool()>& place);
     void of_start_placing_chain();
     void bind_list_card(plat::Node* item, plat::Node* card);
     // Placing chains under way (a drag's snap and super-piece flights may

@@ -6,11 +6,13 @@
 
 #include "album/DialogPhoto.h"
 #include "album/ReduzPhotoCollect.h"
+#include "common/AwardSaves.h"
 #include "common/PUI.h"
 #include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -221,7 +223,15 @@ void DialogPhoto::on_touch_piece(plat::Ref* sender, int phase) {
         if (x_ok && y_ok) {
             const Vec2 home = ReduzPhotoCollect::of_is_valid_piece_id(tag) ? piece_home_positions[tag] : Vec2(-1e9f, 0);
             if (std::fabs(next.x - home.x) < kSnapDistance && std::fabs(next.y - home.y) < kSnapDistance) {
+                const int photo = current_photo_id;
                 plat::Sprite* piece = dragged_piece;
+                if (!of_place_piece(photo, tag, [photo, tag] {
+                        g->photo_collect->of_set_piece_status(photo, tag, PIECE_OK);
+                        return true;
+                    })) {
+                    put_back_dragged_piece();
+                    return;
+                }
                 piece->setPosition(home);
                 piece->setLocalZOrder(1);
                 if (Node* panel = show_card_node("panel_white_bg")) {
@@ -230,11 +240,6 @@ void DialogPhoto::on_touch_piece(plat::Ref* sender, int phase) {
                 }
                 auto at = std::find(tray_pieces.begin(), tray_pieces.end(), piece);
                 if (at != tray_pieces.end()) tray_pieces.erase(at);
-                const int photo = current_photo_id;
-                const bool was_complete =
-                    g->photo_collect->of_get_photo_ok_piece_count(photo) >= ReduzPhotoCollect::kPieceCount;
-                g->photo_collect->of_set_piece_status(photo, tag, PIECE_OK);
-                of_grant_when_complete(photo, was_complete);
                 if (Node* shadow = piece->getChildByName("piece_shadow")) shadow->setVisible(false);
                 const Vec2 world = world_of(piece);
                 dragged_piece = nullptr;
@@ -251,26 +256,39 @@ void DialogPhoto::on_touch_piece(plat::Ref* sender, int phase) {
     }
     case Phase::ENDED:
     case Phase::CANCELED:
-        if (dragged_piece) {
-            dragged_piece->setLocalZOrder(2);
-            dragged_piece->setScale(tray_piece_scale);
-            dragged_piece->setRotation(static_cast<float>(tray_piece_rotation));
-            dragged_piece->setPosition(pickup_position);
-            dragged_piece = nullptr;
-        }
-        on_select_piece(-1);
+        put_back_dragged_piece();
         return;
     }
 }
 
-void DialogPhoto::of_grant_when_complete(int photo, bool was_complete) {
+void DialogPhoto::put_back_dragged_piece() {
+    if (dragged_piece) {
+        dragged_piece->setLocalZOrder(2);
+        dragged_piece->setScale(tray_piece_scale);
+        dragged_piece->setRotation(static_cast<float>(tray_piece_rotation));
+        dragged_piece->setPosition(pickup_position);
+        dragged_piece = nullptr;
+    }
+    on_select_piece(-1);
+}
+
+bool DialogPhoto::of_place_piece(int photo, int piece, const std::function<bool()>& place) {
     ReduzPhotoCollect* model = g->photo_collect;
-    if (was_complete || model->of_get_photo_ok_piece_count(photo) < ReduzPhotoCollect::kPieceCount) return;
-    // The photo's save went first; the award follows in the same step, so
-    // nothing that comes after (closing, Back, a stop) parts the two.
-    const std::string award = model->of_get_award_string_after_finish_all_pieces(photo);
-    if (g->magic) g->magic->of_award_by_string(award, "photo_collect", std::to_string(photo));
-    awards_to_show_.insert(photo);
+    const std::vector<int> pieces = model->of_get_pieces(photo);
+    const bool placed_already = ReduzPhotoCollect::of_is_valid_piece_id(piece) &&
+                                static_cast<size_t>(piece) < pieces.size() && pieces[static_cast<size_t>(piece)] == PIECE_OK;
+    const int before = model->of_get_photo_ok_piece_count(photo);
+    const bool completes = !placed_already && before == ReduzPhotoCollect::kPieceCount - 1;
+    if (completes && !award_saves::can_land("the photo's award")) return false;
+    // The last piece and the photo's award land together, or neither does.
+    plat::SaveGroup claim;
+    if (!place()) return false;
+    if (before < ReduzPhotoCollect::kPieceCount && model->of_get_photo_ok_piece_count(photo) >= ReduzPhotoCollect::kPieceCount) {
+        const std::string award = model->of_get_award_string_after_finish_all_pieces(photo);
+        if (g->magic) g->magic->of_award_by_string(award, "photo_collect", std::to_string(photo));
+        awards_to_show_.insert(photo);
+    }
+    return true;
 }
 
 void DialogPhoto::of_start_placing_chain() {

@@ -201,9 +201,7 @@ void DialogPhoto::on_click_btn_use_super_piece(plat::Ref* /*sender*/, int photo,
     ReduzPhotoCollect* model = g->photo_collect;
     // Spent and placed before the flight: a second tap finds the place
     // taken, or no super piece left.
-    const bool was_complete = model->of_get_photo_ok_piece_count(photo) >= ReduzPhotoCollect::kPieceCount;
-    if (!model->of_place_super_piece(photo, piece)) return;
-    of_grant_when_complete(photo, was_complete);
+    if (!of_place_piece(photo, piece, [model, photo, piece] { return model->of_place_super_piece(photo, piece); })) return;
     of_init_super_piece();
     of_start_placing_chain();
 

@@ -5,6 +5,7 @@
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
@@ -171,4 +172,9 @@ void DialogBackpack::doDialogAction(DialogPub* sender, DialogAction code) {
     // Nothing in the bag opens the level-start dialog yet, so only its close
     // is answered; the shop closes itself.
     if (code == select_close && sender) sender->of_close_dialog();
+}
+
+void DialogBackpack::of_start_match3_do() {
+    g->dialog_argument = "DialogBabyDressup_open_LayerGame";
+    SceneRouter::replace_scene("LayerGame");
 }

@@ -16,6 +16,9 @@ public:
     void on_click_props(std::string id);
     void on_props_buy();
     void doDialogAction(DialogPub* sender, DialogAction code) override;
+    // Replaces the running scene by a level scene, as a level started from
+    // the bag (no level-start dialog).
+    void of_start_match3_do();
 
     std::string selected_props_id;
 

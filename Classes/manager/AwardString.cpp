@@ -37,9 +37,10 @@ int64_t award_mul(int64_t a, int64_t b) {
     return a * b;
 }
 
-// The later of now and end, moved on by seconds.
+// The later of now and end, moved on by seconds, held at the latest second
+// the wallet's reader takes.
 int64_t extend_from_now(int64_t end, int64_t seconds) {
-    return award_add(std::max(plat::Clock::now(), end), seconds);
+    return std::min(award_add(std::max(plat::Clock::now(), end), seconds), kTimeMax);
 }
 
 }  // namespace
@@ -58,6 +59,8 @@ int64_t award_add(int64_t a, int64_t b) {
     if (b < 0 && a < kMin - b) return kMin;
     return a + b;
 }
+
+int64_t award_add_count(int64_t count, int64_t n) { return std::min(award_add(count, n), kCountMax); }
 
 std::string struct_award_info::of_get_award_png() const {
     const std::string path = "baby/task_icon/award/" + name + ".png";
@@ -119,33 +122,33 @@ void ReduzMagic::of_award_by_string(std::string award, const std::string& reason
         const int64_t n = info.count;
         const bool timed = info.is_minute == 1;
         if (name == "coin_little" || name == "coin_big" || name == "coin_normal") {
-            money1 = award_add(money1, n);
+            money1 = award_add_count(money1, n);
         } else if (name == "bomb" || name == "hammer" || name == "same") {
             ReduzMagicOneCsb& item = of_get_magic(name);
-            item.count = award_add(item.count, n);
+            item.count = award_add_count(item.count, n);
         } else if (is_pre_level_item(name)) {
             ReduzMagicOneCsb& item = of_get_magic(name);
             if (timed) item.time_end = extend_from_now(item.time_end, award_mul(n, 60));
-            else item.count = award_add(item.count, n);
+            else item.count = award_add_count(item.count, n);
         } else if (name == "life_unlimited") {
             life_free_second = extend_from_now(life_free_second, award_mul(n, timed ? 60 : 3600));
             if (life < max_life) life = max_life;
         } else if (name == "life_one") {
-            life = std::min(award_add(life, n), max_life);
+            life = std::min(award_add_count(life, n), max_life);
         } else if (name == "cash") {
-            money3 = award_add(money3, n);
+            money3 = award_add_count(money3, n);
         } else if (name == "box_key") {
-            box_key_count = award_add(box_key_count, n);
+            box_key_count = award_add_count(box_key_count, n);
         } else if (name == "dice_normal") {
-            dice_normal = award_add(dice_normal, n);
+            dice_normal = award_add_count(dice_normal, n);
         } else if (name == "dice_super") {
-            dice_super = award_add(dice_super, n);
+            dice_super = award_add_count(dice_super, n);
         } else if (name == "piece_milk") {
-            piece_milk = award_add(piece_milk, n);
+            piece_milk = award_add_count(piece_milk, n);
         } else if (name == "piece_water") {
-            piece_water = award_add(piece_water, n);
+            piece_water = award_add_count(piece_water, n);
         } else if (name == "piece_cloth") {
-            piece_cloth = award_add(piece_cloth, n);
+            piece_cloth = award_add_count(piece_cloth, n);
         }
         // "life_one_8", "golden_ticket" and "golden_ticket_head" are the pass
         // purchase's own goods: reported only.

@@ -40,3 +40,6 @@ int64_t award_read_number(const std::string& text);
 
 // a + b held at the 64-bit limits.
 int64_t award_add(int64_t a, int64_t b);
+// A count of goods moved on by n, held at the most a saved count reads back
+// as (kCountMax): a sum beyond it would read as 0 at the next start.
+int64_t award_add_count(int64_t count, int64_t n);

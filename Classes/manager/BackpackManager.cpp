@@ -1,11 +1,14 @@
 #include "manager/BackpackManager.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <limits>
 
 #include "baby/BabyTask.h"
 #include "common/JsonTable.h"
+#include "common/PF.h"
 #include "engine/Log.h"
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
@@ -109,4 +112,25 @@ void BackpackManager::of_save_props_buy(const BackpackConfig& config) {
 
 bool BackpackManager::of_is_sellable(const BackpackConfig& config) {
     return is_award_name(config.props_id) && config.props_buy_number >= 1;
+}
+
+std::string BackpackManager::save_backpack_data() {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> out(buffer);
+    out.StartObject();
+    out.Key("backpack_data");
+    out.StartArray();
+    for (const BackpackConfig& config : backpack_configs) {
+        out.StartObject();
+        out.Key("props_id");
+        out.String(config.props_id.c_str(), static_cast<rapidjson::SizeType>(config.props_id.size()));
+        out.Key("props_number");
+        out.Int(config.props_number);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    std::string text(buffer.GetString(), buffer.GetSize());
+    PF::save_string(kSaveFile, text);
+    return text;
 }

@@ -20,6 +20,9 @@ public:
 // Holds the bag table for the process; created on first use.
 class BackpackManager {
 public:
+    // Where save_backpack_data writes; nothing reads it.
+    static constexpr const char* kSaveFile = "backpack_config.json";
+
     static BackpackManager* getInstance();
 
     std::vector<BackpackConfig> backpack_configs;  // in table order
@@ -34,6 +37,9 @@ public:
     // Whether buying the good grants anything: its id is an award name and a
     // purchase gives at least one.
     static bool of_is_sellable(const BackpackConfig& config);
+    // Writes the ids and counts, {"backpack_data": [{"props_id", "props_number"}, ...]},
+    // to kSaveFile and gives that text.
+    std::string save_backpack_data();
 
 private:
     BackpackManager() = default;

@@ -105,7 +105,7 @@ void ReduzMagic::of_send_message(const std::string& text) {
             plat::logWarning("ReduzMagic: offer wall message without a coin amount in range ignored");
             return;
         }
-        money1 = award_add(money1, coins);
+        money1 = award_add_count(money1, coins);
         of_save();
     } else if (starts_with(message, "ROOM_ASSET_PATH:")) {
         const std::string path = after(message, "ROOM_ASSET_PATH:");

@@ -6,6 +6,10 @@
 
 #include "common/DialogPub.h"
 
+namespace plat {
+class RenderTexture;
+}
+
 // The home bar over the map and home scene: coins, cash, box keys, lives
 // with their timer, the star award box, the home-part progress box, the
 // event and sale button columns and the bottom row of buttons, refreshed
@@ -85,6 +89,11 @@ public:
     void on_start_max_level(int64_t level_index);
     void of_add_coin_show(int64_t n);
     void of_treasure_map_show();
+    // The running scene without the baby and its task icons, drawn off
+    // screen at the visible size and saved as
+    // "png/screenshot_<width>_<height>_<language>.png" with alpha; the two
+    // are shown again after. The picture, or null without a scene or size.
+    plat::RenderTexture* of_screen_shot();
     void on_valentine() {}
     void on_main_level_rush() {}
 

@@ -1,6 +1,8 @@
 // The home bar's progress boxes, effects and answers, and its reduced form.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/EffectFlight.h"
 #include "common/PF.h"
@@ -8,6 +10,7 @@
 #include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/RenderTexture.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -209,6 +212,30 @@ void PanelCoinPub::on_start_max_level(int64_t level_index) {
 void PanelCoinPub::of_add_coin_show(int64_t n) {
     coin_shown = std::min<int64_t>(coin_shown + n, g->magic->money1);
     of_refresh_coin();
+}
+
+plat::RenderTexture* PanelCoinPub::of_screen_shot() {
+    plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+    const plat::Size size = g->visible_size;
+    plat::RenderTexture* shot = scene ? plat::RenderTexture::create(static_cast<int>(size.width),
+                                                                    static_cast<int>(size.height))
+                                      : nullptr;
+    if (!shot) return nullptr;
+    std::vector<std::pair<Node*, bool>> hidden;
+    for (const char* name : {"node_spine_baby_position", "csbnode_panel_baby_task_icons"}) {
+        if (Node* node = PUI::of_find_by_name(scene, name)) {
+            hidden.emplace_back(node, node->isVisible());
+            node->setVisible(false);
+        }
+    }
+    shot->beginWithClear(0, 0, 0, 0);
+    shot->visit(scene);
+    shot->end();
+    for (const auto& [node, visible] : hidden) node->setVisible(visible);
+    shot->saveToFile("png/screenshot_" + PF::tostring(size.width) + "_" + PF::tostring(size.height) + "_" +
+                         g->language + ".png",
+                     plat::RenderTexture::Format::PNG, true);
+    return shot;
 }
 
 void PanelCoinPub::of_treasure_map_show() {

@@ -64,7 +64,7 @@ void DialogGameAccount::of_refresh_text() {
 
     const std::string record = PFJava::of_server_get_mainlevel_progress();
     PF::save_string(kServerCopy, record);
-    const bool restorable = g->model == "001" && account_restore::restorable(account_restore::server_level(record));
+    const bool restorable = g->model == "001" && account_restore::restorable(record);
     PUI::of_find_by_name_set_enable(this, "button_recovery", restorable);
     PUI::of_find_by_name_set_enable(this, "button_delete", id.size() > 1);
     dialog_kit::after(this, kRefresh, [this] { of_refresh_text(); });
@@ -95,7 +95,11 @@ void DialogGameAccount::on_recovery() {
     if (g->model != "001") return;
     const std::string record = PFJava::of_server_get_mainlevel_progress();
     PF::save_string(kServerCopy, record);
-    if (!account_restore::restore(record)) return;
+    const account_restore::Outcome done = account_restore::restore(record);
+    if (done == account_restore::Outcome::unreadable) of_show_hint_content("trans_language_restore_unreadable");
+    if (done != account_restore::Outcome::restored) return;
+    // The copy is restored once: the button waits for another copy.
+    PUI::of_find_by_name_set_enable(this, "button_recovery", false);
     of_show_hint_content("trans_language_success");
     if (listener) listener->doDialogAction(this, account_recovered);
 }

@@ -1,18 +1,19 @@
 #include "settings/DialogSettingName.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "common/DialogKit.h"
 #include "common/OutsideText.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "manager/ReduzManager.h"
 #include "story/StoryManager.h"
 #include "track/ReduzZarvoTrack.h"
@@ -43,10 +44,11 @@ std::string DialogSettingName::of_head_name(int index) {
 }
 
 bool DialogSettingName::of_is_name_text(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
+    const bool in_range = std::all_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return u < 128 && (std::isalnum(u) || u == '_');
+        return u >= 48 && u <= 122;
     });
+    return in_range && strip_delimiters(text) == text;
 }
 
 void DialogSettingName::of_init_ui() {
@@ -140,8 +142,7 @@ void DialogSettingName::on_head_icon(const std::string& name, long index, bool s
 void DialogSettingName::editBoxEditingDidBegin(plat::ui::EditBox* box) { last_text = box->getText(); }
 
 void DialogSettingName::editBoxTextChanged(plat::ui::EditBox* box, const std::string& text) {
-    // Only letters, digits and "_": the separators of the race and save
-    // texts never reach a name.
+    // The bytes 48 to 122 but the delimiters of the save and request texts.
     if (of_is_name_text(text)) last_text = text;
     else box->setText(last_text);
 }
@@ -159,6 +160,19 @@ void DialogSettingName::on_ok() {
     g->of_sync_race_current_user();
     if (listener) listener->doDialogAction(nullptr, player_name_changed);
     on_close();
+}
+
+void DialogSettingName::of_help_page(const std::string& name) {
+    plat::Node* page = PUI::of_find_by_name(this, "sp_help_page");
+    if (!page) return;
+    if (auto* prompt = dynamic_cast<plat::ui::Text*>(PUI::of_find_by_name(page, "label_baby_prompt")))
+        prompt->setString(
+            g->of_get_string_by_language(name.empty() ? "trans_language_name_empty" : "trans_language_name_not_available"));
+    page->setVisible(true);
+    page->setScale(0);
+    page->stopAllActions();
+    page->runAction(plat::Sequence::create(plat::ScaleTo::create(0.6f, 1.2f), plat::ScaleTo::create(0.3f, 1.0f),
+                                           plat::DelayTime::create(2.0f), plat::ScaleTo::create(0.3f, 0)));
 }
 
 void DialogSettingName::on_close() {

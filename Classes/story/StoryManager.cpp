@@ -190,7 +190,10 @@ ClueInfo StoryManager::of_get_next_clue() {
 std::vector<std::string> StoryManager::of_load_censorship() {
     const std::string table = plat::FileUtils::getInstance()->getStringFromFile(kCensorshipTable);
     const std::string value = PF::key_format(table, "censorship_content");
-    if (!value.empty()) {
+    if (value.empty()) {
+        plat::logWarning("StoryManager: %s is missing or holds no censorship_content; no banned words",
+                         kCensorshipTable);
+    } else {
         for (const std::string& word : PF::spilt(value, "\n")) censorship_words.push_back(word);
     }
     return censorship_words;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "common/DamagedSaves.h"
@@ -23,13 +22,9 @@ const char* const kAttributionKeys[] = {"is_user_tracktoken", "is_user_network",
                                         "is_user_adgroup", "is_user_creative"};
 const char kAttributionSeparator[] = "+:::::+";
 
-bool has_record(const std::string& text, const char* key) {
-    char marker[48];  // "[key]" without a string made: the keys above are short
-    const int n = std::snprintf(marker, sizeof marker, "[%s]", key);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof marker)
-        return text.find(std::string("[") + key + "]") != std::string::npos;
-    return memmem(text.data(), text.size(), marker, static_cast<size_t>(n)) != nullptr;
-}
+// A whole record of the key: its value between two markers. A marker alone
+// (a save cut short) holds nothing.
+bool has_record(const std::string& text, const char* key) { return PF::has_key(text, key); }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 

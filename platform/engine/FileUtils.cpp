@@ -977,16 +977,21 @@ void FileUtils::flushSaves() { SaveWriter::get().flush(); }
 void FileUtils::removeSave(const std::string& fullPath) { SaveWriter::get().remove(writable_path_, fullPath); }
 
 std::vector<std::string> FileUtils::listWritableFiles() const {
+    // The saves and removals on their way are taken before the folder is
+    // listed: the writer only finishes them meanwhile (saves are handed over
+    // on this thread), so one that lands during the listing is still counted.
+    const std::set<std::string> removed = SaveWriter::get().removed_paths();
+    const std::vector<std::string> pending = SaveWriter::get().pending_paths();
     std::set<std::string> names;
     for (const std::string& name : SaveWriter::get().disk().list(writable_path_)) {
         // A save on its way passes through "<name>.tmp", and a group through its record: no files of their own.
         const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
         if (!temp && name != kGroupRecord) names.insert(name);
     }
-    for (const std::string& path : SaveWriter::get().removed_paths()) {
+    for (const std::string& path : removed) {
         if (path.compare(0, writable_path_.size(), writable_path_) == 0) names.erase(path.substr(writable_path_.size()));
     }
-    for (const std::string& path : SaveWriter::get().pending_paths()) {
+    for (const std::string& path : pending) {
         if (path.size() <= writable_path_.size() || path.compare(0, writable_path_.size(), writable_path_) != 0)
             continue;
         const std::string name = path.substr(writable_path_.size());

@@ -4,8 +4,8 @@
 // host, and a server progress record to restore.
 // Whatever they hold: the reads never fail; what a load read is saved and
 // read back the same; every event line is one "name=value" line; a restore
-// opens exactly the levels of a restorable record and nothing otherwise,
-// and a record its reader finds nothing in leaves its local save alone.
+// opens exactly the levels of a restorable record whose every record reads,
+// and writes nothing otherwise.
 // Every input starts from the state the process's start left: the saves and
 // the models a restore writes into are put back after each one.
 #include <cstddef>
@@ -175,35 +175,34 @@ Restored restore_round(const std::string& record) {
     ReduzStage& stage = *g->stage;
     for (ReduzStagePoint& p : stage.points) p = ReduzStagePoint();
     const int64_t level = account_restore::server_level(record);
-    const bool restorable = level >= 1 && level <= 99999;
-    const std::vector<std::string> files = {g->magic->save_file_name, g->golden_ticket->save_file_name,
-                                            "area_part_data.json", "activity_part_data.json"};
-    std::vector<std::string> before;
-    if (restorable)
-        for (const std::string& f : files) before.push_back(PF::read_string(f));
-    const uint64_t changes = g_disk->changes();
-    Restored restored;
-    restored.any = account_restore::restore(record);
-    check(restored.any == restorable);
-    for (size_t i = 0; i < stage.points.size(); ++i)
-        check(stage.points[i].opened == (restorable && static_cast<int64_t>(i) < level));
-    if (!restorable) {
-        check(g_disk->changes() == changes);  // not a file written
-        return restored;
-    }
     const std::string wallet = PF::key(record, "magic_server_save");
     const std::string pass = PF::key(record, "golden_ticket_save");
     const std::string home = PF::key(record, "home_progress");
     const std::string wardrobe = PF::key(record, "baby_dress");
     const std::string activity = PF::key(record, "activity_progress");
-    restored.pass = pass.size() > 10 && GoldenTicketManager::of_save_readable(pass);
-    restored.home = StoryManager::of_server_progress_readable(home, "area_data");
-    restored.wardrobe = !wardrobe.empty() && g_start->wardrobe.of_lock_save_readable(wardrobe);
-    restored.activity = StoryManager::of_server_progress_readable(activity, "activity_data");
-    if (wallet.size() <= 10 || !g->magic->of_save_readable(wallet)) check(PF::read_string(files[0]) == before[0]);
-    if (!restored.pass) check(PF::read_string(files[1]) == before[1]);
-    if (!restored.home) check(PF::read_string(files[2]) == before[2]);
-    if (!restored.activity) check(PF::read_string(files[3]) == before[3]);
+    Restored restored;
+    restored.pass = !pass.empty();
+    restored.home = !home.empty();
+    restored.wardrobe = !wardrobe.empty();
+    restored.activity = !activity.empty();
+    // A record that is there must read, or nothing is restored.
+    const bool reads = (wallet.empty() || (wallet.size() > 10 && g->magic->of_save_readable(wallet))) &&
+                       (pass.empty() || (pass.size() > 10 && GoldenTicketManager::of_save_readable(pass))) &&
+                       (home.empty() || StoryManager::of_server_progress_readable(home, "area_data")) &&
+                       (wardrobe.empty() || g_start->wardrobe.of_lock_save_readable(wardrobe)) &&
+                       (activity.empty() || StoryManager::of_server_progress_readable(activity, "activity_data"));
+    const bool restorable = level >= 1 && level <= 99999 && reads;
+    const uint64_t changes = g_disk->changes();
+    restored.any = account_restore::restore(record) == account_restore::Outcome::restored;
+    check(restored.any == restorable);
+    for (size_t i = 0; i < stage.points.size(); ++i)
+        check(stage.points[i].opened == (restorable && static_cast<int64_t>(i) < level));
+    if (!restorable) {
+        plat::FileUtils::getInstance()->flushSaves();
+        check(g_disk->changes() == changes);  // not a file written
+        return restored;
+    }
+    check(PF::read_string(account_restore::kRestoredFile).size() == 16);
     check(g->magic->money1 >= 0 && g->magic->life >= 0);
     return restored;
 }

@@ -7,6 +7,7 @@
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "dialog/DialogGiftShow.h"
+#include "engine/RenderTexture.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/DialogBuyLife.h"
 #include "manager/ReduzAchievement.h"
@@ -475,6 +476,33 @@ TEST_F(HomeBarTest, StartLevelButtonDoesNothingOutsideTheMapScene) {
     tap("button_start_level");
     testsupport::stepSeconds(2);
     EXPECT_EQ(plat::Director::getInstance()->getRunningScene(), scene_);
+}
+
+// Nothing calls it: a picture of the scene without the baby and its task
+// icons, named by the screen size and language; both show again after.
+TEST_F(HomeBarTest, TheScreenShotLeavesOutTheBabyAndIsNamedBySizeAndLanguage) {
+    open_bar();
+    g->visible_size = plat::Size(1080, 1920);
+    g->language = "de";
+    plat::Node* baby = plat::Node::create();
+    baby->setName("node_spine_baby_position");
+    layer_->addChild(baby);
+    plat::Node* icons = plat::Node::create();
+    icons->setName("csbnode_panel_baby_task_icons");
+    icons->setVisible(false);
+    layer_->addChild(icons);
+    plat::RenderTexture* shot = bar_->of_screen_shot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->getSprite()->getContentSize().width, 1080);
+    EXPECT_EQ(shot->getClearCount(), 1);
+    ASSERT_EQ(shot->getVisitedNodes().size(), 1u);
+    EXPECT_EQ(shot->getVisitedNodes()[0], scene_);
+    ASSERT_EQ(shot->getSaves().size(), 1u);
+    EXPECT_EQ(shot->getSaves()[0].file, "png/screenshot_1080_1920_de.png");
+    EXPECT_EQ(shot->getSaves()[0].format, plat::RenderTexture::Format::PNG);
+    EXPECT_TRUE(shot->getSaves()[0].rgba);
+    EXPECT_TRUE(baby->isVisible());
+    EXPECT_FALSE(icons->isVisible());
 }
 
 }  // namespace

@@ -520,6 +520,30 @@ TEST_F(SaveWriterTest, TheWritableFolderIsListedAndClearedThroughTheDiskOfSaves)
     EXPECT_EQ(renames_and_removes(own.calls()), (Calls{"remove pub.tmp"}));
 }
 
+// A save that lands while the folder is being listed is listed all the
+// same: the listing never misses a file on its way.
+TEST_F(SaveWriterTest, ASaveThatLandsWhileTheFolderIsListedIsListed) {
+    struct LandingDisk : testsupport::WatchedDisk {
+        std::vector<std::string> list(const std::string& folder) override {
+            std::vector<std::string> names = SaveDisk::list(folder);
+            // The writer finishes the held saves right after the folder was read.
+            release();
+            FileUtils::getInstance()->flushSaves();
+            return names;
+        }
+    } own;
+    fu->setWritablePath(dir.path());
+    fu->setSaveDisk(&own);
+    dir.write("kept", "k");
+    dir.write("gone", "g");
+    own.hold();
+    fu->saveFile(path("fresh"), "f");
+    fu->removeSave(path("gone"));
+    EXPECT_EQ(fu->listWritableFiles(), (Calls{"fresh", "kept"}));
+    EXPECT_EQ(on_disk(path("fresh")), "f");
+    fu->setSaveDisk(&disk);
+}
+
 // A read skips a file unchanged since it was last read; every change to it,
 // through the writer or behind its back, is seen by the next read.
 TEST(SaveReadTest, AFileChangedSinceItWasLastReadIsReadAfresh) {

@@ -11,6 +11,7 @@
 #include "host/HostBridge.h"
 #include "settings/DialogGameAccount.h"
 #include "support/TempDir.h"
+#include "support/WatchedDisk.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(AccountTest, BindingAndRestoringOnAFreshFolderGivesTheSameProgress) {
     EXPECT_EQ(built_parts(), built);
 }
 
-TEST_F(AccountTest, ARecordItsReaderFindsNothingInLeavesItsOwnSaveAndTheRestIsRestored) {
+TEST_F(AccountTest, ACopyWithARecordThatDoesNotReadRestoresNothingAndTheDialogSaysSo) {
     const std::string junk = "this text holds nothing any reader of the game knows";
     g->magic->money1 = 55;
     g->magic->of_save();
@@ -242,37 +243,161 @@ TEST_F(AccountTest, ARecordItsReaderFindsNothingInLeavesItsOwnSaveAndTheRestIsRe
     const std::string wallet = PF::read_string("server_wallet");
     const std::string pass = "[ticket_count]7[ticket_count]\r\n[current_mode]0[current_mode]\r\n";
     const std::string home = "{\"area_data\": []}";
-    struct Case {
-        const char* damaged;
-        const char* file;  // the save that must stay as it was
-    };
-    const Case cases[] = {{"magic_server_save", "pub_save_reduz_magic_100"},
-                          {"golden_ticket_save", "pub_data_golden_ticket"},
-                          {"home_progress", "area_part_data.json"},
-                          {"activity_progress", "activity_part_data.json"}};
+    const char* const damaged[] = {"magic_server_save", "golden_ticket_save", "home_progress", "activity_progress",
+                                   "short wallet"};
+    const std::vector<std::string> files = {"pub_data_stage_001", "pub_save_reduz_magic_100", "pub_data_golden_ticket",
+                                            "area_part_data.json", "activity_part_data.json"};
     desk.setUserId("player_7");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.damaged);
+    for (const char* d : damaged) {
+        SCOPED_TRACE(d);
         new_process();
         levels_won(0);
-        const std::string key = c.damaged;
-        desk.setServerProgress(record(20, key == "magic_server_save" ? junk : wallet,
-                                      key == "golden_ticket_save" ? junk : pass,
-                                      key == "home_progress" ? junk : home,
-                                      key == "activity_progress" ? junk : ""));
+        const std::string key = d;
+        desk.setServerProgress(record(20, key == "magic_server_save" ? junk : key == "short wallet" ? "[pub_m" : wallet,
+                                      key == "golden_ticket_save" ? junk : pass, key == "home_progress" ? junk : home,
+                                      key == "activity_progress" ? junk : "{\"activity_data\": []}"));
         DialogGameAccount* account = open_account();
         ASSERT_NE(account, nullptr);
-        const std::string before = PF::read_string(c.file);
-        const std::string pass_before = PF::read_string("pub_data_golden_ticket");
+        plat::FileUtils::getInstance()->flushSaves();
+        std::vector<std::string> before;
+        for (const std::string& f : files) before.push_back(PF::read_string(f));
+        const size_t actions = heard.codes.size();
         ASSERT_TRUE(tap(account, "button_recovery"));
         plat::FileUtils::getInstance()->flushSaves();
-        EXPECT_EQ(PF::read_string(c.file), before);
-        // The levels and the readable records came.
-        EXPECT_TRUE(g->stage->points[19].opened);
-        EXPECT_EQ(g->magic->money1, key == "magic_server_save" ? 55 : 999);
-        EXPECT_EQ(PF::read_string("pub_data_golden_ticket"), key == "golden_ticket_save" ? pass_before : pass);
-        EXPECT_EQ(hint(account), english("trans_language_success"));
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(PF::read_string(files[i]), before[i]) << files[i];
+        EXPECT_FALSE(g->stage->points[19].opened);
+        EXPECT_EQ(g->magic->money1, 55);
+        EXPECT_EQ(hint(account), english("trans_language_restore_unreadable"));
+        EXPECT_EQ(heard.codes.size(), actions);
     }
+}
+
+TEST_F(AccountTest, ACopyIsRestoredOnceAndNeverGivesBackWhatWasSpentSince) {
+    ReduzMagic server_wallet;
+    server_wallet.money1 = 5000;
+    server_wallet.save_file_name = "server_wallet";
+    server_wallet.of_save();
+    desk.setUserId("player_7");
+    const std::string copy = record(20, PF::read_string("server_wallet"));
+    desk.setServerProgress(copy);
+    DialogGameAccount* account = open_account();
+    ASSERT_NE(account, nullptr);
+    ASSERT_TRUE(button(account, "button_recovery")->isEnabled());
+    ASSERT_TRUE(tap(account, "button_recovery"));
+    EXPECT_EQ(g->magic->money1, 5000);
+    EXPECT_FALSE(button(account, "button_recovery")->isEnabled());
+    ASSERT_EQ(g->stage->of_get_passed_index_max() + 1, 19) << "one below the copy's level";
+
+    // Spent since, then the account again, also after a restart.
+    g->magic->money1 = 1200;
+    g->magic->of_save();
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "same run");
+        if (restart) new_process();
+        account = open_account();
+        ASSERT_NE(account, nullptr);
+        EXPECT_FALSE(button(account, "button_recovery")->isEnabled());
+        testsupport::tapNode(button(account, "button_recovery"));
+        EXPECT_EQ(g->magic->money1, 1200);
+    }
+
+    // The copy this game uploads itself (a won level) restores nothing either.
+    levels_won(25);
+    g->of_server_save_level();
+    ASSERT_EQ(PF::key(desk.serverProgress(), "current_level"), "26");
+    stepSeconds(3);
+    EXPECT_FALSE(button(account, "button_recovery")->isEnabled());
+
+    // Another copy (another phone went further) restores, once.
+    server_wallet.money1 = 7000;
+    server_wallet.of_save();
+    desk.setServerProgress(record(40, PF::read_string("server_wallet")));
+    stepSeconds(3);
+    ASSERT_TRUE(button(account, "button_recovery")->isEnabled());
+    ASSERT_TRUE(tap(account, "button_recovery"));
+    EXPECT_EQ(g->magic->money1, 7000);
+    EXPECT_EQ(g->stage->of_get_passed_index_max() + 1, 39);
+}
+
+// A kill at each write of a restore: the next start has the whole copy, or
+// nothing of it and the copy still to restore.
+TEST_F(AccountTest, AKillAtAnyWriteOfARestoreLeavesTheWholeCopyOrNothing) {
+    // The server's copy, uploaded by a phone further on.
+    desk.setUserId("player_7");
+    levels_won(30);
+    g->magic->money1 = 4321;
+    g->magic->money3 = 2950;
+    g->magic->of_save();
+    PF::save_string(g->golden_ticket->save_file_name, kPassSave);
+    std::vector<AreaConfig>& areas = StoryManager::getInstance()->area_list;
+    ASSERT_GE(areas.size(), 1u);
+    ASSERT_GE(areas[0].parts.size(), 2u);
+    for (int i = 0; i < 2; ++i) areas[0].parts[i].part_is_buyed = true;
+    StoryManager::getInstance()->of_save_area_unlock_data();
+    g->of_server_save_level();
+    const std::string copy = desk.serverProgress();
+    ASSERT_EQ(PF::key(copy, "current_level"), "31");
+    const std::set<std::string> built = built_parts();
+
+    testsupport::WatchedDisk disk;
+    auto restore = [&](testsupport::TempDir& folder, int cut) {
+        plat::FileUtils::getInstance()->flushSaves();
+        plat::FileUtils::getInstance()->setWritablePath(folder.path());
+        new_process();
+        levels_won(2);
+        g->magic->money1 = 55;
+        g->magic->of_save();
+        desk.setServerProgress(copy);
+        DialogGameAccount* account = open_account();
+        if (!account) return size_t(0);
+        plat::FileUtils::getInstance()->flushSaves();
+        plat::FileUtils::getInstance()->setSaveDisk(&disk);
+        disk.forget();
+        disk.cut_after = cut;
+        tap(account, "button_recovery");
+        plat::FileUtils::getInstance()->flushSaves();
+        const size_t calls = disk.calls().size();
+        disk.mend();
+        plat::FileUtils::getInstance()->setSaveDisk(nullptr);
+        return calls;
+    };
+    size_t calls = 0;
+    {
+        testsupport::TempDir clean;
+        calls = restore(clean, -1);
+    }
+    ASSERT_GT(calls, 12u) << "the levels, wallet, pass, home and the mark, as one group";
+    bool saw_whole = false, saw_none = false;
+    for (size_t k = 0; k <= calls; ++k) {
+        SCOPED_TRACE("stopped after " + std::to_string(k) + " disk calls");
+        testsupport::TempDir folder;
+        restore(folder, static_cast<int>(k));
+        new_process();
+        if (g->stage->of_get_passed_index_max() + 1 == 30) {
+            saw_whole = true;
+            EXPECT_EQ(g->magic->money1, 4321);
+            EXPECT_EQ(g->magic->money3, 2950);
+            EXPECT_EQ(PF::read_string(g->golden_ticket->save_file_name), kPassSave);
+            EXPECT_EQ(built_parts(), built);
+            DialogGameAccount* account = open_account();
+            ASSERT_NE(account, nullptr);
+            EXPECT_FALSE(button(account, "button_recovery")->isEnabled());
+        } else {
+            saw_none = true;
+            EXPECT_EQ(g->stage->of_get_passed_index_max() + 1, 2);
+            EXPECT_EQ(g->magic->money1, 55);
+            EXPECT_TRUE(built_parts().empty());
+            DialogGameAccount* account = open_account();
+            ASSERT_NE(account, nullptr);
+            ASSERT_TRUE(button(account, "button_recovery")->isEnabled()) << "still to restore";
+            ASSERT_TRUE(tap(account, "button_recovery"));
+            EXPECT_EQ(g->magic->money1, 4321);
+            EXPECT_EQ(built_parts(), built);
+        }
+        plat::FileUtils::getInstance()->flushSaves();
+    }
+    EXPECT_TRUE(saw_whole);
+    EXPECT_TRUE(saw_none);
 }
 
 TEST_F(AccountTest, DeletingAsksFirstAndHoldsTheDialogForTwentySeconds) {

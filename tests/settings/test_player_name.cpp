@@ -1,10 +1,12 @@
 // The player name and picture dialog, opened from a race's own head.
+#include "engine/Log.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ScrollView.h"
 #include "race/DialogRaceContinuePass.h"
 #include "race/DialogWeekRank.h"
 #include "race/RaceDialogTest.h"
 #include "settings/DialogSettingName.h"
+#include "story/StoryManager.h"
 
 using testsupport::stepFrames;
 using testsupport::stepSeconds;
@@ -27,12 +29,18 @@ protected:
         if (!tap_shown("button_user_head", own)) return nullptr;
         return child_of<DialogSettingName>(week);
     }
+    // OK stores the name in the manager and its save.
+    static void expect_ok_stores(DialogSettingName* d, const std::string& name) {
+        ASSERT_TRUE(tap_shown("button_ok", d));
+        EXPECT_EQ(g->player_name, name);
+        EXPECT_EQ(PF::read_string("pub_key_palyer_name"), name);
+    }
     static plat::ui::EditBox* box(plat::Node* d) {
         return dynamic_cast<plat::ui::EditBox*>(find("edit_box_player_name", d));
     }
 };
 
-TEST_F(PlayerNameTest, TheBoxTakesLettersDigitsAndUnderscoreUpToFifteen) {
+TEST_F(PlayerNameTest, TheBoxTakesZeroToSmallZButTheDelimitersUpToFifteen) {
     DialogSettingName* d = open_from_own_head();
     ASSERT_NE(d, nullptr);
     plat::ui::EditBox* name = box(d);
@@ -42,14 +50,39 @@ TEST_F(PlayerNameTest, TheBoxTakesLettersDigitsAndUnderscoreUpToFifteen) {
         const char* typed;
         const char* kept;
     } cases[] = {
-        {"Ann_2", "Ann_2"},     {"Ann_2 ", "Ann_2"},  {"Ann!", "Ann_2"},  {"An,n", "Ann_2"},
-        {"An*n", "Ann_2"},      {"An-n", "Ann_2"},    {"An:n", "Ann_2"},  {"An@n", "Ann_2"},
-        {"An[n]", "Ann_2"},     {"Zo\xc3\xab", "Ann_2"}, {"", ""},        {"Bob7", "Bob7"},
+        {"Ann_2", "Ann_2"},     {"Ann_2 ", "Ann_2"},  {"Ann!", "Ann_2"},   {"An,n", "Ann_2"},
+        {"An*n", "Ann_2"},      {"An-n", "Ann_2"},    {"An:n", "Ann_2"},   {"An=n", "Ann_2"},
+        {"An[n", "Ann_2"},      {"An]n", "Ann_2"},    {"An{n", "Ann_2"},   {"Zo\xc3\xab", "Ann_2"},
+        {"An;<>?@", "An;<>?@"}, {"A\\^`b", "A\\^`b"}, {"", ""},            {"Bob7", "Bob7"},
         {"abcdefghijklmnopq", "abcdefghijklmno"},
     };
     for (const auto& c : cases) {
         name->enterText(c.typed);
         EXPECT_STREQ(name->getText(), c.kept) << "typed " << c.typed;
+    }
+    // What the box took is what OK stores.
+    name->enterText("Jo;<>?@\\^`");
+    expect_ok_stores(d, "Jo;<>?@\\^`");
+}
+
+TEST_F(PlayerNameTest, TheHelpPageSaysTheNameIsEmptyOrNotAvailableThenGoes) {
+    DialogSettingName* d = open_from_own_head();
+    ASSERT_NE(d, nullptr);
+    plat::Node* page = find("sp_help_page", d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    for (const char* name : {"", "Ann"}) {
+        SCOPED_TRACE(name);
+        d->of_help_page(name);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(text_of("label_baby_prompt", page),
+                  g->of_get_string_by_language(*name ? "trans_language_name_not_available" : "trans_language_name_empty"));
+        stepSeconds(0.9);
+        EXPECT_NEAR(page->getScale(), 1.0f, 0.01f);
+        stepSeconds(2.0);
+        EXPECT_NEAR(page->getScale(), 1.0f, 0.01f);
+        stepSeconds(0.4);
+        EXPECT_NEAR(page->getScale(), 0.0f, 0.01f);
     }
 }
 
@@ -98,9 +131,7 @@ TEST_F(PlayerNameTest, ANewPlayerStartsEmptyAndAnEmptyOkKeepsTheDefaultName) {
     EXPECT_STREQ(box(d)->getText(), "");
     EXPECT_STREQ(box(d)->getPlaceHolder(), "Enter your name");
     EXPECT_TRUE(box(d)->isEditing()) << "the keyboard opens at once";
-    ASSERT_TRUE(tap_shown("button_ok", d));
-    EXPECT_EQ(g->player_name, "your_name");
-    EXPECT_EQ(PF::read_string("pub_key_palyer_name"), "your_name");
+    expect_ok_stores(d, "your_name");
 }
 
 TEST_F(PlayerNameTest, CloseKeepsEverythingAsItWas) {
@@ -143,6 +174,25 @@ TEST_F(PlayerNameTest, TheChosenHeadIsMarkedAndScrolledIntoView) {
         ASSERT_NE(list, nullptr);
         EXPECT_NEAR(list->getScrolledPercentVertical(), c.percent, 0.01);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The banned words are read at the first opening; a table that gives none
+// is said, naming the file.
+TEST_F(PlayerNameTest, ACensorshipTableWithoutWordsIsWarnedAboutByName) {
+    StoryManager::getInstance()->censorship_words.clear();
+    writableDir().write("config/censorship.txt", "[censorship_content] no end");
+    plat::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+    plat::clearLoggedWarnings();
+    ASSERT_NE(open_from_own_head(), nullptr);
+    EXPECT_TRUE(StoryManager::getInstance()->censorship_words.empty());
+    bool named = false;
+    for (const std::string& w : plat::loggedWarnings())
+        named = named || w.find("config/censorship.txt") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

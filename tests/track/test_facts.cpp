@@ -37,12 +37,26 @@ TEST_F(TrackTest, AFactsFileOfTwoCharactersCountsAsAFirstStart) {
 }
 
 TEST_F(TrackTest, AFactsFileWithoutARecordIsKeptAsideAndTheFactsStartAfresh) {
-    PF::save_string(kInfo, "garbage that holds no record at all");
+    // A marker without its closing one (a save cut short) is no record.
+    for (const char* text : {"garbage that holds no record at all", "[il_max_level]57", "[is_install_date]2023"}) {
+        SCOPED_TRACE(text);
+        new_process();
+        PF::save_string(kInfo, text);
+        tracker().of_load_track_info();
+        EXPECT_EQ(tracker().install_date, "20240312");
+        EXPECT_EQ(tracker().max_level, 0);
+        plat::FileUtils::getInstance()->flushSaves();
+        EXPECT_EQ(PF::read_string(std::string(kInfo) + ".corrupt"), text);
+        EXPECT_EQ(PF::key(saved(kInfo), "is_last_model"), "001");
+    }
+}
+
+TEST_F(TrackTest, AnAttributionFileOfAMarkerAloneIsKeptAside) {
+    PF::save_string(ReduzZarvoTrack::kAttributionFile, "[is_user_network]Organic");
     tracker().of_load_track_info();
-    EXPECT_EQ(tracker().install_date, "20240312");
+    EXPECT_EQ(tracker().user_network, "");
     plat::FileUtils::getInstance()->flushSaves();
-    EXPECT_EQ(PF::read_string(std::string(kInfo) + ".corrupt"), "garbage that holds no record at all");
-    EXPECT_EQ(PF::key(saved(kInfo), "is_last_model"), "001");
+    EXPECT_EQ(PF::read_string(std::string(ReduzZarvoTrack::kAttributionFile) + ".corrupt"), "[is_user_network]Organic");
 }
 
 TEST_F(TrackTest, SavedFactsReadBackNumbersAsNumbersAndTextsWithoutBlanks) {

@@ -5,6 +5,7 @@
 
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "common/SceneRouter.h"
 #include "dialog/DialogBackpack.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "engine/Director.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "game/LayerGame.h"
 #include "baby/BabyTask.h"
 #include "manager/BackpackManager.h"
 #include "manager/ReduzMagic.h"
@@ -296,6 +298,29 @@ TEST_F(BackpackTest, CloseTellsTheListenerOrClosesTheBag) {
     testsupport::stepSeconds(1);
     EXPECT_TRUE(layer->getChildren().empty());
     EXPECT_EQ(g->open_dialog_count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing in the bag calls it: a level started from the bag opens the level
+// scene told to skip its start dialog.
+TEST_F(BackpackTest, StartingALevelFromTheBagReplacesTheSceneByALevelWithoutItsStartDialog) {
+    std::string told;
+    SceneRouter::add_scene("LayerGame", [&told] {
+        told = g->dialog_argument;
+        plat::Scene* scene = plat::Scene::create();
+        scene->setName("level_scene");
+        return scene;
+    });
+    DialogBackpack* bag = open();
+    ASSERT_NE(bag, nullptr);
+    bag->of_start_match3_do();
+    testsupport::stepFrames(2);
+    SceneRouter::add_scene("LayerGame", [] { return LayerGame::createScene(); });
+    EXPECT_EQ(told, "DialogBabyDressup_open_LayerGame");
+    EXPECT_EQ(plat::Director::getInstance()->getRunningScene()->getName(), "level_scene");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AwardsTest.h"
+#include "common/OutsideNumber.h"
 #include "manager/AwardString.h"
 
 namespace {
@@ -188,15 +189,38 @@ TEST_F(AwardsTest, GrantsAreSavedAtOnce) {
     EXPECT_EQ(reloaded.money3, 5);
 }
 
-TEST_F(AwardsTest, HugeCountsGrantNothingAndSumsStopAtTheLimit) {
-    const int64_t max = std::numeric_limits<int64_t>::max();
+TEST_F(AwardsTest, HugeCountsGrantNothing) {
     wallet().of_award_by_string("coin_big,9223372036854775807;coin_big,5;life_unlimited,9223372036854775807m",
                                 "test", "");
     EXPECT_EQ(wallet().money1, 105);
     EXPECT_EQ(wallet().life_free_second, 0);
-    wallet().money1 = max - 2;
-    wallet().of_award_by_string("coin_big,5", "test", "");
-    EXPECT_EQ(wallet().money1, max);
+}
+
+// A sum beyond what the wallet's reader takes would read back as 0 at the
+// next start: every sum stops at that bound and reads back there.
+TEST_F(AwardsTest, SumsStopAtTheBoundTheWalletReadsBackAfterARestart) {
+    struct Case {
+        const char* award;
+        int64_t ReduzMagic::*field;  // null: the hammer's count
+    };
+    const Case cases[] = {{"coin_big,5", &ReduzMagic::money1},      {"cash,5", &ReduzMagic::money3},
+                          {"box_key,5", &ReduzMagic::box_key_count}, {"dice_super,5", &ReduzMagic::dice_super},
+                          {"piece_water,5", &ReduzMagic::piece_water}, {"hammer,5", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.award);
+        int64_t& count = c.field ? wallet().*c.field : wallet().of_get_magic("hammer").count;
+        count = kCountMax - 2;
+        wallet().of_award_by_string(c.award, "test", "");
+        ReduzMagic reloaded;
+        reloaded.of_load();
+        EXPECT_EQ(c.field ? reloaded.*c.field : reloaded.of_get_magic("hammer").count, kCountMax);
+    }
+    // Hours and minutes stop at the latest second the reader takes.
+    wallet().of_award_by_string("life_unlimited,1000000000000;beforesame,1000000000000m", "test", "");
+    ReduzMagic reloaded;
+    reloaded.of_load();
+    EXPECT_EQ(reloaded.life_free_second, kTimeMax);
+    EXPECT_EQ(reloaded.of_get_magic("beforesame").time_end, kTimeMax);
 }
 
 struct LabelCase {
