@@ -4,12 +4,14 @@ ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 10
 
-.PHONY: help deps run test bench fuzz clean
+.PHONY: help deps release run signature reference test bench fuzz clean
 
 help:
 	@echo "make run    optimised build, then the game plays itself headless in your game folder"
 	@echo "            (\$$XDG_DATA_HOME/fernwhistle, else ~/.local/share/fernwhistle; a second run"
 	@echo "            goes on from there); flags with ARGS=\"...\", e.g. ARGS=\"--fresh --levels 3\""
+	@echo "make signature  optimised build, then the signature of the reference run"
+	@echo "make reference  optimised build, then the reference run rewrites tests/desktop/reference_run.txt"
 	@echo "make test   AddressSanitizer + UndefinedBehaviorSanitizer build, then the whole suite"
 	@echo "            (the first run builds everything: about 4 minutes on 15 cores)"
 	@echo "make bench  the benchmarks (bench/)"
@@ -20,10 +22,23 @@ help:
 deps:
 	@scripts/deps.sh
 
-run: deps
+release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target fernwhistle
+
+run: release
 	./build/release/desktop/fernwhistle $(ARGS)
+
+# The reference run (scripts/reference_run.sh) that tests/desktop/test_reference_run.cpp
+# compares line by line with tests/desktop/reference_run.txt.
+signature: release
+	@scripts/reference_run.sh build/release/desktop/fernwhistle | grep '^signature: '
+
+reference: release
+	scripts/reference_run.sh build/release/desktop/fernwhistle > tests/desktop/reference_run.txt.new || \
+	  { rm -f tests/desktop/reference_run.txt.new; exit 1; }
+	mv tests/desktop/reference_run.txt.new tests/desktop/reference_run.txt
+	@grep '^signature: ' tests/desktop/reference_run.txt
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_SANITIZE=ON -DFW_TESTS=ON \
