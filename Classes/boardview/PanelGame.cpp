@@ -1,3 +1,4 @@
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
-#include "game/LayerGame.h"
-#include "game/PanelUp.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
 
@@ -47,7 +46,9 @@ bool ReduzSpriteGrid::take_marks(uint32_t* out) {
     return all;
 }
 
-PanelGame::PanelGame(LayerGame* layer) : layer_game(layer) {
+plat::Node* PanelGame::level_layer() const { return level ? level->level_layer() : nullptr; }
+
+PanelGame::PanelGame(LevelHost* host) : level(host) {
     last_shake_time = of_now();
     const int rows = g->board ? g->board->row_count : 0;
     const int cols = g->board ? g->board->column_count : 0;
@@ -150,8 +151,8 @@ void PanelGame::of_start_move_data() {
 
     if (g->moves_extra >= 1) {
         g->moves_extra -= 1;
-        if (g->moves_extra == 0 && layer_game && layer_game->top_bar && layer_game->top_bar->node_ui) {
-            plat::Node* added = PUI::of_find_by_name(layer_game->top_bar->node_ui, "node_moves_left_added");
+        if (g->moves_extra == 0 && level && level->level_top_bar() && level->level_top_bar()->bar_node()) {
+            plat::Node* added = PUI::of_find_by_name(level->level_top_bar()->bar_node(), "node_moves_left_added");
             plat::ActionTimeline* timeline =
                 added ? plat::LayoutLoader::createTimeline("csb/csb_symbol/node_up_moves_left_added.csb") : nullptr;
             if (timeline) {
@@ -167,8 +168,8 @@ void PanelGame::of_start_move_data() {
     g->moves_used += 1;
     if (g->moves_left < 0) g->moves_left = 0;
     if (g->moves_left_mark < 0) g->moves_left_mark = 0;
-    if (g->moves_total >= 1 && g->moves_left <= 4 && layer_game && layer_game->top_bar)
-        layer_game->top_bar->of_play_moves_left_alert();
+    if (g->moves_total >= 1 && g->moves_left <= 4 && level && level->level_top_bar())
+        level->level_top_bar()->of_play_moves_left_alert();
     if (target) {
         target->move_round_count = 0;
         target->move_score = 0;

@@ -17,7 +17,7 @@ class ParticleBatchNode;
 class Touch;
 }  // namespace plat
 
-class LayerGame;
+class LevelHost;
 class EffectGame;
 class SpriteReduz;
 class ReduzCell;
@@ -72,7 +72,7 @@ extern int temp_state_charging_count;
 // Every wait is a delay and a callback run on node_board.
 class PanelGame {
 public:
-    explicit PanelGame(LayerGame* layer);
+    explicit PanelGame(LevelHost* host);
     ~PanelGame();
     PanelGame(const PanelGame&) = delete;
     PanelGame& operator=(const PanelGame&) = delete;
@@ -112,7 +112,8 @@ public:
     bool can_ask_goon = true;
     bool is_finish_dialog_shown = false;
     int64_t help_idle_seconds = 0;
-    LayerGame* layer_game = nullptr;    // not owned
+    LevelHost* level = nullptr;         // not owned
+    plat::Node* level_layer() const;
     EffectGame* effect_game = nullptr;  // owned
     plat::Node* node_board = nullptr;
     double last_shake_time = 0;

@@ -5,12 +5,11 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "boardview/EffectGame.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Node.h"
-#include "game/LayerGame.h"
-#include "game/PanelDown.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -139,7 +138,7 @@ bool PanelGame::do_magic_clicked(ReduzMagicOneCsb* item, int32_t row, int32_t co
     g->magic->of_use_magic(name);
     item->is_selected = false;
     if (g->achievement) g->achievement->of_add_key("pub_save_key_achieve_count_magicused");
-    if (layer_game && layer_game->bottom_bar) layer_game->bottom_bar->of_refresh();
+    if (level && level->level_bottom_bar()) level->level_bottom_bar()->of_refresh();
     if (g->task) {
         g->task->today_real_use_magic += 1;
         g->task->of_save();

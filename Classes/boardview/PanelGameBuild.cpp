@@ -7,6 +7,7 @@
 
 #include "board/ReduzCell.h"
 #include "board/ReduzScreen.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PF.h"
@@ -16,7 +17,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
-#include "game/LayerGame.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -97,14 +97,14 @@ std::string stone_act(const std::string& name, const std::string& prefix, bool h
 
 void PanelGame::of_init_back() {
     ReduzScreen* board = g->board;
-    if (!board || !layer_game) return;
-    node_board = PUI::of_find_by_name(layer_game, "panel_game");
+    if (!board || !level) return;
+    node_board = PUI::of_find_by_name(level_layer(), "panel_game");
     if (!node_board) {
         plat::logWarning("PanelGame: no node panel_game in the level scene");
         node_board = plat::Node::create();
         node_board->setName("panel_game");
-        node_board->setContentSize(layer_game->getContentSize());
-        layer_game->addChild(node_board);
+        node_board->setContentSize(level_layer()->getContentSize());
+        level_layer()->addChild(node_board);
     }
 
     const plat::Size size = node_board->getContentSize();

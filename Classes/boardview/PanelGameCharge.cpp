@@ -6,6 +6,7 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "boardview/EffectGame.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PUI.h"
@@ -15,8 +16,6 @@
 #include "engine/ParticleSystem.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Widget.h"
-#include "game/LayerGame.h"
-#include "game/PanelDown.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
@@ -53,9 +52,9 @@ plat::Node* particle_or_carrier(plat::Node* parent, const plat::Vec2& at, int z)
     return node;
 }
 
-plat::Node* bottom_bar_node(LayerGame* layer, const std::string& name) {
-    if (!layer || !layer->bottom_bar) return nullptr;
-    return PUI::of_find_by_name(layer->bottom_bar->ui_node, name);
+plat::Node* bottom_bar_node(LevelHost* level, const std::string& name) {
+    LevelBottomBar* bar = level ? level->level_bottom_bar() : nullptr;
+    return bar ? PUI::of_find_by_name(bar->bar_node(), name) : nullptr;
 }
 
 }  // namespace
@@ -237,7 +236,7 @@ void PanelGame::do_clear_combine_charge_magic(int32_t row, int32_t col, int32_t 
     do_video_active_begin(row, col);
     ReduzMagic* magic = g->magic;
     if (!magic || !magic->charge_enabled) return;
-    plat::Node* charge = bottom_bar_node(layer_game, "node_charge_down");
+    plat::Node* charge = bottom_bar_node(level, "node_charge_down");
     if (!node_effect_parent || !charge) {
         do_clear_combine_charge_magic_play_end(row, col, mark);
         return;
@@ -257,15 +256,15 @@ void PanelGame::do_clear_combine_charge_magic_play_end(int32_t, int32_t, int32_t
     if (!magic || !board) return;
     const int64_t value = int64_t{magic->charge_count} + int64_t{mark} * mark;
     magic->charge_count = static_cast<int32_t>(std::min<int64_t>(value, 2 * int64_t{magic->charge_need}));
-    if (layer_game && layer_game->bottom_bar) layer_game->bottom_bar->of_refresh_charge();
-    if (plat::Node* tool = bottom_bar_node(layer_game, "charge_tool_pub_down"))
+    if (level && level->level_bottom_bar()) level->level_bottom_bar()->of_refresh_charge();
+    if (plat::Node* tool = bottom_bar_node(level, "charge_tool_pub_down"))
         tool->runAction(plat::Sequence::create(plat::RotateBy::create(0.2f, 60), plat::RotateBy::create(0.3f, -60)));
     g->play_sound("music/sound_add_charge.mp3");
     if (magic->charge_count >= magic->charge_need && !is_lock) {
         IntMatrix marks = zero_marks(*board);
         if (!board->of_get_pos_create_symbol_or_tool(1, -1, marks).empty()) do_clear(clear_action::match);
     }
-    if (plat::Node* effect = bottom_bar_node(layer_game, "node_effect"))
+    if (plat::Node* effect = bottom_bar_node(level, "node_effect"))
         PUI::of_create_movie_by_csb_once(effect, "csb/csb_effect1/effect_juneng_adding.csb", 0, 0, 2, 0.3f);
 }
 
@@ -273,14 +272,14 @@ bool PanelGame::do_clear_charge_magic_create_tool(float& wait) {
     ReduzMagic* magic = g ? g->magic : nullptr;
     ReduzScreen* board = g ? g->board : nullptr;
     if (!magic || !board || magic->charge_count < magic->charge_need) return false;
-    plat::Node* effect = bottom_bar_node(layer_game, "node_effect");
+    plat::Node* effect = bottom_bar_node(level, "node_effect");
     if (effect) PUI::of_create_movie_by_csb_once(effect, "csb/csb_effect1/effect_juneng_full.csb", 0, 0, 2, 0.3f);
     IntMatrix marks = zero_marks(*board);
     const std::vector<CellPoint> cells = board->of_get_pos_create_symbol_or_tool(1, -1, marks);
     if (cells.empty()) return false;
 
     magic->charge_count -= magic->charge_need;
-    if (layer_game && layer_game->bottom_bar) layer_game->bottom_bar->of_refresh_charge();
+    if (level && level->level_bottom_bar()) level->level_bottom_bar()->of_refresh_charge();
     const CellPoint p = cells.front();
     ReduzCell* cell = board->cells[p.row][p.col];
     cell->symbol = magic->charge_color;
@@ -338,7 +337,7 @@ void PanelGame::do_video_active_begin(int32_t row, int32_t col) {
     if (!magic || magic->money_buyed_total > 0.1f || g->level_number <= 4 || is_video_active_shown) return;
     is_video_active_shown = true;
     if (!g->of_video_can_play("n_video_gaming_box")) return;
-    plat::Node* button = layer_game ? PUI::of_find_by_name(layer_game, "button_video_box_gaming") : nullptr;
+    plat::Node* button = level ? PUI::of_find_by_name(level_layer(), "button_video_box_gaming") : nullptr;
     if (!button || !node_effect_parent) return;
     is_video_active_ready = false;
 
@@ -364,7 +363,7 @@ void PanelGame::do_video_active_begin(int32_t row, int32_t col) {
 }
 
 void PanelGame::do_video_active_end() {
-    plat::Node* button = layer_game ? PUI::of_find_by_name(layer_game, "button_video_box_gaming") : nullptr;
+    plat::Node* button = level ? PUI::of_find_by_name(level_layer(), "button_video_box_gaming") : nullptr;
     if (!button) return;
     if (auto* widget = dynamic_cast<plat::ui::Widget*>(button)) {
         widget->setEnabled(true);

@@ -9,13 +9,12 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "boardview/EffectGame.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Node.h"
-#include "game/LayerGame.h"
-#include "game/PanelUp.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzRadio.h"
 #include "manager/ReduzTarget.h"
@@ -36,13 +35,13 @@ bool has_reason_between(const ReduzCellClear& record, int32_t low, int32_t high)
 bool is_same_kind(int32_t kind) { return kind == tool_doing_type::same || kind == tool_doing_type::same_line || kind == tool_doing_type::same_bomb || kind == tool_doing_type::fish_same; }
 bool is_fish_kind(int32_t kind) { return kind >= tool_doing_type::fish && kind <= tool_doing_type::fish_pair; }
 
-PanelUp* top_bar_of(LayerGame* layer) { return layer ? layer->top_bar : nullptr; }
+LevelTopBar* top_bar_of(LevelHost* level) { return level ? level->level_top_bar() : nullptr; }
 
 }  // namespace
 
 float PanelGame::play_big_tool_effect(CellPoint p1, CellPoint p2, int32_t action) {
     if (!is_in_board(p1) || !is_in_board(p2)) return 0.1f;
-    PanelUp* up = top_bar_of(layer_game);
+    LevelTopBar* up = top_bar_of(level);
     if (action != clear_action::match && up) up->of_play_role_spine_xingfen();
     auto hide_both = [this, p1, p2] {
         if (SpriteReduz* a = of_get_reduz_sprite(p1.row, p1.col)) a->setVisible(false);
@@ -93,14 +92,14 @@ void PanelGame::do_clear(int32_t action) {
     ReduzTarget* goals = g->target;
     if (!board || !goals) return;
     board->of_reset_screen_old_before_clearing();
-    if ((layer_game && layer_game->tap_continue_done) || ii_count_stop_clearing > 0) return;
+    if ((level && level->is_continue_tapped()) || ii_count_stop_clearing > 0) return;
 
     ++clear_round_count;
     is_downing_active = false;
     is_lock = true;
     clearing_count = board->of_count_clearing();
     float wait = clear_round_count == 1 ? 0.33f : 0.1f;
-    PanelUp* up = top_bar_of(layer_game);
+    LevelTopBar* up = top_bar_of(level);
     if (goals->move_settle_count == 2 && up) up->of_play_role_spine_combo();
 
     bool flash = false;
@@ -203,7 +202,7 @@ void PanelGame::do_clear(int32_t action) {
 void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<CellPoint>& eggs_b) {
     ReduzScreen* board = g->board;
     ReduzTarget* goals = g->target;
-    PanelUp* up = top_bar_of(layer_game);
+    LevelTopBar* up = top_bar_of(level);
     const double round_start = of_now();
     const size_t pending_before = board->tool_needings.size() + board->tool_needings_ending.size();
     bool only_plain_hits = true;
@@ -235,7 +234,7 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
             int64_t score = goals->of_cal(before, *cell);
             goals->of_cal_score_by_config(before, *cell, score);
             const std::vector<std::string> pictures = goals->of_get_target_play_imgs_symbol(before, *cell);
-            if (PanelBabyTaskIcons* icons = layer_game ? layer_game->task_icons : nullptr)
+            if (PanelBabyTaskIcons* icons = level ? level->level_task_icons() : nullptr)
                 icons->of_collect_play_and_do_normal(node_effect_parent, of_get_cell_center(r, c), pictures, before,
                                                      record.effect_delay, symbol_scale_x);
             if (up) up->of_play_target_add(pictures, r, c, &before);
@@ -301,7 +300,7 @@ void PanelGame::do_clear_symbol(std::vector<CellPoint>& eggs_a, std::vector<Cell
             const int64_t score = goals->of_cal(before, *cell);
             goals->of_add_score(score);
             goals->move_score += score;
-            if (PanelBabyTaskIcons* icons = layer_game ? layer_game->task_icons : nullptr)
+            if (PanelBabyTaskIcons* icons = level ? level->level_task_icons() : nullptr)
                 icons->of_collect_play_and_do(node_effect_parent, of_get_cell_center(r, c), {"target_bear.png"}, 0,
                                               symbol_scale_x);
             if (up) {

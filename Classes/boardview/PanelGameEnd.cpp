@@ -8,16 +8,13 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "boardview/EffectGame.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Node.h"
-#include "game/DialogAskGoon.h"
-#include "game/LayerGame.h"
-#include "game/PanelFinish.h"
-#include "game/PanelUp.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzStage.h"
@@ -25,7 +22,7 @@
 
 namespace {
 
-PanelUp* top_bar_of(LayerGame* layer) { return layer ? layer->top_bar : nullptr; }
+LevelTopBar* top_bar_of(LevelHost* level) { return level ? level->level_top_bar() : nullptr; }
 
 bool is_bug(const ReduzCell* cell) {
     return cell && cell->symbol == reduz_symbol::movable && cell->movable_kind == movable_kind::ghost;
@@ -78,10 +75,10 @@ void PanelGame::do_finish_down() {
     }
 
     ReduzTarget* goals = g->target;
-    if (layer_game && goals && (goals->move_clear_count > 60 || goals->move_round_count > 3))
-        layer_game->of_play_msg_rand();
+    if (level && goals && (goals->move_clear_count > 60 || goals->move_round_count > 3))
+        level->of_play_msg_rand();
     is_lock = false;
-    if (layer_game) layer_game->of_create_tool_when_have_pos();
+    if (level) level->of_create_tool_when_have_pos();
 }
 
 void PanelGame::do_finish_down_reset_screen_array(bool /*flag*/) {
@@ -111,7 +108,7 @@ void PanelGame::do_finish_down_reset_screen_array(bool /*flag*/) {
         return;
     }
 
-    if (layer_game) layer_game->of_play_msg_no_match();
+    if (level) level->of_play_msg_no_match();
     if (board->clear->do_clear_auto() > 0) {
         of_delay_call(1.5f, [this] { do_clear(clear_action::match); });
         return;
@@ -165,7 +162,7 @@ void PanelGame::do_finish_time() {
     is_succ = true;
     g->goals_met = true;
     do_finish_succ();
-    if (layer_game) PUI::of_find_by_name_set_visible(layer_game, "dialog_pause_current_gaming", false);
+    if (level) PUI::of_find_by_name_set_visible(level_layer(), "dialog_pause_current_gaming", false);
 }
 
 void PanelGame::do_finish_succ_begin() {
@@ -175,14 +172,14 @@ void PanelGame::do_finish_succ_begin() {
     g->bonus_count = g->moves_total < 1 ? g->time_left : g->moves_left;
     if (g->target) g->target->move_settle_count = 0;
     do_finish_succ();
-    if (layer_game) PUI::of_find_by_name_set_visible(layer_game, "dialog_pause_current_gaming", false);
+    if (level) PUI::of_find_by_name_set_visible(level_layer(), "dialog_pause_current_gaming", false);
 }
 
 void PanelGame::do_finish_succ() {
     ReduzScreen* board = g->board;
     ReduzTarget* goals = g->target;
-    PanelUp* up = top_bar_of(layer_game);
-    if (layer_game) layer_game->running = false;
+    LevelTopBar* up = top_bar_of(level);
+    if (level) level->on_play_stopped(LevelHost::LevelEnd::won, 0);
 
     if (goals && goals->level_target_type == 2) {
         const bool first = !is_succ_started;
@@ -197,10 +194,10 @@ void PanelGame::do_finish_succ() {
         const float d = up ? up->of_get_finish_last_target_dual() : 0;
         if (!is_succ_tool_doing) {
             is_succ_tool_doing = true;
-            if (layer_game)
-                layer_game->runAction(plat::Sequence::create(
+            if (level)
+                level_layer()->runAction(plat::Sequence::create(
                     plat::DelayTime::create(d), plat::CallFunc::create([this] {
-                        if (layer_game) layer_game->of_play_msg_bonus_time();
+                        if (level) level->of_play_msg_bonus_time();
                     })));
         }
         of_delay_call(d + 2.5f, [this] { do_finish_succ(); });
@@ -236,7 +233,7 @@ void PanelGame::do_finish_succ() {
 }
 
 void PanelGame::do_finish_succ_step2(std::vector<CellPoint>& cells) {
-    if (layer_game && layer_game->tap_continue_done) return;
+    if (level && level->is_continue_tapped()) return;
     if (!cells.empty()) {
         const CellPoint first = cells.front();
         if (is_in_board(first)) do_finish_succ_refresh_tool_create_one(first.row, first.col);
@@ -247,7 +244,7 @@ void PanelGame::do_finish_succ_step2(std::vector<CellPoint>& cells) {
     }
     g->moves_left = 0;
     g->time_left = 0;
-    if (PanelUp* up = top_bar_of(layer_game)) up->of_refresh_base();
+    if (LevelTopBar* up = top_bar_of(level)) up->of_refresh_base();
     if (g->target) {
         g->target->move_settle_count = 0;
         g->target->move_round_count = 0;
@@ -267,8 +264,8 @@ void PanelGame::do_finish_succ_refresh_tool_create_one(int32_t row, int32_t col)
     if (effect_game) effect_game->of_play_movie_tool_create(row, col);
     if (g->moves_left > 0) g->moves_left -= 1;
     if (g->time_left > 0) g->time_left = g->time_left < 3 ? 0 : g->time_left - 3;
-    if (PanelUp* up = top_bar_of(layer_game)) {
-        for (plat::Node* label : {up->label_moves, up->label_time})
+    if (LevelTopBar* up = top_bar_of(level)) {
+        for (plat::Node* label : {up->moves_label(), up->time_label()})
             if (label) label->runAction(plat::JumpBy::create(0.1f, {0, 0}, 10, 1));
         up->of_refresh_base();
     }
@@ -280,9 +277,9 @@ void PanelGame::do_finish_dialog_show() {
     is_finish_dialog_shown = true;
     ReduzTarget* goals = g->target;
     if (goals && goals->is_passed()) {
-        if (layer_game) layer_game->hold_saves_until_awards();
+        if (level) level->hold_saves_until_awards();
         goals->stars = std::max<int64_t>(goals->stars, 1);
-        if (layer_game && layer_game->task_icons) layer_game->task_icons->of_collect_play_level(g->level_number);
+        if (level && level->level_task_icons()) level->level_task_icons()->of_collect_play_level(g->level_number);
         g->of_open_next();
         if (g->stage && g->level_number >= 1 &&
             g->level_number <= static_cast<int64_t>(g->stage->points.size())) {
@@ -293,11 +290,11 @@ void PanelGame::do_finish_dialog_show() {
         if (g->stage) g->stage->of_save_stage();
         g->play_sound("music/sound_succ.mp3");
         g->of_server_save_level();
-        if (layer_game && layer_game->tap_continue_done && goals->level_target_type != 2) {
+        if (level && level->is_continue_tapped() && goals->level_target_type != 2) {
             if (node_board) node_board->runAction(plat::FadeOut::create(1.0f));
             of_delay_call(0.8f, [this] { do_finish_dialog_show_ui(); });
         } else {
-            if (layer_game) layer_game->of_play_msg_win_complete();
+            if (level) level->of_play_msg_win_complete();
             of_delay_call(3.0f, [this] { do_finish_dialog_show_ui(); });
         }
         return;
@@ -311,32 +308,22 @@ void PanelGame::do_finish_dialog_show() {
 }
 
 void PanelGame::do_finish_dialog_show_ui() {
-    if (!layer_game) return;
-    PUI::of_find_by_name_set_visible(layer_game, "sp_bakcground_little_story", false);
-    PUI::of_find_by_name_set_visible(layer_game, "node_pos_spine_little_movie", false);
+    if (!level) return;
+    PUI::of_find_by_name_set_visible(level_layer(), "sp_bakcground_little_story", false);
+    PUI::of_find_by_name_set_visible(level_layer(), "node_pos_spine_little_movie", false);
     if (node_board) node_board->runAction(plat::MoveTo::create(0.1f, {5000, node_board->getPosition().y}));
     g->play_sound("music/sound_msg_out.mp3");
-    if (PanelUp* up = top_bar_of(layer_game)) up->of_land_flights();
-    delete layer_game->result_panel;
-    layer_game->result_panel = new PanelFinish(layer_game);
-    if (g->level_kind == "clue") PUI::of_find_by_name_set_visible(layer_game, "node_show_clue_photo", false);
+    const bool won = g->target && g->target->is_passed();
+    level->on_level_end(won ? LevelHost::LevelEnd::won : LevelHost::LevelEnd::lost, 0);
 }
 
 void PanelGame::do_finish_fail(int32_t reason) {
     if (!can_ask_goon) return;
     can_ask_goon = false;
-    if (layer_game) {
-        // Play stops with the loss; a granted continue starts it again.
-        layer_game->running = false;
-        switch (reason) {
-            case game_fail_reason::moves_out: layer_game->of_play_msg_fail_moves_out(); break;
-            case game_fail_reason::time_out: layer_game->of_play_msg_fail_time_out(); break;
-            case game_fail_reason::no_way: layer_game->of_play_msg_fail_no_way(); break;
-            case game_fail_reason::bomb_timer: layer_game->of_play_msg_fail_bomb_timer(); break;
-            default: break;
-        }
-        if (reason != game_fail_reason::bug_escape && layer_game->top_bar) layer_game->top_bar->of_play_role_spine_fail();
-    }
+    // Play stops with the loss; a granted continue starts it again.
+    if (level)
+        level->on_play_stopped(reason == game_fail_reason::no_way ? LevelHost::LevelEnd::no_move : LevelHost::LevelEnd::lost,
+                               reason);
     g->level_fail_count += 1;
     PF::save_string("pub_key_current_level_fail_count", std::to_string(g->level_fail_count));
     if (reason == game_fail_reason::no_way) {
@@ -347,12 +334,7 @@ void PanelGame::do_finish_fail(int32_t reason) {
 }
 
 void PanelGame::do_finish_fail_ask_goon(int32_t reason) {
-    if (!layer_game || PUI::of_find_by_name(layer_game, "dialog_continue_csb")) return;
-    if (reason == game_fail_reason::time_out) g->dialog_argument = "fail_time_out";
-    else if (reason == game_fail_reason::bug_escape) g->dialog_argument = "fail_bug_escape";
-    else g->dialog_argument = "fail_moves_out";
-    DialogAskGoon::make(layer_game, 998, layer_game);
-    PUI::of_find_by_name_set_visible(layer_game, "sp_black_screen_for_dialog", true);
+    if (level) level->on_level_end(LevelHost::LevelEnd::needs_continue, reason);
 }
 
 void PanelGame::do_goon_deal_data() {
@@ -383,15 +365,15 @@ void PanelGame::do_goon_deal_data() {
 
 void PanelGame::do_little_story_succ() {
     if (g->target) g->target->coin_collect = 10;
-    PanelUp* up = top_bar_of(layer_game);
-    if (up) up->cash_award = 100;
-    const float d = (layer_game && layer_game->jumped) || !up ? 0 : up->of_get_finish_last_target_dual();
+    LevelTopBar* up = top_bar_of(level);
+    if (up) up->set_cash_award(100);
+    const float d = (level && level->is_jumped()) || !up ? 0 : up->of_get_finish_last_target_dual();
     of_delay_call(d, [this] { do_little_story_succ_post(); });
 }
 
 void PanelGame::do_little_story_succ_post() {
-    if (!layer_game) return;
-    PUI::of_find_by_name_set_visible(layer_game, "node_game_ui_top_pos", false);
-    PUI::of_find_by_name_set_visible(layer_game, "clipper_little_story_black_frame", true);
-    layer_game->of_little_story_succ_get_tool();
+    if (!level) return;
+    PUI::of_find_by_name_set_visible(level_layer(), "node_game_ui_top_pos", false);
+    PUI::of_find_by_name_set_visible(level_layer(), "clipper_little_story_black_frame", true);
+    level->of_little_story_succ_get_tool();
 }

@@ -6,6 +6,7 @@
 
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PF.h"
@@ -17,8 +18,6 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "game/LayerGame.h"
-#include "game/PanelUp.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -214,6 +213,6 @@ void PanelGame::do_help_next_points() {
         wiggle->setTag(kWiggleTag);
         sprite->runAction(wiggle);
         sprite->act_tags.push_back(kWiggleTag);
-        if (layer_game && layer_game->top_bar) layer_game->top_bar->of_play_role_spine_help();
+        if (level && level->level_top_bar()) level->level_top_bar()->of_play_role_spine_help();
     }
 }

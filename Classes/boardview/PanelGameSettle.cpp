@@ -7,13 +7,13 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "boardview/EffectGame.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
-#include "game/LayerGame.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
@@ -333,17 +333,17 @@ bool PanelGame::do_down_deal_christmas_create_box() {
 
 bool PanelGame::do_down_deal_video_gift_create() {
     ReduzScreen* board = g ? g->board : nullptr;
-    if (!board || !node_effect_parent || !layer_game) return false;
+    if (!board || !node_effect_parent || !level) return false;
     IntMatrix marks(static_cast<size_t>(board->row_count),
                     std::vector<int32_t>(static_cast<size_t>(board->column_count), 0));
     const std::vector<CellPoint> cells = board->of_get_pos_create_symbol_or_tool(1, -1, marks);
     if (cells.empty()) return false;
     // A missing gift box skeleton does not hold back the gift.
-    auto* box = dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(layer_game, "spine_lihe_panel_down"));
+    auto* box = dynamic_cast<plat::spine::SkeletonAnimation*>(PUI::of_find_by_name(level_layer(), "spine_lihe_panel_down"));
 
     const CellPoint p = cells.front();
     const plat::Vec2 target = of_get_cell_center(p.row, p.col);
-    plat::Node* gift_pos = PUI::of_find_by_name(layer_game, "node_panel_down_gift_pos_effect");
+    plat::Node* gift_pos = PUI::of_find_by_name(level_layer(), "node_panel_down_gift_pos_effect");
     const plat::Vec2 start = gift_pos ? node_effect_parent->convertToNodeSpace(world_position(gift_pos)) : target;
 
     if (box) box->setAnimation(0, "act_open", false);

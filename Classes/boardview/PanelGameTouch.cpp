@@ -8,6 +8,7 @@
 #include "board/ReduzScreen.h"
 #include "board/ReduzScreenClear.h"
 #include "boardview/EffectGame.h"
+#include "boardview/LevelHost.h"
 #include "boardview/PanelGame.h"
 #include "boardview/SpriteReduz.h"
 #include "common/PUI.h"
@@ -16,8 +17,6 @@
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
-#include "game/LayerGame.h"
-#include "game/PanelUp.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
 #include "manager/ReduzTarget.h"
@@ -105,8 +104,8 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
     }
 
     if (g->magic && g->magic->is_have_doing_tool_wait_touch()) {
-        if (do_touch_apptype_1_magic(touched.row, touched.col, moved) && layer_game && layer_game->top_bar)
-            layer_game->top_bar->of_play_role_spine_magic();
+        if (do_touch_apptype_1_magic(touched.row, touched.col, moved) && level && level->level_top_bar())
+            level->level_top_bar()->of_play_role_spine_magic();
         remove_touch_light(*this);
         return;
     }
@@ -213,8 +212,8 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
         cancel();
         return;
     }
-    if (action >= clear_action::line_line && action <= clear_action::wheel_wheel && layer_game && layer_game->top_bar)
-        layer_game->top_bar->of_play_role_spine_tool();
+    if (action >= clear_action::line_line && action <= clear_action::wheel_wheel && level && level->level_top_bar())
+        level->level_top_bar()->of_play_role_spine_tool();
 
     // The move starts.
     selected_points.clear();
@@ -227,9 +226,9 @@ void PanelGame::do_touch_apptype_1(plat::Touch* touch, bool moved, bool fire_in_
     if (goals) {
         goals->of_cal_big(static_cast<ClearAction>(action));
         const std::vector<std::string> pictures = goals->of_get_target_play_imgs_big(static_cast<ClearAction>(action));
-        if (layer_game && layer_game->top_bar) layer_game->top_bar->of_play_target_add(pictures, p2.row, p2.col, nullptr);
-        if (layer_game && layer_game->task_icons)
-            layer_game->task_icons->of_collect_play_and_do(node_effect_parent, of_get_cell_center(p2.row, p2.col),
+        if (level && level->level_top_bar()) level->level_top_bar()->of_play_target_add(pictures, p2.row, p2.col, nullptr);
+        if (level && level->level_task_icons())
+            level->level_task_icons()->of_collect_play_and_do(node_effect_parent, of_get_cell_center(p2.row, p2.col),
                                                            pictures, 0, symbol_scale_x);
     }
     board->of_lotus_set_do_touch();

@@ -122,6 +122,9 @@ void LayerGame::read_ahead_layouts() {
 // A scene replaced without the tear-down still frees its panels.
 LayerGame::~LayerGame() { of_delete_panels(); }
 
+LevelTopBar* LayerGame::level_top_bar() { return top_bar; }
+LevelBottomBar* LayerGame::level_bottom_bar() { return bottom_bar; }
+
 void LayerGame::hold_saves_until_awards() {
     if (!win_saves) win_saves = std::make_unique<plat::SaveGroup>();
 }

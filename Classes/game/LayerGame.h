@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "boardview/LevelHost.h"
 #include "common/DialogPub.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
@@ -33,7 +34,7 @@ class PanelBabyTaskIcons;
 // switch waiting for them) and starts the chain as the scene is entered,
 // before the actions of the frame the scene first shows in; no touch meets a
 // half-built scene.
-class LayerGame : public plat::Layer, public DialogListener {
+class LayerGame : public plat::Layer, public DialogListener, public LevelHost {
 public:
     static plat::Scene* createScene();
     static LayerGame* create();
@@ -68,7 +69,7 @@ public:
     void of_start();
     void of_start_show_dialog();
     // Level-start and treasure specials.
-    bool of_create_tool_when_have_pos();
+    bool of_create_tool_when_have_pos() override;
     bool of_create_tool_when_have_pos_end();
     void of_start_treasure_pre();
     void of_start_treasure();
@@ -86,6 +87,16 @@ public:
     bool of_can_touch_button();
     void of_timing();
     void onKey(plat::KeyCode key, plat::Event* event);
+    // The board view's reports (LayerGameDialog.cpp): play stops at the
+    // level's end, and the result panel or the continue offer opens.
+    void on_play_stopped(LevelEnd end, int32_t fail_reason) override;
+    void on_level_end(LevelEnd end, int32_t fail_reason) override;
+    plat::Node* level_layer() override { return this; }
+    LevelTopBar* level_top_bar() override;
+    LevelBottomBar* level_bottom_bar() override;
+    PanelBabyTaskIcons* level_task_icons() override { return task_icons; }
+    bool is_continue_tapped() const override { return tap_continue_done; }
+    bool is_jumped() const override { return jumped; }
     // The in-level video gift is being granted (a return from the
     // background then opens no pause dialog).
     bool is_video_gift_granting() const;
@@ -95,10 +106,10 @@ public:
     void of_play_msg_fail_time_out();
     void of_play_msg_fail_no_way();
     void of_play_msg_fail_bomb_timer();
-    void of_play_msg_no_match();
-    void of_play_msg_bonus_time();
-    void of_play_msg_win_complete();
-    void of_play_msg_rand();
+    void of_play_msg_no_match() override;
+    void of_play_msg_bonus_time() override;
+    void of_play_msg_win_complete() override;
+    void of_play_msg_rand() override;
     void on_tap_continue();
     void of_play_yuanhua(int32_t count);
     void of_play_yuanhua_do1(float x, float y, int32_t index);
@@ -109,7 +120,7 @@ public:
     void of_little_story_create_ui();
     void of_little_story_spine_begin_reset();
     void of_little_story_set_status();
-    void of_little_story_succ_get_tool();
+    void of_little_story_succ_get_tool() override;
     void of_little_story_succ_get_tool_post();
     void of_little_story_succ_use_tool();
     void of_little_story_succ_use_tool_post();
@@ -137,7 +148,7 @@ public:
     // saves are one group: the win and its awards, or the coins and the
     // moves they bought, land together, or after a kill neither does.
     std::unique_ptr<plat::SaveGroup> win_saves;
-    void hold_saves_until_awards();
+    void hold_saves_until_awards() override;
     PanelBabyTaskIcons* task_icons = nullptr;
     plat::Vec2 msg_effect_pos;
     bool dragging = false;

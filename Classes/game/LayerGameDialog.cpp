@@ -2,6 +2,7 @@
 // clock and Back key.
 #include <algorithm>
 
+#include "board/BoardCodes.h"
 #include "board/ReduzScreen.h"
 #include "boardview/EffectGame.h"
 #include "boardview/PanelGame.h"
@@ -9,6 +10,7 @@
 #include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "game/DialogAskGoon.h"
 #include "event/ReduzBuildingLittle.h"
 #include "event/ReduzCompetition.h"
 #include "event/ReduzMainLevelRush.h"
@@ -24,6 +26,35 @@
 #include "manager/ReduzTarget.h"
 #include "settings/DialogRate.h"
 #include "track/ReduzZarvoTrack.h"
+
+void LayerGame::on_play_stopped(LevelEnd end, int32_t fail_reason) {
+    running = false;
+    if (end == LevelEnd::won) return;
+    switch (fail_reason) {
+        case game_fail_reason::moves_out: of_play_msg_fail_moves_out(); break;
+        case game_fail_reason::time_out: of_play_msg_fail_time_out(); break;
+        case game_fail_reason::no_way: of_play_msg_fail_no_way(); break;
+        case game_fail_reason::bomb_timer: of_play_msg_fail_bomb_timer(); break;
+        default: break;
+    }
+    if (fail_reason != game_fail_reason::bug_escape && top_bar) top_bar->of_play_role_spine_fail();
+}
+
+void LayerGame::on_level_end(LevelEnd end, int32_t fail_reason) {
+    if (end == LevelEnd::needs_continue) {
+        if (PUI::of_find_by_name(this, "dialog_continue_csb")) return;
+        if (fail_reason == game_fail_reason::time_out) g->dialog_argument = "fail_time_out";
+        else if (fail_reason == game_fail_reason::bug_escape) g->dialog_argument = "fail_bug_escape";
+        else g->dialog_argument = "fail_moves_out";
+        DialogAskGoon::make(this, 998, this);
+        PUI::of_find_by_name_set_visible(this, "sp_black_screen_for_dialog", true);
+        return;
+    }
+    if (top_bar) top_bar->of_land_flights();
+    delete result_panel;
+    result_panel = new PanelFinish(this);
+    if (g->level_kind == "clue") PUI::of_find_by_name_set_visible(this, "node_show_clue_photo", false);
+}
 
 void LayerGame::doDialogAction(DialogPub* sender, DialogAction code) {
     if (sender) sender->of_close_dialog();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "boardview/LevelHost.h"
 #include "engine/Types.h"
 
 namespace plat {
@@ -28,42 +29,46 @@ struct TargetSlot {
 // counter at a win, and the role with its reactions. It has no layout of its
 // own: it finds its nodes in the level scene's layout under "node_gaming_ui".
 // Flights are in the space of the board view's effect layer.
-class PanelUp {
+class PanelUp final : public LevelTopBar {
 public:
     explicit PanelUp(LayerGame* layer);
-    ~PanelUp();
+    ~PanelUp() override;
     PanelUp(const PanelUp&) = delete;
     PanelUp& operator=(const PanelUp&) = delete;
 
     void of_init();
     void of_init_target();
     // Moves left, time left and the added moves.
-    void of_refresh_base();
-    void of_play_step_or_time_add(int32_t row, int32_t col, int64_t amount);
+    void of_refresh_base() override;
+    void of_play_step_or_time_add(int32_t row, int32_t col, int64_t amount) override;
     void of_play_step_or_time_add_end(int64_t amount);
-    void of_play_moves_left_alert();
+    void of_play_moves_left_alert() override;
     void of_reset_moves_added();
     // Refreshes the goal slots; with count_down a landed piece of that
     // picture takes one off its slot.
-    void of_refresh_target(bool count_down, const std::string& picture);
+    void of_refresh_target(bool count_down, const std::string& picture) override;
     // Flies the cleared pieces into their goal slots; returns those that flew.
     std::vector<std::string> of_play_target_add(const std::vector<std::string>& pieces, int32_t row, int32_t col,
-                                                const ReduzCell* cell);
+                                                const ReduzCell* cell) override;
     void of_create_jellybear_spine(plat::Sprite* sprite, int32_t row, int32_t col, float& end_scale);
     // Random acts of the skeletons in the goal slots, every 5 s.
     void of_refresh_spine_act();
     // Seconds until the last goal flights land.
-    float of_get_finish_last_target_dual();
-    void of_succ_ui_reset();
-    void of_play_cash_add(int32_t row, int32_t col, int64_t count);
+    float of_get_finish_last_target_dual() override;
+    void of_succ_ui_reset() override;
+    void of_play_cash_add(int32_t row, int32_t col, int64_t count) override;
     void of_play_cash_add_one(int32_t row, int32_t col, int64_t index);
     void of_succ_cash_add_one();
-    void of_play_coin_collect_one(int32_t row, int32_t col);
+    void of_play_coin_collect_one(int32_t row, int32_t col) override;
     void of_play_coin_collect_one_end();
     // Counts the cash and coins still flying as landed: the result panel
     // takes the level's awards whole. Flights that land later add nothing.
-    void of_land_flights();
+    void of_land_flights() override;
     void onPause();
+    plat::Node* bar_node() const override { return node_ui; }
+    plat::Node* moves_label() const override { return label_moves; }
+    plat::Node* time_label() const override { return label_time; }
+    void set_cash_award(int64_t cash) override { cash_award = cash; }
 
     // Shows the goal group for that many goals ("node_one_targets" to
     // "node_four_targets") and hides its unused slots; null when missing.
@@ -85,15 +90,15 @@ public:
     void of_play_role_spine(std::vector<std::string> acts);
     void of_play_role_spine_add_state_action(std::vector<std::string>& acts);
     void of_play_role_spine_collect();
-    void of_play_role_spine_combo();
-    void of_play_role_spine_help();
-    void of_play_role_spine_tool();
-    void of_play_role_spine_magic();
-    void of_play_role_spine_xingfen();
+    void of_play_role_spine_combo() override;
+    void of_play_role_spine_help() override;
+    void of_play_role_spine_tool() override;
+    void of_play_role_spine_magic() override;
+    void of_play_role_spine_xingfen() override;
     void of_play_role_spine_dangerous() {}
     void of_play_role_spine_throw() {}
-    void of_play_role_spine_fail();
-    void of_play_role_spine_succ();
+    void of_play_role_spine_fail() override;
+    void of_play_role_spine_succ() override;
 
     LayerGame* layer_game = nullptr;  // not owned
     plat::Node* node_ui = nullptr;
