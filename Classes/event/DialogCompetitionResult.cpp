@@ -1,3 +1,5 @@
+#include "common/AwardSaves.h"
+#include "engine/FileUtils.h"
 #include "event/DialogCompetitionResult.h"
 
 #include <algorithm>
@@ -199,11 +201,16 @@ void DialogCompetitionResult::on_close() {
 void DialogCompetitionResult::on_collect() {
     ReduzCompetition* c = g->competition;
     if (!c || closed_) return;
-    const std::string award = c->of_finish_competition();
+    if (!award_saves::can_land("the competition prize")) return;
+    std::string award;
+    {
+        // The finished competition and its prize land together; the gift dialog only shows.
+        plat::SaveGroup claim;
+        award = c->of_finish_competition();
+        if (award.size() >= 2) g->magic->of_award_by_string(award, "dialog_gift_show", "");
+    }
     of_timing();
     if (award.size() < 2) return;
-    // The competition is saved over first, then the wallet; the gift dialog only shows.
-    g->magic->of_award_by_string(award, "dialog_gift_show", "");
     g->dialog_argument = "HAVE_AWARD" + award;
     if (!dialog_kit::open_gift(this, 999, this)) g->dialog_argument.clear();
 }
