@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
@@ -85,13 +87,18 @@ void DialogTiger::on_spin_buy() {
         plat::logWarning("DialogTiger: no slot can be drawn; nothing is paid");
         return;
     }
-    // The coins and the prize go to the disk in one save; the spin only shows it.
-    wallet.money1 -= price_spin;
-    wallet.of_award_by_string(list_tiger_one[static_cast<size_t>(index_target)].award, "dialog_gift_show", "");
+    if (!award_saves::can_land("the prize wheel")) return;
+    {
+        // The price, the prize and the paid count land together; the spin only shows it.
+        plat::SaveGroup purchase;
+        award_saves::expect_group("the prize wheel's price");
+        wallet.money1 -= price_spin;
+        wallet.of_award_by_string(list_tiger_one[static_cast<size_t>(index_target)].award, "dialog_gift_show", "");
+        const std::string before = PF::read_string(kPaidCountFile);
+        const int64_t count = before.empty() ? 0 : read_count(before, std::string("DialogTiger: ") + kPaidCountFile);
+        PF::save_string(kPaidCountFile, PF::tostring(static_cast<long long>(count + 1)));
+    }
     of_do_spin();
-    const std::string before = PF::read_string(kPaidCountFile);
-    const int64_t count = before.empty() ? 0 : read_count(before, std::string("DialogTiger: ") + kPaidCountFile);
-    PF::save_string(kPaidCountFile, PF::tostring(static_cast<long long>(count + 1)));
 }
 
 void DialogTiger::of_do_spin() {
