@@ -4,10 +4,12 @@
 #include <sstream>
 
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "engine/UserDefault.h"
 #include "event/DialogGoldenTicket.h"
 #include "manager/ReduzMagic.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "support/WatchedDisk.h"
 
 using testsupport::findNode;
 using testsupport::stepSeconds;
@@ -309,5 +311,48 @@ TEST_F(PassScreenTest, BackRightAfterAClaimKeepsItClaimedOnce) {
     EXPECT_FALSE(claim(1, false));
     EXPECT_EQ(item("beforelineline").count, lines + 1);
 }
+
+// A kill right after each write of a claim, then a fresh start: the pass
+// and the wallet read back as before the claim (still claimable) or after it.
+enum class Claimed { free_row, paid_row, safe_box };
+struct PassClaim {
+    const char* name;
+    int64_t tickets, shown;
+    bool vip;
+    Claimed what;
+};
+void PrintTo(const PassClaim& c, std::ostream* os) { *os << c.name; }
+
+class PassKillTest : public PassScreenTest, public ::testing::WithParamInterface<PassClaim> {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+TEST_P(PassKillTest, AClaimCutAtAnyOfItsWritesLandsWholeOrNotAtAll) {
+    const PassClaim& c = GetParam();
+    earlier_season(c.tickets, c.shown, c.vip);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(open_pass_from_map(), nullptr);
+        stepSeconds(1);
+    };
+    path.award = [&c] {
+        ASSERT_TRUE(c.what == Claimed::safe_box ? tap_shown("button_get_it", findNode("max_award_content"))
+                                                : claim(1, c.what == Claimed::paid_row));
+        stepSeconds(0.5);
+    };
+    path.state = [this] { return saves_after_restart({pass().save_file_name, "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, PassKillTest,
+    ::testing::Values(PassClaim{"FreeRow", 20, 20, false, Claimed::free_row},
+                      PassClaim{"PaidRow", 20, 20, true, Claimed::paid_row},
+                      PassClaim{"SafeBoxWithoutThePaidTrack", 1100, 1050, false, Claimed::safe_box}),
+    [](const ::testing::TestParamInfo<PassClaim>& info) { return std::string(info.param.name); });
 
 }  // namespace
