@@ -6,6 +6,7 @@
 #include <map>
 
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "event/DialogBigSpinPlay.h"
 #include "event/DialogBigSpinStart.h"
 #include "event/ReduzBigSpin.h"
@@ -156,6 +157,34 @@ TEST_F(BigSpinScreenTest, TheNoticeShowsTheGradesPrizesAndLevelsLeftAndReportsIt
     EXPECT_EQ(heard.codes, std::vector<int>{big_spin_start_continue});
     EXPECT_EQ(heard.senders, std::vector<DialogPub*>{nullptr});
     EXPECT_TRUE(wait_gone(kNotice, 3)) << "its closing timeline ends";
+}
+
+}  // namespace
+
+namespace {
+
+class BigSpinKillTest : public BigSpinScreenTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+TEST_F(BigSpinKillTest, ASpinCutAtAnyOfItsWritesIsBookedOnlyWithItsPrize) {
+    earlier_run(1, 10);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(on_map(), nullptr);
+        seed_for_slot(3);
+        ASSERT_NE(DialogBigSpinPlay::make(map_layer(), 2999, nullptr), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_play", findNode(kWheel)));
+        stepSeconds(8.2);
+    };
+    path.state = [this] { return saves_after_restart({"pub_save_ReduzBigSpin_1", "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The competition board from the home bar and from a won level's result,
 // and its start notice, for a competition an earlier session left running.
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "event/DialogCompetitionResult.h"
 #include "event/DialogCompetitionStart.h"
 #include "event/ReduzCompetition.h"
@@ -212,6 +213,32 @@ TEST_F(CompetitionScreenTest, TheStartNoticeStartsADayOfCompetitionOnceAndReport
     EXPECT_NE(findNode("dialog_rank_start"), nullptr) << "its closing timeline plays";
     stepSeconds(0.5);
     EXPECT_EQ(findNode("dialog_rank_start"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CompetitionKillTest : public CompetitionScreenTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+TEST_F(CompetitionKillTest, ThePrizeCutAtAnyOfItsWritesIsPaidOnceOrStillToCollect) {
+    earlier_competition(95, {100, 90, 80}, -60);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(board_from_bar(), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_collect"));
+        stepSeconds(0.3);
+    };
+    path.state = [this] { return saves_after_restart({"pub_save_ReduzCompetition_1", "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace

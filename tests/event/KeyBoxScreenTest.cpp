@@ -3,6 +3,7 @@
 
 #include "EventModelTest.h"
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "event/DialogKeyBoxMain.h"
 
@@ -187,6 +188,37 @@ TEST(KeyBoxDraw, EachPrizeComesInTheShareOfItsWeight) {
     EXPECT_NEAR(seen["b"] / 20000.0, 0.5, 0.02);
     EXPECT_NEAR(seen["d"] / 20000.0, 0.3, 0.02);
     EXPECT_EQ(DialogKeyBoxMain::of_draw_prize({{"a", 0}}), "");
+}
+
+}  // namespace
+
+namespace {
+
+class KeyBoxKillTest : public KeyBoxScreenTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+// A box's key and prize, and ten keys bought for coins.
+TEST_F(KeyBoxKillTest, AKeyAndItsPrizeOrKeysAndTheirCoinsCutAtAnyWriteLandTogether) {
+    asset(kWeights, weights("1:coin_little,7"));
+    earlier_wallet(2, 6000);
+    for (const char* button : {"button_open_box_3", "button_key_box_buy10"}) {
+        SCOPED_TRACE(button);
+        killpoints::Path path;
+        path.start = [this] {
+            plat::Director::getInstance()->reset();
+            fresh_start();
+            ASSERT_NE(open_boxes(), nullptr);
+        };
+        path.award = [button] {
+            ASSERT_TRUE(tap_shown(button, findNode(kBoxes)));
+            stepSeconds(0.3);
+        };
+        path.state = [this] { return saves_after_restart({"pub_save_reduz_magic_100"}); };
+        killpoints::cut_at_every_write(disk, writablePath(), path);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "event/DialogTiger.h"
 #include "event/WeightedDraw.h"
@@ -131,6 +132,33 @@ TEST(TigerDraw, SlotsComeInTheShareOfTheirWeightsAndNoWeightDrawsNone) {
     for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(seen[i] / static_cast<double>(n), weights[i] / 600.0, 0.01) << i;
     EXPECT_EQ(of_weighted_index({0, 0, 0}), -1);
     EXPECT_EQ(of_weighted_index({}), -1);
+}
+
+}  // namespace
+
+namespace {
+
+class TigerKillTest : public TigerScreenTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+TEST_F(TigerKillTest, ASpinCutAtAnyOfItsWritesTakesItsPriceOnlyWithItsPrize) {
+    earlier_coins(1000);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        std::srand(7);
+        ASSERT_NE(open_wheel(), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_coin", findNode(kWheel)));
+        stepSeconds(0.3);
+    };
+    path.state = [this] { return saves_after_restart({"pub_key_spin_buyed_count", "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace
