@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../event/KillPoints.h"
 #include "HomeTest.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -150,6 +151,41 @@ TEST_F(FestivalTest, WithoutAFestivalTheBarIsEmptyAndNothingIsGranted) {
     EXPECT_EQ(price_button("Xmas_010"), nullptr);
     EXPECT_EQ(gift(), nullptr);
     EXPECT_EQ(g->magic->money1, coins);
+}
+
+}  // namespace
+
+namespace {
+
+class FestivalKillTest : public FestivalTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    testsupport::WatchedDisk disk;
+};
+
+// A kill after any write of a festival part's build and its box: a fresh
+// start has the box's state and goods together, and a box still due is
+// granted at the home's opening.
+TEST_F(FestivalKillTest, ABoxCutAtAnyOfItsWritesIsGrantedOnceWithItsState) {
+    festival_living_room();
+    killpoints::Path path;
+    path.start = [this] {
+        restart("living_room");
+        stepSeconds(1.5);
+    };
+    path.award = [] {
+        build("Xmas_010");
+        stepSeconds(3);
+    };
+    path.state = [this] {
+        restart("living_room");
+        stepSeconds(4);
+        take_gift();
+        plat::FileUtils::getInstance()->flushSaves();
+        return "box state " + std::to_string(saved_box_state()) + "; coins " + std::to_string(g->magic->money1) +
+               "; cash " + std::to_string(g->magic->money3);
+    };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace
