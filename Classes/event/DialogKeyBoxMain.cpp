@@ -12,6 +12,7 @@
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -83,6 +84,8 @@ std::string DialogKeyBoxMain::of_draw_prize(const std::vector<KeyBoxPrize>& pool
 void DialogKeyBoxMain::of_init_list_award() {
     list_award_pool = of_read_award_pool(plat::FileUtils::getInstance()->getStringFromFile(kWeights),
                                          g->magic->match3_max_level);
+    if (list_award_pool.empty())
+        plat::logWarning("DialogKeyBoxMain: %s is missing or holds no prize to draw; the boxes do not open", kWeights);
 }
 
 void DialogKeyBoxMain::of_init_ui() {
