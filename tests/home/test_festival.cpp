@@ -189,3 +189,33 @@ TEST_F(FestivalKillTest, ABoxCutAtAnyOfItsWritesIsGrantedOnceWithItsState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Box thresholds near the 32-bit limit add up without overflowing: the
+// second box waits for its parts instead of opening at once.
+TEST_F(FestivalTest, HugePartCountsForABoxKeepItClosed) {
+    std::string table = plat::FileUtils::getInstance()->getStringFromFile("story_config/activity_config.txt");
+    for (const char* key : {"\"part_number_2\": 1", "\"part_number_3\": 1"}) {
+        std::string huge = key;
+        PF::replaceall(huge, "1", "2147483647");
+        ASSERT_NE(table.find(key), std::string::npos) << key;
+        PF::replaceall(table, key, huge);
+    }
+    content().write("story_config/activity_config.txt", table);
+    festival_living_room();
+    open_home();
+    stepSeconds(1.5);
+    build("Xmas_010");
+    stepSeconds(3);
+    ASSERT_NE(gift(), nullptr) << "the first box, at one part";
+    take_gift();
+    const int64_t coins = g->magic->money1;
+    build("Xmas_011");
+    stepSeconds(3);
+    EXPECT_EQ(gift(), nullptr);
+    EXPECT_EQ(g->magic->money1, coins);
+    EXPECT_EQ(saved_box_state(), 1);
+}
+
+}  // namespace
