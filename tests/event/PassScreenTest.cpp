@@ -6,9 +6,11 @@
 #include "EventScreenTest.h"
 #include "KillPoints.h"
 #include "engine/UserDefault.h"
+#include "event/DialogBuyPassVip.h"
 #include "event/DialogGoldenTicket.h"
 #include "manager/ReduzMagic.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "support/TestDays.h"
 #include "support/WatchedDisk.h"
 
 using testsupport::findNode;
@@ -354,5 +356,63 @@ INSTANTIATE_TEST_SUITE_P(
                       PassClaim{"PaidRow", 20, 20, true, Claimed::paid_row},
                       PassClaim{"SafeBoxWithoutThePaidTrack", 1100, 1050, false, Claimed::safe_box}),
     [](const ::testing::TestParamInfo<PassClaim>& info) { return std::string(info.param.name); });
+
+// The VIP track's own purchase dialog, which no screen of the game opens.
+class BuyPassVipTest : public PassScreenTest {
+protected:
+    static constexpr const char* kVip = "dialog_golden_ticket_buy";
+    DialogBuyPassVip* open_vip(DialogListener* listener) {
+        host().answerVoid("of_money_buy1", plat::host::sig::kTextToVoid);
+        if (!on_map()) return nullptr;
+        return DialogBuyPassVip::make(map_layer(), 999, listener);
+    }
+};
+
+TEST_F(BuyPassVipTest, ItShowsThePriceBuysTheTrackAndReportsThePurchaseAndItsClose) {
+    earlier_season(20, 20);
+    testsupport::RecordingListener heard;
+    DialogBuyPassVip* vip = open_vip(&heard);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(vip->product_key, "buypassvip");
+    EXPECT_FALSE(host().callsTo("of_purchase_get_id_infos").empty()) << "the store's prices are asked for";
+    const std::string price = wallet().of_get_price_string_with_currency_symbol("buypassvip");
+    EXPECT_FALSE(price.empty());
+    EXPECT_EQ(text_of("text_currency_symbol_price", findNode(kVip)), price);
+
+    ASSERT_TRUE(tap_shown("button_buy_passvip", findNode(kVip)));
+    EXPECT_NE(findNode("csb_node_buy_loading"), nullptr);
+    tap_shown("button_buy_passvip", findNode(kVip));
+    stepSeconds(1);
+    EXPECT_EQ(host().callsTo("of_money_buy1").size(), 1u) << "one purchase, one wait";
+    EXPECT_TRUE(heard.codes.empty());
+    testsupport::sendBuyItemOk("fernwhistle.passvip.0999");
+    stepSeconds(0.2);
+    EXPECT_EQ(pass().current_mode, 1);
+    EXPECT_EQ(findNode("csb_node_buy_loading"), nullptr);
+    EXPECT_EQ(heard.codes, std::vector<int>{pass_bought});
+    EXPECT_EQ(heard.senders, std::vector<DialogPub*>{vip});
+
+    testsupport::pressBack();
+    EXPECT_EQ(heard.codes, (std::vector<int>{pass_bought, pass_buy_closed}));
+    EXPECT_EQ(heard.senders, (std::vector<DialogPub*>{vip, nullptr}));
+    EXPECT_TRUE(wait_gone(kVip, 1));
+}
+
+TEST_F(BuyPassVipTest, APurchaseTheHostNeverAnswersEndsAsFailedAfterFiveMinutesAndALateOneStillCounts) {
+    earlier_season(0);
+    testsupport::RecordingListener heard;
+    ASSERT_NE(open_vip(&heard), nullptr);
+    ASSERT_TRUE(tap_shown("button_buy_passvip", findNode(kVip)));
+    stepSeconds(298);
+    EXPECT_NE(findNode("csb_node_buy_loading"), nullptr) << "still waiting";
+    stepSeconds(2);
+    EXPECT_EQ(findNode("csb_node_buy_loading"), nullptr) << "the wait has an end";
+    EXPECT_EQ(wallet().purchase_state, purchase_state_failed);
+    EXPECT_TRUE(heard.codes.empty());
+    testsupport::sendBuyItemOk("fernwhistle.passvip.0999");
+    EXPECT_EQ(pass().current_mode, 1) << "a confirmation that comes later is still granted";
+    ASSERT_TRUE(tap_shown("button_close", findNode(kVip)));
+    EXPECT_EQ(heard.codes, std::vector<int>{pass_buy_closed});
+}
 
 }  // namespace
