@@ -1,11 +1,11 @@
-#include "common/AwardSaves.h"
-#include "engine/FileUtils.h"
 #include "event/DialogChristmasStart.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
 #include "manager/ReduzMagic.h"

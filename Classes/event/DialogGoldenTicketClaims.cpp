@@ -97,11 +97,23 @@ void DialogGoldenTicket::of_refresh_golden_ticket_vip_state(plat::Node* cell, in
     else of_show_cell_state(cell, state, claim);
 }
 
+bool DialogGoldenTicket::of_show_award_max() const {
+    const GoldenTicketManager& ticket = *g->golden_ticket;
+    return ticket.of_is_golden_ticket_doing() ? ticket.safe_box_coin_count >= ticket.safe_box_coin_max
+                                              : ticket.safe_box_coin_count >= 0;
+}
+
+std::string DialogGoldenTicket::of_golden_tickect_award(int index, bool paid) {
+    if (!model_row(index)) return "";
+    GoldenTickectOneInfo& row = g->golden_ticket->rows[static_cast<size_t>(index)];
+    (paid ? row.state_vip : row.state_normal) = 2;
+    return paid ? row.award_vip : row.award_normal;
+}
+
 void DialogGoldenTicket::of_refresh_golden_ticket_max_award_state(bool animate) {
     const GoldenTicketManager& ticket = *g->golden_ticket;
     plat::Node* box = of_max_award();
-    const bool open = ticket.of_is_golden_ticket_doing() ? ticket.safe_box_coin_count >= ticket.safe_box_coin_max
-                                                         : ticket.safe_box_coin_count >= 0;
+    const bool open = of_show_award_max();
     auto claim = [this] { on_award_max(0); };
     if (animate) of_play_unlock(PUI::of_find_by_name(box, "node_effect_unlock"), box, claim);
     else of_show_cell_state(box, !open ? 0 : ticket.safe_box_award_state == 1 ? 2 : 1, claim);
@@ -241,8 +253,7 @@ void DialogGoldenTicket::on_vip_award(int index) {
 void DialogGoldenTicket::on_award_max(float x) {
     GoldenTicketManager& ticket = *g->golden_ticket;
     const int64_t coins = ticket.safe_box_coin_count;
-    const bool locked = ticket.of_is_golden_ticket_doing() ? coins < ticket.safe_box_coin_max : coins < 0;
-    if (locked || ticket.safe_box_award_state != 0) {
+    if (!of_show_award_max() || ticket.safe_box_award_state != 0) {
         g->play_sound("music/sound_race_balloon_box_click.mp3");
         bool opened = true;
         if (x < 1 || coins < 1) {

@@ -1,13 +1,13 @@
-#include "common/AwardSaves.h"
-#include "engine/FileUtils.h"
 #include "event/DialogSevenDayGift.h"
 
 #include <algorithm>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"

@@ -416,3 +416,30 @@ TEST_F(BuyPassVipTest, APurchaseTheHostNeverAnswersEndsAsFailedAfterFiveMinutesA
 }
 
 }  // namespace
+
+namespace {
+
+// Two members of the pass dialog that none of its steps calls.
+TEST_F(PassScreenTest, ARowsAwardTextIsTakenOnceMarkedAndTheSafeBoxOpensByTheSeasonsRule) {
+    earlier_season(20, 20);
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    auto* dialog = dynamic_cast<DialogGoldenTicket*>(findNode(kPass)->getParent());
+    ASSERT_NE(dialog, nullptr);
+    const int64_t coins = wallet().money1;
+    EXPECT_EQ(dialog->of_golden_tickect_award(1, false), pass().rows[1].award_normal);
+    EXPECT_EQ(pass().rows[1].state_normal, 2);
+    EXPECT_EQ(dialog->of_golden_tickect_award(1, true), pass().rows[1].award_vip);
+    EXPECT_EQ(pass().rows[1].state_vip, 2);
+    EXPECT_EQ(dialog->of_golden_tickect_award(-1, false), "");
+    EXPECT_EQ(dialog->of_golden_tickect_award(static_cast<int>(pass().rows.size()), true), "");
+    EXPECT_EQ(wallet().money1, coins) << "nothing granted";
+
+    EXPECT_FALSE(dialog->of_show_award_max()) << "an empty box while the season runs";
+    pass().safe_box_coin_count = 5000;
+    EXPECT_TRUE(dialog->of_show_award_max());
+    pass().safe_box_coin_count = 0;
+    plat::Clock::advance(kSeason + 1);
+    EXPECT_TRUE(dialog->of_show_award_max()) << "after the season, at any count";
+}
+
+}  // namespace

@@ -162,3 +162,42 @@ TEST_F(TigerKillTest, ASpinCutAtAnyOfItsWritesTakesItsPriceOnlyWithItsPrize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The free spin, which this game never offers (its button stays hidden):
+// its handler is pressed.
+TEST_F(TigerScreenTest, AFreeSpinAfterAWatchedVideoPaysTheDrawnSlotOnceAndCostsNothing) {
+    host().answerLong("of_vedio_can_play", 1, plat::host::sig::kTextToLong);
+    host().answerVoid("of_vedio_play", plat::host::sig::kTextToVoid);
+    earlier_coins(1000);
+    PF::save_string("pub_key_spin_buyed_count", "4");
+    DialogTiger* w = open_wheel();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(shown("button_free", findNode(kWheel)));
+    const auto before = goods();
+
+    w->on_spin();
+    stepSeconds(0.5);
+    testsupport::sendHostMessage("VIDEO_PLAY_FAIL");
+    stepSeconds(0.3);
+    EXPECT_EQ(goods(), before) << "no spin for a failed video";
+
+    w->on_spin();
+    w->on_spin();
+    stepSeconds(0.5);
+    testsupport::sendHostMessage("VIDEO_PLAY_SUCC");
+    stepSeconds(0.3);
+    const std::string prize = w->list_tiger_one.at(static_cast<size_t>(w->index_target)).award;
+    auto after = goods();
+    EXPECT_EQ(after["coins"] - before.at("coins"), prize.rfind("coin_", 0) == 0 ? std::stoll(prize.substr(prize.find(',') + 1)) : 0)
+        << "no price: " << prize;
+    EXPECT_NE(after, before) << "the drawn slot " << prize << " is paid at once";
+    EXPECT_EQ(wallet().last_tiger_second, plat::Clock::now());
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_EQ(PF::read_string("pub_key_spin_buyed_count"), "0");
+    stepSeconds(6.5);
+    EXPECT_EQ(goods(), after) << "once; the gift dialog only shows it";
+}
+
+}  // namespace
