@@ -164,11 +164,7 @@ TEST_F(BigSpinScreenTest, TheNoticeShowsTheGradesPrizesAndLevelsLeftAndReportsIt
 
 namespace {
 
-class BigSpinKillTest : public BigSpinScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using BigSpinKillTest = killpoints::KillTest<BigSpinScreenTest>;
 
 TEST_F(BigSpinKillTest, ASpinCutAtAnyOfItsWritesIsBookedOnlyWithItsPrize) {
     earlier_run(1, 10);

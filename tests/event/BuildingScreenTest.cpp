@@ -169,11 +169,7 @@ TEST_F(BuildingScreenTest, AStartDialogWhoseLayoutDoesNotLoadLetsTheLevelStart) 
 
 namespace {
 
-class BuildingKillTest : public BuildingScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using BuildingKillTest = killpoints::KillTest<BuildingScreenTest>;
 
 TEST_F(BuildingKillTest, AMilestoneCutAtAnyOfItsWritesIsPaidOnceOrStillDue) {
     won_before(55);

@@ -221,11 +221,7 @@ TEST_F(CompetitionScreenTest, TheStartNoticeStartsADayOfCompetitionOnceAndReport
 
 namespace {
 
-class CompetitionKillTest : public CompetitionScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using CompetitionKillTest = killpoints::KillTest<CompetitionScreenTest>;
 
 TEST_F(CompetitionKillTest, ThePrizeCutAtAnyOfItsWritesIsPaidOnceOrStillToCollect) {
     earlier_competition(95, {100, 90, 80}, -60);

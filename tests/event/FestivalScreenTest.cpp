@@ -220,11 +220,7 @@ TEST_F(FestivalScreenTest, TheStartGiftIsGrantedOnceAFestivalYear) {
 
 namespace {
 
-class FestivalKillTest : public FestivalScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using FestivalKillTest = killpoints::KillTest<FestivalScreenTest>;
 
 TEST_F(FestivalKillTest, TheStartGiftCutAtAnyOfItsWritesIsPaidOnceOrStillDue) {
     won_before(11);

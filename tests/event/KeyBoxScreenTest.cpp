@@ -194,11 +194,7 @@ TEST(KeyBoxDraw, EachPrizeComesInTheShareOfItsWeight) {
 
 namespace {
 
-class KeyBoxKillTest : public KeyBoxScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using KeyBoxKillTest = killpoints::KillTest<KeyBoxScreenTest>;
 
 // A box's key and prize, and ten keys bought for coins.
 TEST_F(KeyBoxKillTest, AKeyAndItsPrizeOrKeysAndTheirCoinsCutAtAnyWriteLandTogether) {

@@ -56,6 +56,14 @@ inline std::vector<std::string> writes(const std::vector<std::string>& calls) {
     return out;
 }
 
+// A screen test with a watched disk, which outlives the tear-down that
+// takes it out of the save writer.
+template <class Screen>
+class KillTest : public Screen {
+protected:
+    testsupport::WatchedDisk disk;
+};
+
 struct Path {
     std::function<void()> start;          // a new process on the folder, at the screen of the award
     std::function<void()> award;          // the award, made as the player makes it

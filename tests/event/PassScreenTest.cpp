@@ -325,11 +325,7 @@ struct PassClaim {
 };
 void PrintTo(const PassClaim& c, std::ostream* os) { *os << c.name; }
 
-class PassKillTest : public PassScreenTest, public ::testing::WithParamInterface<PassClaim> {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+class PassKillTest : public killpoints::KillTest<PassScreenTest>, public ::testing::WithParamInterface<PassClaim> {};
 
 TEST_P(PassKillTest, AClaimCutAtAnyOfItsWritesLandsWholeOrNotAtAll) {
     const PassClaim& c = GetParam();

@@ -193,11 +193,7 @@ TEST(SevenDayGiftText, DaySevenOfAFestivalDayAddsUnlimitedLives) {
 
 namespace {
 
-class SevenDayKillTest : public SevenDayScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using SevenDayKillTest = killpoints::KillTest<SevenDayScreenTest>;
 
 TEST_F(SevenDayKillTest, TodaysGiftCutAtAnyOfItsWritesIsPaidOnceOrStillThere) {
     host_day(20240312, 20240311);

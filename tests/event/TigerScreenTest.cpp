@@ -138,11 +138,7 @@ TEST(TigerDraw, SlotsComeInTheShareOfTheirWeightsAndNoWeightDrawsNone) {
 
 namespace {
 
-class TigerKillTest : public TigerScreenTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using TigerKillTest = killpoints::KillTest<TigerScreenTest>;
 
 TEST_F(TigerKillTest, ASpinCutAtAnyOfItsWritesTakesItsPriceOnlyWithItsPrize) {
     earlier_coins(1000);

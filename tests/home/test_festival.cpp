@@ -157,11 +157,7 @@ TEST_F(FestivalTest, WithoutAFestivalTheBarIsEmptyAndNothingIsGranted) {
 
 namespace {
 
-class FestivalKillTest : public FestivalTest {
-protected:
-    // Outlives the tear-down, which takes it out of the save writer.
-    testsupport::WatchedDisk disk;
-};
+using FestivalKillTest = killpoints::KillTest<FestivalTest>;
 
 // A kill after any write of a festival part's build and its box: a fresh
 // start has the box's state and goods together, and a box still due is
