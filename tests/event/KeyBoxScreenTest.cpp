@@ -135,7 +135,9 @@ TEST_F(KeyBoxScreenTest, APoolWithoutWeightsOrWithAwardsThatDoNotReadPaysNothing
         SCOPED_TRACE(lines);
         asset(kWeights, weights(lines));
         earlier_wallet(3, 100);
+        plat::clearLoggedWarnings();
         ASSERT_NE(open_boxes(), nullptr);
+        EXPECT_TRUE(warned_about(kWeights)) << "the table is named";
         ASSERT_TRUE(open_box(0));
         ASSERT_TRUE(tap_shown("button_box_key_auto_open"));
         stepSeconds(1);

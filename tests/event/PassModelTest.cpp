@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include "EventModelTest.h"
+#include "engine/Log.h"
+#include "event/ForestParkManager.h"
 #include "event/GoldenTicketManager.h"
 #include "event/ReduzValentine.h"
 #include "manager/ReduzMagic.h"
@@ -233,6 +235,21 @@ TEST_F(PassModelTest, ARowShowsItsSingleGoodOrItsBoxAndNothingForAnAwardThatDoes
     }
     row.award_normal = "hammer,1";
     EXPECT_EQ(row.of_get_award_icon_png_normal(), struct_award_info("hammer", 1, 0).of_get_award_png());
+}
+
+// A table that gives nothing says so, naming its file.
+TEST_F(PassModelTest, ThePassLadderAndTheForestParkWarnNamingTheirFileWhenTheyGiveNothing) {
+    for (const char* text : {"", "[award_list]\nnot a row\n[award_list]"}) {
+        SCOPED_TRACE(text);
+        asset("config/config_golden_ticket.txt", text);
+        asset("config/config_forest_park.txt", text);
+        plat::clearLoggedWarnings();
+        pass().of_load_config_golden_ticket();
+        g->forest_park->of_load_config_forest_park();
+        EXPECT_TRUE(pass().rows.empty());
+        EXPECT_TRUE(warned_about("config/config_golden_ticket.txt"));
+        EXPECT_TRUE(warned_about("config/config_forest_park.txt"));
+    }
 }
 
 }  // namespace

@@ -439,3 +439,53 @@ TEST_F(PassScreenTest, ARowsAwardTextIsTakenOnceMarkedAndTheSafeBoxOpensByTheSea
 }
 
 }  // namespace
+
+namespace {
+
+// A disk on which one save cannot be read.
+class OneUnreadable : public testsupport::WatchedDisk {
+public:
+    std::string file;
+    plat::SaveRead read(const std::string& path, std::string& out) override {
+        if (path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0)
+            return plat::SaveRead::unreadable;
+        return WatchedDisk::read(path, out);
+    }
+};
+
+class PassUnreadableTest : public PassScreenTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    OneUnreadable disk;
+};
+
+// With the wallet's save unreadable its goods could not land with the
+// row's mark: nothing is made, the player is told, and the row stays
+// claimable for a start that reads the wallet again.
+TEST_F(PassUnreadableTest, ARowWhoseGoodsCannotBeSavedIsNotClaimedAndStaysClaimable) {
+    earlier_season(20, 20);
+    host().answerVoid("of_toast", plat::host::sig::kTextToVoid);
+    disk.file = "pub_save_reduz_magic_100";
+    plat::FileUtils::getInstance()->setSaveDisk(&disk);
+    plat::Director::getInstance()->reset();
+    fresh_start();
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    const int64_t lines = item("beforelineline").count;
+    ASSERT_TRUE(claim(1, false));
+    stepSeconds(0.5);
+    EXPECT_EQ(item("beforelineline").count, lines);
+    EXPECT_EQ(pass().rows[1].state_normal, 1);
+    EXPECT_FALSE(claimed(1, false));
+    EXPECT_EQ(host().countOf("of_toast"), 1u);
+
+    plat::FileUtils::getInstance()->setSaveDisk(nullptr);
+    testsupport::pressBack();
+    plat::Director::getInstance()->reset();
+    fresh_start();
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    const int64_t saved_lines = item("beforelineline").count;
+    ASSERT_TRUE(claim(1, false)) << "still claimable";
+    EXPECT_EQ(item("beforelineline").count, saved_lines + 1);
+}
+
+}  // namespace
