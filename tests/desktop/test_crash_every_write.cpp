@@ -40,12 +40,14 @@ using testsupport::DiskCall;
 using testsupport::DiskFiles;
 using testsupport::RecordedDisk;
 
-// What a start reads back, field by field ("wallet.coins" -> "800").
-// Left out, as they change with no award or purchase: the clocks and what
-// they refill or run down (lives and their refill time, the baby's health
-// and happiness between tasks are kept, the hour counters are not), the
-// tracker's counters, the settings, the daily task's draw and the simulated
-// racers' scores (the player's own are kept).
+// What a start reads back, field by field ("wallet.coins" -> "800"). Left
+// out, as they change with no award or purchase: lives and their refill
+// time, the hour the baby's counters last sank, the tracker's counters, the
+// settings, the daily task's counts, the marks of dialogs and tips shown,
+// the tickets the pass has shown and which rows it shows claimable (claimed
+// rows are kept), the simulated racers' scores (the player's own are kept)
+// and the album's last photo. Every start of one comparison is at one clock,
+// so what the clock sinks or opens at a start reads alike.
 using State = std::map<std::string, std::string>;
 
 template <class T>
@@ -108,6 +110,7 @@ State state_of_game() {
         if (t->task_state != task_waiting || t->collected_count != 0)
             put(s, "baby.task." + t->task_id,
                 "state " + std::to_string(t->task_state) + " count " + std::to_string(t->collected_count));
+    put(s, "baby.health", std::to_string(tasks.baby_health) + " happiness " + std::to_string(tasks.baby_happiness));
     put(s, "baby.progress", std::to_string(tasks.progress_total) + " awarded " + std::to_string(tasks.progress_awarded));
     for (const BabyTaskTotalAwardOne* row : tasks.total_award_rows)
         put(s, "baby.boxes." + std::to_string(row->award_id),
@@ -139,11 +142,12 @@ State state_of_game() {
         std::string self;
         for (const UserInfo& u : race->list_user)
             if (u.is_self) self = std::to_string(u.score);
-        put(s, "race." + race->race_type,
-            "entry " + std::to_string(race->race_entry_state) + " won " + std::to_string(race->race_win_count) +
-                " score " + std::to_string(race->race_score_self) + "/" + self + " period " +
-                std::to_string(race->race_time_begin) + "-" + std::to_string(race->race_time_end) + " entered " +
-                std::to_string(race->race_entry_date_last));
+        put(s, "race." + race->race_type + ".entry",
+            "entry " + std::to_string(race->race_entry_state) + " period " + std::to_string(race->race_time_begin) +
+                "-" + std::to_string(race->race_time_end) + " on " + std::to_string(race->race_entry_date_last));
+        put(s, "race." + race->race_type + ".result",
+            "won " + std::to_string(race->race_win_count) + " score " + std::to_string(race->race_score_self) + "/" +
+                self);
     }
 
     const ReduzTask& daily = *g->task;
@@ -200,28 +204,36 @@ struct Quiet {
 // finished, then every manager loaded.
 class CrashEveryWrite : public DesktopGameTest {
 protected:
-    State fresh_start(const DiskFiles::Files& files, int64_t clock) {
-        const auto key = std::make_pair(clock, hash_of(files));
-        const auto known = starts_.find(key);
-        if (known != starts_.end()) return known->second;
-        ++fresh_starts_;
+    // A start of the game on a disk holding the files, as the app starts;
+    // `then` runs on the started game. Gives the files the disk holds then.
+    DiskFiles::Files start_on(const DiskFiles::Files& files, const std::function<void()>& then) {
         RecordedDisk disk(files);
         auto* fu = plat::FileUtils::getInstance();
         fu->setSaveDisk(&disk, plat::SaveThread::caller);
-        plat::Clock::set(clock);
         clear_singletons();
         plat::UserDefault::destroyInstance();
-        State s;
         {
             AppRun app;
             app.start();
             StoryManager::getInstance()->of_load_part_config1();
-            s = state_of_game();
+            then();
         }
         clear_singletons();
         plat::UserDefault::destroyInstance();
         fu->flushSaves();
         fu->setSaveDisk(nullptr);
+        return disk.files();
+    }
+
+    // What a start at the clock on the files reads back.
+    State fresh_start(const DiskFiles::Files& files, int64_t clock) {
+        const auto key = std::make_pair(clock, hash_of(files));
+        const auto known = starts_.find(key);
+        if (known != starts_.end()) return known->second;
+        ++fresh_starts_;
+        plat::Clock::set(clock);
+        State s;
+        start_on(files, [&s] { s = state_of_game(); });
         return starts_[key] = s;
     }
 
@@ -239,8 +251,18 @@ protected:
         return h;
     }
 
+    // The player's run of `levels` from a launch on a disk holding `start`,
+    // the disk written down; then, for each turn that wrote, a start after
+    // each of its calls that changes the disk (every turn with an award or
+    // purchase, one in four of the others), and after some writes cut
+    // half-way. Gives the run; `end` takes the disk as the run left it.
+    PlayerRun play_and_cut(const DiskFiles::Files& start, int levels, DiskFiles::Files& end);
+
     std::map<std::pair<int64_t, uint64_t>, State> starts_;  // by clock and the files' hash
     int fresh_starts_ = 0;
+    int turns_ = 0, award_turns_ = 0, group_records_ = 0, cuts_ = 0, half_cuts_ = 0;
+    std::map<std::string, std::string> failures_;  // by step kind, fields and files: the first seen
+    std::map<std::string, int> failure_counts_;
 };
 
 // The player's line that starts at or after the byte.
@@ -256,33 +278,68 @@ std::string step_kind(const std::string& line) {
     return line.substr(0, end == std::string::npos ? line.size() : end);
 }
 
-TEST_F(CrashEveryWrite, AStartAfterAnyWriteFindsAStateWithNoAwardOrPurchaseHalfMade) {
-    RecordedDisk disk;
+// A race entered with no goods is a step of its own: a turn that enters
+// two races may land one entry without the other.
+std::set<std::string> free_entries(const State& before, const State& after) {
+    std::set<std::string> fields;
+    for (const auto& [field, value] : after) {
+        const size_t end = field.size() - std::string(".entry").size();
+        if (field.rfind("race.", 0) != 0 || field.compare(end, std::string::npos, ".entry") != 0) continue;
+        const std::string result = field.substr(0, end) + ".result";
+        if (field.find("same_light") != std::string::npos || value.rfind("entry 1 ", 0) != 0) continue;
+        if (before.count(field) && before.at(field) == value) continue;
+        if (before.count(result) && after.count(result) && before.at(result) != after.at(result)) continue;
+        fields.insert(field);
+    }
+    return fields;
+}
+
+// The state is the quiet one, but for free fields, which may be either end's.
+bool same_but_free(const State& s, const State& q, const State& before, const State& after,
+                   const std::set<std::string>& free) {
+    std::set<std::string> fields;
+    for (const auto* m : {&s, &q})
+        for (const auto& f : *m) fields.insert(f.first);
+    auto value = [](const State& m, const std::string& f) { return m.count(f) ? m.at(f) : std::string(); };
+    for (const std::string& f : fields) {
+        const std::string v = value(s, f);
+        if (free.count(f) ? v != value(before, f) && v != value(after, f) : v != value(q, f)) return false;
+    }
+    return true;
+}
+
+// The names of the fields in which the state is unlike the nearer end.
+std::string unlike(const State& s, const State& before, const State& after) {
+    std::string names;
+    std::istringstream lines(differences(s, before, after));
+    for (std::string line; std::getline(lines, line);) names += line.substr(4, line.find(':') - 4) + " ";
+    return names;
+}
+
+CrashEveryWrite::PlayerRun CrashEveryWrite::play_and_cut(const DiskFiles::Files& start, int levels,
+                                                         DiskFiles::Files& end) {
+    RecordedDisk disk(start);
     plat::FileUtils::getInstance()->setSaveDisk(&disk, plat::SaveThread::caller);
     std::vector<Quiet> quiet{{0, 0, plat::Clock::now()}};
-    const PlayerRun run = play_from_launch(5, 70, 60 * 60 * 60 * 4, {}, [&](std::string_view lines) {
-        if (plat::SaveGroup::isOpen() || disk.callCount() == quiet.back().calls) return;
+    const PlayerRun run = play_from_launch(5, levels, 60 * 60 * 60 * 4, {}, [&](std::string_view lines) {
+        // A line said starts the next step's turn; a turn that wrote ends.
+        if (plat::SaveGroup::isOpen()) return;
+        if (disk.callCount() == quiet.back().calls && lines.size() == quiet.back().said) return;
         quiet.push_back({disk.callCount(), lines.size(), plat::Clock::now()});
     });
-    ASSERT_TRUE(run.done) << run.stuck << "\n" << run.lines;
     plat::FileUtils::getInstance()->flushSaves();
     const std::vector<DiskCall> calls = disk.calls();
     if (quiet.back().calls != calls.size()) quiet.push_back({calls.size(), run.lines.size(), plat::Clock::now()});
     plat::FileUtils::getInstance()->setSaveDisk(nullptr);
+    plat::Director::getInstance()->reset();
+    end = disk.files();
+    const int64_t clock_at_end = plat::Clock::now();
 
-    // Every kind of step the player makes is in the run.
-    for (const char* prefix : {"part built: ", "room entered: ", "baby: look chosen", "baby task: claimed",
-                               "album: ", "pass: ", "key boxes: opened", "race continue_pass: award claimed",
-                               "race through_ice_river: award claimed", "settings: opened and closed"})
-        EXPECT_NE(run.lines.find(std::string("\n") + prefix), std::string::npos) << prefix << "\n" << run.lines;
-
-    DiskFiles replay(disk.startFiles());
-    int windows = 0, award_windows = 0, cuts = 0, half_cuts = 0;
-    std::map<std::string, std::string> failures;  // by step kind and files: the first seen
-    std::map<std::string, int> failure_counts;
+    DiskFiles replay(start);
     for (size_t w = 0; w + 1 < quiet.size(); ++w) {
         const Quiet& from = quiet[w];
         const Quiet& to = quiet[w + 1];
+        if (from.calls == to.calls) continue;
         const int64_t clock = to.clock;
         const DiskFiles at_from = replay;
         std::string written;  // the files the turn puts in place or removes, in order
@@ -290,31 +347,34 @@ TEST_F(CrashEveryWrite, AStartAfterAnyWriteFindsAStateWithNoAwardOrPurchaseHalfM
             const DiskCall& call = calls[k];
             replay.apply(call);
             if (call.kind == DiskCall::rename) written += base_name(call.to) + " ";
+            group_records_ += call.kind == DiskCall::rename && base_name(call.to) == "saves.group";
             if (call.kind == DiskCall::remove && base_name(call.path).find(".tmp") == std::string::npos)
                 written += "-" + base_name(call.path) + " ";
         }
-        ++windows;
+        ++turns_;
         const State before = fresh_start(at_from.files(), clock);
         const State after = fresh_start(replay.files(), clock);
         const bool award = before != after;
-        award_windows += award;
-        // Every write of an award or purchase; of the other turns, one in eight.
-        if (!award && w % 8 != 0) continue;
+        award_turns_ += award;
+        if (!award && w % 4 != 0) continue;
+        const std::set<std::string> free = free_entries(before, after);
         const std::string step = line_from(run.lines, from.said);
         DiskFiles cutting = at_from;
         for (size_t k = from.calls; k < to.calls; ++k) {
             const DiskCall& call = calls[k];
             const auto check = [&](const DiskFiles& cut, bool half) {
-                (half ? half_cuts : cuts)++;
+                (half ? half_cuts_ : cuts_)++;
                 const State s = fresh_start(cut.files(), clock);
-                if (s == before || s == after) return;
-                const std::string key = step_kind(step) + " | " + written;
-                if (failure_counts[key]++ > 0) return;
-                failures[key] = "step: " + step + "\n  cut " + (half ? "half-way through " : "after ") + call.text() +
-                                " (call " + std::to_string(k - from.calls + 1) + " of " +
-                                std::to_string(to.calls - from.calls) + " of the turn)\n  the turn's saves: " +
-                                written + "\n  fields unlike the state before or after the turn:\n" +
-                                differences(s, before, after);
+                if (same_but_free(s, before, before, after, free) || same_but_free(s, after, before, after, free))
+                    return;
+                const std::string key = step_kind(step) + "| unlike in " + unlike(s, before, after) +
+                                        "| saves " + written;
+                if (failure_counts_[key]++ > 0) return;
+                failures_[key] = "step: " + step + "\n  cut " + (half ? "half-way through " : "after ") +
+                                 call.text() + " (call " + std::to_string(k - from.calls + 1) + " of " +
+                                 std::to_string(to.calls - from.calls) + " of the turn)\n  the turn's saves: " +
+                                 written + "\n  fields unlike the state before or after the turn:\n" +
+                                 differences(s, before, after);
             };
             // Half-way writes: those of a group's record, and one in four others.
             const bool half = call.kind == DiskCall::write && call.bytes.size() > 1 &&
@@ -328,12 +388,55 @@ TEST_F(CrashEveryWrite, AStartAfterAnyWriteFindsAStateWithNoAwardOrPurchaseHalfM
             if (call.changes() && k + 1 < to.calls) check(cutting, false);
         }
     }
-    for (const auto& [key, text] : failures)
-        ADD_FAILURE() << "a start finds a state the game was never in between turns (" << failure_counts[key]
+    plat::Clock::set(clock_at_end);
+    return run;
+}
+
+TEST_F(CrashEveryWrite, AStartAfterAnyWriteFindsAStateWithNoAwardOrPurchaseHalfMade) {
+    // A new game of 70 levels: the whole home, the rooms, the baby's look
+    // and tasks, album pieces, pass rows, key boxes, the races and the
+    // settings.
+    DiskFiles::Files after_first;
+    const PlayerRun first = play_and_cut({}, 70, after_first);
+    ASSERT_TRUE(first.done) << first.stuck << "\n" << first.lines;
+    for (const char* prefix : {"part built: ", "room entered: ", "baby: look chosen", "baby task: claimed",
+                               "album: ", "pass: ", "key boxes: opened", "race continue_pass: award claimed",
+                               "race through_ice_river: award claimed", "settings: opened and closed"})
+        EXPECT_NE(first.lines.find(std::string("\n") + prefix), std::string::npos) << prefix << "\n" << first.lines;
+
+    // The same player back after a season of the pass with the VIP track
+    // has ended with coins in its safe box, and with the last piece of a
+    // photo waiting.
+    int photo = -1;
+    const DiskFiles::Files back = start_on(after_first, [&photo] {
+        ReduzPhotoCollect& album = *g->photo_collect;
+        for (auto& [id, p] : album.photos) {
+            if (p.unlock_order == 0 || photo >= 0) continue;
+            photo = id;
+            std::fill(p.pieces.begin(), p.pieces.end(), PIECE_OK);
+            p.pieces.back() = PIECE_GOT;
+        }
+        album.of_save();
+        GoldenTicketManager& pass = *g->golden_ticket;
+        pass.current_mode = 1;
+        pass.golden_time_end = plat::Clock::now() - 1;
+        pass.safe_box_coin_count = 1200;
+        pass.safe_box_award_state = 0;
+        pass.of_save_golden_ticket();
+    });
+    ASSERT_GE(photo, 0) << "no photo unlocked";
+    DiskFiles::Files after_second;
+    const PlayerRun second = play_and_cut(back, 3, after_second);
+    ASSERT_TRUE(second.done) << second.stuck << "\n" << second.lines;
+    EXPECT_NE(second.lines.find(", 1 of them complete"), std::string::npos) << second.lines;
+    EXPECT_NE(second.lines.find("\npass: "), std::string::npos) << second.lines;
+
+    for (const auto& [key, text] : failures_)
+        ADD_FAILURE() << "a start finds a state the game was never in between turns (" << failure_counts_[key]
                       << " cuts of " << key << "):\n" << text;
-    std::printf("%zu disk calls, %d turns that wrote (%d with an award or purchase), %d cuts after a call and %d "
-                "half-way, %d fresh starts\n",
-                calls.size(), windows, award_windows, cuts, half_cuts, fresh_starts_);
+    std::printf("%d turns that wrote (%d with an award or purchase, %d groups of several files), %d cuts after a "
+                "call and %d half-way, %d fresh starts\n",
+                turns_, award_turns_, group_records_, cuts_, half_cuts_, fresh_starts_);
 }
 
 }  // namespace
