@@ -274,8 +274,9 @@ std::string line_from(const std::string& lines, size_t at) {
 
 // The kind of a player's step: its line up to the first ":" or digit.
 std::string step_kind(const std::string& line) {
-    const size_t end = line.find_first_of(":0123456789");
-    return line.substr(0, end == std::string::npos ? line.size() : end);
+    size_t end = std::min(line.find_first_of(":0123456789"), line.size());
+    while (end > 0 && line[end - 1] == ' ') --end;
+    return line.substr(0, end);
 }
 
 // A race entered with no goods is a step of its own: a turn that enters
@@ -308,11 +309,18 @@ bool same_but_free(const State& s, const State& q, const State& before, const St
     return true;
 }
 
-// The names of the fields in which the state is unlike the nearer end.
-std::string unlike(const State& s, const State& before, const State& after) {
-    std::string names;
+// The owners ("wallet", "pass", "race.race_type_same_light") of the fields
+// in which the state is unlike the nearer end.
+std::string owners_unlike(const State& s, const State& before, const State& after) {
+    std::set<std::string> owners;
     std::istringstream lines(differences(s, before, after));
-    for (std::string line; std::getline(lines, line);) names += line.substr(4, line.find(':') - 4) + " ";
+    for (std::string line; std::getline(lines, line);) {
+        const std::string field = line.substr(4, line.find(':') - 4);
+        const size_t dot = field.find('.', field.rfind("race.", 0) == 0 ? 5 : 0);
+        owners.insert(field.substr(0, dot));
+    }
+    std::string names;
+    for (const std::string& owner : owners) names += (names.empty() ? "" : ", ") + owner;
     return names;
 }
 
@@ -367,8 +375,7 @@ CrashEveryWrite::PlayerRun CrashEveryWrite::play_and_cut(const DiskFiles::Files&
                 const State s = fresh_start(cut.files(), clock);
                 if (same_but_free(s, before, before, after, free) || same_but_free(s, after, before, after, free))
                     return;
-                const std::string key = step_kind(step) + "| unlike in " + unlike(s, before, after) +
-                                        "| saves " + written;
+                const std::string key = "\"" + step_kind(step) + "\", unlike in " + owners_unlike(s, before, after);
                 if (failure_counts_[key]++ > 0) return;
                 failures_[key] = "step: " + step + "\n  cut " + (half ? "half-way through " : "after ") +
                                  call.text() + " (call " + std::to_string(k - from.calls + 1) + " of " +
@@ -432,8 +439,8 @@ TEST_F(CrashEveryWrite, AStartAfterAnyWriteFindsAStateWithNoAwardOrPurchaseHalfM
     EXPECT_NE(second.lines.find("\npass: "), std::string::npos) << second.lines;
 
     for (const auto& [key, text] : failures_)
-        ADD_FAILURE() << "a start finds a state the game was never in between turns (" << failure_counts_[key]
-                      << " cuts of " << key << "):\n" << text;
+        ADD_FAILURE() << "a start finds a state the game was never in between turns, " << failure_counts_[key]
+                      << " cuts of steps " << key << "; the first:\n" << text;
     std::printf("%d turns that wrote (%d with an award or purchase, %d groups of several files), %d cuts after a "
                 "call and %d half-way, %d fresh starts\n",
                 turns_, award_turns_, group_records_, cuts_, half_cuts_, fresh_starts_);
