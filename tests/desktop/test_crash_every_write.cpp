@@ -200,8 +200,8 @@ struct Quiet {
     int64_t clock = 0;
 };
 
-// A start of the game on the disk, as the app starts: interrupted saves
-// finished, then every manager loaded.
+// Runs of the player on a recorded disk, and starts of the game on the disk
+// as a crash at any of its calls leaves it.
 class CrashEveryWrite : public DesktopGameTest {
 protected:
     // A start of the game on a disk holding the files, as the app starts;
@@ -258,10 +258,18 @@ protected:
     // half-way. Gives the run; `end` takes the disk as the run left it.
     PlayerRun play_and_cut(const DiskFiles::Files& start, int levels, DiskFiles::Files& end);
 
+    // Whether a turn with an award or purchase left the field with the value.
+    bool reached(const std::string& field, const std::string& value) const {
+        return std::any_of(award_states_.begin(), award_states_.end(), [&](const State& s) {
+            return s.count(field) && s.at(field) == value;
+        });
+    }
+
     std::map<std::pair<int64_t, uint64_t>, State> starts_;  // by clock and the files' hash
+    std::vector<State> award_states_;  // after each turn with an award or purchase
     int fresh_starts_ = 0;
-    int turns_ = 0, award_turns_ = 0, group_records_ = 0, cuts_ = 0, half_cuts_ = 0;
-    std::map<std::string, std::string> failures_;  // by step kind, fields and files: the first seen
+    int turns_ = 0, award_turns_ = 0, other_turns_ = 0, group_records_ = 0, cuts_ = 0, half_cuts_ = 0;
+    std::map<std::string, std::string> failures_;  // by step kind and fields unlike: the first seen
     std::map<std::string, int> failure_counts_;
 };
 
@@ -283,9 +291,12 @@ std::string step_kind(const std::string& line) {
 // two races may land one entry without the other.
 std::set<std::string> free_entries(const State& before, const State& after) {
     std::set<std::string> fields;
+    const std::string entry = ".entry";
     for (const auto& [field, value] : after) {
-        const size_t end = field.size() - std::string(".entry").size();
-        if (field.rfind("race.", 0) != 0 || field.compare(end, std::string::npos, ".entry") != 0) continue;
+        if (field.rfind("race.", 0) != 0 || field.size() < entry.size() ||
+            field.compare(field.size() - entry.size(), entry.size(), entry) != 0)
+            continue;
+        const size_t end = field.size() - entry.size();
         const std::string result = field.substr(0, end) + ".result";
         if (field.find("same_light") != std::string::npos || value.rfind("entry 1 ", 0) != 0) continue;
         if (before.count(field) && before.at(field) == value) continue;
@@ -309,18 +320,24 @@ bool same_but_free(const State& s, const State& q, const State& before, const St
     return true;
 }
 
-// The owners ("wallet", "pass", "race.race_type_same_light") of the fields
-// in which the state is unlike the nearer end.
-std::string owners_unlike(const State& s, const State& before, const State& after) {
-    std::set<std::string> owners;
+// The fields in which the state is unlike the nearer end, by kind: up to
+// the first part that holds a number ("pass.row", "baby.task", "wallet.cash").
+std::string fields_unlike(const State& s, const State& before, const State& after) {
+    std::set<std::string> kinds;
     std::istringstream lines(differences(s, before, after));
     for (std::string line; std::getline(lines, line);) {
-        const std::string field = line.substr(4, line.find(':') - 4);
-        const size_t dot = field.find('.', field.rfind("race.", 0) == 0 ? 5 : 0);
-        owners.insert(field.substr(0, dot));
+        std::string field = line.substr(4, line.find(':') - 4), kind;
+        for (size_t from = 0; from <= field.size();) {
+            const size_t dot = std::min(field.find('.', from), field.size());
+            const std::string part = field.substr(from, dot - from);
+            if (part.find_first_of("0123456789") != std::string::npos) break;
+            kind += (kind.empty() ? "" : ".") + part;
+            from = dot + 1;
+        }
+        kinds.insert(kind);
     }
     std::string names;
-    for (const std::string& owner : owners) names += (names.empty() ? "" : ", ") + owner;
+    for (const std::string& kind : kinds) names += (names.empty() ? "" : ", ") + kind;
     return names;
 }
 
@@ -364,7 +381,8 @@ CrashEveryWrite::PlayerRun CrashEveryWrite::play_and_cut(const DiskFiles::Files&
         const State after = fresh_start(replay.files(), clock);
         const bool award = before != after;
         award_turns_ += award;
-        if (!award && w % 4 != 0) continue;
+        if (award) award_states_.push_back(after);
+        if (!award && other_turns_++ % 4 != 0) continue;
         const std::set<std::string> free = free_entries(before, after);
         const std::string step = line_from(run.lines, from.said);
         DiskFiles cutting = at_from;
@@ -375,7 +393,7 @@ CrashEveryWrite::PlayerRun CrashEveryWrite::play_and_cut(const DiskFiles::Files&
                 const State s = fresh_start(cut.files(), clock);
                 if (same_but_free(s, before, before, after, free) || same_but_free(s, after, before, after, free))
                     return;
-                const std::string key = "\"" + step_kind(step) + "\", unlike in " + owners_unlike(s, before, after);
+                const std::string key = "\"" + step_kind(step) + "\", unlike in " + fields_unlike(s, before, after);
                 if (failure_counts_[key]++ > 0) return;
                 failures_[key] = "step: " + step + "\n  cut " + (half ? "half-way through " : "after ") +
                                  call.text() + " (call " + std::to_string(k - from.calls + 1) + " of " +
@@ -435,8 +453,8 @@ TEST_F(CrashEveryWrite, AStartAfterAnyWriteFindsAStateWithNoAwardOrPurchaseHalfM
     DiskFiles::Files after_second;
     const PlayerRun second = play_and_cut(back, 3, after_second);
     ASSERT_TRUE(second.done) << second.stuck << "\n" << second.lines;
+    EXPECT_TRUE(reached("pass.safe_box", "1200 claimed 1")) << second.lines;
     EXPECT_NE(second.lines.find(", 1 of them complete"), std::string::npos) << second.lines;
-    EXPECT_NE(second.lines.find("\npass: "), std::string::npos) << second.lines;
 
     for (const auto& [key, text] : failures_)
         ADD_FAILURE() << "a start finds a state the game was never in between turns, " << failure_counts_[key]
