@@ -41,13 +41,14 @@ using testsupport::DiskFiles;
 using testsupport::RecordedDisk;
 
 // What a start reads back, field by field ("wallet.coins" -> "800"). Left
-// out, as they change with no award or purchase: lives and their refill
-// time, the hour the baby's counters last sank, the tracker's counters, the
-// settings, the daily task's counts, the marks of dialogs and tips shown,
-// the tickets the pass has shown and which rows it shows claimable (claimed
-// rows are kept), the simulated racers' scores (the player's own are kept)
-// and the album's last photo. Every start of one comparison is at one clock,
-// so what the clock sinks or opens at a start reads alike.
+// out, as they change with no award or purchase: when the next life and
+// the prize wheel come, the hour the baby's counters last sank, the
+// tracker's counters, the settings, the daily task's counts, the marks of
+// dialogs and tips shown, the tickets the pass has shown and which rows it
+// shows claimable (claimed rows are kept), the simulated racers' scores
+// (the player's own are kept) and the album's last photo. The starts of one
+// comparison are at one clock, so what the clock refills, sinks or opens at
+// a start reads alike.
 using State = std::map<std::string, std::string>;
 
 template <class T>
@@ -69,6 +70,7 @@ State state_of_game() {
         std::to_string(wallet.piece_milk) + "," + std::to_string(wallet.piece_cloth) + "," +
             std::to_string(wallet.piece_water));
     put(s, "wallet.roles", wallet.role_has_all + " " + wallet.role_current);
+    put(s, "wallet.lives", wallet.life);
     put(s, "wallet.lives_free_until", wallet.life_free_second);
     for (const auto& [name, item] : wallet.items) {
         put(s, "wallet.item." + name, item.count);
