@@ -106,7 +106,7 @@ State state_of_game() {
     for (const BabyClothes& c : baby.outfit) outfit += c.clothes_id + " ";
     put(s, "baby.clothes_owned", owned);
     put(s, "baby.outfit", outfit);
-    for (const BabyChoices& c : baby.care_counters) put(s, "baby.care." + c.choices_id, c.choices_type);
+    for (const BabyChoices& c : baby.care_counters) put(s, "baby.care." + c.choices_type, c.use_count);
     const BabyTask& tasks = *g->baby_task;
     for (const BabyTaskOne* t : tasks.all_tasks)
         if (t->task_state != task_waiting || t->collected_count != 0)
