@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
@@ -79,6 +81,7 @@ void DialogBigSpinPlay::of_set_text_by_grade() {
 
 void DialogBigSpinPlay::on_bigspin_play() {
     if (spun_ || closed_) return;
+    if (!award_saves::can_land("the big spin")) return;
     spun_ = true;
     const double offset = (std::rand() % 10000) / 10000.0 - 0.5;
     g->play_sound("music/sound_bigspin_play.mp3");
@@ -105,16 +108,18 @@ void DialogBigSpinPlay::on_spin_end() {
 }
 
 void DialogBigSpinPlay::on_spin_end_award() {
-    if (paid_) return;
+    if (paid_ || !award_saves::can_land("the big spin")) return;
     paid_ = true;
     ReduzBigSpin& spin = *g->big_spin;
     const std::string award = spin.of_get_award_string_by_index(award_index);
     const std::string goods = spin.of_get_grant_string_by_index(award_index);
     const int biggest = spin.of_get_current_biggest_award();
-    // The spin is booked (grade up, count back to 0) before the goods go to
-    // the wallet, so a restart between the two never pays the spin twice.
-    spin.of_do_upgrade();
-    g->magic->of_award_by_string(goods, "big_spin", "");
+    {
+        // The booked spin (grade up, count back to 0) and its goods land together.
+        plat::SaveGroup claim;
+        spin.of_do_upgrade();
+        g->magic->of_award_by_string(goods, "big_spin", "");
+    }
     g->of_track_function("bigspin_" + award);
     if (award_index != 0) {
         g->dialog_argument = "HAVE_AWARD" + award;

@@ -1,9 +1,11 @@
 #include "event/DialogChristmasStart.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
 #include "manager/ReduzMagic.h"
@@ -42,16 +44,21 @@ void DialogChristmasStart::on_close() {
 
 void DialogChristmasStart::on_continue() {
     if (continued_ || closed_) return;
+    const std::string flag = of_get_flag_file();
+    const bool taken = dialog_kit::marker_set(flag);
+    if (!taken && !award_saves::can_land("the festival start gift")) return;
     continued_ = true;
     PUI::of_node_set_visible(root, false);
-    const std::string flag = of_get_flag_file();
-    if (dialog_kit::marker_set(flag)) {
+    if (taken) {
         on_close();
         return;
     }
-    // The year's flag goes to the disk before the wallet.
-    dialog_kit::set_marker(flag);
-    g->magic->of_award_by_string(kStartGift, "ui_christmas_start", "");
+    {
+        // The year's flag and the gift land together.
+        plat::SaveGroup claim;
+        dialog_kit::set_marker(flag);
+        g->magic->of_award_by_string(kStartGift, "ui_christmas_start", "");
+    }
     g->gift_box_skin = "skin_red";
     g->dialog_argument = std::string("NEED_BOX_TOUCH:HAVE_AWARD") + kStartGift;
     if (!dialog_kit::open_gift(this, 999, this)) {

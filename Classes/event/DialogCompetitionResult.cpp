@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ScrollView.h"
 #include "event/EventDialog.h"
 #include "event/EventNumbers.h"
@@ -22,6 +25,8 @@ namespace {
 const char kLayout[] = "csb/csb_ui_1080/ranking_board/line/dialog_rank_result.csb";
 const char kRowLayout[] = "csb/csb_ui_1080/ranking_board/line/panel_rank_result_row.csb";
 const char kGainLayout[] = "csb/csb_ui_1080/ranking_board/line/effect_add_score_all.csb";
+const char kOneScoreLayout[] = "csb/csb_ui_1080/ranking_board/line/effect_add_one_score.csb";
+const char kGrewLayout[] = "csb/csb_effect1/effect_collect.csb";
 
 }  // namespace
 
@@ -185,6 +190,24 @@ void DialogCompetitionResult::of_play_score_info(int gain) {
     g->play_sound("music/sound_gift_get.mp3");
 }
 
+void DialogCompetitionResult::of_play_set_score_grew(plat::Node* label, int64_t n) {
+    if (!label) return;
+    const std::string text = "+" + PF::tostring(static_cast<long long>(n));
+    if (auto* bitmap = dynamic_cast<plat::ui::TextBMFont*>(label)) bitmap->setString(text);
+    else if (auto* plain = dynamic_cast<plat::ui::Text*>(label)) plain->setString(text);
+    if (plat::Node* holder = label->getParent()) {
+        const plat::Rect box = label->getBoundingBox();
+        if (plat::Node* effect = PUI::of_create_movie_by_csb_once(holder, kGrewLayout, box.getMidX(), box.getMidY(),
+                                                                  label->getLocalZOrder() - 1, 1))
+            g->of_set_ui_by_country(effect);
+    }
+    g->play_sound("music/sound_coin_add.mp3");
+}
+
+void DialogCompetitionResult::of_play_add_one_score(plat::Node* node, float x, float y) {
+    if (node) PUI::of_create_movie_by_csb_once(node, kOneScoreLayout, x, y, 1, 0.5f);
+}
+
 void DialogCompetitionResult::on_close() {
     if (closed_) return;
     closed_ = true;
@@ -199,11 +222,16 @@ void DialogCompetitionResult::on_close() {
 void DialogCompetitionResult::on_collect() {
     ReduzCompetition* c = g->competition;
     if (!c || closed_) return;
-    const std::string award = c->of_finish_competition();
+    if (!award_saves::can_land("the competition prize")) return;
+    std::string award;
+    {
+        // The finished competition and its prize land together; the gift dialog only shows.
+        plat::SaveGroup claim;
+        award = c->of_finish_competition();
+        if (award.size() >= 2) g->magic->of_award_by_string(award, "dialog_gift_show", "");
+    }
     of_timing();
     if (award.size() < 2) return;
-    // The competition is saved over first, then the wallet; the gift dialog only shows.
-    g->magic->of_award_by_string(award, "dialog_gift_show", "");
     g->dialog_argument = "HAVE_AWARD" + award;
     if (!dialog_kit::open_gift(this, 999, this)) g->dialog_argument.clear();
 }

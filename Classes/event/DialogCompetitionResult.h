@@ -35,6 +35,10 @@ public:
     void of_play_start(long from, long to);
     void of_play_move_row(long from, long to);
     void of_play_score_info(int gain);
+    // The label shows "+n" over a collect effect behind it, with a sound.
+    void of_play_set_score_grew(plat::Node* label, int64_t n);
+    // One point's effect at (x, y) in the node.
+    void of_play_add_one_score(plat::Node* node, float x, float y);
 
     bool is_scroll_play = false;
     float scroll_target_y = 0;

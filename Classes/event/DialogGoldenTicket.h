@@ -54,6 +54,12 @@ public:
     void of_refresh_golden_ticket_normal_state(plat::Node* row_node, int64_t state, int index, bool animate);
     void of_refresh_golden_ticket_vip_state(plat::Node* cell, int64_t state, int index, bool animate);
     void of_refresh_golden_ticket_max_award_state(bool animate);
+    // The row's VIP or free award text, that state set to claimed in the
+    // model (not saved); "" for an index outside the rows.
+    std::string of_golden_tickect_award(int index, bool paid);
+    // Whether the safe box is open: at its cap while the season runs, at
+    // any count of 0 or more after it.
+    bool of_show_award_max() const;
     void of_show_golden_loading(plat::Node* row_node, bool animate);
     void create_show_award_content(plat::Node* cell, const std::string& award);
     static plat::Vec2 of_get_porp_point(size_t count, size_t index);

@@ -1,12 +1,14 @@
 // The pass dialog: cells, claims, popups, the VIP purchase and the countdown.
 #include <cstdio>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -95,11 +97,23 @@ void DialogGoldenTicket::of_refresh_golden_ticket_vip_state(plat::Node* cell, in
     else of_show_cell_state(cell, state, claim);
 }
 
+bool DialogGoldenTicket::of_show_award_max() const {
+    const GoldenTicketManager& ticket = *g->golden_ticket;
+    return ticket.of_is_golden_ticket_doing() ? ticket.safe_box_coin_count >= ticket.safe_box_coin_max
+                                              : ticket.safe_box_coin_count >= 0;
+}
+
+std::string DialogGoldenTicket::of_golden_tickect_award(int index, bool paid) {
+    if (!model_row(index)) return "";
+    GoldenTickectOneInfo& row = g->golden_ticket->rows[static_cast<size_t>(index)];
+    (paid ? row.state_vip : row.state_normal) = 2;
+    return paid ? row.award_vip : row.award_normal;
+}
+
 void DialogGoldenTicket::of_refresh_golden_ticket_max_award_state(bool animate) {
     const GoldenTicketManager& ticket = *g->golden_ticket;
     plat::Node* box = of_max_award();
-    const bool open = ticket.of_is_golden_ticket_doing() ? ticket.safe_box_coin_count >= ticket.safe_box_coin_max
-                                                         : ticket.safe_box_coin_count >= 0;
+    const bool open = of_show_award_max();
     auto claim = [this] { on_award_max(0); };
     if (animate) of_play_unlock(PUI::of_find_by_name(box, "node_effect_unlock"), box, claim);
     else of_show_cell_state(box, !open ? 0 : ticket.safe_box_award_state == 1 ? 2 : 1, claim);
@@ -198,13 +212,18 @@ void DialogGoldenTicket::on_normal_award(int index) {
     if (!node) return;
     GoldenTicketManager& ticket = *g->golden_ticket;
     const GoldenTickectOneInfo* row = model_row(index);
-    // Granted once: only a row the model holds claimable pays, and its claim
-    // is on the disk before the goods.
+    // Granted once: only a row the model holds claimable pays; its mark and
+    // its goods land together.
     if (row && row->state_normal == 1) {
+        if (!award_saves::can_land("the pass row")) return;
         const std::string award = row->award_normal;
-        ticket.rows[static_cast<size_t>(index)].state_normal = 2;
-        ticket.of_save_golden_ticket();
-        g->magic->of_award_by_string(award, "golden_ticket_normal", "golden_ticket_normal_award_" + std::to_string(index));
+        {
+            plat::SaveGroup claim;
+            ticket.rows[static_cast<size_t>(index)].state_normal = 2;
+            ticket.of_save_golden_ticket();
+            g->magic->of_award_by_string(award, "golden_ticket_normal",
+                                         "golden_ticket_normal_award_" + std::to_string(index));
+        }
         create_show_award_content(PUI::of_find_by_name(node, "node_buy_goods_1"), award);
     }
     of_refresh_golden_ticket_normal_state(node, row ? row->state_normal : 2, index, false);
@@ -218,10 +237,14 @@ void DialogGoldenTicket::on_vip_award(int index) {
     const GoldenTickectOneInfo* row = model_row(index);
     plat::Node* cell = PUI::of_find_by_name(node, "node_buy_goods_2");
     if (row && row->state_vip == 1 && ticket.current_mode == 1) {
+        if (!award_saves::can_land("the pass row")) return;
         const std::string award = row->award_vip;
-        ticket.rows[static_cast<size_t>(index)].state_vip = 2;
-        ticket.of_save_golden_ticket();
-        g->magic->of_award_by_string(award, "golden_ticket_vip", "");
+        {
+            plat::SaveGroup claim;
+            ticket.rows[static_cast<size_t>(index)].state_vip = 2;
+            ticket.of_save_golden_ticket();
+            g->magic->of_award_by_string(award, "golden_ticket_vip", "");
+        }
         create_show_award_content(cell, award);
     }
     of_refresh_golden_ticket_vip_state(cell, row ? row->state_vip : 2, index, false);
@@ -230,8 +253,7 @@ void DialogGoldenTicket::on_vip_award(int index) {
 void DialogGoldenTicket::on_award_max(float x) {
     GoldenTicketManager& ticket = *g->golden_ticket;
     const int64_t coins = ticket.safe_box_coin_count;
-    const bool locked = ticket.of_is_golden_ticket_doing() ? coins < ticket.safe_box_coin_max : coins < 0;
-    if (locked || ticket.safe_box_award_state != 0) {
+    if (!of_show_award_max() || ticket.safe_box_award_state != 0) {
         g->play_sound("music/sound_race_balloon_box_click.mp3");
         bool opened = true;
         if (x < 1 || coins < 1) {
@@ -242,12 +264,16 @@ void DialogGoldenTicket::on_award_max(float x) {
         if (opened) of_play_box_click(of_max_award(), "spine_max_wood_box");
         return;
     }
-    // The claim: marked and the season ended on the disk before the coins.
+    // The claim: the mark, the season's end and the coins land together.
+    if (!award_saves::can_land("the pass safe box")) return;
     g->play_sound("music/sound_vip_rewards_receive.mp3");
     const std::string award = coin_award(coins);
-    ticket.safe_box_award_state = 1;
-    ticket.of_finish_golden_ticket();
-    g->magic->of_award_by_string(award, "golden_ticket_vip", "golden_ticket_vip_award_max");
+    {
+        plat::SaveGroup claim;
+        ticket.safe_box_award_state = 1;
+        ticket.of_finish_golden_ticket();
+        g->magic->of_award_by_string(award, "golden_ticket_vip", "golden_ticket_vip_award_max");
+    }
     g->gift_box_skin = "wood_box8";
     g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + award;
     if (!dialog_kit::open_gift(this, 999, nullptr)) g->dialog_argument.clear();

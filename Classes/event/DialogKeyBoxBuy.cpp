@@ -1,8 +1,10 @@
 #include "event/DialogKeyBoxBuy.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
 #include "manager/ReduzMagic.h"
@@ -73,9 +75,15 @@ bool DialogKeyBoxBuy::of_pay_keys(DialogPub* over, int64_t keys, int64_t coins, 
         if (!dialog_kit::open_shop(over, 999, nullptr)) g->dialog_argument.clear();
         return false;
     }
-    wallet.money1 -= coins;
-    wallet.box_key_count += keys;
-    wallet.of_save();
+    if (!award_saves::can_land("the keys bought")) return false;
+    {
+        // The coins and the keys land together.
+        plat::SaveGroup purchase;
+        award_saves::expect_group("the keys' price");
+        wallet.money1 -= coins;
+        wallet.box_key_count += keys;
+        wallet.of_save();
+    }
     g->dialog_argument = "HAVE_AWARDbox_key," + number(keys);
     if (!dialog_kit::open_gift(over, 999, nullptr)) g->dialog_argument.clear();
     return true;

@@ -4,6 +4,7 @@
 #include "baby/BabyTask.h"
 #include "baby/PanelBabyTaskCollect.h"
 #include "baby/PanelBabyTaskIcons.h"
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -11,6 +12,7 @@
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -82,6 +84,8 @@ std::string DialogKeyBoxMain::of_draw_prize(const std::vector<KeyBoxPrize>& pool
 void DialogKeyBoxMain::of_init_list_award() {
     list_award_pool = of_read_award_pool(plat::FileUtils::getInstance()->getStringFromFile(kWeights),
                                          g->magic->match3_max_level);
+    if (list_award_pool.empty())
+        plat::logWarning("DialogKeyBoxMain: %s is missing or holds no prize to draw; the boxes do not open", kWeights);
 }
 
 void DialogKeyBoxMain::of_init_ui() {
@@ -178,13 +182,21 @@ void DialogKeyBoxMain::of_open_box(int index) {
         return;
     }
     if (list_award_pool.empty() || list_box_state[static_cast<size_t>(index)] != 0) return;
+    if (!award_saves::can_land("the key box")) {
+        if (is_auto_open) on_auto_stop();
+        return;
+    }
     list_box_state[static_cast<size_t>(index)] = 1;
     const std::string prize = of_draw_prize(list_award_pool);
-    // The key and the prize go to the disk in one save.
-    ReduzMagic& wallet = *g->magic;
-    wallet.box_key_count -= 1;
-    wallet.of_award_by_string(prize, "key_box_open", "");
-    if (prize.find("piece_") != std::string::npos && g->baby_task) g->baby_task->of_add_collect_from_pub_piece();
+    {
+        // The key, the prize and a piece counted for the baby's task land together.
+        plat::SaveGroup purchase;
+        award_saves::expect_group("the key box's key");
+        ReduzMagic& wallet = *g->magic;
+        wallet.box_key_count -= 1;
+        wallet.of_award_by_string(prize, "key_box_open", "");
+        if (prize.find("piece_") != std::string::npos && g->baby_task) g->baby_task->of_add_collect_from_pub_piece();
+    }
     of_show_open_box(index, prize);
     dialog_kit::after(this, 0.2f, [this, index] { of_open_box_end(index); });
 }
@@ -268,12 +280,13 @@ void DialogKeyBoxMain::on_ad_get_key() {
 
 void DialogKeyBoxMain::on_ad_get_key_waiting() {
     dialog_kit::wait_for_video(this, [this] {
-        g->dialog_argument = "box_key,1";
-        if (!dialog_kit::open_gift(this, 999, nullptr)) {
-            // Without the gift dialog the key is granted all the same.
-            g->dialog_argument.clear();
+        if (!award_saves::can_land("the key of a video")) return;
+        {
+            plat::SaveGroup claim;
             g->magic->of_award_by_string("box_key,1", "dialog_gift_show", "");
         }
+        g->dialog_argument = "HAVE_AWARDbox_key,1";
+        if (!dialog_kit::open_gift(this, 999, nullptr)) g->dialog_argument.clear();
         g->of_track_function("get_key_by_ad");
     });
 }

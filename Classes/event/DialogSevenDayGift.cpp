@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "common/PUI.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
@@ -120,14 +122,21 @@ void DialogSevenDayGift::on_double() {
 
 void DialogSevenDayGift::of_award_do(bool doubled) {
     if (granted_) return;
+    if (!award_saves::can_land("the seven-day gift")) {
+        taking_ = false;
+        of_set_take_buttons(true);
+        return;
+    }
     granted_ = true;
     PUI::of_node_set_visible(root, false);
     const std::string gift = of_get_gift_text(gift_day, g->magic->of_christmas_have_today(), doubled);
-    // The day is booked first, then the wallet: a restart between the two
-    // never gives today's gift twice.
-    PF::save_string(kSaveFile, PF::create_key("sevenday_count", static_cast<long long>(gift_day)) +
-                                   PF::create_key("sevenday_lastday", static_cast<long long>(PFJava::of_get_today_number())));
-    g->magic->of_award_by_string(gift, "dialog_gift_show", "");
+    {
+        // The booked day and the gift land together.
+        plat::SaveGroup claim;
+        PF::save_string(kSaveFile, PF::create_key("sevenday_count", static_cast<long long>(gift_day)) +
+                                       PF::create_key("sevenday_lastday", static_cast<long long>(PFJava::of_get_today_number())));
+        g->magic->of_award_by_string(gift, "dialog_gift_show", "");
+    }
     g->dialog_argument = "HAVE_AWARD" + gift;
     if (!dialog_kit::open_gift(this, 999, this)) {
         g->dialog_argument.clear();

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "event/EventDialog.h"
 #include "event/WeightedDraw.h"
@@ -20,6 +23,7 @@ namespace {
 
 const char kLayout[] = "csb/csb_ui_1080/dialog_spin.csb";
 const char kPaidCountFile[] = "pub_key_spin_buyed_count";
+const char kVideo[] = "n_video_spin";
 
 const struct {
     const char* award;
@@ -60,8 +64,12 @@ void DialogTiger::of_init_ui() {
     sprite_pie = PUI::of_find_by_name(root, "sp_pie");
     dialog_kit::on_click(root, "button_close", [this] { on_exit(); });
     dialog_kit::on_click(root, "button_coin", [this] { on_spin_buy(); });
+    dialog_kit::on_click(root, "button_free", [this] { on_spin(); });
     of_add_key_listener("button_close", [this](plat::ui::Button*) { on_exit(); });
     of_refresh_button();
+    plat::Node* free = PUI::of_find_by_name(root, "button_free");
+    if (free && free->isVisible() && g->of_video_can_play(kVideo))
+        g->of_track_function("n_video_spin_button");
 }
 
 void DialogTiger::of_refresh_button() {
@@ -85,13 +93,64 @@ void DialogTiger::on_spin_buy() {
         plat::logWarning("DialogTiger: no slot can be drawn; nothing is paid");
         return;
     }
-    // The coins and the prize go to the disk in one save; the spin only shows it.
-    wallet.money1 -= price_spin;
-    wallet.of_award_by_string(list_tiger_one[static_cast<size_t>(index_target)].award, "dialog_gift_show", "");
+    if (!award_saves::can_land("the prize wheel")) return;
+    {
+        // The price, the prize and the paid count land together; the spin only shows it.
+        plat::SaveGroup purchase;
+        award_saves::expect_group("the prize wheel's price");
+        wallet.money1 -= price_spin;
+        wallet.of_award_by_string(list_tiger_one[static_cast<size_t>(index_target)].award, "dialog_gift_show", "");
+        const std::string before = PF::read_string(kPaidCountFile);
+        const int64_t count = before.empty() ? 0 : read_count(before, std::string("DialogTiger: ") + kPaidCountFile);
+        PF::save_string(kPaidCountFile, PF::tostring(static_cast<long long>(count + 1)));
+    }
     of_do_spin();
-    const std::string before = PF::read_string(kPaidCountFile);
-    const int64_t count = before.empty() ? 0 : read_count(before, std::string("DialogTiger: ") + kPaidCountFile);
-    PF::save_string(kPaidCountFile, PF::tostring(static_cast<long long>(count + 1)));
+}
+
+void DialogTiger::on_spin() {
+    if (spinning_ || video_waiting_ || closed_) return;
+    if (!g->of_video_can_play(kVideo)) {
+        of_free_spin();
+        return;
+    }
+    g->of_video_play(kVideo);
+    video_waiting_ = true;
+    on_spin_waiting();
+}
+
+void DialogTiger::on_spin_waiting() {
+    dialog_kit::wait_for_video(
+        this,
+        [this] {
+            video_waiting_ = false;
+            of_free_spin();
+        },
+        [this] { video_waiting_ = false; });
+}
+
+void DialogTiger::of_free_spin() {
+    if (index_target < 0 || static_cast<size_t>(index_target) >= list_tiger_one.size()) return;
+    if (!award_saves::can_land("the free spin")) return;
+    {
+        // The prize, the free spin's time and the paid count back to 0 land together.
+        plat::SaveGroup claim;
+        g->magic->of_award_by_string(list_tiger_one[static_cast<size_t>(index_target)].award, "dialog_gift_show", "");
+        g->magic->of_cal_other_second(true, false, false);
+        PF::save_string(kPaidCountFile, "0");
+    }
+    of_do_spin();
+    of_refresh_button();
+}
+
+void DialogTiger::of_init_symbol() {}
+
+void DialogTiger::of_play_par() {
+    plat::ParticleSystemQuad* sparks = plat::ParticleSystemQuad::create("particle/particle_lihe.plist");
+    if (!sparks) return;
+    const plat::Size visible = g->visible_size;
+    sparks->setPosition(visible.width / 2, visible.height / 2);
+    sparks->setScale(visible.width / 480.0f);
+    addChild(sparks, 11);
 }
 
 void DialogTiger::of_do_spin() {

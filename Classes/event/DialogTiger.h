@@ -25,6 +25,15 @@ public:
     void of_init_ui() override;
     void on_exit();
     void on_spin_buy();
+    // The free spin ("button_free", which this game never offers): after a
+    // watched video, or at once when none can play, a spin on the target
+    // already drawn, paid nothing.
+    void on_spin();
+    void on_spin_waiting();
+    // Does nothing.
+    void of_init_symbol();
+    // Sparks at the centre of the screen.
+    void of_play_par();
 
     void of_init_data();
     // Draws the slot of the next spin; -1 when no slot has a weight.
@@ -39,6 +48,9 @@ public:
     int64_t price_spin = 300;
 
 private:
+    void of_free_spin();
+
+    bool video_waiting_ = false;
     bool spinning_ = false;
     bool closed_ = false;
 };

@@ -34,6 +34,8 @@ void ForestParkManager::of_load_config_forest_park() {
         }
         award_list.push_back(row);
     }
+    if (award_list.empty())
+        plat::logWarning("ForestParkManager: %s is missing or holds no step; the park has none", kConfigFile);
     of_load_forest_park();
 }
 

@@ -6,6 +6,7 @@
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "event/EventSaves.h"
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
@@ -75,6 +76,7 @@ void GoldenTicketManager::of_load_config_golden_ticket() {
         }
         rows.push_back(row);
     }
+    if (rows.empty()) plat::logWarning("GoldenTicketManager: %s is missing or holds no row; the pass has none", kConfigFile);
     of_load_golden_ticket();
 }
 
@@ -87,8 +89,10 @@ bool GoldenTicketManager::of_save_readable(const std::string& text) {
 
 void GoldenTicketManager::of_load_golden_ticket() {
     const std::string text = PF::read_string(save_file_name);
-    if (text.size() < 20) return;
-    if (!event_save_reads(text, kSaveKeys, save_file_name)) return;
+    if (!event_save_usable(text, 20, kSaveKeys, save_file_name)) {
+        of_reset_to_defaults();
+        return;
+    }
     current_mode = static_cast<int>(std::clamp<long long>(PF::keylong(text, "current_mode"), INT32_MIN, INT32_MAX));
     golden_time_begin = read_time(PF::key(text, "golden_time_begin"), "GoldenTicketManager: golden_time_begin");
     golden_time_end = read_time(PF::key(text, "golden_time_end"), "GoldenTicketManager: golden_time_end");
@@ -104,6 +108,17 @@ void GoldenTicketManager::of_load_golden_ticket() {
         if (j < vip.size()) rows[j].state_vip = award_read_number(vip[j]);
     }
     of_refresh_award_state();
+    of_apply_max_life();
+}
+
+void GoldenTicketManager::of_reset_to_defaults() {
+    current_mode = 0;
+    golden_time_begin = golden_time_end = 0;
+    ticket_count = ticket_count_shown = 0;
+    safe_box_coin_count = 0;
+    safe_box_coin_max = 5000;
+    safe_box_award_state = 0;
+    for (GoldenTickectOneInfo& row : rows) row.state_normal = row.state_vip = 0;
     of_apply_max_life();
 }
 
@@ -145,8 +160,9 @@ int GoldenTicketManager::of_get_claimable_rows(bool vip) const {
     return count;
 }
 
+// With or without the VIP track: the box can be claimed either way.
 bool GoldenTicketManager::of_is_safe_box_pending() const {
-    if (current_mode != 1 || safe_box_award_state != 0) return false;
+    if (safe_box_award_state != 0) return false;
     const int64_t coins = std::max(safe_box_coin_count, of_get_safe_box_coins(ticket_count));
     return coins >= safe_box_coin_max || (coins > 0 && golden_time_end < plat::Clock::now());
 }

@@ -53,7 +53,8 @@ public:
     // and, with the VIP track, on it; without it the VIP states read 0. No save.
     void of_refresh_award_state();
     // Awards to claim now (the pass button's badge); tickets earned but not
-    // shown yet count for the rows they reach, so that no new season wipes them.
+    // shown yet count for the rows they reach, and a safe box holding coins
+    // for every player, so that no new season wipes them.
     int of_get_golden_ticket_award_count() const;
     // The season is over, nothing is left to claim, the main levels are
     // played and level index 18 is passed.
@@ -79,6 +80,8 @@ public:
     static int64_t of_get_safe_box_coins(int64_t tickets);
 
 private:
+    // The values of a fresh install, the ladder kept (a save that does not read).
+    void of_reset_to_defaults();
     int of_get_claimable_rows(bool vip) const;
     bool of_is_safe_box_pending() const;
     // Max lives follow the track: 8 with the VIP track, else 5.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/AwardSaves.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "event/EventSaves.h"
 #include "manager/AwardString.h"
 #include "manager/ReduzMagic.h"
@@ -122,9 +124,10 @@ std::string ReduzBuildingLittle::of_award_do() {
     for (size_t i = 0; i < milestone_levels.size() && i < milestone_awards.size(); ++i) {
         const int64_t m = milestone_levels[i];
         if (!(level_passed >= m && m > level_awarded)) continue;
+        if (!award_saves::can_land("the little building's prize")) return "";
+        // The milestone's mark and its goods land together.
+        plat::SaveGroup claim;
         level_awarded = m;
-        // The milestone is marked paid on the disk before the goods are saved,
-        // so that a restart never pays it twice.
         of_save_data();
         if (g && g->magic) g->magic->of_award_by_string(milestone_awards[i], "little_build", "step_" + PF::tostring(static_cast<long long>(m)));
         return milestone_awards[i];

@@ -28,7 +28,9 @@ void ReduzTreasure::of_load() {
     time_begin = static_cast<long>(read_time(PF::key(text, "time_begin"), "ReduzTreasure: time_begin"));
     time_end = static_cast<long>(read_time(PF::key(text, "time_end"), "ReduzTreasure: time_end"));
     level_last_passed = read_int(text, "level_last_passed");
-    level_succ_continue_count = read_int(text, "level_succ_continue_count");
+    // A streak below 0 reads as none: wins count up from it.
+    level_succ_continue_count = static_cast<int>(read_number(PF::key(text, "level_succ_continue_count"), 0, kIntCountMax, 0,
+                                                             "ReduzTreasure: level_succ_continue_count"));
     level_last_start = read_int(text, "level_last_start");
     if (level_last_start != level_last_passed) level_succ_continue_count = 0;
 }

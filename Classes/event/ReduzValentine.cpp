@@ -18,8 +18,10 @@ void ReduzValentine::of_save() {
 
 void ReduzValentine::of_load() {
     const std::string text = PF::read_string(save_file);
-    if (text.size() < 10) return;
-    if (!event_save_reads(text, {"time_begin", "time_end"}, save_file)) return;
+    if (!event_save_usable(text, 10, {"time_begin", "time_end"}, save_file)) {
+        time_begin = time_end = 0;
+        return;
+    }
     time_begin = PF::keylong(text, "time_begin");
     time_end = PF::keylong(text, "time_end");
 }

@@ -19,6 +19,7 @@ public:
     // A window of 30 days from now; saved.
     void of_start_valentine();
     void of_save();
-    // Both times, when the file holds at least 10 characters.
+    // Both times, when the file holds at least 10 characters and one of its
+    // records; otherwise both 0 (a damaged file is kept aside).
     void of_load();
 };

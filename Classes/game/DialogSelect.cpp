@@ -292,9 +292,11 @@ void DialogSelect::of_treasure_start_show() {
             SceneRouter::open_screen("DialogTreasureMain", this, 5000, nullptr);
     } else if (g->big_spin && g->big_spin->of_need_start_bigspin()) {
         g->big_spin->of_start_bigspin();
-        SceneRouter::open_screen("DialogBigSpinStart", this, 999, this);
+        of_bigspin_show();
     }
 }
+
+DialogPub* DialogSelect::of_bigspin_show() { return SceneRouter::open_screen("DialogBigSpinStart", this, 999, this); }
 
 void DialogSelect::on_test_button(int key) {
     plat::ui::Button* display = dialog_kit::find_button(this, "button_num12");

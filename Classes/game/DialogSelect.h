@@ -26,6 +26,8 @@ public:
     void on_play_video();
     void on_play_video_waiting();
     void of_treasure_start_show();
+    // The big spin's notice over this dialog, this dialog its listener; null when it does not open.
+    DialogPub* of_bigspin_show();
     void on_test_button(int key);
 
     // Pre-level boosters (DialogSelectMagic.cpp).

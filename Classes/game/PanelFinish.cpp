@@ -192,8 +192,7 @@ void PanelFinish::of_init_succ() {
         big_spin_checked = true;
         ReduzBigSpin* spin = g->big_spin;
         if (g->level_unscored && spin && spin->of_is_doing() && spin->of_pass_level(n) &&
-            of_wait_for(SceneRouter::open_screen("DialogBigSpinPlay", layer_game, 2999, this),
-                        "show_bigspin_before_succ"))
+            of_wait_for(of_bigspin_play(), "show_bigspin_before_succ"))
             return;
     }
 
@@ -516,6 +515,10 @@ void PanelFinish::on_finish_show_competition() {
 }
 
 // --- answers of the dialogs -----------------------------------------------------------
+
+DialogPub* PanelFinish::of_bigspin_show() { return SceneRouter::open_screen("DialogBigSpinStart", layer_game, 2999, this); }
+
+DialogPub* PanelFinish::of_bigspin_play() { return SceneRouter::open_screen("DialogBigSpinPlay", layer_game, 2999, this); }
 
 void PanelFinish::doDialogAction(DialogPub* sender, DialogAction code) {
     if (sender) sender->of_close_dialog();

@@ -124,6 +124,11 @@ public:
     int32_t award_piece_energy = 5;
     std::string pending_step;
 
+    // The big spin's notice, and its wheel, over the level scene at z 2999
+    // with the panel as listener; null when it does not open.
+    DialogPub* of_bigspin_show();
+    DialogPub* of_bigspin_play();
+
     // Guards: the common set-up runs once per level end, the closing once,
     // and the keys fly in once.
     bool ui_done = false;

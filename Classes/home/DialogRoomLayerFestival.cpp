@@ -1,7 +1,9 @@
 #include <string>
 
+#include "common/AwardSaves.h"
 #include "common/PUI.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/ui/LoadingBar.h"
@@ -20,9 +22,10 @@ const char kGiftPrefix[] = "NEED_BOX_TOUCH:HAVE_AWARD";
 StoryManager* story() { return StoryManager::getInstance(); }
 
 // Parts needed for boxes 1 to 4, each on top of the boxes before it.
-int32_t threshold(const ActivityConfig& c, int32_t box) {
-    const int32_t parts[] = {c.part_number_1, c.part_number_2, c.part_number_3, c.part_number_4};
-    int32_t sum = 0;
+// Summed in 64 bits: four 32-bit counts cannot overflow it.
+int64_t threshold(const ActivityConfig& c, int32_t box) {
+    const int64_t parts[] = {c.part_number_1, c.part_number_2, c.part_number_3, c.part_number_4};
+    int64_t sum = 0;
     for (int32_t i = 0; i < box && i < 4; ++i) sum += parts[i];
     return sum;
 }
@@ -127,11 +130,16 @@ void DialogRoomLayer::of_activity_award() {
     // Box 3 opens a part instead of granting; the panel's callback does that.
     const ActivityConfig c = m->of_activity_config();
     if (state == 2 || state > 3 || m->get_activity_part_count() < threshold(c, state + 1)) return;
+    if (!award_saves::can_land("the festival box")) return;
     const std::string award = box_award(a, state + 1);
     const std::string area_id = a.area_id;
-    a.award_box_state = state + 1;
-    m->of_save_activity_unlock_data();
-    g->magic->of_award_by_string(award, "activty_part_award", area_id);
+    {
+        // The box's state and its goods land together.
+        plat::SaveGroup claim;
+        a.award_box_state = state + 1;
+        m->of_save_activity_unlock_data();
+        g->magic->of_award_by_string(award, "activty_part_award", area_id);
+    }
     g->dialog_argument = kGiftPrefix + award;
     report(open_gift_show);
 }

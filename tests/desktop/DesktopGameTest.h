@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Player.h"
 #include "engine/Application.h"
@@ -47,8 +48,10 @@ protected:
     // Launches the application (on the manager the caller keeps alive), seeds
     // the random numbers and lets a player of `attempts` level attempts play
     // until it is done or stuck, `stop` says so, or `frames` have passed.
+    // `each_frame` is told the lines written so far before every frame.
     static PlayerRun play_from_launch(unsigned seed, int attempts, uint64_t frames,
-                                      const std::function<bool(const Player&)>& stop = {}) {
+                                      const std::function<bool(const Player&)>& stop = {},
+                                      const std::function<void(std::string_view)>& each_frame = {}) {
         PlayerRun result;
         plat::host::DesktopRunner runner;
         if (!runner.launch(&application_entry_hook)) return result;
@@ -63,6 +66,12 @@ protected:
         plat::host::DesktopRunner::RunOptions run;
         run.frames = frames;
         if (stop) run.shouldStop = [&player, &stop] { return stop(player); };
+        if (each_frame) {
+            run.beforeFrame = [&] {
+                std::fflush(out);
+                each_frame(std::string_view(text, size));
+            };
+        }
         result.frames = run_player(player, run);
         std::fclose(out);
         result.lines.assign(text, size);

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "EventScreenTest.h"
+#include "game/DialogSelect.h"
+#include "KillPoints.h"
 #include "event/DialogBigSpinPlay.h"
 #include "event/DialogBigSpinStart.h"
 #include "event/ReduzBigSpin.h"
@@ -156,6 +158,72 @@ TEST_F(BigSpinScreenTest, TheNoticeShowsTheGradesPrizesAndLevelsLeftAndReportsIt
     EXPECT_EQ(heard.codes, std::vector<int>{big_spin_start_continue});
     EXPECT_EQ(heard.senders, std::vector<DialogPub*>{nullptr});
     EXPECT_TRUE(wait_gone(kNotice, 3)) << "its closing timeline ends";
+}
+
+}  // namespace
+
+namespace {
+
+using BigSpinKillTest = killpoints::KillTest<BigSpinScreenTest>;
+
+TEST_F(BigSpinKillTest, ASpinCutAtAnyOfItsWritesIsBookedOnlyWithItsPrize) {
+    earlier_run(1, 10);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(on_map(), nullptr);
+        seed_for_slot(3);
+        ASSERT_NE(DialogBigSpinPlay::make(map_layer(), 2999, nullptr), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_play", findNode(kWheel)));
+        stepSeconds(8.2);
+    };
+    path.state = [this] { return saves_after_restart({"pub_save_ReduzBigSpin_1", "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
+}
+
+}  // namespace
+
+namespace {
+
+// The openers of the notice and the wheel that the game's own rules never
+// reach, pressed on the screens that hold them.
+TEST_F(BigSpinScreenTest, TheLevelStartAndTheResultPanelOpenTheNoticeAndTheWheelWithThemselvesAsListener) {
+    earlier_run(0);
+    start_from_map(winnable(12));
+    stepSeconds(0.5);
+    DialogSelect* select = nullptr;
+    for (plat::Node* n = findNode("dialog_select_magic_doing"); n && !select; n = n->getParent())
+        select = dynamic_cast<DialogSelect*>(n);
+    ASSERT_NE(select, nullptr);
+    DialogPub* notice = select->of_bigspin_show();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getParent(), select);
+    EXPECT_EQ(notice->listener, select);
+    EXPECT_EQ(notice->getLocalZOrder(), 999);
+    testsupport::pressBack();
+    EXPECT_TRUE(wait_gone(kNotice, 3));
+
+    ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
+    ASSERT_TRUE(enter_level());
+    ASSERT_TRUE(win(kWheel));
+    ASSERT_TRUE(tap_shown("button_play", findNode(kWheel)));
+    stepSeconds(9.7);
+    close_gift(wheel());
+    ASSERT_TRUE(tap_shown("button_close", findNode(kWheel)));
+    ASSERT_TRUE(wait_for("dialog_succ", 3));
+    PanelFinish* panel = layer->result_panel;
+    ASSERT_NE(panel, nullptr);
+    for (bool play : {false, true}) {
+        DialogPub* opened = play ? panel->of_bigspin_play() : panel->of_bigspin_show();
+        ASSERT_NE(opened, nullptr) << play;
+        EXPECT_EQ(opened->getParent(), layer) << play;
+        EXPECT_EQ(opened->listener, panel) << play;
+        EXPECT_EQ(opened->getLocalZOrder(), 2999) << play;
+        EXPECT_NE(findNode(play ? kWheel : kNotice), nullptr) << play;
+    }
 }
 
 }  // namespace

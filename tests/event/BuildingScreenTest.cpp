@@ -1,6 +1,7 @@
 // The little building through its start dialog before a level above 50,
 // won and lost levels, and its main dialog after a reached milestone.
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "engine/ui/LoadingBar.h"
 
 using testsupport::findNode;
@@ -162,6 +163,36 @@ TEST_F(BuildingScreenTest, AStartDialogWhoseLayoutDoesNotLoadLetsTheLevelStart) 
     ASSERT_TRUE(tap_shown("button_play") || tap_shown("button_play_two"));
     ASSERT_TRUE(play_started()) << "the level goes on as after continue";
     EXPECT_TRUE(building().of_is_in_task()) << "the window opened all the same";
+}
+
+}  // namespace
+
+namespace {
+
+using BuildingKillTest = killpoints::KillTest<BuildingScreenTest>;
+
+TEST_F(BuildingKillTest, AMilestoneCutAtAnyOfItsWritesIsPaidOnceOrStillDue) {
+    won_before(55);
+    g->level_number = 60;
+    building().of_open_new_task(56);
+    building().of_add_level_passed();
+    building().of_add_level_passed();
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        select_from_map(winnable(56));
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_little_building_show"));
+        stepSeconds(1.1);
+    };
+    // The box seen last (level_played) is saved as the dialog opens, on its own.
+    path.state = [this] {
+        const std::string wallet = saves_after_restart({"pub_save_reduz_magic_100"});
+        return "paid up to " + std::to_string(building().level_awarded) + "; " + wallet;
+    };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace

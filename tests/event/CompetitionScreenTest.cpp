@@ -1,6 +1,9 @@
 // The competition board from the home bar and from a won level's result,
 // and its start notice, for a competition an earlier session left running.
+#include <algorithm>
+
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "event/DialogCompetitionResult.h"
 #include "event/DialogCompetitionStart.h"
 #include "event/ReduzCompetition.h"
@@ -212,6 +215,59 @@ TEST_F(CompetitionScreenTest, TheStartNoticeStartsADayOfCompetitionOnceAndReport
     EXPECT_NE(findNode("dialog_rank_start"), nullptr) << "its closing timeline plays";
     stepSeconds(0.5);
     EXPECT_EQ(findNode("dialog_rank_start"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using CompetitionKillTest = killpoints::KillTest<CompetitionScreenTest>;
+
+TEST_F(CompetitionKillTest, ThePrizeCutAtAnyOfItsWritesIsPaidOnceOrStillToCollect) {
+    earlier_competition(95, {100, 90, 80}, -60);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(board_from_bar(), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_collect"));
+        stepSeconds(0.3);
+    };
+    path.state = [this] { return saves_after_restart({"pub_save_ReduzCompetition_1", "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
+}
+
+}  // namespace
+
+namespace {
+
+// The board's two effects that none of its steps plays.
+TEST_F(CompetitionScreenTest, TheGrowingScoreAndTheOnePointEffectsPlayWhereTheyAreAsked) {
+    earlier_competition(10, {100, 90});
+    DialogCompetitionResult* b = board_from_bar();
+    ASSERT_NE(b, nullptr);
+    plat::Node* row = b->rows.at(0);
+    plat::Node* label = findNode("text_name", row);
+    ASSERT_NE(label, nullptr);
+    const auto beside = label->getParent()->getChildren();
+    const int sounds = testsupport::playedEffects("music/sound_coin_add.mp3");
+    b->of_play_set_score_grew(label, 12);
+    EXPECT_EQ(text_of("text_name", row), "+12");
+    ASSERT_EQ(label->getParent()->getChildrenCount(), beside.size() + 1) << "the collect effect beside the label";
+    for (plat::Node* n : label->getParent()->getChildren()) {
+        if (std::find(beside.begin(), beside.end(), n) == beside.end())
+            EXPECT_LT(n->getLocalZOrder(), label->getLocalZOrder()) << "behind it";
+    }
+    EXPECT_EQ(testsupport::playedEffects("music/sound_coin_add.mp3"), sounds + 1);
+
+    const size_t held = row->getChildrenCount();
+    b->of_play_add_one_score(row, 30, 40);
+    ASSERT_EQ(row->getChildrenCount(), held + 1);
+    plat::Node* effect = row->getChildren().back();
+    EXPECT_EQ(effect->getPosition(), plat::Vec2(30, 40));
+    EXPECT_FLOAT_EQ(effect->getScale(), 0.5f);
 }
 
 }  // namespace

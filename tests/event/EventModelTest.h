@@ -8,11 +8,19 @@
 #include "common/PF.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "host/Host.h"
 #include "manager/ReduzStage.h"
 #include "support/AppRun.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
+
+// Whether a warning logged since the last clear names the text.
+inline bool warned_about(const std::string& text) {
+    for (const std::string& w : plat::loggedWarnings())
+        if (w.find(text) != std::string::npos) return true;
+    return false;
+}
 
 // The event models of one process of the app, on a fresh writable folder,
 // with assets searched before the shipped ones; a new process reads back

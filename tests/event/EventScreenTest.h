@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "common/SceneRouter.h"
@@ -27,6 +28,22 @@ protected:
         new_process();
         g->building_little->time_next_task_begin = 0;
         g->building_little->of_load_data();
+    }
+
+    // A new process on the folder, and the texts of these saves as it has them.
+    std::string saves_after_restart(std::initializer_list<std::string> files) {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        plat::FileUtils::getInstance()->flushSaves();
+        std::string texts;
+        for (const std::string& file : files) texts += file + ": " + PF::read_string(file) + "\n";
+        return texts;
+    }
+    // A new process on the folder, at the map scene.
+    void restart_on_map() {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(on_map(), nullptr);
     }
 
     GoldenTicketManager& pass() { return *g->golden_ticket; }

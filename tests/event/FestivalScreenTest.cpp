@@ -2,6 +2,7 @@
 // festival activity shipped as story tables, and the festival's start
 // notice (no screen of the game opens it), opened directly.
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "common/DialogKit.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
@@ -213,6 +214,34 @@ TEST_F(FestivalScreenTest, TheStartGiftIsGrantedOnceAFestivalYear) {
         ASSERT_NE(on_map(), nullptr);
         EXPECT_EQ(wallet().money1, y.paid) << "kept over a restart";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using FestivalKillTest = killpoints::KillTest<FestivalScreenTest>;
+
+TEST_F(FestivalKillTest, TheStartGiftCutAtAnyOfItsWritesIsPaidOnceOrStillDue) {
+    won_before(11);
+    host().answerLong("of_get_today_number", 20261205);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(on_map(), nullptr);
+    };
+    path.award = [this] {
+        DialogChristmasStart* notice = DialogChristmasStart::make(map_layer(), 999, nullptr);
+        ASSERT_NE(notice, nullptr);
+        notice->on_continue();
+        stepSeconds(0.3);
+    };
+    path.state = [this] {
+        const std::string wallet = saves_after_restart({"pub_save_reduz_magic_100"});
+        return std::string(dialog_kit::marker_set(DialogChristmasStart::of_get_flag_file()) ? "taken; " : "due; ") + wallet;
+    };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace

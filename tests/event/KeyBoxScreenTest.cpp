@@ -3,6 +3,7 @@
 
 #include "EventModelTest.h"
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "event/DialogKeyBoxMain.h"
 
@@ -134,7 +135,9 @@ TEST_F(KeyBoxScreenTest, APoolWithoutWeightsOrWithAwardsThatDoNotReadPaysNothing
         SCOPED_TRACE(lines);
         asset(kWeights, weights(lines));
         earlier_wallet(3, 100);
+        plat::clearLoggedWarnings();
         ASSERT_NE(open_boxes(), nullptr);
+        EXPECT_TRUE(warned_about(kWeights)) << "the table is named";
         ASSERT_TRUE(open_box(0));
         ASSERT_TRUE(tap_shown("button_box_key_auto_open"));
         stepSeconds(1);
@@ -187,6 +190,33 @@ TEST(KeyBoxDraw, EachPrizeComesInTheShareOfItsWeight) {
     EXPECT_NEAR(seen["b"] / 20000.0, 0.5, 0.02);
     EXPECT_NEAR(seen["d"] / 20000.0, 0.3, 0.02);
     EXPECT_EQ(DialogKeyBoxMain::of_draw_prize({{"a", 0}}), "");
+}
+
+}  // namespace
+
+namespace {
+
+using KeyBoxKillTest = killpoints::KillTest<KeyBoxScreenTest>;
+
+// A box's key and prize, and ten keys bought for coins.
+TEST_F(KeyBoxKillTest, AKeyAndItsPrizeOrKeysAndTheirCoinsCutAtAnyWriteLandTogether) {
+    asset(kWeights, weights("1:coin_little,7"));
+    earlier_wallet(2, 6000);
+    for (const char* button : {"button_open_box_3", "button_key_box_buy10"}) {
+        SCOPED_TRACE(button);
+        killpoints::Path path;
+        path.start = [this] {
+            plat::Director::getInstance()->reset();
+            fresh_start();
+            ASSERT_NE(open_boxes(), nullptr);
+        };
+        path.award = [button] {
+            ASSERT_TRUE(tap_shown(button, findNode(kBoxes)));
+            stepSeconds(0.3);
+        };
+        path.state = [this] { return saves_after_restart({"pub_save_reduz_magic_100"}); };
+        killpoints::cut_at_every_write(disk, writablePath(), path);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <filesystem>
 
 #include "EventModelTest.h"
+#include "engine/Log.h"
+#include "event/ForestParkManager.h"
 #include "event/GoldenTicketManager.h"
+#include "event/ReduzValentine.h"
 #include "manager/ReduzMagic.h"
 
 namespace {
@@ -124,18 +127,71 @@ TEST_F(PassModelTest, UnshownTicketsAreNotWipedByANewSeason) {
     EXPECT_TRUE(pass().of_need_start_golden_ticket()) << "nothing left: the next season may start";
 }
 
+// With or without the VIP track: the box can be claimed either way.
 TEST_F(PassModelTest, AnUnclaimedSafeBoxKeepsTheSeasonFromEnding) {
     use_ladder("10::coin_little,10::coin_big,50");
-    start_season();
-    pass().of_set_vip_mode();
-    pass().safe_box_coin_count = 100;
-    EXPECT_EQ(pass().of_get_golden_ticket_award_count(), 0) << "below the cap while the season runs";
-    plat::Clock::advance(kSeason + 1);
-    EXPECT_EQ(pass().of_get_golden_ticket_award_count(), 1);
-    EXPECT_FALSE(pass().of_need_start_golden_ticket());
-    EXPECT_TRUE(pass().of_need_show_golden_ticket_button());
-    pass().safe_box_award_state = 1;
-    EXPECT_TRUE(pass().of_need_start_golden_ticket());
+    for (bool vip : {true, false}) {
+        SCOPED_TRACE(vip ? "VIP" : "free track only");
+        plat::Clock::advance(kSeason + 1);
+        pass().safe_box_award_state = 1;
+        start_season();
+        if (vip) pass().of_set_vip_mode();
+        pass().safe_box_coin_count = 100;
+        EXPECT_EQ(pass().of_get_golden_ticket_award_count(), 0) << "below the cap while the season runs";
+        plat::Clock::advance(kSeason + 1);
+        EXPECT_EQ(pass().of_get_golden_ticket_award_count(), 1);
+        EXPECT_FALSE(pass().of_need_start_golden_ticket());
+        EXPECT_TRUE(pass().of_need_show_golden_ticket_button());
+        pass().of_start_golden_ticket();
+        EXPECT_EQ(pass().safe_box_coin_count, 100) << "no new season wipes it";
+        pass().safe_box_award_state = 1;
+        EXPECT_TRUE(pass().of_need_start_golden_ticket());
+    }
+}
+
+// A save too short to hold a record, or one with no record, read over a
+// live season (as the account restore reads one): kept aside, and the pass
+// starts from a fresh install's values.
+TEST_F(PassModelTest, ASaveTooShortOrWithoutARecordLoadedOverALiveSeasonGivesTheDefaults) {
+    use_ladder("10::coin_little,10::coin_big,50");
+    for (const char* text : {"[ticket_count]9", "no record of the pass in this text at all"}) {
+        SCOPED_TRACE(text);
+        plat::Clock::advance(kSeason + 1);
+        start_season();
+        pass().of_add_ticket(15);
+        show_tickets();
+        pass().of_set_vip_mode();
+        flush();
+        writableDir().write("pub_data_golden_ticket", text);
+        writableDir().remove("pub_data_golden_ticket.corrupt");
+        pass().of_load_golden_ticket();
+        EXPECT_EQ(pass().golden_time_end, 0);
+        EXPECT_EQ(pass().ticket_count, 0);
+        EXPECT_EQ(pass().current_mode, 0);
+        EXPECT_EQ(pass().rows[0].state_normal, 0);
+        EXPECT_EQ(g->magic->max_life, 5);
+        pass().of_save_golden_ticket();
+        flush();
+        EXPECT_EQ(writableDir().read("pub_data_golden_ticket.corrupt"), text);
+    }
+}
+
+// The valentine window follows the same rule.
+TEST_F(PassModelTest, AValentineSaveThatDoesNotReadGivesNoWindow) {
+    ReduzValentine& valentine = *g->valentine;
+    for (const char* text : {"[time_]1", "nothing of the valentine here"}) {
+        SCOPED_TRACE(text);
+        valentine.of_start_valentine();
+        flush();
+        writableDir().write(valentine.save_file, text);
+        writableDir().remove(valentine.save_file + ".corrupt");
+        valentine.of_load();
+        EXPECT_EQ(valentine.time_begin, 0);
+        EXPECT_EQ(valentine.time_end, 0);
+        valentine.of_save();
+        flush();
+        EXPECT_EQ(writableDir().read(valentine.save_file + ".corrupt"), text);
+    }
 }
 
 TEST_F(PassModelTest, MaxLivesFollowTheTrackAtEverySeasonStartAndModeChange) {
@@ -179,6 +235,21 @@ TEST_F(PassModelTest, ARowShowsItsSingleGoodOrItsBoxAndNothingForAnAwardThatDoes
     }
     row.award_normal = "hammer,1";
     EXPECT_EQ(row.of_get_award_icon_png_normal(), struct_award_info("hammer", 1, 0).of_get_award_png());
+}
+
+// A table that gives nothing says so, naming its file.
+TEST_F(PassModelTest, ThePassLadderAndTheForestParkWarnNamingTheirFileWhenTheyGiveNothing) {
+    for (const char* text : {"", "[award_list]\nnot a row\n[award_list]"}) {
+        SCOPED_TRACE(text);
+        asset("config/config_golden_ticket.txt", text);
+        asset("config/config_forest_park.txt", text);
+        plat::clearLoggedWarnings();
+        pass().of_load_config_golden_ticket();
+        g->forest_park->of_load_config_forest_park();
+        EXPECT_TRUE(pass().rows.empty());
+        EXPECT_TRUE(warned_about("config/config_golden_ticket.txt"));
+        EXPECT_TRUE(warned_about("config/config_forest_park.txt"));
+    }
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <sstream>
 
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "engine/UserDefault.h"
+#include "event/DialogBuyPassVip.h"
 #include "event/DialogGoldenTicket.h"
 #include "manager/ReduzMagic.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "support/TestDays.h"
+#include "support/WatchedDisk.h"
 
 using testsupport::findNode;
 using testsupport::stepSeconds;
@@ -308,6 +312,180 @@ TEST_F(PassScreenTest, BackRightAfterAClaimKeepsItClaimedOnce) {
     EXPECT_TRUE(claimed(1, false));
     EXPECT_FALSE(claim(1, false));
     EXPECT_EQ(item("beforelineline").count, lines + 1);
+}
+
+// A kill right after each write of a claim, then a fresh start: the pass
+// and the wallet read back as before the claim (still claimable) or after it.
+enum class Claimed { free_row, paid_row, safe_box };
+struct PassClaim {
+    const char* name;
+    int64_t tickets, shown;
+    bool vip;
+    Claimed what;
+};
+void PrintTo(const PassClaim& c, std::ostream* os) { *os << c.name; }
+
+class PassKillTest : public killpoints::KillTest<PassScreenTest>, public ::testing::WithParamInterface<PassClaim> {};
+
+TEST_P(PassKillTest, AClaimCutAtAnyOfItsWritesLandsWholeOrNotAtAll) {
+    const PassClaim& c = GetParam();
+    earlier_season(c.tickets, c.shown, c.vip);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(open_pass_from_map(), nullptr);
+        stepSeconds(1);
+    };
+    path.award = [&c] {
+        ASSERT_TRUE(c.what == Claimed::safe_box ? tap_shown("button_get_it", findNode("max_award_content"))
+                                                : claim(1, c.what == Claimed::paid_row));
+        stepSeconds(0.5);
+    };
+    path.state = [this] { return saves_after_restart({pass().save_file_name, "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, PassKillTest,
+    ::testing::Values(PassClaim{"FreeRow", 20, 20, false, Claimed::free_row},
+                      PassClaim{"PaidRow", 20, 20, true, Claimed::paid_row},
+                      PassClaim{"SafeBoxWithoutThePaidTrack", 1100, 1050, false, Claimed::safe_box}),
+    [](const ::testing::TestParamInfo<PassClaim>& info) { return std::string(info.param.name); });
+
+// The VIP track's own purchase dialog, which no screen of the game opens.
+class BuyPassVipTest : public PassScreenTest {
+protected:
+    static constexpr const char* kVip = "dialog_golden_ticket_buy";
+    DialogBuyPassVip* open_vip(DialogListener* listener) {
+        host().answerVoid("of_money_buy1", plat::host::sig::kTextToVoid);
+        if (!on_map()) return nullptr;
+        return DialogBuyPassVip::make(map_layer(), 999, listener);
+    }
+};
+
+TEST_F(BuyPassVipTest, ItShowsThePriceBuysTheTrackAndReportsThePurchaseAndItsClose) {
+    earlier_season(20, 20);
+    testsupport::RecordingListener heard;
+    DialogBuyPassVip* vip = open_vip(&heard);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(vip->product_key, "buypassvip");
+    EXPECT_FALSE(host().callsTo("of_purchase_get_id_infos").empty()) << "the store's prices are asked for";
+    const std::string price = wallet().of_get_price_string_with_currency_symbol("buypassvip");
+    EXPECT_FALSE(price.empty());
+    EXPECT_EQ(text_of("text_currency_symbol_price", findNode(kVip)), price);
+
+    ASSERT_TRUE(tap_shown("button_buy_passvip", findNode(kVip)));
+    EXPECT_NE(findNode("csb_node_buy_loading"), nullptr);
+    tap_shown("button_buy_passvip", findNode(kVip));
+    stepSeconds(1);
+    EXPECT_EQ(host().callsTo("of_money_buy1").size(), 1u) << "one purchase, one wait";
+    EXPECT_TRUE(heard.codes.empty());
+    testsupport::sendBuyItemOk("fernwhistle.passvip.0999");
+    stepSeconds(0.2);
+    EXPECT_EQ(pass().current_mode, 1);
+    EXPECT_EQ(findNode("csb_node_buy_loading"), nullptr);
+    EXPECT_EQ(heard.codes, std::vector<int>{pass_bought});
+    EXPECT_EQ(heard.senders, std::vector<DialogPub*>{vip});
+
+    testsupport::pressBack();
+    EXPECT_EQ(heard.codes, (std::vector<int>{pass_bought, pass_buy_closed}));
+    EXPECT_EQ(heard.senders, (std::vector<DialogPub*>{vip, nullptr}));
+    EXPECT_TRUE(wait_gone(kVip, 1));
+}
+
+TEST_F(BuyPassVipTest, APurchaseTheHostNeverAnswersEndsAsFailedAfterFiveMinutesAndALateOneStillCounts) {
+    earlier_season(0);
+    testsupport::RecordingListener heard;
+    ASSERT_NE(open_vip(&heard), nullptr);
+    ASSERT_TRUE(tap_shown("button_buy_passvip", findNode(kVip)));
+    stepSeconds(298);
+    EXPECT_NE(findNode("csb_node_buy_loading"), nullptr) << "still waiting";
+    stepSeconds(2);
+    EXPECT_EQ(findNode("csb_node_buy_loading"), nullptr) << "the wait has an end";
+    EXPECT_EQ(wallet().purchase_state, purchase_state_failed);
+    EXPECT_TRUE(heard.codes.empty());
+    testsupport::sendBuyItemOk("fernwhistle.passvip.0999");
+    EXPECT_EQ(pass().current_mode, 1) << "a confirmation that comes later is still granted";
+    ASSERT_TRUE(tap_shown("button_close", findNode(kVip)));
+    EXPECT_EQ(heard.codes, std::vector<int>{pass_buy_closed});
+}
+
+}  // namespace
+
+namespace {
+
+// Two members of the pass dialog that none of its steps calls.
+TEST_F(PassScreenTest, ARowsAwardTextIsTakenOnceMarkedAndTheSafeBoxOpensByTheSeasonsRule) {
+    earlier_season(20, 20);
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    auto* dialog = dynamic_cast<DialogGoldenTicket*>(findNode(kPass)->getParent());
+    ASSERT_NE(dialog, nullptr);
+    const int64_t coins = wallet().money1;
+    EXPECT_EQ(dialog->of_golden_tickect_award(1, false), pass().rows[1].award_normal);
+    EXPECT_EQ(pass().rows[1].state_normal, 2);
+    EXPECT_EQ(dialog->of_golden_tickect_award(1, true), pass().rows[1].award_vip);
+    EXPECT_EQ(pass().rows[1].state_vip, 2);
+    EXPECT_EQ(dialog->of_golden_tickect_award(-1, false), "");
+    EXPECT_EQ(dialog->of_golden_tickect_award(static_cast<int>(pass().rows.size()), true), "");
+    EXPECT_EQ(wallet().money1, coins) << "nothing granted";
+
+    EXPECT_FALSE(dialog->of_show_award_max()) << "an empty box while the season runs";
+    pass().safe_box_coin_count = 5000;
+    EXPECT_TRUE(dialog->of_show_award_max());
+    pass().safe_box_coin_count = 0;
+    plat::Clock::advance(kSeason + 1);
+    EXPECT_TRUE(dialog->of_show_award_max()) << "after the season, at any count";
+}
+
+}  // namespace
+
+namespace {
+
+// A disk on which one save cannot be read.
+class OneUnreadable : public testsupport::WatchedDisk {
+public:
+    std::string file;
+    plat::SaveRead read(const std::string& path, std::string& out) override {
+        if (path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0)
+            return plat::SaveRead::unreadable;
+        return WatchedDisk::read(path, out);
+    }
+};
+
+class PassUnreadableTest : public PassScreenTest {
+protected:
+    // Outlives the tear-down, which takes it out of the save writer.
+    OneUnreadable disk;
+};
+
+// With the wallet's save unreadable its goods could not land with the
+// row's mark: nothing is made, the player is told, and the row stays
+// claimable for a start that reads the wallet again.
+TEST_F(PassUnreadableTest, ARowWhoseGoodsCannotBeSavedIsNotClaimedAndStaysClaimable) {
+    earlier_season(20, 20);
+    host().answerVoid("of_toast", plat::host::sig::kTextToVoid);
+    disk.file = "pub_save_reduz_magic_100";
+    plat::FileUtils::getInstance()->setSaveDisk(&disk);
+    plat::Director::getInstance()->reset();
+    fresh_start();
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    const int64_t lines = item("beforelineline").count;
+    ASSERT_TRUE(claim(1, false));
+    stepSeconds(0.5);
+    EXPECT_EQ(item("beforelineline").count, lines);
+    EXPECT_EQ(pass().rows[1].state_normal, 1);
+    EXPECT_FALSE(claimed(1, false));
+    EXPECT_EQ(host().countOf("of_toast"), 1u);
+
+    plat::FileUtils::getInstance()->setSaveDisk(nullptr);
+    testsupport::pressBack();
+    plat::Director::getInstance()->reset();
+    fresh_start();
+    ASSERT_NE(open_pass_from_map(), nullptr);
+    const int64_t saved_lines = item("beforelineline").count;
+    ASSERT_TRUE(claim(1, false)) << "still claimable";
+    EXPECT_EQ(item("beforelineline").count, saved_lines + 1);
 }
 
 }  // namespace

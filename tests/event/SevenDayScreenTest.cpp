@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "common/PF.h"
 #include "event/DialogSevenDayGift.h"
 #include "support/TestDays.h"
@@ -186,6 +187,29 @@ TEST(SevenDayGiftText, DaySevenOfAFestivalDayAddsUnlimitedLives) {
     EXPECT_EQ(DialogSevenDayGift::of_get_gift_text(7, false, false), "hammer,1;bomb,1");
     EXPECT_EQ(DialogSevenDayGift::of_get_gift_text(7, true, true), "hammer,2;bomb,2;life_unlimited,2");
     EXPECT_EQ(DialogSevenDayGift::of_get_gift_text(3, true, true), "beforesame,2");
+}
+
+}  // namespace
+
+namespace {
+
+using SevenDayKillTest = killpoints::KillTest<SevenDayScreenTest>;
+
+TEST_F(SevenDayKillTest, TodaysGiftCutAtAnyOfItsWritesIsPaidOnceOrStillThere) {
+    host_day(20240312, 20240311);
+    earlier_save(kYesterday3.c_str());
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        ASSERT_NE(open(), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_getit_one", findNode(kGift)));
+        stepSeconds(0.3);
+    };
+    path.state = [this] { return saves_after_restart({kSave, "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
 }
 
 }  // namespace

@@ -220,4 +220,19 @@ TEST_F(StreakModelTest, SavedNumbersBeyondTheirRangeReadAsNone) {
     EXPECT_LE(building().time_next_task_begin, plat::Clock::now() + 86400) << "the next window is not pushed away";
 }
 
+// A streak saved below 0 reads as none, so the next win gives its gift.
+TEST_F(StreakModelTest, ANegativeSavedStreakReadsAsNoneAndTheNextWinGivesItsGift) {
+    const int64_t now = plat::Clock::now();
+    writableDir().write("pub_data_reduz_treasure",
+                        PF::create_key("time_begin", static_cast<long long>(now - 10)) +
+                            PF::create_key("time_end", static_cast<long long>(now + 3600)) +
+                            PF::create_key("level_last_passed", 39LL) + PF::create_key("level_succ_continue_count", -5LL) +
+                            PF::create_key("level_last_start", 39LL));
+    new_process();
+    EXPECT_EQ(treasure().level_succ_continue_count, 0);
+    EXPECT_TRUE(treasure().of_pass_level(40)) << "the gift rises with the first win";
+    EXPECT_EQ(treasure().level_succ_continue_count, 1);
+    EXPECT_EQ(treasure().of_get_gift(), 1);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "EventScreenTest.h"
+#include "KillPoints.h"
 #include "dialog/DialogBuyCoin1.h"
 #include "event/DialogTiger.h"
 #include "event/WeightedDraw.h"
@@ -131,6 +132,68 @@ TEST(TigerDraw, SlotsComeInTheShareOfTheirWeightsAndNoWeightDrawsNone) {
     for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(seen[i] / static_cast<double>(n), weights[i] / 600.0, 0.01) << i;
     EXPECT_EQ(of_weighted_index({0, 0, 0}), -1);
     EXPECT_EQ(of_weighted_index({}), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using TigerKillTest = killpoints::KillTest<TigerScreenTest>;
+
+TEST_F(TigerKillTest, ASpinCutAtAnyOfItsWritesTakesItsPriceOnlyWithItsPrize) {
+    earlier_coins(1000);
+    killpoints::Path path;
+    path.start = [this] {
+        plat::Director::getInstance()->reset();
+        fresh_start();
+        std::srand(7);
+        ASSERT_NE(open_wheel(), nullptr);
+    };
+    path.award = [] {
+        ASSERT_TRUE(tap_shown("button_coin", findNode(kWheel)));
+        stepSeconds(0.3);
+    };
+    path.state = [this] { return saves_after_restart({"pub_key_spin_buyed_count", "pub_save_reduz_magic_100"}); };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
+}
+
+}  // namespace
+
+namespace {
+
+// The free spin, which this game never offers (its button stays hidden):
+// its handler is pressed.
+TEST_F(TigerScreenTest, AFreeSpinAfterAWatchedVideoPaysTheDrawnSlotOnceAndCostsNothing) {
+    host().answerLong("of_vedio_can_play", 1, plat::host::sig::kTextToLong);
+    host().answerVoid("of_vedio_play", plat::host::sig::kTextToVoid);
+    earlier_coins(1000);
+    PF::save_string("pub_key_spin_buyed_count", "4");
+    DialogTiger* w = open_wheel();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(shown("button_free", findNode(kWheel)));
+    const auto before = goods();
+
+    w->on_spin();
+    stepSeconds(0.5);
+    testsupport::sendHostMessage("VIDEO_PLAY_FAIL");
+    stepSeconds(0.3);
+    EXPECT_EQ(goods(), before) << "no spin for a failed video";
+
+    w->on_spin();
+    w->on_spin();
+    stepSeconds(0.5);
+    testsupport::sendHostMessage("VIDEO_PLAY_SUCC");
+    stepSeconds(0.3);
+    const std::string prize = w->list_tiger_one.at(static_cast<size_t>(w->index_target)).award;
+    auto after = goods();
+    EXPECT_EQ(after["coins"] - before.at("coins"), prize.rfind("coin_", 0) == 0 ? std::stoll(prize.substr(prize.find(',') + 1)) : 0)
+        << "no price: " << prize;
+    EXPECT_NE(after, before) << "the drawn slot " << prize << " is paid at once";
+    EXPECT_EQ(wallet().last_tiger_second, plat::Clock::now());
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_EQ(PF::read_string("pub_key_spin_buyed_count"), "0");
+    stepSeconds(6.5);
+    EXPECT_EQ(goods(), after) << "once; the gift dialog only shows it";
 }
 
 }  // namespace

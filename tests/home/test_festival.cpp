@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../event/KillPoints.h"
 #include "HomeTest.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -150,6 +151,67 @@ TEST_F(FestivalTest, WithoutAFestivalTheBarIsEmptyAndNothingIsGranted) {
     EXPECT_EQ(price_button("Xmas_010"), nullptr);
     EXPECT_EQ(gift(), nullptr);
     EXPECT_EQ(g->magic->money1, coins);
+}
+
+}  // namespace
+
+namespace {
+
+using FestivalKillTest = killpoints::KillTest<FestivalTest>;
+
+// A kill after any write of a festival part's build and its box: a fresh
+// start has the box's state and goods together, and a box still due is
+// granted at the home's opening.
+TEST_F(FestivalKillTest, ABoxCutAtAnyOfItsWritesIsGrantedOnceWithItsState) {
+    festival_living_room();
+    killpoints::Path path;
+    path.start = [this] {
+        restart("living_room");
+        stepSeconds(1.5);
+    };
+    path.award = [] {
+        build("Xmas_010");
+        stepSeconds(3);
+    };
+    path.state = [this] {
+        restart("living_room");
+        stepSeconds(4);
+        take_gift();
+        plat::FileUtils::getInstance()->flushSaves();
+        return "box state " + std::to_string(saved_box_state()) + "; coins " + std::to_string(g->magic->money1) +
+               "; cash " + std::to_string(g->magic->money3);
+    };
+    killpoints::cut_at_every_write(disk, writablePath(), path);
+}
+
+}  // namespace
+
+namespace {
+
+// Box thresholds near the 32-bit limit add up without overflowing: the
+// second box waits for its parts instead of opening at once.
+TEST_F(FestivalTest, HugePartCountsForABoxKeepItClosed) {
+    std::string table = plat::FileUtils::getInstance()->getStringFromFile("story_config/activity_config.txt");
+    for (const char* key : {"\"part_number_2\": 1", "\"part_number_3\": 1"}) {
+        std::string huge = key;
+        PF::replaceall(huge, "1", "2147483647");
+        ASSERT_NE(table.find(key), std::string::npos) << key;
+        PF::replaceall(table, key, huge);
+    }
+    content().write("story_config/activity_config.txt", table);
+    festival_living_room();
+    open_home();
+    stepSeconds(1.5);
+    build("Xmas_010");
+    stepSeconds(3);
+    ASSERT_NE(gift(), nullptr) << "the first box, at one part";
+    take_gift();
+    const int64_t coins = g->magic->money1;
+    build("Xmas_011");
+    stepSeconds(3);
+    EXPECT_EQ(gift(), nullptr);
+    EXPECT_EQ(g->magic->money1, coins);
+    EXPECT_EQ(saved_box_state(), 1);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ TEST_F(TrackTest, AnAttributionFileOfAMarkerAloneIsKeptAside) {
     PF::save_string(ReduzZarvoTrack::kAttributionFile, "[is_user_network]Organic");
     tracker().of_load_track_info();
     EXPECT_EQ(tracker().user_network, "");
+    // The copy is made before the file's next write.
+    tracker().of_save_adjust_info();
     plat::FileUtils::getInstance()->flushSaves();
     EXPECT_EQ(PF::read_string(std::string(ReduzZarvoTrack::kAttributionFile) + ".corrupt"), "[is_user_network]Organic");
 }
