@@ -49,9 +49,8 @@ double engine_clock() { return plat::Director::getInstance()->getTotalTime(); }
 
 }  // namespace
 
-// Made when the library is loaded, before the engine starts.
-ReduzManager* pub_game = create_manager();
-ReduzManager* g = pub_game;
+// The manager, made when the program is loaded, before the engine starts.
+[[maybe_unused]] const bool manager_made = (g = pub_game = create_manager()) != nullptr;
 
 void application_entry_hook() {
     plat::log(plat::LogLevel::Debug, "main", "application_entry_hook");

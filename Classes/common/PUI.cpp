@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/PF.h"
+#include "common/SkeletonLoad.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
@@ -536,19 +537,10 @@ void PUI::of_remove_texture_by_name_end(Node* node, const std::string& suffix) {
     for (Node* child : children) of_remove_texture_by_name_end(child, suffix);
 }
 
-namespace {
-
-plat::spine::SkeletonData* keep(plat::spine::SkeletonData* data) {
-    if (data) data->retain();
-    return data;
-}
-
-}  // namespace
-
 plat::spine::SkeletonData* PUI::of_load_spine_buffer(const std::string& skeleton_json, const std::string& atlas) {
-    return keep(plat::spine::SkeletonData::createFromJsonFile(skeleton_json, atlas));
+    return skeleton_load::from_json(skeleton_json, atlas);
 }
 
 plat::spine::SkeletonData* PUI::of_load_spine_buffer_bin(const std::string& skeleton_bin, const std::string& atlas) {
-    return keep(plat::spine::SkeletonData::createFromBinaryFile(skeleton_bin, atlas));
+    return skeleton_load::from_binary(skeleton_bin, atlas);
 }

@@ -31,6 +31,10 @@
 #include "skeleton/SkeletonData.h"
 #include "track/ReduzZarvoTrack.h"
 
+// Set by the game's start (AppDelegate.cpp) as the program loads.
+ReduzManager* pub_game = nullptr;
+ReduzManager* g = nullptr;
+
 ReduzManager::ReduzManager(WithoutSubManagers) {
     plat::Director* director = plat::Director::getInstance();
     frame_time = director->getTotalTime();

@@ -100,7 +100,7 @@ public:
         bool priority = false;
     };
 
-    // UI texts (ReduzManagerText.cpp).
+    // UI texts (ReduzManagerText.cpp; on nodes, ReduzManagerTextNodes.cpp).
     void of_language_init_ui();
     std::string of_get_string_by_language(const std::string& id);
     std::string of_get_string_by_language(const std::string& id, const std::string& language_code);
@@ -150,11 +150,12 @@ public:
     bool is_from_home_video_user();
     void of_interval_play(const std::string& reason);
 
-    // Quit-loss summary, event icons, countdowns (ReduzManagerQuit.cpp).
+    // Quit-loss summary, event icons, achievement awards (ReduzManagerQuit.cpp).
     bool of_get_exit_confirm_reason(plat::Node* panel);
     std::string of_get_active_need_show_hang_icon();
     int of_cal_target_left_current_by_weight();
     void of_achievement_award_do(ReduzAchievementOne* achievement);
+    // Countdowns (ReduzManagerTime.cpp).
     std::string of_get_time_string_by_end_day(int month, int day, bool next_year);
     int64_t of_get_time_second_count_by_end_day(int month, int day, bool next_year);
     int64_t of_get_time_second_count_by_today();

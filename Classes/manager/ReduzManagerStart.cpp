@@ -7,7 +7,7 @@
 #include "board/ReduzScreenLoader.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
-#include "common/PUI.h"
+#include "common/SkeletonLoad.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -225,13 +225,13 @@ int ReduzManager::of_start(int64_t index) {
 
     if (board->jelly_bear_png_type == "gingerbread") {
         if (!gingerbread_skeleton)
-            gingerbread_skeleton = PUI::of_load_spine_buffer_bin("spine/gingerbread.skel", "spine/gingerbread.atlas");
+            gingerbread_skeleton = skeleton_load::from_binary("spine/gingerbread.skel", "spine/gingerbread.atlas");
         role_skeleton = gingerbread_skeleton;
     } else if (board->jelly_bear_png_type == "rabbit") {
-        if (!rabbit_skeleton) rabbit_skeleton = PUI::of_load_spine_buffer_bin("spine/rabbit.skel", "spine/rabbit.atlas");
+        if (!rabbit_skeleton) rabbit_skeleton = skeleton_load::from_binary("spine/rabbit.skel", "spine/rabbit.atlas");
         role_skeleton = rabbit_skeleton;
     } else {
-        if (!panda_skeleton) panda_skeleton = PUI::of_load_spine_buffer("spine/panda.json", "spine/panda.atlas");
+        if (!panda_skeleton) panda_skeleton = skeleton_load::from_json("spine/panda.json", "spine/panda.atlas");
         role_skeleton = panda_skeleton;
     }
 

@@ -4,7 +4,6 @@
 #include "common/AwardSaves.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
-#include "common/PUI.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-// The room id label shows for every player up to this host day.
-constexpr int64_t kRoomLabelLastDay = 20231222;
 // An ice-river loss: entering again is possible this much later.
 constexpr int64_t kIceRiverRetry = 1800;
 
@@ -155,11 +152,4 @@ RaceAwardInfo UserRaceInfo::of_race_award_do() {
     g->of_track_function(race_type + "_award");
     if (g->tracker) g->tracker->of_track_race_event(race_type, "win", rank, race_score_self);
     return award;
-}
-
-void UserRaceInfo::of_show_server_id_test(plat::Node* node, const std::string& label_name) const {
-    std::string text;
-    if (PFJava::of_get_today_number() <= kRoomLabelLastDay) text = server_room_id;
-    if (g->tester_mode) text = server_room_id;
-    PUI::of_find_by_name_text_set_text(node, label_name, text);
 }

@@ -2,8 +2,6 @@
 #include "baby/BabyTask.h"
 #include "common/PF.h"
 #include "common/PFJava.h"
-#include "common/PUI.h"
-#include "engine/Director.h"
 #include "event/ReduzBuildingLittle.h"
 #include "event/ReduzTreasure.h"
 #include "manager/ReduzMagic.h"
@@ -157,14 +155,6 @@ void ReduzZarvoTrack::of_track_pause_exit() { send_plain("level_exit"); }
 
 void ReduzZarvoTrack::of_track_function_event(const std::string& name) {
     send(of_get_pub_string("function_event") + PF::create_track_line("u_function", name));
-}
-
-void ReduzZarvoTrack::of_track_enter_background() {
-    plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-    if (!scene || !PUI::of_find_by_name(scene, "layer_game_current")) return;
-    if (!g || g->moves_left < 1) return;
-    if (!g->target || g->target->is_passed()) return;
-    of_track_function_event("level_on_pause");
 }
 
 void ReduzZarvoTrack::of_track_app_pause(double seconds) {
