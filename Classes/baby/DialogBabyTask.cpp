@@ -268,15 +268,19 @@ void DialogBabyTask::on_task_ok(const std::string& id) {
     click();
     PUI::of_set_buttons_disabled(root);
     baby_task_awarding = get_baby_task(id);
-    // A task that is gone, or whose count is not reached, pays nothing and shows nothing.
-    if (!baby_task_awarding || !model()->of_baby_task_finsh_and_award(baby_task_awarding)) {
-        baby_task_awarding = nullptr;
-        PUI::of_set_buttons_enabled(root);
-        return;
-    }
     BabyTaskOne* task = baby_task_awarding;
-    model()->of_open_new_baby_task();
-    model()->of_finish_everyday_target(task->everyday_type);
+    {
+        // The claim and the tasks it opens land together.
+        plat::SaveGroup claim;
+        // A task that is gone, or whose count is not reached, pays nothing and shows nothing.
+        if (!task || !model()->of_baby_task_finsh_and_award(task)) {
+            baby_task_awarding = nullptr;
+            PUI::of_set_buttons_enabled(root);
+            return;
+        }
+        model()->of_open_new_baby_task();
+        model()->of_finish_everyday_target(task->everyday_type);
+    }
     if (task->time_limit > 0) {
         unschedule(kTimerPrefix + id);
         seconds_left.erase(id);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -37,7 +38,8 @@ DialogGiftShow* DialogGiftShow::make(plat::Node* parent, int z_order, DialogList
 }
 
 DialogGiftShow* DialogGiftShow::of_grant_coins(plat::Node* parent, int64_t coins) {
-    g->magic->money1 += coins;
+    award_saves::expect_group("the coins shown as a gift");
+    g->magic->money1 = award_add_count(g->magic->money1, coins);
     g->magic->of_save();
     g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(coins);
     return make(parent, 999, nullptr);

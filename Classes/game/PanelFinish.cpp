@@ -1,6 +1,7 @@
 // The result panel: construction, the common set-up, the success chain with
 // its awards, the success panel with its buttons and follow-ups, the
 // closing, and the answers of the dialogs it opens.
+#include "common/AwardSaves.h"
 #include "game/PanelFinish.h"
 
 #include "album/ReduzPhotoCollect.h"
@@ -225,8 +226,8 @@ void PanelFinish::of_init_succ() {
     }
     const int64_t coins = goals ? goals->coin_collect : 0;
     magic->money3 += cash_award;
-    magic->box_key_count += box_key_award;
-    magic->money1 += coins;
+    magic->box_key_count = award_add_count(magic->box_key_count, box_key_award);
+    magic->money1 = award_add_count(magic->money1, coins);
     magic->of_save();
     // The awards are in: the win and they land.
     if (layer_game) layer_game->win_saves.reset();
