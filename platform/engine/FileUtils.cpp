@@ -229,13 +229,9 @@ public:
     void save(const std::string& home, const std::string& path, std::string text) {
         auto shared = std::make_shared<const std::string>(std::move(text));
         std::unique_lock<std::mutex> lock(mutex_);
-        if (unreadable_.count(path)) {
-            drop_locked(path);
-            return;
-        }
+        if (kept_locked(path)) return;
         if (group_depth_ > 0) {
-            put(group_, path, shared);
-            pending_[path] = {shared, kOpenGroup};
+            put(group_, path, std::move(shared));
             return;
         }
         if (on_caller_ && !busy_ && queue_.empty() && outstanding_.empty() && inside(home, path)) {
@@ -246,12 +242,17 @@ public:
         work_off(lock);
     }
 
-    // See SaveGroup::canLand.
-    bool can_land() {
+    // See SaveGroup::canLand. A group still outstanding is tried once more.
+    bool can_land(const std::string& home) {
         std::unique_lock<std::mutex> lock(mutex_);
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
-        for (const std::string& path : unreadable_) drop_locked(path);
-        return unreadable_.empty() && outstanding_.empty();
+        if (!outstanding_.empty()) {
+            enqueue_locked(home, {});
+            work_off(lock);
+            idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        }
+        for (const std::string& path : unreadable_) drop_locked(path, kUnreadable);
+        return unreadable_.empty() && blocked_.empty() && outstanding_.empty();
     }
 
     bool group_open() {
@@ -266,9 +267,16 @@ public:
 
     void end_group(const std::string& home) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (group_depth_ == 0 || --group_depth_ > 0 || group_.empty()) return;
+        if (group_depth_ == 0 || --group_depth_ > 0) return;
         Entries entries;
         entries.swap(group_);
+        std::vector<std::string> kept;
+        kept.swap(group_kept_);
+        if (!kept.empty()) {
+            drop_group_locked(entries, kept);
+            return;
+        }
+        if (entries.empty()) return;
         enqueue_locked(home, std::move(entries));
         work_off(lock);
     }
@@ -287,10 +295,10 @@ public:
         bool wait = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            auto it = pending_.find(path);
-            if (it != pending_.end()) {
-                out = it->second.text ? *it->second.text : std::string();
-                return it->second.text ? SaveRead::read : SaveRead::missing;
+            const std::shared_ptr<const std::string>* text = newest_locked(path);
+            if (text) {
+                out = *text ? **text : std::string();
+                return *text ? SaveRead::read : SaveRead::missing;
             }
             out.clear();
             if (unreadable_.count(path)) return SaveRead::unreadable;
@@ -347,10 +355,9 @@ public:
     // kept, as it is never written over.
     void remove(const std::string& home, const std::string& path) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (unreadable_.count(path)) return;
+        if (kept_locked(path, true)) return;
         if (group_depth_ > 0) {
             put(group_, path, nullptr);
-            pending_[path] = {nullptr, kOpenGroup};
             return;
         }
         enqueue_locked(home, {{path, nullptr}});
@@ -368,7 +375,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<std::string> out;
         for (const auto& entry : pending_)
-            if (entry.second.text) out.push_back(entry.first);
+            if (!holds(group_, entry.first) && entry.second.text) out.push_back(entry.first);
+        for (const Entry& e : group_)
+            if (e.text) out.push_back(e.path);
         return out;
     }
 
@@ -377,7 +386,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::set<std::string> out;
         for (const auto& entry : pending_)
-            if (!entry.second.text) out.insert(entry.first);
+            if (!holds(group_, entry.first) && !entry.second.text) out.insert(entry.first);
+        for (const Entry& e : group_)
+            if (!e.text) out.insert(e.path);
         return out;
     }
 
@@ -408,6 +419,7 @@ public:
         // is read afresh by this start.
         outstanding_.clear();
         unreadable_.clear();
+        blocked_.clear();
         dropped_.clear();
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->second.job == kOutstanding) it = pending_.erase(it);
@@ -437,10 +449,11 @@ public:
     }
 
 private:
-    // Pending::job of a save in the open group, and of one whose group is
-    // recorded but not yet all on the disk.
-    static constexpr uint64_t kOpenGroup = 0;
+    // Pending::job of a save whose group failed and waits for the disk.
     static constexpr uint64_t kOutstanding = UINT64_MAX;
+    static constexpr char kUnreadable[] = "it could not be read, so it is kept as it was";
+    static constexpr char kHeldBack[] =
+        "a file saved with it could not be written over, so none of them was written this run";
 
     struct Job {
         uint64_t id;
@@ -483,12 +496,50 @@ private:
         if (!on_caller_) work_.notify_one();
     }
 
-    // A save of a file that could not be read is not written; said once.
-    void drop_locked(const std::string& path) {
+    // The newest text handed over for the path (null: it is removed), or
+    // null when none is on its way.
+    const std::shared_ptr<const std::string>* newest_locked(const std::string& path) const {
+        for (const Entry& e : group_)
+            if (e.path == path) return &e.text;
+        auto it = pending_.find(path);
+        return it == pending_.end() ? nullptr : &it->second.text;
+    }
+
+    // Whether a save or removal of the path is not made: the file could not
+    // be read, or a group of this run holding it was dropped. In an open
+    // group it drops the whole group when the group ends; by itself it is
+    // dropped (a lone removal of an unreadable file silently).
+    bool kept_locked(const std::string& path, bool removal = false) {
+        const bool unreadable = unreadable_.count(path) > 0;
+        if (!unreadable && !blocked_.count(path)) return false;
+        if (group_depth_ > 0) {
+            if (std::find(group_kept_.begin(), group_kept_.end(), path) == group_kept_.end())
+                group_kept_.push_back(path);
+        } else if (!unreadable || !removal) {
+            drop_locked(path, unreadable ? kUnreadable : kHeldBack);
+        }
+        return true;
+    }
+
+    // A save that is not written; each file said once in the run.
+    void drop_locked(const std::string& path, const char* reason) {
         if (!dropped_.insert(path).second) return;
-        logWarning("FileUtils: %s could not be read, so this run does not write over it", path.c_str());
-        problems_.push_back({path, "it could not be read, so it is kept as it was"});
+        logWarning("FileUtils: %s: %s", path.c_str(), reason);
+        problems_.push_back({path, reason});
         problem_count_.fetch_add(1, std::memory_order_release);
+    }
+
+    // A group holding files that are not written over: none of it is
+    // written, and its files are not written for the rest of the run, so
+    // the disk never holds a part of it.
+    void drop_group_locked(const Entries& entries, const std::vector<std::string>& kept) {
+        logWarning("FileUtils: a group of %zu saves is not written, as %s is not written this run",
+                   entries.size() + kept.size(), kept.front().c_str());
+        for (const std::string& path : kept) drop_locked(path, unreadable_.count(path) ? kUnreadable : kHeldBack);
+        for (const Entry& e : entries) {
+            blocked_.insert(e.path);
+            drop_locked(e.path, kHeldBack);
+        }
     }
 
     void problem(const std::string& path, const std::string& reason) {
@@ -616,9 +667,10 @@ private:
         const std::string record_path = job.home + kGroupRecord;
         std::string why;
         if (!write_whole(record_path, make_record(job.home, entries), disk, &why)) {
-            // None of the group is written: the disk keeps the state before it.
+            // None of the group is written: the disk keeps the state before
+            // it, and the group waits for the disk with the saves that follow.
             for (const Entry& e : entries) problem(e.path, why);
-            if (!outstanding_.empty()) outstanding_ = entries;
+            outstanding_ = entries;
             return;
         }
         if (!write_files(entries, disk)) {
@@ -788,6 +840,7 @@ private:
     std::unordered_map<std::string, Pending> pending_;
     std::vector<std::unordered_map<std::string, Pending>::node_type> spare_pending_;  // kept for their room
     Entries group_;  // the open group's saves
+    std::vector<std::string> group_kept_;  // files of the open group not written over: it is dropped
     int group_depth_ = 0;
     uint64_t next_id_ = 1;
     bool busy_ = false;
@@ -796,7 +849,8 @@ private:
     SaveDisk* disk_ = &system_;
     std::map<std::string, Aside> aside_;  // by the path of the file kept aside
     std::set<std::string> unreadable_;          // files never written over
-    std::set<std::string> dropped_;             // of those, the ones whose save was dropped
+    std::set<std::string> blocked_;             // files of a dropped group, not written this run
+    std::set<std::string> dropped_;             // files whose dropped save was said
     std::vector<SaveProblem> problems_;
     std::atomic<uint64_t> problem_count_{0};  // problems listed so far
     Entries outstanding_;  // a recorded group not all on the disk (the writer's own)
@@ -809,7 +863,7 @@ SaveGroup::SaveGroup() { SaveWriter::get().begin_group(); }
 
 SaveGroup::~SaveGroup() { SaveWriter::get().end_group(FileUtils::getInstance()->getWritablePath()); }
 
-bool SaveGroup::canLand() { return SaveWriter::get().can_land(); }
+bool SaveGroup::canLand() { return SaveWriter::get().can_land(FileUtils::getInstance()->getWritablePath()); }
 
 bool SaveGroup::isOpen() { return SaveWriter::get().group_open(); }
 

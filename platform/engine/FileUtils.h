@@ -54,9 +54,10 @@ public:
     SaveGroup(const SaveGroup&) = delete;
     SaveGroup& operator=(const SaveGroup&) = delete;
     // Whether a group opened now can land: no save of this run's writable
-    // folder was found there but unreadable, and no earlier group still waits
-    // for the disk. It first waits for the saves handed over, so the answer
-    // is the disk's. A file that keeps a group from landing is listed by
+    // folder was found there but unreadable, no group was dropped for one,
+    // and no earlier group still waits for the disk (it is tried once more
+    // first). It first waits for the saves handed over, so the answer is the
+    // disk's. A file that keeps a group from landing is listed by
     // takeSaveProblems(), once.
     static bool canLand();
     // Whether a group is open.
@@ -104,9 +105,14 @@ public:
     // ("saves.group" beside the first), which is removed once every file is
     // in place; finishInterruptedSaves() writes out a record left by a
     // crash, so the disk never holds a part of a group.
+    // A group whose record cannot be written (a full disk, a size limit)
+    // stays pending: reads get its texts and every later save joins it, so
+    // its files land together when the disk takes them, or not at all.
     // A file that is there but could not be read is not written over until
     // the next start (finishInterruptedSaves): its saves are dropped, and
-    // listed as problems.
+    // listed as problems. A group holding one is dropped whole, and its
+    // other files are then not written either for the run (every file of
+    // it listed once), so the disk never holds a part of it.
     void saveFile(const std::string& fullPath, const std::string& text);
     // saveFile() that takes the text over instead of copying it.
     void saveFile(const std::string& fullPath, std::string&& text);

@@ -344,6 +344,127 @@ TEST_F(SaveWriterTest, AFileThatCannotBeReadIsKeptAsItIsAndNotWrittenOver) {
     EXPECT_EQ(dir.read("new"), "made");
 }
 
+// A group holding a save of a file that cannot be read lands none of its
+// files, and every later save of one of them is dropped for the run, alone
+// or in a group: the disk never holds a part of the group.
+TEST_F(SaveWriterTest, AGroupHoldingAnUnreadableFileIsDroppedWholeAndItsFilesStayBlocked) {
+    struct Later {
+        const char* what;
+        std::function<void()> save;
+        std::vector<std::string> problems;  // the files newly listed
+    };
+    const std::vector<Later> cases = {
+        {"a single save of one of its files", [this] { fu->saveFile(path("home"), "x"); }, {}},
+        {"a removal of one of its files", [this] { fu->removeSave(path("wallet")); }, {}},
+        {"a group with one of its files and a new one",
+         [this] {
+             plat::SaveGroup group;
+             fu->saveFile(path("other"), "new");
+             fu->saveFile(path("wallet"), "cash 10");
+         },
+         {"other"}},
+    };
+    for (const Later& later : cases) {
+        SCOPED_TRACE(later.what);
+        fu->setWritablePath(dir.path());
+        fu->finishInterruptedSaves();
+        fu->takeSaveProblems();
+        dir.write("wallet", "cash 100");
+        dir.write("home", "part not built");
+        dir.write("stage", "25 levels");
+        dir.remove("other");
+        std::string read;
+        disk.fail = "read";
+        ASSERT_EQ(fu->readSave(path("stage"), read), plat::SaveRead::unreadable);
+        disk.fail.clear();
+        {
+            plat::SaveGroup group;
+            fu->saveFile(path("wallet"), "cash 50");
+            fu->saveFile(path("stage"), "26 levels");
+            fu->saveFile(path("home"), "part built");
+        }
+        fu->flushSaves();
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"stage", "wallet", "home"}));
+        ASSERT_TRUE(fu->readFile(path("home"), read));
+        EXPECT_EQ(read, "part not built");
+        later.save();
+        fu->flushSaves();
+        EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")) + " / " + on_disk(path("stage")),
+                  "cash 100 / part not built / 25 levels");
+        EXPECT_FALSE(dir.exists("other"));
+        EXPECT_FALSE(dir.exists("saves.group"));
+        EXPECT_FALSE(plat::SaveGroup::canLand());
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), later.problems);
+    }
+    // The next start reads the files afresh, and saves land again.
+    fu->finishInterruptedSaves();
+    EXPECT_TRUE(plat::SaveGroup::canLand());
+    fu->saveFile(path("home"), "part built");
+    fu->flushSaves();
+    EXPECT_EQ(on_disk(path("home")), "part built");
+}
+
+// A group whose record cannot be written waits for the disk: reads get its
+// texts, a later save of one of its files does not land alone, and once the
+// disk works the group lands whole with what joined it.
+TEST_F(SaveWriterTest, AGroupWhoseRecordFailsStaysPendingAndLandsWholeOnceTheDiskWorks) {
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::WatchedDisk&)> fail;
+        std::function<void(testsupport::WatchedDisk&)> mend;
+        bool land_by_can_land;  // else by the next save
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", [](testsupport::WatchedDisk& d) { d.fail = "write"; },
+         [](testsupport::WatchedDisk& d) { d.fail.clear(); }, false},
+        {"calls failing from the record's creation on",
+         [](testsupport::WatchedDisk& d) { d.cut_after_call = "create saves.group.tmp"; },
+         [](testsupport::WatchedDisk& d) { d.mend(); }, true},
+        {"a failing record creation", [](testsupport::WatchedDisk& d) { d.fail = "create"; },
+         [](testsupport::WatchedDisk& d) { d.fail.clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fu->setWritablePath(dir.path());
+        fu->finishInterruptedSaves();
+        dir.write("wallet", "cash 100");
+        dir.write("home", "part not built");
+        dir.remove("other");
+        c.fail(disk);
+        {
+            plat::SaveGroup group;
+            fu->saveFile(path("wallet"), "cash 50");
+            fu->saveFile(path("home"), "part built");
+        }
+        fu->flushSaves();
+        EXPECT_FALSE(plat::SaveGroup::canLand());
+        fu->saveFile(path("wallet"), "cash 40");
+        fu->flushSaves();
+        EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")), "cash 100 / part not built");
+        std::string read;
+        ASSERT_TRUE(fu->readFile(path("wallet"), read));
+        EXPECT_EQ(read, "cash 40");
+        ASSERT_TRUE(fu->readFile(path("home"), read));
+        EXPECT_EQ(read, "part built");
+        EXPECT_FALSE(plat::SaveGroup::canLand());
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"wallet", "home"}));
+
+        c.mend(disk);
+        if (c.land_by_can_land) {
+            EXPECT_TRUE(plat::SaveGroup::canLand());
+        } else {
+            fu->saveFile(path("other"), "x");
+            fu->flushSaves();
+            EXPECT_TRUE(plat::SaveGroup::canLand());
+            EXPECT_EQ(on_disk(path("other")), "x");
+        }
+        EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")), "cash 40 / part built");
+        EXPECT_FALSE(dir.exists("saves.group"));
+        EXPECT_FALSE(any_temp_file(dir.path()));
+        EXPECT_TRUE(fu->takeSaveProblems().empty());
+    }
+}
+
 // The caller goes on while the disk is busy; a read in the meantime gets the
 // newest text handed over.
 TEST_F(SaveWriterTest, AReadBeforeTheDiskHasTheSaveGetsTheNewestText) {
