@@ -14,6 +14,7 @@
 
 #include "engine/Log.h"
 #include "engine/SaveWriter.h"
+#include "engine/UserDefault.h"
 
 namespace fs = std::filesystem;
 
@@ -300,14 +301,8 @@ void FileUtils::finishInterruptedSaves() {
 }
 
 void FileUtils::removeStaleTempFiles() {
-    flushSaves();
-    SaveDisk& disk = SaveWriter::get().disk();
-    for (const std::string& name : disk.listEndingWith(writable_path_, ".tmp")) {
-        if (name.size() <= 4) continue;
-        if (disk.remove(writable_path_ + name)) {
-            log(LogLevel::Info, "FileUtils", "removed %s, left by a save that did not finish", name.c_str());
-        }
-    }
+    // The engine's settings are read only once a screen asks for one.
+    SaveWriter::get().find_stale_temps(writable_path_, {UserDefault::kFileName});
 }
 
 void FileUtils::setSaveDisk(SaveDisk* disk, SaveThread thread) {

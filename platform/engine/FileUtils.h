@@ -145,8 +145,12 @@ public:
     // directory, then removes the temp files of unfinished saves; files
     // found unreadable before are read afresh.
     void finishInterruptedSaves();
-    // Removes the "*.tmp" files that a process stopped in the middle of a
-    // save left in the writable directory.
+    // Removes the temp files that a process stopped in the middle of a save
+    // left in the writable directory: the group record's at once, and
+    // "<name>.tmp" (or "<name>.corrupt.tmp", of its copy kept aside) once
+    // the game reads, saves or removes <name>, as a start does with its
+    // saves (at once for the engine's own, UserDefault.json). Other "*.tmp"
+    // files there are not the game's and stay.
     void removeStaleTempFiles();
     // The disk calls of saves (and of the writable directory's listing);
     // null gives back the system's, written on the writer thread.

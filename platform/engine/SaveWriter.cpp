@@ -128,6 +128,7 @@ SaveWriter& SaveWriter::get() {
 void SaveWriter::save(const std::string& home, const std::string& path, std::string text) {
     auto shared = std::make_shared<const std::string>(std::move(text));
     std::unique_lock<std::mutex> lock(mutex_);
+    claim_temps_locked(path);
     if (kept_locked(path)) return;
     if (group_depth_ > 0) {
         put(group_, path, std::move(shared));
@@ -181,6 +182,7 @@ void SaveWriter::end_group(const std::string& home) {
 
 void SaveWriter::keep_aside(const std::string& path, const std::string& aside) {
     std::lock_guard<std::mutex> lock(mutex_);
+    claim_temps_locked(path, aside);
     // A text still on its way is what the file holds by then (a later
     // save may take its place in the queue).
     auto it = pending_.find(path);
@@ -193,7 +195,8 @@ SaveRead SaveWriter::read(const std::string& path, std::string& out) {
     bool wait = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-            const std::shared_ptr<const std::string>* text = newest_locked(path);
+        claim_temps_locked(path);
+        const std::shared_ptr<const std::string>* text = newest_locked(path);
         if (text) {
             out = *text ? **text : std::string();
             return *text ? SaveRead::read : SaveRead::missing;
@@ -250,6 +253,7 @@ void SaveWriter::flush() {
 
 void SaveWriter::remove(const std::string& home, const std::string& path) {
     std::unique_lock<std::mutex> lock(mutex_);
+    claim_temps_locked(path);
     if (kept_locked(path, true)) return;
     if (group_depth_ > 0) {
         put(group_, path, nullptr);
@@ -296,6 +300,37 @@ std::vector<SaveProblem> SaveWriter::take_problems() {
     std::vector<SaveProblem> taken;
     taken.swap(problems_);
     return taken;
+}
+
+void SaveWriter::find_stale_temps(const std::string& home, const std::vector<std::string>& saves) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    stale_temps_.clear();
+    const std::string record_temp = std::string(kGroupRecord) + ".tmp";
+    for (const std::string& name : disk_->listEndingWith(home, ".tmp")) {
+        if (name.size() <= 4) continue;
+        if (name == record_temp) remove_stale_locked(home + name);
+        else stale_temps_.insert(home + name);
+    }
+    for (const std::string& name : saves) claim_temps_locked(home + name);
+}
+
+void SaveWriter::claim_temps_locked(const std::string& path, const std::string& aside) {
+    if (stale_temps_.empty()) return;
+    for (const std::string& temp : {path + ".tmp", path + ".corrupt.tmp", aside.empty() ? aside : aside + ".tmp"}) {
+        auto it = stale_temps_.find(temp);
+        if (it == stale_temps_.end()) continue;
+        stale_temps_.erase(it);
+        // A write of the path on its way makes its temp files anew.
+        if (!newest_locked(path)) remove_stale_locked(temp);
+    }
+}
+
+void SaveWriter::remove_stale_locked(const std::string& temp) {
+    if (disk_->remove(temp)) {
+        log(LogLevel::Info, "FileUtils", "removed %s, left by a save that did not finish",
+            temp.substr(temp.find_last_of('/') + 1).c_str());
+    }
 }
 
 void SaveWriter::finish_interrupted(const std::string& home) {

@@ -80,6 +80,13 @@ public:
     // written out (again), then it goes.
     void finish_interrupted(const std::string& home);
 
+    // The temp files in home that a stopped process left: the group
+    // record's goes at once; "<name>.tmp" and "<name>.corrupt.tmp" are the
+    // writer's own only once <name> is a save the game uses, so each goes
+    // when the game first reads, saves or removes <name>, or at once for
+    // the names of saves given (any other "*.tmp" is not the writer's and
+    // stays).
+    void find_stale_temps(const std::string& home, const std::vector<std::string>& saves);
 
 private:
     // Pending::job of a save whose group failed and waits for the disk.
@@ -119,6 +126,12 @@ private:
     // group it drops the whole group when the group ends; by itself it is
     // dropped (a lone removal of an unreadable file silently).
     bool kept_locked(const std::string& path, bool removal = false);
+
+    // The temp files found by find_stale_temps that belong to the path (and
+    // to the copy kept aside as aside) go, unless a write of the path is on
+    // its way.
+    void claim_temps_locked(const std::string& path, const std::string& aside = std::string());
+    void remove_stale_locked(const std::string& temp);
 
     // A save that is not written; each file said once in the run.
     void drop_locked(const std::string& path, const char* reason);
@@ -232,6 +245,7 @@ private:
     std::set<std::string> unreadable_;          // files never written over
     std::set<std::string> blocked_;             // files of a dropped group, not written this run
     std::set<std::string> dropped_;             // files whose dropped save was said
+    std::set<std::string> stale_temps_;  // temp files left by a stopped process, not yet claimed
     std::vector<SaveProblem> problems_;
     std::atomic<uint64_t> problem_count_{0};  // problems listed so far
     Entries outstanding_;  // a recorded group not all on the disk (the writer's own)

@@ -202,6 +202,8 @@ TEST_F(SaveWriterTest, TheSavesOfAGroupLandTogetherWhereverTheProcessStops) {
         purchase();
         disk.cut_after = -1;
         fu->finishInterruptedSaves();
+        std::string read;
+        for (const char* name : {"wallet", "home"}) fu->readFile(path(name), read);
         const std::string state = on_disk(path("wallet")) + " / " + on_disk(path("home"));
         EXPECT_TRUE(state == "cash 100 / part not built" || state == "cash 50, 1 life / part built") << state;
         EXPECT_FALSE(dir.exists("saves.group"));
@@ -538,13 +540,31 @@ TEST_F(SaveWriterTest, WhileTheCopyAsideFailsTheFileIsNotWritten) {
     EXPECT_EQ(dir.read("pub"), "good again");
 }
 
-TEST_F(SaveWriterTest, TempFilesLeftByAStoppedSaveAreRemoved) {
-    for (const char* name : {"pub.tmp", "pub.corrupt.tmp", "pub", "tmp", "pub.tmpl", "folder.tmp/inside"})
+// Only the writer's own temp files go: the group record's and the engine
+// settings' at once, and those of a save once the game reads, saves or
+// removes it (as a start does with its saves); any other "*.tmp" in the
+// folder is not the game's.
+TEST_F(SaveWriterTest, OnlyTheTempFilesOfTheGamesOwnSavesAreRemoved) {
+    for (const char* name : {"saves.group.tmp", "UserDefault.json.tmp", "pub.tmp", "pub.corrupt.tmp", "new.tmp",
+                             "gone.tmp", "wallet.tmp", "pub", "notes.tmp", "notes", "tmp", "pub.tmpl",
+                             "folder.tmp/inside"})
         dir.write(name, "x");
     fu->setWritablePath(dir.path());
     fu->removeStaleTempFiles();
-    for (const char* gone : {"pub.tmp", "pub.corrupt.tmp"}) EXPECT_FALSE(dir.exists(gone)) << gone;
-    for (const char* kept : {"pub", "tmp", "pub.tmpl", "folder.tmp/inside"}) EXPECT_TRUE(dir.exists(kept)) << kept;
+    EXPECT_FALSE(dir.exists("saves.group.tmp"));
+    EXPECT_FALSE(dir.exists("UserDefault.json.tmp"));
+    EXPECT_TRUE(dir.exists("pub.tmp"));
+    std::string read;
+    ASSERT_TRUE(fu->readFile(path("pub"), read));
+    EXPECT_FALSE(fu->readFile(path("new"), read));
+    fu->removeSave(path("gone"));
+    fu->saveFile(path("wallet"), "cash 5");
+    fu->flushSaves();
+    for (const char* gone : {"pub.tmp", "pub.corrupt.tmp", "new.tmp", "gone.tmp", "wallet.tmp"})
+        EXPECT_FALSE(dir.exists(gone)) << gone;
+    EXPECT_EQ(dir.read("wallet"), "cash 5");
+    for (const char* kept : {"pub", "notes.tmp", "notes", "tmp", "pub.tmpl", "folder.tmp/inside"})
+        EXPECT_TRUE(dir.exists(kept)) << kept;
 }
 
 // A disk of its own may have saves written on the thread that makes them:
@@ -638,6 +658,8 @@ TEST_F(SaveWriterTest, TheWritableFolderIsListedAndClearedThroughTheDiskOfSaves)
     fu->setSaveDisk(&own);
     EXPECT_EQ(fu->listWritableFiles(), (std::vector<std::string>{"pub", "today_level_played_3"}));
     fu->removeStaleTempFiles();
+    std::string read;
+    fu->readSave(path("pub"), read);
     EXPECT_EQ(renames_and_removes(own.calls()), (Calls{"remove pub.tmp"}));
 }
 
