@@ -86,12 +86,18 @@ Player::Player(std::FILE* out, const Options& options) : out_(out), options_(opt
 }
 
 const PartConfig* Player::affordable_part() {
+    // A festival part is paid in the festival's currency, the others in
+    // cash: the first task of each kind is the next one to build.
     StoryManager* story = StoryManager::getInstance();
+    const PartConfig* next[2] = {nullptr, nullptr};
     for (const std::string& id : story->task_id_list)
         for (const AreaConfig& area : story->area_list)
-            for (const PartConfig& part : area.parts)
-                if (part.part_id == id && !part.part_is_buyed)
-                    return part.part_price <= g->magic->money3 ? &part : nullptr;
+            for (const PartConfig& part : area.parts) {
+                const bool festival = !part.activity_id.empty();
+                if (part.part_id == id && !part.part_is_buyed && !next[festival]) next[festival] = &part;
+            }
+    if (next[1] && next[1]->part_price <= g->magic->money2) return next[1];
+    if (next[0] && next[0]->part_price <= g->magic->money3) return next[0];
     return nullptr;
 }
 
@@ -256,9 +262,13 @@ void Player::note_built_parts() {
     for (const AreaConfig& area : story->area_list) {
         for (const PartConfig& part : area.parts) {
             if (!part.part_is_buyed || !built_.insert(part.part_id).second || !parts_known_) continue;
-            // A part without a price is not bought: it comes as its area is completed.
-            const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) + " cash"
-                                                        : ", completed with its area";
+            // A part without a price is not bought: it comes as its area is
+            // completed, or as a festival's gift.
+            const bool festival = !part.activity_id.empty();
+            const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) +
+                                                              (festival ? " festival coins" : " cash")
+                                    : festival ? ", the festival's"
+                                               : ", completed with its area";
             say("part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
                          how.c_str(), static_cast<long long>(g->magic->money3));
             progress();
