@@ -104,10 +104,47 @@ const PartConfig* Player::affordable_part() {
 void Player::say(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(out_, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    std::fflush(out_);
+    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, again);
+    va_end(again);
+    if (holding_) held_ += line;
+    else put(line);
+}
+
+void Player::put(const std::string& text) {
+    unsaid_ += text;
+    speak();
+}
+
+void Player::speak(bool at_end) {
+    if (unsaid_.empty()) return;
+    // A group still open holds saves of what the lines say (a won level's,
+    // until its scene goes): the lines wait for it.
+    if (plat::SaveGroup::isOpen() && !at_end) return;
     plat::FileUtils::getInstance()->flushSaves();
+    std::fputs(unsaid_.c_str(), out_);
+    std::fflush(out_);
+    unsaid_.clear();
+}
+
+void Player::finish() {
+    attempt_ = Attempt{};
+    scene_ = nullptr;
+    last_result_scene_ = nullptr;
+    dialog_ = nullptr;
+    event_dialog_ = nullptr;
+    main_ = nullptr;
+    level_ = nullptr;
+    top_seen_ = nullptr;
+    main_scene_ = nullptr;
+    top_scene_ = nullptr;
+    unsaid_ += held_;
+    held_.clear();
+    speak(true);
 }
 
 void Player::pressed(int frames) { wait_ = frames; }
@@ -120,6 +157,7 @@ void Player::watch() {
 }
 
 void Player::act() {
+    speak();
     if (done_ || !stuck_.empty()) return;
     ++frame_;
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
@@ -156,7 +194,12 @@ void Player::act() {
     // Parts are noted as they are built, and races as they start and end,
     // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
-    if (frame_ % kGlance == 0) note_races();
+    // A race that a level's result ends is said after the level's line.
+    if (frame_ % kGlance == 0) {
+        holding_ = level_ && level_->result_panel && !attempt_.said;
+        note_races();
+        holding_ = false;
+    }
     if (map && frame_ % kGlance == 0) note_rooms();
     if (LayerGame* layer = level_) {
         on_level(*layer);

@@ -435,6 +435,10 @@ int main(int argc, char** argv) {
     run.shouldStop = [&host] { return host.exitRequested(); };
     run.beforeFrame = [&problems] { problems.say(); };
     const uint64_t frames = run_player(player, run);
+    // The scenes go, and with them the saves they held; the player's last
+    // lines are said once those are written.
+    plat::Director::getInstance()->reset();
+    player.finish();
 
     int rc = kDone;
     if (g_signal) {
@@ -448,7 +452,6 @@ int main(int argc, char** argv) {
     }
     std::printf("played %d level%s, won %d, in %.1f s of game time\n", player.levels_played(),
                 player.levels_played() == 1 ? "" : "s", player.levels_won(), static_cast<double>(frames) / 60);
-    plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
     if (!args.analytics.empty()) host.writeAnalytics(args.analytics);
     // The saves still on their way are written before they are signed.

@@ -64,6 +64,7 @@ protected:
         run.frames = frames;
         if (stop) run.shouldStop = [&player, &stop] { return stop(player); };
         result.frames = run_player(player, run);
+        player.finish();
         std::fclose(out);
         result.lines.assign(text, size);
         std::free(text);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ TEST(DesktopProgram, ThePlayerEntersTheRacesOnOfferAndSaysHowTheyEnd) {
         ended = ended || ((line.find(": won, rank ") != std::string::npos || line.find(": lost, rank ") != std::string::npos) &&
                           line.find(" of 5, ") != std::string::npos);
     EXPECT_TRUE(ended) << run.out;
+    // A race that a level's result wins is said after that level's line.
+    for (size_t i = 0; i < run.lines.size(); ++i) {
+        if (run.lines[i].find(": won, rank ") == std::string::npos) continue;
+        size_t before = i;
+        while (before > 0 && run.lines[before - 1].rfind("race ", 0) == 0) --before;
+        ASSERT_GT(before, 0u);
+        EXPECT_EQ(run.lines[before - 1].rfind("level ", 0), 0u) << run.lines[i];
+    }
     const ProgramRun repeat = program(args + quoted(second.path()));
     EXPECT_EQ(repeat.starting("race "), races);
     EXPECT_EQ(repeat.starting("level "), run.starting("level "));
@@ -203,7 +212,7 @@ TEST(DesktopProgram, EveryBoardIsHeadedByTheMoveMadeTheMovesLeftAndTheScore) {
         EXPECT_TRUE(formed) << l;
         headed += formed && std::stoi(l.substr(14)) == headed + 1;
     }
-    EXPECT_EQ(headed, moves - 1) << "a board after every move but the one that wins";
+    EXPECT_EQ(headed, moves) << "a board after every move, the winning one too";
     EXPECT_EQ(run.starting("level 1, after the bonus phase; score ").size(), 1u) << run.out;
     // The legend: short lines, each mark with one meaning.
     const auto first_board = std::find(run.lines.begin(), run.lines.end(), run.starting("level 1; ")[0]);
@@ -268,6 +277,73 @@ TEST(DesktopProgram, KilledBetweenTheWritesOfAPurchaseTheNextStartHasBothThePart
     EXPECT_TRUE(bought);
     EXPECT_FALSE(fs::exists(data.path() + "saves.group"));
 }
+
+// Killed right after a line of the player is out, the disk holds what the
+// line says: the level won (a restart goes on from the next one), the part
+// built, and the cash the line gives. The cases take a line said while a
+// won level still holds its saves, a part bought, and the last line of a run.
+struct KilledAfter {
+    const char* line;    // the kill comes once the output holds it
+    int levels;          // attempts the run is asked for
+    int next_level;      // the level a restart plays first
+    const char* part;    // a part the disk holds as built, or none
+};
+
+void PrintTo(const KilledAfter& c, std::ostream* os) { *os << "killed after \"" << c.line << "\""; }
+
+class DesktopProgramKilled : public ::testing::TestWithParam<KilledAfter> {};
+
+TEST_P(DesktopProgramKilled, AfterALineTheDiskHoldsWhatItSays) {
+    const KilledAfter c = GetParam();
+    testsupport::TempDir data, out;
+    const std::string output = out.path() + "out.txt";
+    program("--levels " + std::to_string(c.levels) + " --seed 7 --date 20240312 --data " + quoted(data.path()) +
+                " >" + quoted(output),
+            std::string("LD_PRELOAD='") + FW_DIE_AT_RENAME + "' ASAN_OPTIONS=verify_asan_link_order=0 " +
+                "FW_DIE_AFTER_LINE='" + c.line + "'");
+    const ProgramRun killed = finished(file(output), 0);
+    std::string said, last;
+    for (const std::string& line : killed.lines) {
+        if (line.find(c.line) != std::string::npos) said = line;
+        if (line.find("Killed") == std::string::npos) last = line;  // the shell's word on the kill
+    }
+    ASSERT_FALSE(said.empty()) << killed.out;
+    EXPECT_EQ(last, said) << "the kill comes right after the line";
+    // The wallet on the disk holds the cash the line gives.
+    const size_t cash = said.rfind("cash ");
+    ASSERT_NE(cash, std::string::npos) << said;
+    const std::string money = std::to_string(std::stoll(said.substr(cash + 5)));
+    EXPECT_NE(file(data.path() + "pub_save_reduz_magic_100").find("[pub_money3]" + money + "[pub_money3]"),
+              std::string::npos)
+        << said;
+    if (c.part) {
+        rapidjson::Document home;
+        home.Parse(file(data.path() + "area_part_data.json").c_str());
+        ASSERT_TRUE(home.IsObject() && home.HasMember("area_data")) << said;
+        bool bought = false;
+        for (const rapidjson::Value& area : home["area_data"].GetArray())
+            for (const rapidjson::Value& part : area["part_data"].GetArray())
+                bought = bought || (part["part_id"] == c.part && part["part_is_buyed"].IsTrue());
+        EXPECT_TRUE(bought) << c.part;
+    }
+    const ProgramRun restarted = program("--levels 1 --seed 7 --date 20240312 --data " + quoted(data.path()));
+    ASSERT_EQ(restarted.status, 0) << restarted.out;
+    const std::vector<std::string> levels = restarted.starting("level ");
+    ASSERT_EQ(levels.size(), 1u) << restarted.out;
+    EXPECT_EQ(levels[0].rfind("level " + std::to_string(c.next_level) + ": ", 0), 0u) << restarted.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DesktopProgramKilled,
+                         ::testing::Values(KilledAfter{"level 1: won", 3, 2, nullptr},
+                                           KilledAfter{"part built: mainhouse_001", 3, 2, "mainhouse_001"},
+                                           KilledAfter{"level 2: won", 2, 3, "mainhouse_001"},
+                                           KilledAfter{"part built: mainhouse_002", 3, 3, "mainhouse_002"}),
+                         [](const ::testing::TestParamInfo<KilledAfter>& info) {
+                             std::string name;
+                             for (const char* p = info.param.line; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_of_" + std::to_string(info.param.levels);
+                         });
 
 TEST(DesktopProgram, CtrlCEndsTheRunWith130WithItsSavesWritten) {
     testsupport::TempDir data;
