@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/NodeCast.h"
 #include "game/LayerGame.h"
@@ -40,6 +42,11 @@ constexpr int64_t kWatchBuilt = 300;
 constexpr int kGlance = 6;
 // Frames without anything happening before the player gives up (5 min).
 constexpr int64_t kPatience = 60 * 60 * 5;
+// While nothing happens the player looks for a level the game refused,
+// every 3 s, by the game's warning about one.
+constexpr int64_t kRefusedLook = 180;
+const char kRefusedBy[] = "ReduzManager: ";
+const char kRefusedLevel[] = "; the level does not start";
 
 // The answers a player who never pays gives, by the buttons a dialog
 // shows, best first: start or go on, read the next story line, confirm,
@@ -158,7 +165,7 @@ void Player::watch() {
 
 void Player::act() {
     speak();
-    if (done_ || !stuck_.empty()) return;
+    if (done_ || !stuck_.empty() || !bad_level_.empty()) return;
     ++frame_;
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
@@ -207,6 +214,17 @@ void Player::act() {
         if (wait_ > 0) --wait_;
         else if (map) on_map();
         else if (main_menu_) on_menu();
+    }
+    // A level the game refused to start (its file missing, unreadable or
+    // not a level) holds everything up: the game's warning names it.
+    if (frame_ > last_progress_ && (frame_ - last_progress_) % kRefusedLook == 0) {
+
+        for (const std::string& line : plat::loggedWarnings()) {
+            const size_t at = line.find(kRefusedBy);
+            if (at != std::string::npos && line.find(kRefusedLevel) != std::string::npos)
+                bad_level_ = line.substr(at + std::strlen(kRefusedBy));
+        }
+        if (!bad_level_.empty()) return;
     }
     if (frame_ - last_progress_ > kPatience)
         stuck_ = "nothing happened for 5 minutes of game time on " + (main ? main->getName() : std::string("a scene"));
@@ -430,7 +448,8 @@ uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
     std::function<bool()> asked = run.shouldStop;
     run.shouldStop = [&player, &frames, limit, asked] {
         if (plat::Director::getInstance()->isBuilding()) return asked && asked();
-        return player.done() || !player.stuck().empty() || (limit && frames >= *limit) || (asked && asked());
+        return player.done() || !player.stuck().empty() || !player.bad_level().empty() || (limit && frames >= *limit) ||
+           (asked && asked());
     };
     plat::host::DesktopRunner().run(run);
     return frames;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/Node.h"
 #include "host/DesktopRunner.h"
@@ -53,6 +54,9 @@ public:
     bool done() const { return done_; }
     // Why the player gave up, or empty.
     const std::string& stuck() const { return stuck_; }
+    // The level file the game would not start, as its warning says it
+    // ("level file ... is missing or unreadable; ..."), or empty.
+    const std::string& bad_level() const { return bad_level_; }
     int levels_played() const { return played_; }
     // The run is over: the screens the player held go, and the lines not
     // said yet are said, once the saves are written.
@@ -77,6 +81,7 @@ private:
         bool pass_seen = false;     // the pass was opened from the result
         bool tasks_seen = false;    // the baby task board was opened from the result
         bool said = false;          // the level's line is said
+        std::pair<int64_t, int64_t> counts{-1, -1};  // moves used and score when last seen
     };
 
     // The first scene, the map scene and the dialogs (Player.cpp).
@@ -176,6 +181,7 @@ private:
     plat::RefPtr<plat::Scene> last_result_scene_;
     bool done_ = false;
     std::string stuck_;
+    std::string bad_level_;
     std::string part_to_build_;
     std::set<std::string> built_;
     bool parts_known_ = false;

@@ -2,6 +2,7 @@
 // result panel and the level's line.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardText.h"
@@ -137,6 +138,13 @@ bool Player::answer_result(LayerGame& layer) {
 void Player::make_move(LayerGame& layer) {
     PanelGame* view = layer.board_view;
     if (!g->board || !g->board->clear) return;
+    // Play goes on while moves are used or the score grows; a board that
+    // only locks for a swap it refuses is no progress.
+    const std::pair<int64_t, int64_t> counts{g->moves_used, g->target ? g->target->real_score : 0};
+    if (counts != attempt_.counts) {
+        attempt_.counts = counts;
+        progress();
+    }
     const std::vector<CellPoint> hint = g->board->clear->of_get_help_points();
     if (hint.empty()) return;
     if (options_.show_board && !attempt_.board_shown) draw_board();
@@ -152,7 +160,6 @@ void Player::make_move(LayerGame& layer) {
         ++attempt_.moves;
         attempt_.refused = 0;
         attempt_.board_shown = false;
-        progress();
     } else if (++attempt_.refused > kRefusedLimit) {
         stuck_ = "level " + std::to_string(attempt_.number) + " does not take the hint move at " +
                  std::to_string(hint.front().row) + "," + std::to_string(hint.front().col);

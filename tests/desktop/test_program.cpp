@@ -173,6 +173,85 @@ TEST(DesktopProgram, WithoutTheGamesFilesItStopsAtOnceNamingWhatIsMissing) {
     EXPECT_TRUE(fs::is_empty(xdg.path())) << "no data folder is made";
 }
 
+// A level file the game cannot play, as level 2 of a copy of the game's
+// files: the run names it and stops with 1 once it comes to that level,
+// instead of waiting for a level that never starts.
+struct BadLevel {
+    const char* name;
+    std::string text;  // empty: a folder where the file should be
+    bool missing;
+};
+
+void PrintTo(const BadLevel& c, std::ostream* os) { *os << c.name; }
+
+class DesktopProgramBadLevel : public ::testing::TestWithParam<BadLevel> {};
+
+TEST_P(DesktopProgramBadLevel, IsNamedAndTheRunStopsWith1) {
+    const BadLevel c = GetParam();
+    testsupport::TempDir resources, data;
+    fs::copy(std::string(FW_SOURCE_DIR) + "/Resources", resources.path(), fs::copy_options::recursive);
+    const std::string level = "level/level_001/grade_001_0002.txt";
+    fs::remove(resources.path() + level);
+    if (!c.missing && c.text.empty()) fs::create_directory(resources.path() + level);
+    if (!c.text.empty()) resources.write(level, c.text);
+    const ProgramRun run = program("--levels 3 --seed 7 --date 20240312 --resources " + quoted(resources.path()) +
+                                   " --data " + quoted(data.path()));
+    EXPECT_EQ(run.status, 1) << run.out;
+    size_t named = 0;
+    for (const std::string& line : run.starting("fernwhistle: "))
+        named += line.find("level file " + level + " ") != std::string::npos;
+    EXPECT_EQ(named, 1u) << run.out;
+    EXPECT_EQ(run.starting("level 1: won").size(), 1u) << run.out;
+    EXPECT_TRUE(run.starting("level 2: ").empty()) << run.out;
+    EXPECT_FALSE(run.has("stuck")) << run.out;
+}
+
+std::string random_bytes(size_t n) {
+    std::string text;
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < n; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        text += static_cast<char>(x & 0xff);
+    }
+    return text;
+}
+
+// A level of fruit whose only exit is off the board.
+std::string fruit_without_exit() {
+    std::string map, symbols;
+    for (int r = 8; r >= 0; --r) {
+        map += r == 0 ? "011111111\n" : "111111111\n";
+        symbols += r == 4 ? "1,2,3,1,12,2,3,1,2\n" : std::string(r % 2 ? "1,2,3,1,2,3,1,2,3\n" : "3,1,2,3,1,2,3,1,2\n");
+    }
+    return "[row_count]9[row_count][column_count]9[column_count][color_count]4[color_count]"
+           "[moves_total]20[moves_total][target_s12]1[target_s12][screen][map]\n" +
+           map + "[map][exit]0,0[exit][symbol]\n" + symbols + "[symbol][screen]";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DesktopProgramBadLevel,
+                         ::testing::Values(BadLevel{"missing", "", true}, BadLevel{"a_folder", "", false},
+                                           BadLevel{"fruit_without_an_exit", fruit_without_exit(), false},
+                                           BadLevel{"3000_As", std::string(3000, 'A'), false},
+                                           BadLevel{"3000_random_bytes", random_bytes(3000), false}),
+                         [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
+
+// Level 1 with a fruit where its tutorial's swap was: the swap does nothing,
+// so the level is played without the tutorial and ends.
+TEST(DesktopProgram, ALevelWhoseTutorialSwapDoesNothingIsPlayedToItsEnd) {
+    testsupport::TempDir resources, data;
+    fs::copy(std::string(FW_SOURCE_DIR) + "/Resources", resources.path(), fs::copy_options::recursive);
+    const std::string level = "level/level_001/grade_001_0001.txt";
+    std::string text = file(resources.path() + level);
+    const std::string row = "3,3,1,3,0,2,3,0,0";  // row 4, whose (4,4) the tutorial swaps with (3,4)
+    ASSERT_NE(text.find(row), std::string::npos);
+    text.replace(text.find(row), row.size(), "3,3,1,3,12,2,3,0,0");
+    resources.write(level, text);
+    const ProgramRun run = program("--levels 1 --seed 7 --date 20240312 --resources " + quoted(resources.path()) +
+                                   " --data " + quoted(data.path()));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.starting("level 1: ").size(), 1u) << run.out;
+}
+
 TEST(DesktopProgram, HelpListsTheFlagsAndTheExitCodesAndABadFlagFails) {
     const ProgramRun help = program("--help");
     EXPECT_EQ(help.status, 0);
@@ -187,7 +266,10 @@ TEST(DesktopProgram, HelpListsTheFlagsAndTheExitCodesAndABadFlagFails) {
     for (const Case& c : {Case{"--bogus", "unknown option --bogus"}, Case{"--levels", "--levels needs"},
                           Case{"--levels 0", "--levels needs"}, Case{"--levels two", "--levels needs"},
                           Case{"--seed -1", "--seed needs"}, Case{"--date 20240230", "--date needs"},
-                          Case{"--date 2024031", "--date needs"}, Case{"--fresh --data /tmp", "leave out --data"}}) {
+                          Case{"--date 2024031", "--date needs"}, Case{"--fresh --data /tmp", "leave out --data"},
+                          Case{"--fresh --level-report", "leave out --fresh"}, Case{"--level-report --fresh", "leave out --fresh"},
+                          Case{"--size 239x320", "--size needs"}, Case{"--size 240x319", "--size needs"},
+                          Case{"--size 0x0", "--size needs"}, Case{"--size 1080", "--size needs"}}) {
         const ProgramRun bad = program(c.args);
         EXPECT_EQ(bad.status, 2) << c.args;
         EXPECT_TRUE(bad.has(c.message)) << c.args << ": " << bad.out;
@@ -388,7 +470,7 @@ TEST(DesktopProgram, VerboseSaysEachMissingFileOnceAndHoldsNoTraceLeftovers) {
     for (const std::string& line : run.starting("W/")) ++warned[line];
     EXPECT_FALSE(warned.empty());
     for (const auto& [line, n] : warned) EXPECT_EQ(n, 1) << line;
-    for (const char* leftover : {": 111", "path:", "XXXXX", "!!"}) EXPECT_FALSE(run.has(leftover)) << leftover;
+    for (const char* leftover : {": 111", "path:", "XXXXX", "!!", "==>"}) EXPECT_FALSE(run.has(leftover)) << leftover;
 }
 
 }  // namespace
