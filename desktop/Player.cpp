@@ -218,7 +218,6 @@ void Player::act() {
     // A level the game refused to start (its file missing, unreadable or
     // not a level) holds everything up: the game's warning names it.
     if (frame_ > last_progress_ && (frame_ - last_progress_) % kRefusedLook == 0) {
-
         for (const std::string& line : plat::loggedWarnings()) {
             const size_t at = line.find(kRefusedBy);
             if (at != std::string::npos && line.find(kRefusedLevel) != std::string::npos)
