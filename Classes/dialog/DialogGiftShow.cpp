@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "common/AwardSaves.h"
+#include "engine/FileUtils.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -38,9 +39,12 @@ DialogGiftShow* DialogGiftShow::make(plat::Node* parent, int z_order, DialogList
 }
 
 DialogGiftShow* DialogGiftShow::of_grant_coins(plat::Node* parent, int64_t coins) {
-    award_saves::expect_group("the coins shown as a gift");
-    g->magic->money1 = award_add_count(g->magic->money1, coins);
-    g->magic->of_save();
+    {
+        // The coins are the award's one save.
+        plat::SaveGroup award;
+        g->magic->money1 = award_add_count(g->magic->money1, coins);
+        g->magic->of_save();
+    }
     g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(coins);
     return make(parent, 999, nullptr);
 }

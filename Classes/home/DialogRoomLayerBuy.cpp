@@ -159,7 +159,6 @@ void DialogRoomLayer::of_part_buy(PartConfig part) {
         return;
     }
     const SkinConfig last = part.skins.back();
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_buy===>skin_id:%s", last.skin_id.c_str());
     const bool festival = is_festival_part(part);
     int64_t& balance = festival ? g->magic->money2 : g->magic->money3;
     StoryEvent e;
