@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/FileUtils.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
