@@ -22,6 +22,8 @@ if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   echo "fuzz targets: clang is not installed" >&2
   exit 1
 fi
+# clang alone does not bring the fuzzer's runtime.
+scripts/deps.sh fuzz
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFW_TESTS=OFF -DFW_FUZZ=ON -DFW_SANITIZE=ON
