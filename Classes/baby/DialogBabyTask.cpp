@@ -10,7 +10,6 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
-#include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -331,7 +330,7 @@ void DialogBabyTask::of_call_back_task_action_2() {
     if (!baby_task_awarding) return;
     // The goods are granted already: the dialog only shows them.
     g->dialog_argument = "HAVE_AWARD" + baby_task_awarding->award_content;
-    DialogGiftShow::make(this, 999, this);
+    dialog_kit::open_gift(this, 999, this);
     of_refresh_progress(true);
 }
 
@@ -452,7 +451,7 @@ void DialogBabyTask::of_auto_award_do_callback() {
     // or the next opening, instead of asking again every second.
     if (award.empty()) return;
     g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + award;
-    DialogGiftShow::make(this, 999, nullptr);
+    dialog_kit::open_gift(this, 999, nullptr);
     of_refresh_progress_all();
 }
 

@@ -33,7 +33,6 @@
 #include "game/LayerGame.h"
 #include "game/PanelDown.h"
 #include "game/PanelUp.h"
-#include "home/DialogStoryTask.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -416,10 +415,7 @@ void PanelFinish::on_story_task() {
         return;
     }
     g->dialog_argument = "from_panel_finish_succ";
-    if (DialogStoryTask* tasks = DialogStoryTask::create()) {
-        tasks->story_listener = nullptr;
-        DialogPub::of_attach(tasks, layer_game, 999, nullptr);
-    }
+    SceneRouter::open_screen("DialogStoryTask", layer_game, 999, nullptr);
     g->of_track_function("finish_open_story_task");
     dialog_kit::set_marker(kStoryTaskClicked);
 }
