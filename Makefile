@@ -12,8 +12,9 @@ help:
 	@echo "            goes on from there); flags with ARGS=\"...\", e.g. ARGS=\"--fresh --levels 3\""
 	@echo "make signature  optimised build, then the signature of the reference run"
 	@echo "make reference  optimised build, then the reference run rewrites tests/desktop/reference_run.txt"
-	@echo "make test   AddressSanitizer + UndefinedBehaviorSanitizer build, then the whole suite"
-	@echo "            (the first run builds everything: about 4 minutes on 15 cores)"
+	@echo "make test   AddressSanitizer + UndefinedBehaviorSanitizer build, then the whole suite;"
+	@echo "            it builds the benchmarks too, and with clang installed the fuzz targets,"
+	@echo "            each run once over its corpus (without clang it says it skipped them)"
 	@echo "make bench  the benchmarks (bench/)"
 	@echo "make fuzz   the libFuzzer targets with clang, FUZZ_SECONDS=$(FUZZ_SECONDS) each; an input"
 	@echo "            taking FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) seconds counts as a hang"
@@ -40,11 +41,14 @@ reference: release
 	mv tests/desktop/reference_run.txt.new tests/desktop/reference_run.txt
 	@grep '^signature: ' tests/desktop/reference_run.txt
 
+# The test build also builds the benchmarks (built, not run); then, where
+# clang is installed, the fuzz targets, each run once over its shipped corpus.
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_SANITIZE=ON -DFW_TESTS=ON \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+	  -DFW_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
+	JOBS=$(JOBS) FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) scripts/fuzz.sh corpus
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_TESTS=OFF -DFW_BENCH=ON
@@ -53,16 +57,7 @@ bench: deps
 
 fuzz:
 	@scripts/deps.sh fuzz
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DFW_TESTS=OFF -DFW_FUZZ=ON -DFW_SANITIZE=ON
-	cmake --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
-	  n=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$n build/fuzz/corpus/$$n; \
-	  len=$$(awk -v n=$$n '$$1 == n { print $$2 }' tests/fuzz/max_len.txt); \
-	  from=$$(awk -v n=$$n '$$1 == n { print "tests/fuzz/corpus/" $$2 }' tests/fuzz/seeds_from.txt); \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -max_len=$${len:-4096} \
-	    -print_final_stats=1 build/fuzz/corpus/$$n tests/fuzz/corpus/$$n $$from || exit 1; \
-	done
+	JOBS=$(JOBS) FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) scripts/fuzz.sh fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

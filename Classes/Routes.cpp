@@ -21,6 +21,7 @@
 #include "game/LayerGame.h"
 #include "home/DialogPartAward.h"
 #include "home/DialogRoomMenu.h"
+#include "home/DialogStoryTask.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStageMap.h"
 #include "menu/PanelCoinPub.h"
@@ -136,6 +137,12 @@ void fill_routes() {
     screen_named<DialogRaceThroughIceRiverMatching>(race_dialogs::kIceRiverMatching);
     screen_named<DialogHelpSingle>("DialogHelpSingle");
     screen_named<DialogSettingName>("DialogSettingName");
+    // The room task list over another scene: no home to tell of its story events.
+    SceneRouter::add_screen("DialogStoryTask", [](plat::Node* parent, int z_order, DialogListener* listener) {
+        DialogStoryTask* tasks = DialogStoryTask::create();
+        if (tasks) tasks->story_listener = nullptr;
+        return attach(tasks, parent, z_order, listener);
+    });
     SceneRouter::add_screen("DialogPartAward", [](plat::Node* parent, int z_order, DialogListener* listener) {
         return DialogPartAward::make(parent, z_order, listener);
     });

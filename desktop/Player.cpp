@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/NodeCast.h"
 #include "game/LayerGame.h"
@@ -40,6 +42,11 @@ constexpr int64_t kWatchBuilt = 300;
 constexpr int kGlance = 6;
 // Frames without anything happening before the player gives up (5 min).
 constexpr int64_t kPatience = 60 * 60 * 5;
+// While nothing happens the player looks for a level the game refused,
+// every 3 s, by the game's warning about one.
+constexpr int64_t kRefusedLook = 180;
+const char kRefusedBy[] = "ReduzManager: ";
+const char kRefusedLevel[] = "; the level does not start";
 
 // The answers a player who never pays gives, by the buttons a dialog
 // shows, best first: start or go on, read the next story line, confirm,
@@ -86,22 +93,65 @@ Player::Player(std::FILE* out, const Options& options) : out_(out), options_(opt
 }
 
 const PartConfig* Player::affordable_part() {
+    // A festival part is paid in the festival's currency, the others in
+    // cash: the first task of each kind is the next one to build.
     StoryManager* story = StoryManager::getInstance();
+    const PartConfig* next[2] = {nullptr, nullptr};
     for (const std::string& id : story->task_id_list)
         for (const AreaConfig& area : story->area_list)
-            for (const PartConfig& part : area.parts)
-                if (part.part_id == id && !part.part_is_buyed)
-                    return part.part_price <= g->magic->money3 ? &part : nullptr;
+            for (const PartConfig& part : area.parts) {
+                const bool festival = !part.activity_id.empty();
+                if (part.part_id == id && !part.part_is_buyed && !next[festival]) next[festival] = &part;
+            }
+    if (next[1] && next[1]->part_price <= g->magic->money2) return next[1];
+    if (next[0] && next[0]->part_price <= g->magic->money3) return next[0];
     return nullptr;
 }
 
 void Player::say(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(out_, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    std::fflush(out_);
+    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, again);
+    va_end(again);
+    if (holding_) held_ += line;
+    else put(line);
+}
+
+void Player::put(const std::string& text) {
+    unsaid_ += text;
+    speak();
+}
+
+void Player::speak(bool at_end) {
+    if (unsaid_.empty()) return;
+    // A group still open holds saves of what the lines say (a won level's,
+    // until its scene goes): the lines wait for it.
+    if (plat::SaveGroup::isOpen() && !at_end) return;
     plat::FileUtils::getInstance()->flushSaves();
+    std::fputs(unsaid_.c_str(), out_);
+    std::fflush(out_);
+    unsaid_.clear();
+}
+
+void Player::finish() {
+    attempt_ = Attempt{};
+    scene_ = nullptr;
+    last_result_scene_ = nullptr;
+    dialog_ = nullptr;
+    event_dialog_ = nullptr;
+    main_ = nullptr;
+    level_ = nullptr;
+    top_seen_ = nullptr;
+    main_scene_ = nullptr;
+    top_scene_ = nullptr;
+    unsaid_ += held_;
+    held_.clear();
+    speak(true);
 }
 
 void Player::pressed(int frames) { wait_ = frames; }
@@ -114,7 +164,8 @@ void Player::watch() {
 }
 
 void Player::act() {
-    if (done_ || !stuck_.empty()) return;
+    speak();
+    if (done_ || !stuck_.empty() || !bad_level_.empty()) return;
     ++frame_;
     plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
     if (!scene) return;
@@ -150,7 +201,12 @@ void Player::act() {
     // Parts are noted as they are built, and races as they start and end,
     // whatever the dialogs.
     if (map && frame_ % kGlance == 0) note_built_parts();
-    if (frame_ % kGlance == 0) note_races();
+    // A race that a level's result ends is said after the level's line.
+    if (frame_ % kGlance == 0) {
+        holding_ = level_ && level_->result_panel && !attempt_.said;
+        note_races();
+        holding_ = false;
+    }
     if (map && frame_ % kGlance == 0) note_rooms();
     if (LayerGame* layer = level_) {
         on_level(*layer);
@@ -158,6 +214,16 @@ void Player::act() {
         if (wait_ > 0) --wait_;
         else if (map) on_map();
         else if (main_menu_) on_menu();
+    }
+    // A level the game refused to start (its file missing, unreadable or
+    // not a level) holds everything up: the game's warning names it.
+    if (frame_ > last_progress_ && (frame_ - last_progress_) % kRefusedLook == 0) {
+        for (const std::string& line : plat::loggedWarnings()) {
+            const size_t at = line.find(kRefusedBy);
+            if (at != std::string::npos && line.find(kRefusedLevel) != std::string::npos)
+                bad_level_ = line.substr(at + std::strlen(kRefusedBy));
+        }
+        if (!bad_level_.empty()) return;
     }
     if (frame_ - last_progress_ > kPatience)
         stuck_ = "nothing happened for 5 minutes of game time on " + (main ? main->getName() : std::string("a scene"));
@@ -256,9 +322,13 @@ void Player::note_built_parts() {
     for (const AreaConfig& area : story->area_list) {
         for (const PartConfig& part : area.parts) {
             if (!part.part_is_buyed || !built_.insert(part.part_id).second || !parts_known_) continue;
-            // A part without a price is not bought: it comes as its area is completed.
-            const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) + " cash"
-                                                        : ", completed with its area";
+            // A part without a price is not bought: it comes as its area is
+            // completed, or as a festival's gift.
+            const bool festival = !part.activity_id.empty();
+            const std::string how = part.part_price > 0 ? " for " + std::to_string(part.part_price) +
+                                                              (festival ? " festival coins" : " cash")
+                                    : festival ? ", the festival's"
+                                               : ", completed with its area";
             say("part built: %s in %s%s; cash %lld\n", part.part_id.c_str(), area.area_id.c_str(),
                          how.c_str(), static_cast<long long>(g->magic->money3));
             progress();
@@ -377,7 +447,8 @@ uint64_t run_player(Player& player, plat::host::DesktopRunner::RunOptions run) {
     std::function<bool()> asked = run.shouldStop;
     run.shouldStop = [&player, &frames, limit, asked] {
         if (plat::Director::getInstance()->isBuilding()) return asked && asked();
-        return player.done() || !player.stuck().empty() || (limit && frames >= *limit) || (asked && asked());
+        return player.done() || !player.stuck().empty() || !player.bad_level().empty() || (limit && frames >= *limit) ||
+           (asked && asked());
     };
     plat::host::DesktopRunner().run(run);
     return frames;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/Node.h"
 #include "host/DesktopRunner.h"
@@ -53,7 +54,13 @@ public:
     bool done() const { return done_; }
     // Why the player gave up, or empty.
     const std::string& stuck() const { return stuck_; }
+    // The level file the game would not start, as its warning says it
+    // ("level file ... is missing or unreadable; ..."), or empty.
+    const std::string& bad_level() const { return bad_level_; }
     int levels_played() const { return played_; }
+    // The run is over: the screens the player held go, and the lines not
+    // said yet are said, once the saves are written.
+    void finish();
     int levels_won() const { return won_; }
 
 private:
@@ -73,6 +80,8 @@ private:
         int64_t result_frame = -1;  // when the result panel came
         bool pass_seen = false;     // the pass was opened from the result
         bool tasks_seen = false;    // the baby task board was opened from the result
+        bool said = false;          // the level's line is said
+        std::pair<int64_t, int64_t> counts{-1, -1};  // moves used and score when last seen
     };
 
     // The first scene, the map scene and the dialogs (Player.cpp).
@@ -116,15 +125,22 @@ private:
     void make_move(LayerGame& layer);
     // The counts as the level ends, before the bonus phase spends what is left.
     void note_counts();
+    // The level's line, as its result panel has been read; the result
+    // answered.
+    void say_result(bool won);
     void note_result(bool won);
     // The board under a heading: the move made, the moves or seconds left
     // and the score; `won` for the board of a won level at its result, after
     // the bonus phase.
     void draw_board(bool won = false);
 
-    // Writes a line of what the player did; the saves of the step are on the
-    // disk before it goes on, so that a kill loses at most the step in progress.
+    // A line of what the player did. It is written once what it reports is
+    // on the disk: when no save group is open, after the saves handed over
+    // are written; until then it waits, with every line and board after it.
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Text to write after the lines before it, and the lines that wait.
+    void put(const std::string& text);
+    void speak(bool at_end = false);
 
     // Frames between two presses, and before a new dialog is answered (0.3 s).
     static constexpr int kThink = 18;
@@ -135,6 +151,9 @@ private:
     void progress();
 
     std::FILE* out_;
+    std::string unsaid_;  // lines and boards that wait for their saves
+    bool holding_ = false;  // lines are held for after the level's line
+    std::string held_;
     Options options_;
     int64_t frame_ = 0;
     int64_t last_progress_ = 0;
@@ -162,6 +181,7 @@ private:
     plat::RefPtr<plat::Scene> last_result_scene_;
     bool done_ = false;
     std::string stuck_;
+    std::string bad_level_;
     std::string part_to_build_;
     std::set<std::string> built_;
     bool parts_known_ = false;

@@ -1,6 +1,8 @@
 // The player in the level scene: the board's hint moves by touches, the
 // result panel and the level's line.
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardText.h"
@@ -58,8 +60,12 @@ void Player::on_level(LayerGame& layer) {
         attempt_.colours = g->board ? g->board->color_count : 0;
     }
     PanelGame* view = layer.board_view;
-    // The counts as the goals are met, before the bonus phase spends the moves left.
-    if (!attempt_.over && view && view->is_succ) note_counts();
+    // The counts as the goals are met, before the bonus phase spends the
+    // moves left, and the board the winning move left.
+    if (!attempt_.over && view && view->is_succ) {
+        if (options_.show_board && !attempt_.board_shown) draw_board();
+        note_counts();
+    }
     if (answer_dialog() || answer_result(layer)) return;
     if (wait_ > 0) {
         --wait_;
@@ -98,6 +104,8 @@ bool Player::answer_result(LayerGame& layer) {
         progress();
     }
     if (frame_ - attempt_.result_frame < kReadResult) return true;
+    // The level's line, before what the player does on its result panel.
+    if (!attempt_.said) say_result(result->is_success);
     // Rewards the won level's tickets reached are claimed in the pass first.
     if (result->is_success && !attempt_.pass_seen && g->golden_ticket->of_get_golden_ticket_award_count() > 0 &&
         screen::press("button_golden_ticket", result->panel_node)) {
@@ -130,6 +138,13 @@ bool Player::answer_result(LayerGame& layer) {
 void Player::make_move(LayerGame& layer) {
     PanelGame* view = layer.board_view;
     if (!g->board || !g->board->clear) return;
+    // Play goes on while moves are used or the score grows; a board that
+    // only locks for a swap it refuses is no progress.
+    const std::pair<int64_t, int64_t> counts{g->moves_used, g->target ? g->target->real_score : 0};
+    if (counts != attempt_.counts) {
+        attempt_.counts = counts;
+        progress();
+    }
     const std::vector<CellPoint> hint = g->board->clear->of_get_help_points();
     if (hint.empty()) return;
     if (options_.show_board && !attempt_.board_shown) draw_board();
@@ -145,7 +160,6 @@ void Player::make_move(LayerGame& layer) {
         ++attempt_.moves;
         attempt_.refused = 0;
         attempt_.board_shown = false;
-        progress();
     } else if (++attempt_.refused > kRefusedLimit) {
         stuck_ = "level " + std::to_string(attempt_.number) + " does not take the hint move at " +
                  std::to_string(hint.front().row) + "," + std::to_string(hint.front().col);
@@ -159,9 +173,10 @@ void Player::note_counts() {
     attempt_.left = attempt_.timed ? g->time_left : g->moves_left;
 }
 
-void Player::note_result(bool won) {
+void Player::say_result(bool won) {
+    attempt_.said = true;
     if (!attempt_.over) note_counts();
-    if (options_.show_board && !attempt_.board_shown) draw_board(won);
+    if (options_.show_board && (won || !attempt_.board_shown)) draw_board(won);
     const ReduzTarget* goals = g->target;
     const ReduzMagic* wallet = g->magic;
     const int64_t stars = goals && won ? goals->stars : 0;
@@ -173,6 +188,12 @@ void Player::note_result(bool won) {
                  static_cast<long long>(goals ? goals->real_score : 0), counted(stars, "star").c_str(),
                  static_cast<long long>(wallet->money1), static_cast<long long>(wallet->money3),
                  static_cast<long long>(wallet->life));
+    put(held_);
+    held_.clear();
+}
+
+void Player::note_result(bool won) {
+    if (!attempt_.said) say_result(won);
     ++played_;
     won_ += won;
     // The pack's end: from there on its last level is played again.
@@ -191,23 +212,27 @@ void Player::note_result(bool won) {
 void Player::draw_board(bool won) {
     attempt_.board_shown = true;
     if (!g->board) return;
-    if (!legend_shown_) std::fputs(board_legend().c_str(), out_);
+    std::string text;
+    if (!legend_shown_) text += board_legend();
     legend_shown_ = true;
     const long long score = g->target ? static_cast<long long>(g->target->real_score) : 0;
+    char line[256];
     if (won) {
-        std::fprintf(out_, "level %lld, after the bonus phase; score %lld\n", static_cast<long long>(attempt_.number),
-                     score);
+        std::snprintf(line, sizeof line, "level %lld, after the bonus phase; score %lld\n",
+                      static_cast<long long>(attempt_.number), score);
+        text += line;
         const std::string extra = extra_colours(*g->board, attempt_.colours);
         if (!extra.empty())
-            std::fprintf(out_, "(%s: colours past the level's %d, which the bonus phase brings in)\n", extra.c_str(),
-                         attempt_.colours);
+            text += "(" + extra + ": colours past the level's " + std::to_string(attempt_.colours) +
+                    ", which the bonus phase brings in)\n";
     } else {
         const std::string left =
             g->time_total > 0 ? std::to_string(g->time_left) + " s" : counted(g->moves_left, "move");
         const std::string move =
             attempt_.moves > 0 ? ", move " + std::to_string(attempt_.moves) + ": " + attempt_.last_move : "";
-        std::fprintf(out_, "level %lld%s; %s left, score %lld\n", static_cast<long long>(attempt_.number),
-                     move.c_str(), left.c_str(), score);
+        text += "level " + std::to_string(attempt_.number) + move + "; " + left + " left, score " +
+                std::to_string(score) + "\n";
     }
-    std::fputs(board_text(*g->board, options_.colour).c_str(), out_);
+    text += board_text(*g->board, options_.colour);
+    put(text);
 }

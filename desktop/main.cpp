@@ -71,7 +71,8 @@ void usage(FILE* out) {
                  "  --frames N       stop after N game frames of 1/60 s\n"
                  "  --seconds S      stop after S seconds of game time\n"
                  "  --realtime       pace frames in real time\n"
-                 "  --size WxH       screen size in points (default: the game's own)\n"
+                 "  --size WxH       screen size in points, at least 240x320 (default: the\n"
+                 "                   game's own)\n"
                  "  --resources DIR  asset folder (default: Resources/ beside the program,\n"
                  "                   else the source tree's)\n"
                  "  --verbose        print debug and info lines, and the save files' names\n"
@@ -82,7 +83,8 @@ void usage(FILE* out) {
                  "  --help           this text\n"
                  "Exit codes (when several apply, the highest):\n"
                  "  0  the levels were played (or --frames, --seconds ran out)\n"
-                 "  1  it could not start: no data folder, no game files, no launch\n"
+                 "  1  it could not start: no data folder, no game files, no launch,\n"
+                 "     or a level file it has to play is missing or cannot be read\n"
                  "  2  a bad flag\n"
                  "  3  the player found nothing more to do\n"
                  "  4  a save could not be written (each is said as it happens)\n"
@@ -108,10 +110,15 @@ bool parseSeconds(const char* s, double& out) {
     return true;
 }
 
+// The smallest screen the game lays out for: 240 x 320 points.
+constexpr unsigned kLeastWidth = 240;
+constexpr unsigned kLeastHeight = 320;
+
 bool parseSize(const char* s, std::pair<float, float>& out) {
     unsigned w = 0, h = 0;
     char tail = 0;
-    if (!s || std::sscanf(s, "%ux%u%c", &w, &h, &tail) != 2 || w == 0 || h == 0 || w > 100000 || h > 100000)
+    if (!s || std::sscanf(s, "%ux%u%c", &w, &h, &tail) != 2 || w < kLeastWidth || h < kLeastHeight || w > 100000 ||
+        h > 100000)
         return false;
     out = {static_cast<float>(w), static_cast<float>(h)};
     return true;
@@ -187,12 +194,17 @@ int parse(int argc, char** argv, Args& a) {
             a.seconds = s, ++i;
         } else if (flag == "--size") {
             std::pair<float, float> s;
-            if (!parseSize(value, s)) return bad("WIDTHxHEIGHT");
+            if (!parseSize(value, s)) return bad("WIDTHxHEIGHT, from 240x320 to 100000x100000");
             a.size = s, ++i;
         } else {
             std::fprintf(stderr, "fernwhistle: unknown option %s (see --help)\n", flag.c_str());
             return 2;
         }
+    }
+    if (a.fresh && a.level_report) {
+        std::fprintf(stderr, "fernwhistle: --level-report writes into the data folder, which --fresh removes at the end: "
+                             "leave out --fresh (see --help)\n");
+        return 2;
     }
     if (a.fresh && !a.data.empty()) {
         std::fprintf(stderr, "fernwhistle: --fresh plays in a folder of its own: leave out --data (see --help)\n");
@@ -435,11 +447,18 @@ int main(int argc, char** argv) {
     run.shouldStop = [&host] { return host.exitRequested(); };
     run.beforeFrame = [&problems] { problems.say(); };
     const uint64_t frames = run_player(player, run);
+    // The scenes go, and with them the saves they held; the player's last
+    // lines are said once those are written.
+    plat::Director::getInstance()->reset();
+    player.finish();
 
     int rc = kDone;
     if (g_signal) {
         std::printf("fernwhistle: stopped by %s after %llu frames\n", g_signal == SIGINT ? "Ctrl-C" : "a signal",
                     static_cast<unsigned long long>(frames));
+    } else if (!player.bad_level().empty()) {
+        std::fprintf(stderr, "fernwhistle: %s\n", player.bad_level().c_str());
+        rc = kCannotStart;
     } else if (!player.stuck().empty()) {
         std::fprintf(stderr, "fernwhistle: the player is stuck: %s\n", player.stuck().c_str());
         rc = kStuck;
@@ -448,7 +467,6 @@ int main(int argc, char** argv) {
     }
     std::printf("played %d level%s, won %d, in %.1f s of game time\n", player.levels_played(),
                 player.levels_played() == 1 ? "" : "s", player.levels_won(), static_cast<double>(frames) / 60);
-    plat::Director::getInstance()->reset();
     plat::host::HostBridge::setHost(nullptr);
     if (!args.analytics.empty()) host.writeAnalytics(args.analytics);
     // The saves still on their way are written before they are signed.

@@ -7,8 +7,8 @@
 #include "album/DialogPhoto.h"
 #include "album/ReduzPhotoCollect.h"
 #include "common/AwardSaves.h"
+#include "common/DialogKit.h"
 #include "common/PUI.h"
-#include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
 #include "engine/Clock.h"
@@ -377,7 +377,7 @@ void DialogPhoto::of_callback_all_pieces_ok(int photo) {
     if (awards_to_show_.erase(photo) == 0) return;
     g->gift_box_skin = "skin_red";
     g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + g->photo_collect->of_get_award_string_after_finish_all_pieces(photo);
-    if (!DialogGiftShow::make(this, 999, nullptr)) g->dialog_argument.clear();
+    if (!dialog_kit::open_gift(this, 999, nullptr)) g->dialog_argument.clear();
 }
 
 void DialogPhoto::of_reset_is_playing_ani() {

@@ -3,6 +3,7 @@
 #include "baby/BabyDressup.h"
 #include "baby/BabyTask.h"
 #include "common/PUI.h"
+#include "engine/Log.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/TextureCache.h"
@@ -44,6 +45,8 @@ void BabyTask::of_baby_task_action(plat::spine::SkeletonAnimation* baby, BabyTas
         return;
     }
     if (task->award_main_type.empty()) return;
+    plat::log(plat::LogLevel::Debug, "BabyTask", "the baby reacts to the claim of %s: %s", task->task_id.c_str(),
+              task->award_main_type.c_str());
     if (task->award_main_type == "cloth_skin") {
         // Owned and worn in the saved outfit at the claim: this only shows
         // it, taking off the types it displaces.

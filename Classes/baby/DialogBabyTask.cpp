@@ -10,7 +10,6 @@
 #include "common/PF.h"
 #include "common/PUI.h"
 #include "common/SceneRouter.h"
-#include "dialog/DialogGiftShow.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -268,15 +267,19 @@ void DialogBabyTask::on_task_ok(const std::string& id) {
     click();
     PUI::of_set_buttons_disabled(root);
     baby_task_awarding = get_baby_task(id);
-    // A task that is gone, or whose count is not reached, pays nothing and shows nothing.
-    if (!baby_task_awarding || !model()->of_baby_task_finsh_and_award(baby_task_awarding)) {
-        baby_task_awarding = nullptr;
-        PUI::of_set_buttons_enabled(root);
-        return;
-    }
     BabyTaskOne* task = baby_task_awarding;
-    model()->of_open_new_baby_task();
-    model()->of_finish_everyday_target(task->everyday_type);
+    {
+        // The claim and the tasks it opens land together.
+        plat::SaveGroup claim;
+        // A task that is gone, or whose count is not reached, pays nothing and shows nothing.
+        if (!task || !model()->of_baby_task_finsh_and_award(task)) {
+            baby_task_awarding = nullptr;
+            PUI::of_set_buttons_enabled(root);
+            return;
+        }
+        model()->of_open_new_baby_task();
+        model()->of_finish_everyday_target(task->everyday_type);
+    }
     if (task->time_limit > 0) {
         unschedule(kTimerPrefix + id);
         seconds_left.erase(id);
@@ -327,7 +330,7 @@ void DialogBabyTask::of_call_back_task_action_2() {
     if (!baby_task_awarding) return;
     // The goods are granted already: the dialog only shows them.
     g->dialog_argument = "HAVE_AWARD" + baby_task_awarding->award_content;
-    DialogGiftShow::make(this, 999, this);
+    dialog_kit::open_gift(this, 999, this);
     of_refresh_progress(true);
 }
 
@@ -448,7 +451,7 @@ void DialogBabyTask::of_auto_award_do_callback() {
     // or the next opening, instead of asking again every second.
     if (award.empty()) return;
     g->dialog_argument = "NEED_BOX_TOUCH:HAVE_AWARD" + award;
-    DialogGiftShow::make(this, 999, nullptr);
+    dialog_kit::open_gift(this, 999, nullptr);
     of_refresh_progress_all();
 }
 

@@ -126,6 +126,36 @@ int32_t pick_colour(int32_t color_count, int32_t L1, int32_t L2, int32_t R1, int
 // ---------------------------------------------------------------------------
 // Construction
 
+void ReduzScreen::of_check_loaded() {
+    // A fruit leaves the board only at an exit: a board holding fruit, or
+    // with generators that make it, and no exit on the board could never
+    // be cleared of it, and is refused.
+    bool fruit = has_goods_new, exit_here = false;
+    for (const auto& line : cells)
+        for (const ReduzCell* cell : line) {
+            fruit = fruit || cell->is_goods();
+            exit_here = exit_here || (cell->exit && cell->is_present());
+        }
+    if (fruit && !exit_here) {
+        plat::logWarning("board with fruit and no exit for it refused");
+        refused = true;
+    }
+}
+
+bool ReduzScreen::of_drop_idle_help() {
+    if (of_get_help_points_count() != 2) return false;
+    std::vector<CellPoint> two;
+    for (const CellPoint& p : help_points)
+        if (is_in_screen(p) && (two.empty() || two.back() != p)) two.push_back(p);
+    if (two.size() == 2 && clear->of_get_action(two[0].row, two[0].col, two[1].row, two[1].col) == clear_action::none) {
+        plat::logWarning("tutorial swap (%d,%d)-(%d,%d) does nothing: the level is played without it", two[0].row,
+                         two[0].col, two[1].row, two[1].col);
+        has_help_region = false;
+        return true;
+    }
+    return false;
+}
+
 ReduzScreen::ReduzScreen(const std::string& level_text) {
     const PF::KeyReader keys(level_text);
     row_count = to_int(keys.key("row_count"));
@@ -197,6 +227,7 @@ ReduzScreen::ReduzScreen(const std::string& level_text) {
                 has_goods_new = true;
         }
     }
+    if (!refused) of_check_loaded();
 }
 
 ReduzScreen::~ReduzScreen() {

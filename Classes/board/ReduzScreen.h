@@ -39,7 +39,13 @@ public:
     int32_t top_row = 0;
     int32_t charge_screen_tool_need = 100;
     bool has_goods_new = false;
-    bool refused = false;  // the level text's board was too large: nothing was loaded
+    // The level text's board was too large (nothing was loaded), or holds
+    // fruit with no exit for it.
+    bool refused = false;
+    // A tutorial whose swap does nothing would hold the level on a move the
+    // board refuses: it is dropped (the level is played without it). True
+    // when it was.
+    bool of_drop_idle_help();
     std::string jelly_bear_png_type = "panda";
     ReduzScreenClear* clear = nullptr;  // owned
     std::vector<std::vector<ReduzCell*>> cells;  // cells of cell_store
@@ -87,6 +93,8 @@ public:
     // Construction helpers: the "screen" layers and the "help" tutorial.
     void of_load(const std::string& text);
     void of_load_help(const std::string& text);
+    // After the load: fruit without an exit refuses the board.
+    void of_check_loaded();
     void of_reset_screen_old_before_clearing();
 
     // Piece generation.

@@ -1040,11 +1040,21 @@ void ReduzScreenLoader::of_load_data_step(const std::string& screen_text) {
 // ---------------------------------------------------------------------------
 // Faults
 
-std::string ReduzScreenLoader::of_find_fault(const std::string& board_text) {
+std::string ReduzScreenLoader::of_find_fault(const std::string& board_text, bool playing) {
     for (const char* key : {"row_count", "column_count", "color_count", "charge_screen_tool_need"}) {
         const std::string value = PF::key(board_text, key);
         if (!value.empty() && !is_whole_number(value)) return std::string(key) + " is no number";
     }
+    // A text without the records every level has is no level (it would be
+    // played on a default board, and won at once).
+    for (const char* key : {"row_count", "column_count", "screen"})
+        if (PF::key(board_text, key).empty()) return std::string("no ") + key + " record";
+    bool budget = !playing;  // the hidden board's budget is not read
+    for (const char* key : {"moves_total", "time_total"}) {
+        const std::string value = PF::key(board_text, key);
+        budget = budget || (is_whole_number(value) && leading_number(value) > 0);
+    }
+    if (!budget) return "no moves_total or time_total above 0";
     const std::string symbols = PF::key_format(PF::key(board_text, "screen"), "symbol");
     for (const std::string& line : PF::spilt(symbols, "\n")) {
         for (const std::string& token : PF::spilt(line, ",")) {

@@ -95,11 +95,13 @@ public:
     void load_help_points(const std::string& text);
 
     // What of a board text cannot be read as a level: a header number that is
-    // no number, or a token of the symbol layer that is neither empty, "*", a
-    // letter alias nor a whole number naming a piece. "" when there is none; the
+    // no number, a missing "row_count", "column_count" or "screen" record, on
+    // the playing board (`playing`) no "moves_total" or "time_total" above 0,
+    // or a token of the symbol layer that is neither empty, "*", a letter
+    // alias nor a whole number naming a piece. "" when there is none; the
     // level preparation refuses a level with one, which could never end or
     // would be won at once.
-    static std::string of_find_fault(const std::string& board_text);
+    static std::string of_find_fault(const std::string& board_text, bool playing = true);
 
     // Longest line a queue line may grow to through its repeat groups, and the
     // largest count of one group.

@@ -49,6 +49,7 @@ Vec2 world_centre(plat::Node* node) {
 
 void PanelGame::of_create_help() {
     ReduzScreen* board = g->board;
+    if (board) board->of_drop_idle_help();
     if (!board || !board->has_help_region || !node_board) return;
     node_help_hand = of_init_back_create_batch_new("", 11, true);
     const int32_t top = of_create_help_black_cell();

@@ -11,6 +11,7 @@
 
 #include "common/PF.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonParse.h"
 #include "engine/Log.h"
 
 namespace json_table {
@@ -56,14 +57,14 @@ bool read_table_text(const std::string& asset, std::string& text) {
 }
 
 // The text parsed in place as a table.
-bool read_in_place(std::string& text, rapidjson::Document& doc) {
+bool read_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
     // The leading mark bytes the copying parse's stream passes over (each of
     // 0xEF, 0xBB, 0xBF in turn), passed over here too: both read one table alike.
     size_t at = 0;
     for (const unsigned char mark : {0xEFu, 0xBBu, 0xBFu})
         if (at < text.size() && static_cast<unsigned char>(text[at]) == mark) ++at;
-    doc.ParseInsitu(&text[at]);
-    return !doc.HasParseError() && doc.IsArray();
+    return plat::parseJsonInPlace(doc, &text[at], ("content table " + asset).c_str()) == plat::JsonParse::ok &&
+           doc.IsArray();
 }
 
 }  // namespace
@@ -74,8 +75,8 @@ bool read_array(const std::string& asset, rapidjson::Document& doc) {
         doc.SetNull();
         return false;
     }
-    doc.Parse(text.c_str(), text.size());
-    return !doc.HasParseError() && doc.IsArray();
+    return plat::parseJson(doc, text.c_str(), text.size(), ("content table " + asset).c_str()) == plat::JsonParse::ok &&
+           doc.IsArray();
 }
 
 bool read_array_in_place(const std::string& asset, std::string& text, rapidjson::Document& doc) {
@@ -83,7 +84,7 @@ bool read_array_in_place(const std::string& asset, std::string& text, rapidjson:
         doc.SetNull();
         return false;
     }
-    return read_in_place(text, doc);
+    return read_in_place(asset, text, doc);
 }
 
 const rapidjson::Document* read_array_kept(const std::string& asset) {
@@ -116,13 +117,12 @@ const rapidjson::Document* read_array_kept(const std::string& asset) {
     kept.room.assign(8 * text.size() + 1024, '\0');
     kept.pool = std::make_unique<Pool>(kept.room.data(), kept.room.size());
     kept.doc = std::make_unique<rapidjson::Document>(kept.pool.get(), 1024, &kept.stack);
-    kept.array = read_in_place(kept.parsed, *kept.doc);
+    kept.array = read_in_place(asset, kept.parsed, *kept.doc);
     return kept.array ? kept.doc.get() : nullptr;
 }
 
-bool parse_object(const std::string& text, rapidjson::Document& doc) {
-    doc.Parse(text.c_str(), text.size());
-    return !doc.HasParseError() && doc.IsObject();
+bool parse_object(const std::string& text, rapidjson::Document& doc, const char* what) {
+    return plat::parseJson(doc, text.c_str(), text.size(), what) == plat::JsonParse::ok && doc.IsObject();
 }
 
 plat::Vec2 text_to_point(const std::string& text, const std::string& separator) {

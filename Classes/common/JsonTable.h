@@ -21,6 +21,9 @@
 // "x_y".
 namespace json_table {
 
+// Every JSON text here is parsed through plat::parseJson: one nested deeper
+// than plat::kMaxJsonDepth is refused, with a warning, as one that is not JSON.
+
 // The asset read whole through the search paths and parsed; false (and
 // nothing to read) when it is missing, starts with a byte-order mark, is not
 // JSON or its root is not an array.
@@ -33,8 +36,9 @@ bool read_array_in_place(const std::string& asset, std::string& text, rapidjson:
 // same. Null where read_array() is false. Valid until this thread's next
 // call for the same asset.
 const rapidjson::Document* read_array_kept(const std::string& asset);
-// Parses a text that must hold a JSON object; false otherwise.
-bool parse_object(const std::string& text, rapidjson::Document& doc);
+// Parses a text that must hold a JSON object; false otherwise. What names
+// the text in the warning for one nested too deep.
+bool parse_object(const std::string& text, rapidjson::Document& doc, const char* what = "a saved JSON text");
 
 // "x<sep>y" as a point: the first two pieces read as decimal numbers from
 // their start (no number reads 0); (0, 0) for an empty text or one piece.

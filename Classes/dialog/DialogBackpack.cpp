@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -143,9 +144,11 @@ void DialogBackpack::on_props_buy() {
         DialogPub::of_attach(DialogBuyCoin1::create(), parent, 999, this);
         return;
     }
+    if (!award_saves::can_land("the bag's good")) return;
     {
         // The coins and the goods land together.
         plat::SaveGroup purchase;
+        award_saves::expect_group("the bag good's price");
         wallet.money1 -= good.props_price;
         wallet.of_save();
         BackpackManager::getInstance()->of_save_props_buy(good);

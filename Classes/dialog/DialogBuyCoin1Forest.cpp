@@ -1,4 +1,5 @@
 #include "common/DialogKit.h"
+#include "common/AwardSaves.h"
 #include "common/OutsideNumber.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -138,6 +139,7 @@ void DialogBuyCoin1::on_buy_award(int64_t id) {
 void DialogBuyCoin1::of_refresh_forest_ui(std::string award, bool free) {
     ForestParkManager* park = ladder();
     if (!park) return;
+    if (!award_saves::can_land("the forest park step")) return;
     // A free step's goods and the step land together.
     plat::SaveGroup claim;
     if (free) {

@@ -7,6 +7,7 @@
 #include "common/PUI.h"
 #include "engine/ActionTimeline.h"
 #include "engine/Actions.h"
+#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -37,8 +38,12 @@ DialogGiftShow* DialogGiftShow::make(plat::Node* parent, int z_order, DialogList
 }
 
 DialogGiftShow* DialogGiftShow::of_grant_coins(plat::Node* parent, int64_t coins) {
-    g->magic->money1 += coins;
-    g->magic->of_save();
+    {
+        // The coins are the award's one save.
+        plat::SaveGroup award;
+        g->magic->money1 = award_add_count(g->magic->money1, coins);
+        g->magic->of_save();
+    }
     g->dialog_argument = "HAVE_AWARDcoin_big," + PF::tostring(coins);
     return make(parent, 999, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "game/DialogAskGoon.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -98,6 +99,8 @@ bool DialogAskGoon::of_pay(int64_t price) {
         dialog_kit::open_shop(this, 900, nullptr);
         return false;
     }
+    if (!award_saves::can_land("the continue bought")) return false;
+    award_saves::expect_group("the continue's price");
     magic->money1 -= price;
     magic->of_save();
     return true;

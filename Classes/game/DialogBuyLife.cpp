@@ -1,5 +1,6 @@
 #include "game/DialogBuyLife.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -54,7 +55,9 @@ void DialogBuyLife::on_buy() {
         dialog_kit::open_shop(this, 999, nullptr);
         return;
     }
+    if (!award_saves::can_land("the lives bought")) return;
     plat::SaveGroup purchase;
+    award_saves::expect_group("the lives' price");
     magic->money1 -= kPrice;
     magic->life = magic->max_life;
     magic->of_cal_life();

@@ -1,5 +1,6 @@
 #include "game/DialogBuyMagic.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -49,9 +50,11 @@ void DialogBuyMagic::on_buy_magic() {
         dialog_kit::open_shop(this, 999, nullptr);
         return;
     }
+    if (!award_saves::can_land("the boosters bought")) return;
     plat::SaveGroup purchase;
+    award_saves::expect_group("the boosters' price");
     ReduzMagicOneCsb& item = magic->of_get_magic(item_name);
-    item.count += pack_size;
+    item.count = award_add_count(item.count, pack_size);
     magic->money1 -= pack_price;
     magic->of_save();
     g->play_sound("music/sound_buy_magic.mp3");

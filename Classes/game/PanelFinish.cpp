@@ -1,6 +1,7 @@
 // The result panel: construction, the common set-up, the success chain with
 // its awards, the success panel with its buttons and follow-ups, the
 // closing, and the answers of the dialogs it opens.
+#include "common/AwardSaves.h"
 #include "game/PanelFinish.h"
 
 #include "album/ReduzPhotoCollect.h"
@@ -32,7 +33,6 @@
 #include "game/LayerGame.h"
 #include "game/PanelDown.h"
 #include "game/PanelUp.h"
-#include "home/DialogStoryTask.h"
 #include "manager/ReduzAchievement.h"
 #include "manager/ReduzMagic.h"
 #include "manager/ReduzManager.h"
@@ -225,8 +225,8 @@ void PanelFinish::of_init_succ() {
     }
     const int64_t coins = goals ? goals->coin_collect : 0;
     magic->money3 += cash_award;
-    magic->box_key_count += box_key_award;
-    magic->money1 += coins;
+    magic->box_key_count = award_add_count(magic->box_key_count, box_key_award);
+    magic->money1 = award_add_count(magic->money1, coins);
     magic->of_save();
     // The awards are in: the win and they land.
     if (layer_game) layer_game->win_saves.reset();
@@ -415,10 +415,7 @@ void PanelFinish::on_story_task() {
         return;
     }
     g->dialog_argument = "from_panel_finish_succ";
-    if (DialogStoryTask* tasks = DialogStoryTask::create()) {
-        tasks->story_listener = nullptr;
-        DialogPub::of_attach(tasks, layer_game, 999, nullptr);
-    }
+    SceneRouter::open_screen("DialogStoryTask", layer_game, 999, nullptr);
     g->of_track_function("finish_open_story_task");
     dialog_kit::set_marker(kStoryTaskClicked);
 }

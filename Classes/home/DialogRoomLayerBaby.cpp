@@ -62,6 +62,9 @@ void DialogRoomLayer::create_baby(bool happy) {
         baby->setPosition(0, 0);
         spot->addChild(baby, 2, kSkeletonName);
     }
+    if (baby && baby->getParent())
+        plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "the baby stands in its place %d, %s", baby_place,
+                  happy ? "happy1" : kIdle);
     if (happy) {
         play_happy(baby, "happy1", "music/sound_baby_happy1.mp3");
     } else {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "common/ScrollViewLookTo.h"
@@ -96,6 +97,7 @@ void DialogRoomLayer::of_set_clean_part(PartConfig part, int index) {
         report(room_less_money);
         return;
     }
+    if (!award_saves::can_land("the part " + part.part_id)) return;
     if (part.area_id == "map") of_set_part_scale(part.part_node_name, true);
     of_part_click(false);
     of_set_room_ui_hide();
@@ -103,6 +105,7 @@ void DialogRoomLayer::of_set_clean_part(PartConfig part, int index) {
     {
         // The cash and the cleaned part land together.
         plat::SaveGroup purchase;
+        award_saves::expect_group("the part's price");
         g->magic->money3 -= part.part_price;
         g->magic->of_save();
         if (g->tracker) g->tracker->of_track_area_task_succ(part.part_price, part.part_id, "");
@@ -156,7 +159,6 @@ void DialogRoomLayer::of_part_buy(PartConfig part) {
         return;
     }
     const SkinConfig last = part.skins.back();
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_buy===>skin_id:%s", last.skin_id.c_str());
     const bool festival = is_festival_part(part);
     int64_t& balance = festival ? g->magic->money2 : g->magic->money3;
     StoryEvent e;
@@ -175,6 +177,10 @@ void DialogRoomLayer::of_part_buy(PartConfig part) {
         tell(e);
         return;
     }
+    if (!award_saves::can_land("the part " + part.part_id)) {
+        of_set_room_ui_show();
+        return;
+    }
     if (part.part_spine_name.empty()) {
         g->play_sound(last.sound_name.empty() ? "music/sound_home_part_change.mp3" : "music/" + last.sound_name);
     }
@@ -186,6 +192,7 @@ void DialogRoomLayer::of_part_buy(PartConfig part) {
     // The cash and the part it buys land together (the part is saved as
     // the event is told).
     plat::SaveGroup purchase;
+    award_saves::expect_group("the part's price");
     balance -= part.part_price;
     e.is_festival = festival;
     const int64_t tracked = festival ? 0 : part.part_price;

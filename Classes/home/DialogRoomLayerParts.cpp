@@ -49,8 +49,6 @@ std::vector<std::string> DialogRoomLayer::part_node_names(const PartConfig& part
 void DialogRoomLayer::of_part_update(const std::string& node_name, const std::string& skin_id, bool entrance) {
     removeSprite();
     const PartConfig& part = story()->get_part_config(node_name);
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_part_update==>node_name:%s,part_id:%s,skin_id:%s",
-              node_name.c_str(), part.part_id.c_str(), skin_id.c_str());
     const std::vector<std::string> nodes = part_node_names(part);
     const std::string folder = part.area_id == "map" ? "csb/csb_map/" : "csb/csb_room/";
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -86,8 +84,6 @@ void DialogRoomLayer::of_part_update(const std::string& node_name, const std::st
 
 void DialogRoomLayer::create_spine(const std::string& node_name, const std::string& path, const std::string& action,
                                    const plat::Vec2& point, bool loop, bool remove_after) {
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "create_spine ==>part_name:%s, action_name:%s",
-              node_name.c_str(), action.c_str());
     plat::Node* node = PUI::of_find_by_name(this, node_name);
     if (!node) return;
     if (highlight_sprites.empty()) node->removeAllChildren();
@@ -104,8 +100,6 @@ void DialogRoomLayer::create_spine(const std::string& node_name, const std::stri
 void DialogRoomLayer::create_clean_spine(const std::string& node_name, const std::string& path,
                                          const std::string& action, const plat::Vec2& point, bool loop,
                                          bool /*remove_after*/) {
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "create_spine ==>part_name:%s, action_name:%s",
-              node_name.c_str(), action.c_str());
     plat::Node* node = PUI::of_find_by_name(this, node_name);
     if (!node) return;
     if (plat::Node* old_look = PUI::of_find_by_name(node, "part_old")) {
@@ -301,8 +295,6 @@ void DialogRoomLayer::of_play_part_particle(const std::string& node_name, bool w
 
 void DialogRoomLayer::set_spine(const PartConfig& part, const std::string& node_name, const plat::Vec2& point,
                                 const std::string& action) {
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "set_spine ==> part_name:%s, action_name:%s",
-              node_name.c_str(), action.c_str());
     plat::Node* node = PUI::of_find_by_name(this, node_name);
     auto* skeleton = node ? dynamic_cast<plat::spine::SkeletonAnimation*>(node->getChildByName(node_name)) : nullptr;
     if (!skeleton) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/PUI.h"
+#include "engine/Log.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
@@ -188,6 +189,9 @@ void DialogRoomLayer::of_role_move(RoutePointConfig* route) {
     if (!route) return;
     if (walk_step < route->step_number) {
         const plat::Vec2 target = step_point(*route, walk_step + 1);
+        if (walk_step == 0)
+            plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "%s walks the route %s, %d steps", walk_role_name.c_str(),
+                      route->node_name.c_str(), static_cast<int>(route->step_number));
         // The step counts before its walk starts: a step of no length goes
         // straight on to the next one.
         ++walk_step;
@@ -256,6 +260,7 @@ void DialogRoomLayer::of_show_speak(const std::string& key) {
         if (plat::Node* back = PUI::of_find_by_name(bubble, "sp_speak_frame")) back->setContentSize(frame);
         label->setString(text);
     }
+    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "%s says \"%s\"", walk_role_name.c_str(), text.c_str());
     bubble->stopAllActions();
     bubble->runAction(plat::Sequence::create(plat::ScaleTo::create(0.3f, 1.0f), plat::DelayTime::create(3.0f),
                                              plat::ScaleTo::create(0.3f, 0.0f)));
@@ -303,6 +308,7 @@ void DialogRoomLayer::create_car_spine(plat::Node* node, const std::string& path
                                        long index) {
     const std::string name = "car_spine_" + std::to_string(index);
     if (!node || !exists(path + ".png")) return;
+    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "a car drives past: %s", path.c_str());
     if (plat::Node* shown = PUI::of_find_by_name(node, name)) {
         of_set_car_spine(shown);
         return;

@@ -40,8 +40,6 @@ void DialogRoomLayer::of_story_event(float /*dt*/) {
     const std::vector<StoryEvent> queue = m->get_story_event();
     if (queue.empty()) return;
     const StoryEvent e = queue.front();
-    plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "of_story_event ==> p_event_type:%d,part_id:%s",
-              static_cast<int>(e.part_event_type), e.event_part_id.c_str());
     switch (e.event_type) {
         case STORY_EVENT_ACTION:
             if (e.action_type != ACTION_NONE) {

@@ -1,5 +1,6 @@
 #include "home/DialogStoryPart.h"
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PUI.h"
 #include "engine/FileUtils.h"
@@ -225,6 +226,7 @@ void DialogStoryPart::on_OK() {
         report(true, refused);
         return;
     }
+    if (!award_saves::can_land("the look " + now_skin_id)) return;
     if (p.part_spine_name.empty()) g->play_sound(kChangeSound);
     if (!p.action_builded.empty()) {
         done.action_type = story()->of_action_builded(p.action_builded);
@@ -232,6 +234,7 @@ void DialogStoryPart::on_OK() {
     }
     // The cash and the look it buys land together (the look is saved as it is reported).
     plat::SaveGroup purchase;
+    award_saves::expect_group("the look's price");
     counter -= p.part_price;
     done.is_festival = is_festival();
     g->magic->of_save();

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <deque>
 
+#include "common/AwardSaves.h"
 #include "baby/BabyTask.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -139,7 +140,7 @@ int ReduzManager::of_cal_target_left_current_by_weight() {
 }
 
 void ReduzManager::of_achievement_award_do(ReduzAchievementOne* one) {
-    if (!one) return;
+    if (!one || !award_saves::can_land("the achievement box")) return;
     // The goods and the box marked as opened land together.
     plat::SaveGroup claim;
     if (magic) {

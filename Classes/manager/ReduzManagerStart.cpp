@@ -38,7 +38,7 @@ std::string level_fault(const std::string& level_text, const std::string& hidden
     }
     std::string fault = ReduzScreenLoader::of_find_fault(level_text);
     if (fault.empty()) fault = ReduzTarget::of_find_fault(level_text);
-    if (fault.empty() && hidden_text.size() > 10) fault = ReduzScreenLoader::of_find_fault(hidden_text);
+    if (fault.empty() && hidden_text.size() > 10) fault = ReduzScreenLoader::of_find_fault(hidden_text, false);
     return fault;
 }
 

@@ -1,6 +1,7 @@
 // The home bar's buttons: what each opens, grants and reports.
 #include <string>
 
+#include "common/AwardSaves.h"
 #include "album/DialogPhoto.h"
 #include "baby/DialogBabyDressup.h"
 #include "common/DialogKit.h"
@@ -165,6 +166,7 @@ void PanelCoinPub::on_part_box() {
     std::string award = area.award_content_1;
     if (area_id != "map" && area.award_box_state == 1) award = area.award_content_2;
     if (area_id != "map" && area.award_box_state == 2) award = area.award_content_3;
+    if (!award_saves::can_land("the part box of " + area_id)) return;
     {
         // The goods and the box's new state land together.
         plat::SaveGroup claim;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AwardSaves.h"
 #include "common/DialogKit.h"
 #include "common/PF.h"
 #include "common/PUI.h"
@@ -196,6 +197,7 @@ void PanelCoinPub::of_buy_button(const std::string& offer) {
 }
 
 void PanelCoinPub::on_ios_pre_gift() {
+    if (!award_saves::can_land("the pre-order gift")) return;
     {
         // The gift and its mark land together.
         plat::SaveGroup claim;

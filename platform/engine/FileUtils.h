@@ -54,9 +54,10 @@ public:
     SaveGroup(const SaveGroup&) = delete;
     SaveGroup& operator=(const SaveGroup&) = delete;
     // Whether a group opened now can land: no save of this run's writable
-    // folder was found there but unreadable, and no earlier group still waits
-    // for the disk. It first waits for the saves handed over, so the answer
-    // is the disk's. A file that keeps a group from landing is listed by
+    // folder was found there but unreadable, no group was dropped for one,
+    // and no earlier group still waits for the disk (it is tried once more
+    // first). It first waits for the saves handed over, so the answer is the
+    // disk's. A file that keeps a group from landing is listed by
     // takeSaveProblems(), once.
     static bool canLand();
     // Whether a group is open.
@@ -104,9 +105,14 @@ public:
     // ("saves.group" beside the first), which is removed once every file is
     // in place; finishInterruptedSaves() writes out a record left by a
     // crash, so the disk never holds a part of a group.
+    // A group whose record cannot be written (a full disk, a size limit)
+    // stays pending: reads get its texts and every later save joins it, so
+    // its files land together when the disk takes them, or not at all.
     // A file that is there but could not be read is not written over until
     // the next start (finishInterruptedSaves): its saves are dropped, and
-    // listed as problems.
+    // listed as problems. A group holding one is dropped whole, and its
+    // other files are then not written either for the run (every file of
+    // it listed once), so the disk never holds a part of it.
     void saveFile(const std::string& fullPath, const std::string& text);
     // saveFile() that takes the text over instead of copying it.
     void saveFile(const std::string& fullPath, std::string&& text);
@@ -139,8 +145,12 @@ public:
     // directory, then removes the temp files of unfinished saves; files
     // found unreadable before are read afresh.
     void finishInterruptedSaves();
-    // Removes the "*.tmp" files that a process stopped in the middle of a
-    // save left in the writable directory.
+    // Removes the temp files that a process stopped in the middle of a save
+    // left in the writable directory: the group record's at once, and
+    // "<name>.tmp" (or "<name>.corrupt.tmp", of its copy kept aside) once
+    // the game reads, saves or removes <name>, as a start does with its
+    // saves (at once for the engine's own, UserDefault.json). Other "*.tmp"
+    // files there are not the game's and stay.
     void removeStaleTempFiles();
     // The disk calls of saves (and of the writable directory's listing);
     // null gives back the system's, written on the writer thread.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonParse.h"
 #include "engine/Log.h"
 
 namespace plat {
@@ -35,8 +36,9 @@ void UserDefault::load() {
     alignas(16) char pool[2048];
     rapidjson::MemoryPoolAllocator<> values(pool, sizeof pool, 4096);
     rapidjson::Document doc(&values, 256);
-    doc.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    const JsonParse parsed = parseJson<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(
+        doc, text.data(), text.size(), path_.c_str());
+    if (parsed != JsonParse::ok || !doc.IsObject()) {
         logWarning("UserDefault: '%s' does not parse; starting empty", path_.c_str());
         FileUtils::getInstance()->keepBeforeNextSave(path_, path_ + ".corrupt");
         return;

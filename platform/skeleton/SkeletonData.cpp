@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonParse.h"
 #include "engine/Log.h"
 #include "engine/MissingFiles.h"
 
@@ -110,8 +111,7 @@ SkeletonData* SkeletonData::createFromJson(const std::string& json, Atlas* atlas
 bool SkeletonData::parse(const std::string& json, const std::string& nameForLog) {
     const char* name = nameForLog.c_str();
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (parseJson(doc, json.c_str(), json.size(), name) != JsonParse::ok || !doc.IsObject()) {
         logWarning("SkeletonData: '%s' is not a skeleton document", name);
         return false;
     }

@@ -73,6 +73,7 @@ protected:
             };
         }
         result.frames = run_player(player, run);
+        player.finish();
         std::fclose(out);
         result.lines.assign(text, size);
         std::free(text);

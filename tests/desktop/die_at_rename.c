@@ -1,11 +1,13 @@
 /* Preloaded into the desktop program by its tests: the process is killed
  * (SIGKILL, as by a crash or a power cut) right after the first rename into
  * the file named by FW_DIE_AFTER_RENAME_TO whose new text holds the text
- * FW_DIE_IF_IT_HOLDS. */
+ * FW_DIE_IF_IT_HOLDS, or right after a flush of its output (a file) once
+ * that holds the text FW_DIE_AFTER_LINE. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -30,5 +32,13 @@ int rename(const char* from, const char* to) {
     const int last = name && text && strcmp(slash ? slash + 1 : to, name) == 0 && holds(from, text);
     const int result = real(from, to);
     if (last && result == 0) kill(getpid(), SIGKILL);
+    return result;
+}
+
+int fflush(FILE* stream) {
+    int (*real)(FILE*) = (int (*)(FILE*))dlsym(RTLD_NEXT, "fflush");
+    const int result = real(stream);
+    const char* line = getenv("FW_DIE_AFTER_LINE");
+    if (line && stream == stdout && holds("/proc/self/fd/1", line)) kill(getpid(), SIGKILL);
     return result;
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ TEST(DesktopProgram, ThePlayerEntersTheRacesOnOfferAndSaysHowTheyEnd) {
         ended = ended || ((line.find(": won, rank ") != std::string::npos || line.find(": lost, rank ") != std::string::npos) &&
                           line.find(" of 5, ") != std::string::npos);
     EXPECT_TRUE(ended) << run.out;
+    // A race that a level's result wins is said after that level's line.
+    for (size_t i = 0; i < run.lines.size(); ++i) {
+        if (run.lines[i].find(": won, rank ") == std::string::npos) continue;
+        size_t before = i;
+        while (before > 0 && run.lines[before - 1].rfind("race ", 0) == 0) --before;
+        ASSERT_GT(before, 0u);
+        EXPECT_EQ(run.lines[before - 1].rfind("level ", 0), 0u) << run.lines[i];
+    }
     const ProgramRun repeat = program(args + quoted(second.path()));
     EXPECT_EQ(repeat.starting("race "), races);
     EXPECT_EQ(repeat.starting("level "), run.starting("level "));
@@ -164,6 +173,85 @@ TEST(DesktopProgram, WithoutTheGamesFilesItStopsAtOnceNamingWhatIsMissing) {
     EXPECT_TRUE(fs::is_empty(xdg.path())) << "no data folder is made";
 }
 
+// A level file the game cannot play, as level 2 of a copy of the game's
+// files: the run names it and stops with 1 once it comes to that level,
+// instead of waiting for a level that never starts.
+struct BadLevel {
+    const char* name;
+    std::string text;  // empty: a folder where the file should be
+    bool missing;
+};
+
+void PrintTo(const BadLevel& c, std::ostream* os) { *os << c.name; }
+
+class DesktopProgramBadLevel : public ::testing::TestWithParam<BadLevel> {};
+
+TEST_P(DesktopProgramBadLevel, IsNamedAndTheRunStopsWith1) {
+    const BadLevel c = GetParam();
+    testsupport::TempDir resources, data;
+    fs::copy(std::string(FW_SOURCE_DIR) + "/Resources", resources.path(), fs::copy_options::recursive);
+    const std::string level = "level/level_001/grade_001_0002.txt";
+    fs::remove(resources.path() + level);
+    if (!c.missing && c.text.empty()) fs::create_directory(resources.path() + level);
+    if (!c.text.empty()) resources.write(level, c.text);
+    const ProgramRun run = program("--levels 3 --seed 7 --date 20240312 --resources " + quoted(resources.path()) +
+                                   " --data " + quoted(data.path()));
+    EXPECT_EQ(run.status, 1) << run.out;
+    size_t named = 0;
+    for (const std::string& line : run.starting("fernwhistle: "))
+        named += line.find("level file " + level + " ") != std::string::npos;
+    EXPECT_EQ(named, 1u) << run.out;
+    EXPECT_EQ(run.starting("level 1: won").size(), 1u) << run.out;
+    EXPECT_TRUE(run.starting("level 2: ").empty()) << run.out;
+    EXPECT_FALSE(run.has("stuck")) << run.out;
+}
+
+std::string random_bytes(size_t n) {
+    std::string text;
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < n; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        text += static_cast<char>(x & 0xff);
+    }
+    return text;
+}
+
+// A level of fruit whose only exit is off the board.
+std::string fruit_without_exit() {
+    std::string map, symbols;
+    for (int r = 8; r >= 0; --r) {
+        map += r == 0 ? "011111111\n" : "111111111\n";
+        symbols += r == 4 ? "1,2,3,1,12,2,3,1,2\n" : std::string(r % 2 ? "1,2,3,1,2,3,1,2,3\n" : "3,1,2,3,1,2,3,1,2\n");
+    }
+    return "[row_count]9[row_count][column_count]9[column_count][color_count]4[color_count]"
+           "[moves_total]20[moves_total][target_s12]1[target_s12][screen][map]\n" +
+           map + "[map][exit]0,0[exit][symbol]\n" + symbols + "[symbol][screen]";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DesktopProgramBadLevel,
+                         ::testing::Values(BadLevel{"missing", "", true}, BadLevel{"a_folder", "", false},
+                                           BadLevel{"fruit_without_an_exit", fruit_without_exit(), false},
+                                           BadLevel{"3000_As", std::string(3000, 'A'), false},
+                                           BadLevel{"3000_random_bytes", random_bytes(3000), false}),
+                         [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
+
+// Level 1 with a fruit where its tutorial's swap was: the swap does nothing,
+// so the level is played without the tutorial and ends.
+TEST(DesktopProgram, ALevelWhoseTutorialSwapDoesNothingIsPlayedToItsEnd) {
+    testsupport::TempDir resources, data;
+    fs::copy(std::string(FW_SOURCE_DIR) + "/Resources", resources.path(), fs::copy_options::recursive);
+    const std::string level = "level/level_001/grade_001_0001.txt";
+    std::string text = file(resources.path() + level);
+    const std::string row = "3,3,1,3,0,2,3,0,0";  // row 4, whose (4,4) the tutorial swaps with (3,4)
+    ASSERT_NE(text.find(row), std::string::npos);
+    text.replace(text.find(row), row.size(), "3,3,1,3,12,2,3,0,0");
+    resources.write(level, text);
+    const ProgramRun run = program("--levels 1 --seed 7 --date 20240312 --resources " + quoted(resources.path()) +
+                                   " --data " + quoted(data.path()));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.starting("level 1: ").size(), 1u) << run.out;
+}
+
 TEST(DesktopProgram, HelpListsTheFlagsAndTheExitCodesAndABadFlagFails) {
     const ProgramRun help = program("--help");
     EXPECT_EQ(help.status, 0);
@@ -178,7 +266,10 @@ TEST(DesktopProgram, HelpListsTheFlagsAndTheExitCodesAndABadFlagFails) {
     for (const Case& c : {Case{"--bogus", "unknown option --bogus"}, Case{"--levels", "--levels needs"},
                           Case{"--levels 0", "--levels needs"}, Case{"--levels two", "--levels needs"},
                           Case{"--seed -1", "--seed needs"}, Case{"--date 20240230", "--date needs"},
-                          Case{"--date 2024031", "--date needs"}, Case{"--fresh --data /tmp", "leave out --data"}}) {
+                          Case{"--date 2024031", "--date needs"}, Case{"--fresh --data /tmp", "leave out --data"},
+                          Case{"--fresh --level-report", "leave out --fresh"}, Case{"--level-report --fresh", "leave out --fresh"},
+                          Case{"--size 239x320", "--size needs"}, Case{"--size 240x319", "--size needs"},
+                          Case{"--size 0x0", "--size needs"}, Case{"--size 1080", "--size needs"}}) {
         const ProgramRun bad = program(c.args);
         EXPECT_EQ(bad.status, 2) << c.args;
         EXPECT_TRUE(bad.has(c.message)) << c.args << ": " << bad.out;
@@ -203,7 +294,7 @@ TEST(DesktopProgram, EveryBoardIsHeadedByTheMoveMadeTheMovesLeftAndTheScore) {
         EXPECT_TRUE(formed) << l;
         headed += formed && std::stoi(l.substr(14)) == headed + 1;
     }
-    EXPECT_EQ(headed, moves - 1) << "a board after every move but the one that wins";
+    EXPECT_EQ(headed, moves) << "a board after every move, the winning one too";
     EXPECT_EQ(run.starting("level 1, after the bonus phase; score ").size(), 1u) << run.out;
     // The legend: short lines, each mark with one meaning.
     const auto first_board = std::find(run.lines.begin(), run.lines.end(), run.starting("level 1; ")[0]);
@@ -269,6 +360,73 @@ TEST(DesktopProgram, KilledBetweenTheWritesOfAPurchaseTheNextStartHasBothThePart
     EXPECT_FALSE(fs::exists(data.path() + "saves.group"));
 }
 
+// Killed right after a line of the player is out, the disk holds what the
+// line says: the level won (a restart goes on from the next one), the part
+// built, and the cash the line gives. The cases take a line said while a
+// won level still holds its saves, a part bought, and the last line of a run.
+struct KilledAfter {
+    const char* line;    // the kill comes once the output holds it
+    int levels;          // attempts the run is asked for
+    int next_level;      // the level a restart plays first
+    const char* part;    // a part the disk holds as built, or none
+};
+
+void PrintTo(const KilledAfter& c, std::ostream* os) { *os << "killed after \"" << c.line << "\""; }
+
+class DesktopProgramKilled : public ::testing::TestWithParam<KilledAfter> {};
+
+TEST_P(DesktopProgramKilled, AfterALineTheDiskHoldsWhatItSays) {
+    const KilledAfter c = GetParam();
+    testsupport::TempDir data, out;
+    const std::string output = out.path() + "out.txt";
+    program("--levels " + std::to_string(c.levels) + " --seed 7 --date 20240312 --data " + quoted(data.path()) +
+                " >" + quoted(output),
+            std::string("LD_PRELOAD='") + FW_DIE_AT_RENAME + "' ASAN_OPTIONS=verify_asan_link_order=0 " +
+                "FW_DIE_AFTER_LINE='" + c.line + "'");
+    const ProgramRun killed = finished(file(output), 0);
+    std::string said, last;
+    for (const std::string& line : killed.lines) {
+        if (line.find(c.line) != std::string::npos) said = line;
+        if (line.find("Killed") == std::string::npos) last = line;  // the shell's word on the kill
+    }
+    ASSERT_FALSE(said.empty()) << killed.out;
+    EXPECT_EQ(last, said) << "the kill comes right after the line";
+    // The wallet on the disk holds the cash the line gives.
+    const size_t cash = said.rfind("cash ");
+    ASSERT_NE(cash, std::string::npos) << said;
+    const std::string money = std::to_string(std::stoll(said.substr(cash + 5)));
+    EXPECT_NE(file(data.path() + "pub_save_reduz_magic_100").find("[pub_money3]" + money + "[pub_money3]"),
+              std::string::npos)
+        << said;
+    if (c.part) {
+        rapidjson::Document home;
+        home.Parse(file(data.path() + "area_part_data.json").c_str());
+        ASSERT_TRUE(home.IsObject() && home.HasMember("area_data")) << said;
+        bool bought = false;
+        for (const rapidjson::Value& area : home["area_data"].GetArray())
+            for (const rapidjson::Value& part : area["part_data"].GetArray())
+                bought = bought || (part["part_id"] == c.part && part["part_is_buyed"].IsTrue());
+        EXPECT_TRUE(bought) << c.part;
+    }
+    const ProgramRun restarted = program("--levels 1 --seed 7 --date 20240312 --data " + quoted(data.path()));
+    ASSERT_EQ(restarted.status, 0) << restarted.out;
+    const std::vector<std::string> levels = restarted.starting("level ");
+    ASSERT_EQ(levels.size(), 1u) << restarted.out;
+    EXPECT_EQ(levels[0].rfind("level " + std::to_string(c.next_level) + ": ", 0), 0u) << restarted.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DesktopProgramKilled,
+                         ::testing::Values(KilledAfter{"level 1: won", 3, 2, nullptr},
+                                           KilledAfter{"part built: mainhouse_001", 3, 2, "mainhouse_001"},
+                                           KilledAfter{"level 2: won", 2, 3, "mainhouse_001"},
+                                           KilledAfter{"part built: mainhouse_002", 3, 3, "mainhouse_002"}),
+                         [](const ::testing::TestParamInfo<KilledAfter>& info) {
+                             std::string name;
+                             for (const char* p = info.param.line; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_of_" + std::to_string(info.param.levels);
+                         });
+
 TEST(DesktopProgram, CtrlCEndsTheRunWith130WithItsSavesWritten) {
     testsupport::TempDir data;
     int out[2];
@@ -312,7 +470,7 @@ TEST(DesktopProgram, VerboseSaysEachMissingFileOnceAndHoldsNoTraceLeftovers) {
     for (const std::string& line : run.starting("W/")) ++warned[line];
     EXPECT_FALSE(warned.empty());
     for (const auto& [line, n] : warned) EXPECT_EQ(n, 1) << line;
-    for (const char* leftover : {": 111", "XXXXX"}) EXPECT_FALSE(run.has(leftover)) << leftover;
+    for (const char* leftover : {": 111", "XXXXX", "==>"}) EXPECT_FALSE(run.has(leftover)) << leftover;
     // The game's own debug lines may say "path:" or "!!"; nothing else does.
     for (const std::string& line : run.lines) {
         if (line.find("path:") != std::string::npos || line.find("!!") != std::string::npos)

@@ -10,6 +10,7 @@
 #include "event/DialogGoldenTicket.h"
 #include "manager/ReduzMagic.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "support/ShippedWithout.h"
 #include "support/TestDays.h"
 #include "support/WatchedDisk.h"
 
@@ -134,6 +135,7 @@ TEST_F(PassScreenTest, TheSeasonStartsFromTheMapsNoticeOnceLevelTwentyIsWonAndIt
 }
 
 TEST_F(PassScreenTest, AWonLevelEarnsTicketsThatRunUpTheLadderAtTheNextOpening) {
+    const testsupport::ShippedWithout no_light({"spine/ui/ui_ice_river_light.skel"});
     earlier_season(35);
     play_from_map(winnable(21));
     ASSERT_TRUE(win());
@@ -162,6 +164,7 @@ class PassLightTest : public PassScreenTest, public ::testing::WithParamInterfac
 
 TEST_P(PassLightTest, TheLightOfAReachedLevelIsOnlyDecoration) {
     const bool with_light = GetParam();
+    const testsupport::ShippedWithout no_light({"spine/ui/ui_ice_river_light.skel"});
     if (with_light) {
         const std::string data = std::string(FW_SOURCE_DIR) + "/tests/data/spine/spine_test";
         asset("spine/ui/ui_ice_river_light.skel", file_bytes(data + ".skel"));

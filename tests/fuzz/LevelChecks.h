@@ -74,6 +74,8 @@ inline void play_hints(ReduzScreen& b) {
     b.target = &goals;
     g->board = &b;
     g->target = &goals;
+    // As the level view does: a tutorial whose swap does nothing is dropped.
+    b.of_drop_idle_help();
     for (int move = 0; move < kHintMoves; ++move) {
         // A tutorial's hand points where its file says.
         if ((b.has_help_region && !b.help_points.empty()) || !b.helping_magic_gaming.empty()) break;

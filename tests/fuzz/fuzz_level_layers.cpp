@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     srand(1);
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string layered_text = "[row_count]9[row_count][column_count]9[column_count][color_count]5[color_count]"
-                                     "[screen]" + text + "[screen][help]" + text + "[help]";
+                                     "[moves_total]20[moves_total][screen]" + text + "[screen][help]" + text + "[help]";
     ReduzScreen layered(layered_text);
     fuzz_level::check_board(layered);
     if (!layered.refused && ReduzScreenLoader::of_find_fault(layered_text).empty()) fuzz_level::play_hints(layered);

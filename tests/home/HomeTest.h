@@ -82,9 +82,10 @@ protected:
     static int saved_skin(const std::string& part_id);
     static bool saved_bought(const std::string& part_id);
     static bool saved_area_flag(const std::string& area_id, const std::string& flag);
+    // Ends the run: the next load_story() is a new process's.
+    void new_process();
 
 private:
-    void new_process();
     testsupport::TempDir content_;
     std::unique_ptr<AppRun> run_;
 };

@@ -44,4 +44,40 @@ TEST_F(PurchaseSavesTest, APartAndItsCashLandTogetherWhenTheProcessDiesBetweenTh
     EXPECT_EQ(shown_look("node_mainhouse_001_c"), "sp_mainhouse_001_s1");
 }
 
+// The home's save is there but cannot be read: the home plays from its
+// defaults, so a purchase there would buy again what the file holds. None is
+// made, the player is told, and both files keep what they held.
+TEST_F(PurchaseSavesTest, WithTheHomesSaveUnreadableNoPartIsBoughtAndTheFilesKeepTheirProgress) {
+    load_story();
+    area("map").is_first = true;
+    area("map").is_unlock_room = true;
+    story().of_area_data_save(true);
+    g->magic->money3 = 100;
+    g->magic->of_save();
+    plat::FileUtils::getInstance()->flushSaves();
+    const std::string home = writableDir().read("area_part_data.json");
+    ASSERT_FALSE(home.empty());
+
+    plat::FileUtils::getInstance()->setSaveDisk(&disk);
+    disk.unreadable = "area_part_data.json";
+    new_process();
+    load_story();
+    area("map").is_first = true;
+    area("map").is_unlock_room = true;
+    open_home();
+    stepSeconds(1.1);
+    skip_story();
+    stepSeconds(0.6);
+    ASSERT_NE(price_button("mainhouse_001"), nullptr);
+    host().answerVoid("of_toast", plat::host::sig::kTextToVoid);
+    testsupport::tapNode(price_button("mainhouse_001"));
+    stepSeconds(4.0);
+    EXPECT_EQ(g->magic->money3, 100) << "nothing bought";
+    EXPECT_EQ(host().countOf("of_toast"), 1u) << "the player is told";
+    plat::FileUtils::getInstance()->flushSaves();
+    EXPECT_EQ(writableDir().read("area_part_data.json"), home);
+    EXPECT_EQ(saved_cash(), 100);
+    EXPECT_FALSE(saved_bought("mainhouse_001"));
+}
+
 }  // namespace

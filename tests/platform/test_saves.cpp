@@ -202,6 +202,8 @@ TEST_F(SaveWriterTest, TheSavesOfAGroupLandTogetherWhereverTheProcessStops) {
         purchase();
         disk.cut_after = -1;
         fu->finishInterruptedSaves();
+        std::string read;
+        for (const char* name : {"wallet", "home"}) fu->readFile(path(name), read);
         const std::string state = on_disk(path("wallet")) + " / " + on_disk(path("home"));
         EXPECT_TRUE(state == "cash 100 / part not built" || state == "cash 50, 1 life / part built") << state;
         EXPECT_FALSE(dir.exists("saves.group"));
@@ -344,6 +346,127 @@ TEST_F(SaveWriterTest, AFileThatCannotBeReadIsKeptAsItIsAndNotWrittenOver) {
     EXPECT_EQ(dir.read("new"), "made");
 }
 
+// A group holding a save of a file that cannot be read lands none of its
+// files, and every later save of one of them is dropped for the run, alone
+// or in a group: the disk never holds a part of the group.
+TEST_F(SaveWriterTest, AGroupHoldingAnUnreadableFileIsDroppedWholeAndItsFilesStayBlocked) {
+    struct Later {
+        const char* what;
+        std::function<void()> save;
+        std::vector<std::string> problems;  // the files newly listed
+    };
+    const std::vector<Later> cases = {
+        {"a single save of one of its files", [this] { fu->saveFile(path("home"), "x"); }, {}},
+        {"a removal of one of its files", [this] { fu->removeSave(path("wallet")); }, {}},
+        {"a group with one of its files and a new one",
+         [this] {
+             plat::SaveGroup group;
+             fu->saveFile(path("other"), "new");
+             fu->saveFile(path("wallet"), "cash 10");
+         },
+         {"other"}},
+    };
+    for (const Later& later : cases) {
+        SCOPED_TRACE(later.what);
+        fu->setWritablePath(dir.path());
+        fu->finishInterruptedSaves();
+        fu->takeSaveProblems();
+        dir.write("wallet", "cash 100");
+        dir.write("home", "part not built");
+        dir.write("stage", "25 levels");
+        dir.remove("other");
+        std::string read;
+        disk.fail = "read";
+        ASSERT_EQ(fu->readSave(path("stage"), read), plat::SaveRead::unreadable);
+        disk.fail.clear();
+        {
+            plat::SaveGroup group;
+            fu->saveFile(path("wallet"), "cash 50");
+            fu->saveFile(path("stage"), "26 levels");
+            fu->saveFile(path("home"), "part built");
+        }
+        fu->flushSaves();
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"stage", "wallet", "home"}));
+        ASSERT_TRUE(fu->readFile(path("home"), read));
+        EXPECT_EQ(read, "part not built");
+        later.save();
+        fu->flushSaves();
+        EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")) + " / " + on_disk(path("stage")),
+                  "cash 100 / part not built / 25 levels");
+        EXPECT_FALSE(dir.exists("other"));
+        EXPECT_FALSE(dir.exists("saves.group"));
+        EXPECT_FALSE(plat::SaveGroup::canLand());
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), later.problems);
+    }
+    // The next start reads the files afresh, and saves land again.
+    fu->finishInterruptedSaves();
+    EXPECT_TRUE(plat::SaveGroup::canLand());
+    fu->saveFile(path("home"), "part built");
+    fu->flushSaves();
+    EXPECT_EQ(on_disk(path("home")), "part built");
+}
+
+// A group whose record cannot be written waits for the disk: reads get its
+// texts, a later save of one of its files does not land alone, and once the
+// disk works the group lands whole with what joined it.
+TEST_F(SaveWriterTest, AGroupWhoseRecordFailsStaysPendingAndLandsWholeOnceTheDiskWorks) {
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::WatchedDisk&)> fail;
+        std::function<void(testsupport::WatchedDisk&)> mend;
+        bool land_by_can_land;  // else by the next save
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", [](testsupport::WatchedDisk& d) { d.fail = "write"; },
+         [](testsupport::WatchedDisk& d) { d.fail.clear(); }, false},
+        {"calls failing from the record's creation on",
+         [](testsupport::WatchedDisk& d) { d.cut_after_call = "create saves.group.tmp"; },
+         [](testsupport::WatchedDisk& d) { d.mend(); }, true},
+        {"a failing record creation", [](testsupport::WatchedDisk& d) { d.fail = "create"; },
+         [](testsupport::WatchedDisk& d) { d.fail.clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fu->setWritablePath(dir.path());
+        fu->finishInterruptedSaves();
+        dir.write("wallet", "cash 100");
+        dir.write("home", "part not built");
+        dir.remove("other");
+        c.fail(disk);
+        {
+            plat::SaveGroup group;
+            fu->saveFile(path("wallet"), "cash 50");
+            fu->saveFile(path("home"), "part built");
+        }
+        fu->flushSaves();
+        EXPECT_FALSE(plat::SaveGroup::canLand());
+        fu->saveFile(path("wallet"), "cash 40");
+        fu->flushSaves();
+        EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")), "cash 100 / part not built");
+        std::string read;
+        ASSERT_TRUE(fu->readFile(path("wallet"), read));
+        EXPECT_EQ(read, "cash 40");
+        ASSERT_TRUE(fu->readFile(path("home"), read));
+        EXPECT_EQ(read, "part built");
+        EXPECT_FALSE(plat::SaveGroup::canLand());
+        EXPECT_EQ(problem_files(fu->takeSaveProblems()), (std::vector<std::string>{"wallet", "home"}));
+
+        c.mend(disk);
+        if (c.land_by_can_land) {
+            EXPECT_TRUE(plat::SaveGroup::canLand());
+        } else {
+            fu->saveFile(path("other"), "x");
+            fu->flushSaves();
+            EXPECT_TRUE(plat::SaveGroup::canLand());
+            EXPECT_EQ(on_disk(path("other")), "x");
+        }
+        EXPECT_EQ(on_disk(path("wallet")) + " / " + on_disk(path("home")), "cash 40 / part built");
+        EXPECT_FALSE(dir.exists("saves.group"));
+        EXPECT_FALSE(any_temp_file(dir.path()));
+        EXPECT_TRUE(fu->takeSaveProblems().empty());
+    }
+}
+
 // The caller goes on while the disk is busy; a read in the meantime gets the
 // newest text handed over.
 TEST_F(SaveWriterTest, AReadBeforeTheDiskHasTheSaveGetsTheNewestText) {
@@ -417,13 +540,31 @@ TEST_F(SaveWriterTest, WhileTheCopyAsideFailsTheFileIsNotWritten) {
     EXPECT_EQ(dir.read("pub"), "good again");
 }
 
-TEST_F(SaveWriterTest, TempFilesLeftByAStoppedSaveAreRemoved) {
-    for (const char* name : {"pub.tmp", "pub.corrupt.tmp", "pub", "tmp", "pub.tmpl", "folder.tmp/inside"})
+// Only the writer's own temp files go: the group record's and the engine
+// settings' at once, and those of a save once the game reads, saves or
+// removes it (as a start does with its saves); any other "*.tmp" in the
+// folder is not the game's.
+TEST_F(SaveWriterTest, OnlyTheTempFilesOfTheGamesOwnSavesAreRemoved) {
+    for (const char* name : {"saves.group.tmp", "UserDefault.json.tmp", "pub.tmp", "pub.corrupt.tmp", "new.tmp",
+                             "gone.tmp", "wallet.tmp", "pub", "notes.tmp", "notes", "tmp", "pub.tmpl",
+                             "folder.tmp/inside"})
         dir.write(name, "x");
     fu->setWritablePath(dir.path());
     fu->removeStaleTempFiles();
-    for (const char* gone : {"pub.tmp", "pub.corrupt.tmp"}) EXPECT_FALSE(dir.exists(gone)) << gone;
-    for (const char* kept : {"pub", "tmp", "pub.tmpl", "folder.tmp/inside"}) EXPECT_TRUE(dir.exists(kept)) << kept;
+    EXPECT_FALSE(dir.exists("saves.group.tmp"));
+    EXPECT_FALSE(dir.exists("UserDefault.json.tmp"));
+    EXPECT_TRUE(dir.exists("pub.tmp"));
+    std::string read;
+    ASSERT_TRUE(fu->readFile(path("pub"), read));
+    EXPECT_FALSE(fu->readFile(path("new"), read));
+    fu->removeSave(path("gone"));
+    fu->saveFile(path("wallet"), "cash 5");
+    fu->flushSaves();
+    for (const char* gone : {"pub.tmp", "pub.corrupt.tmp", "new.tmp", "gone.tmp", "wallet.tmp"})
+        EXPECT_FALSE(dir.exists(gone)) << gone;
+    EXPECT_EQ(dir.read("wallet"), "cash 5");
+    for (const char* kept : {"pub", "notes.tmp", "notes", "tmp", "pub.tmpl", "folder.tmp/inside"})
+        EXPECT_TRUE(dir.exists(kept)) << kept;
 }
 
 // A disk of its own may have saves written on the thread that makes them:
@@ -517,6 +658,8 @@ TEST_F(SaveWriterTest, TheWritableFolderIsListedAndClearedThroughTheDiskOfSaves)
     fu->setSaveDisk(&own);
     EXPECT_EQ(fu->listWritableFiles(), (std::vector<std::string>{"pub", "today_level_played_3"}));
     fu->removeStaleTempFiles();
+    std::string read;
+    fu->readSave(path("pub"), read);
     EXPECT_EQ(renames_and_removes(own.calls()), (Calls{"remove pub.tmp"}));
 }
 

@@ -216,6 +216,15 @@ TEST_F(SkeletonTest, NumbersOutOfFloatRangeKeepTheDefaultOrGiveNoSkeleton) {
     EXPECT_TRUE(warned("bone 'hand' has no finite place"));
 }
 
+// A document nested far deeper than a skeleton's keys gives no skeleton,
+// with a warning, and is read no further.
+TEST_F(SkeletonTest, ADocumentNestedTooDeepGivesNoSkeleton) {
+    const std::string deep = R"({ "bones": [ { "name": "root" } ], "animations": { "wave": { "bones": )" +
+                             std::string(200000, '[') + std::string(200000, ']') + "} } }";
+    EXPECT_EQ(SkeletonData::createFromJson(deep, nullptr, "deep"), nullptr);
+    EXPECT_TRUE(warned("deep nests deeper than"));
+}
+
 // A region's number lists as the atlas writer leaves them: blanks, empty
 // pieces, a comma at the end, Windows line breaks, no final line break.
 TEST_F(SkeletonTest, AtlasNumberListsReadPieceByPiece) {

@@ -120,10 +120,12 @@ TEST_F(UserDefaultTest, AbsentOrOtherTypeGivesTheDefault) {
 }
 
 TEST_F(UserDefaultTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
+    // Nested far too deep for a reader that recurses.
+    const std::string deep = "{\"a\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}";
     const std::string cases[] = {"", "{", "[1,2]", "\"text\"", "garbage", std::string("{\"a\":\0}", 7),
-                                 "{\"a\":1} trailing"};
+                                 "{\"a\":1} trailing", deep};
     for (const auto& bad : cases) {
-        SCOPED_TRACE(bad);
+        SCOPED_TRACE(bad.substr(0, 20));
         std::filesystem::remove(dir.path() + file + ".corrupt");
         dir.write(file, bad);
         plat::clearLoggedWarnings();

@@ -74,7 +74,10 @@ std::string WatchedDisk::name_of(int fd) const {
 
 plat::SaveRead WatchedDisk::read(const std::string& path, std::string& out) {
     if (!note("read " + base_name(path))) return plat::SaveRead::unreadable;
-    if (fails("read")) return plat::SaveRead::unreadable;
+    if (fails("read") || (!unreadable.empty() && base_name(path) == unreadable)) {
+        errno = EACCES;
+        return plat::SaveRead::unreadable;
+    }
     return SaveDisk::read(path, out);
 }
 

@@ -21,6 +21,8 @@ public:
     // The call kind that fails instead: "read", "create", "write", "sync",
     // "close", "rename"; "" for none.
     std::string fail;
+    // A file name ("area_part_data.json") that is there but cannot be read.
+    std::string unreadable;
     // Calls that reach the disk; every later one fails (negative: no limit).
     int cut_after = -1;
     // A call ("rename pub.tmp pub") after whose first time every call fails.

@@ -79,3 +79,30 @@ TEST_F(HelpTest, ShortRegionIsIgnored) {
     EXPECT_EQ(board->help_screen[0][0], 0);
     EXPECT_EQ(board->help_screen[8][8], 0);
 }
+
+// A tutorial's swap that does nothing would hold the level on a move the
+// board refuses: it is dropped, and the level plays without it.
+TEST_F(HelpTest, ATutorialSwapThatDoesNothingIsDropped) {
+    // No three in a line; (1,2)-(0,2) brings a third 0 into row 0.
+    const std::string symbols = rec("symbol", grid({"1,2,3,1,2,3,1,2,3", "2,3,1,2,3,1,2,3,1", "3,1,2,3,1,2,3,1,2",
+                                                    "1,2,3,1,2,3,1,2,3", "2,3,1,2,3,1,2,3,1", "3,1,2,3,1,2,3,1,2",
+                                                    "1,2,3,1,2,3,1,2,3", "3,1,0,3,1,2,3,1,2", "0,0,2,1,3,1,2,3,1"}));
+    const struct {
+        const char* what;
+        std::string points;
+        bool kept;
+    } cases[] = {
+        {"a swap that matches", "1,2\n0,2", true},
+        {"a swap that matches nothing", "7,1\n7,2", false},
+        {"two cells apart", "1,2\n1,4", false},
+    };
+    for (const auto& c : cases) {
+        build(board_text(9, 9, rec("map", repeat_lines(9, "111111111")) + symbols) +
+              rec("help", rec("help_png_begin", "hand.png") + rec("help_screen", repeat_lines(9, "111111111")) +
+                              rec("help_points", c.points)));
+        ASSERT_TRUE(board->has_help_region) << c.what;
+        EXPECT_EQ(board->of_drop_idle_help(), !c.kept) << c.what;
+        EXPECT_EQ(board->has_help_region, c.kept) << c.what;
+        EXPECT_EQ(board->of_check_help_region_can_clicked(4, 4), !c.kept) << "touches are free without it: " << c.what;
+    }
+}

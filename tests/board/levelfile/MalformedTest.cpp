@@ -140,3 +140,60 @@ TEST_F(MalformedTest, NegativeSizes) {
     EXPECT_EQ(at(2, 1).covered, 0);
     EXPECT_EQ(at(1, 1).jelly_bear, 1);
 }
+
+// Fruit leaves the board only at an exit on it: a board with fruit (on a
+// cell, or from a fruit generator) and no exit on the board is refused.
+TEST_F(MalformedTest, FruitWithoutAnExitOnTheBoardIsRefused) {
+    const std::string all = repeat_lines(9, "111111111");
+    // (0,0) is off the board; an exit there lets nothing leave.
+    const std::string hole = repeat_lines(8, "111111111") + "011111111\r\n";
+    const std::string fruit = rec("symbol", one_at(9, 9, 5, 5, "12", '1', ","));
+    const struct {
+        const char* what;
+        std::string screen;
+        bool refused;
+    } cases[] = {
+        {"fruit, exits on the bottom row", rec("map", all) + fruit, false},
+        {"fruit, its only exit off the board", rec("map", hole) + rec("exit", "0,0") + fruit, true},
+        {"the other fruit, its only exit off the board", rec("map", hole) + rec("exit", "0,0") +
+                                                              rec("symbol", one_at(9, 9, 5, 5, "13", '1', ",")),
+         true},
+        {"a fruit generator, its only exit off the board", rec("map", hole) + rec("exit", "0,0") +
+                                                                rec("new", "8,4,1,0,0,1,false"),
+         true},
+        {"fruit, an exit listed on the board", rec("map", hole) + rec("exit", "0,0\n0,1") + fruit, false},
+        {"no fruit, no exit on the board", rec("map", hole) + rec("exit", "0,0"), false},
+    };
+    for (const auto& c : cases) {
+        build(board_text(9, 9, c.screen));
+        EXPECT_EQ(board->refused, c.refused) << c.what;
+    }
+}
+
+// The records every level has: without one, the text is no level (a board
+// of defaults that would be won at once).
+TEST_F(MalformedTest, ATextWithoutTheRecordsOfALevelIsAFault) {
+    const std::string screen = rec("screen", rec("map", repeat_lines(9, "111111111")));
+    const std::string rows = rec("row_count", "9"), cols = rec("column_count", "9");
+    const std::string moves = rec("moves_total", "20");
+    const struct {
+        const char* what;
+        std::string text;
+        bool playing;
+        bool fault;
+    } cases[] = {
+        {"a level", rows + cols + moves + screen, true, false},
+        {"a level on time", rows + cols + rec("time_total", "60") + screen, true, false},
+        {"3000 A", std::string(3000, 'A'), true, true},
+        {"3000 random bytes", random_bytes(3000), true, true},
+        {"no rows", cols + moves + screen, true, true},
+        {"no columns", rows + moves + screen, true, true},
+        {"no screen", rows + cols + moves, true, true},
+        {"no moves nor time", rows + cols + screen, true, true},
+        {"moves and time of 0", rows + cols + rec("moves_total", "0") + rec("time_total", "0") + screen, true, true},
+        {"a hidden board needs no budget", rows + cols + screen, false, false},
+        {"a hidden board needs its screen", rows + cols, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReduzScreenLoader::of_find_fault(c.text, c.playing).empty(), !c.fault) << c.what;
+}

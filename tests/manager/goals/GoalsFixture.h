@@ -11,8 +11,10 @@ namespace goalstest {
 
 // A board text with the header keys and any further records.
 inline std::string board_text(int rows, int cols, int colours, const std::string& more = "") {
+    // A level holds a screen section; an empty map in it reads as none
+    // (a section in `more` comes first and is the one read).
     return PF::create_key("row_count", rows) + PF::create_key("column_count", cols) +
-           PF::create_key("color_count", colours) + more;
+           PF::create_key("color_count", colours) + more + "[screen][map][map][screen]";
 }
 
 // Keeps the manager's level state for the test and gives it back afterwards:

@@ -103,6 +103,13 @@ TEST_F(StartTest, ALevelThatCannotBePlayedDoesNotStartAndKeepsTheLevelBefore) {
         {"goal that is no number", "", board_text(6, 5, 6, key("moves_total", 20) + "[target_s0]many[target_s0]")},
         {"moves that are no number", "", board_text(6, 5, 6, "[moves_total]twenty[moves_total]")},
         {"size that is no number", "", "[row_count]6 rows[row_count]" + key("moves_total", 20) + "        "},
+        // A text without the records of a level would be won at once.
+        {"no records", "", std::string(3000, 'A')},
+        {"no rows", "", key("column_count", 5) + key("moves_total", 20) + "[screen][map][map][screen]"},
+        {"no columns", "", key("row_count", 6) + key("moves_total", 20) + "[screen][map][map][screen]"},
+        {"no screen", "", key("row_count", 6) + key("column_count", 5) + key("moves_total", 20)},
+        {"no moves nor time", "", board_text(6, 5, 6)},
+        {"moves and time of 0", "", board_text(6, 5, 6, key("moves_total", 0) + key("time_total", 0))},
         {"hidden board with an unknown piece", "",
          "[main_level_data]" + plain + "[main_level_data][hide_level_data]" + board_text(6, 5, 6, symbols("1400")) +
              "[hide_level_data]"},
@@ -127,10 +134,6 @@ TEST_F(StartTest, ALevelThatCannotBePlayedDoesNotStartAndKeepsTheLevelBefore) {
         ASSERT_FALSE(warnings.empty());
         EXPECT_NE(warnings.back().find(path), std::string::npos) << warnings.back();
     }
-    // Twenty characters of anything read as a board of new pieces, which plays.
-    stage_of(1, std::string(20, 'x'));
-    EXPECT_EQ(g->of_start(0), 1);
-    EXPECT_NE(g->board, nullptr);
 }
 
 // --- Boards and budget ------------------------------------------------------
