@@ -30,7 +30,6 @@ using plat::Node;
 namespace {
 
 const char kComingSoonPicture[] = "photoes/normal/999_normal.png";
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kDialogOut[] = "music/sound_dialog_out.mp3";
 
 ReduzPhotoCollect* album() { return g ? g->photo_collect : nullptr; }
@@ -449,7 +448,7 @@ void DialogPhoto::on_close() {
         return;
     }
     of_close_dialog();
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogPhoto::on_guide() {
@@ -466,5 +465,5 @@ void DialogPhoto::on_guide() {
 
 void DialogPhoto::on_close_guide() {
     if (Node* help = getChildByName(kHelpName)) help->removeFromParent();
-    g->play_sound(kClick);
+    g->play_click();
 }

@@ -165,7 +165,7 @@ void DialogPhoto::on_click_award_box(plat::Ref* /*sender*/, int /*unused*/, int 
     } else {
         spot->removeAllChildren();
     }
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogPhoto::on_select_piece(int piece) {

@@ -23,7 +23,6 @@ using plat::Vec2;
 
 namespace {
 
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kEnergyTimer[] = "photo_energy_count_up";
 const char kAskLayout[] = "csb/csb_ui_1080/photo_collect/node_ask_use_super_piece.csb";
 const char kAskUpLayout[] = "csb/csb_ui_1080/photo_collect/node_ask_use_super_piece_up.csb";
@@ -127,7 +126,7 @@ void DialogPhoto::on_super_piece_introduce() {
     if (!bubble || bubble->isVisible() || bubble->getNumberOfRunningActions() > 0) return;
     bubble->runAction(plat::Sequence::create(plat::DelayTime::create(0.15f), plat::Show::create(),
                                              plat::DelayTime::create(2.0f), plat::Hide::create()));
-    g->play_sound(kClick);
+    g->play_click();
     if (auto* close = dynamic_cast<plat::ui::Widget*>(find(bubble, "panel_close_super_piece_dialog"))) {
         close->setTouchEnabled(true);
         close->addClickEventListener([this](plat::Ref* sender) { on_close_super_piece_introduce(sender); });
@@ -173,7 +172,7 @@ void DialogPhoto::on_click_lyt_use_super_piece(plat::Ref* sender) {
         use->addClickEventListener(
             [this, photo, piece, point](plat::Ref* tapped) { on_click_btn_use_super_piece(tapped, photo, piece, point); });
     }
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogPhoto::play_super_piece_ani() {
@@ -192,7 +191,7 @@ void DialogPhoto::on_click_close_super_piece() {
     if (!slots) return;
     for (int n = 0; n < ReduzPhotoCollect::kPieceCount; ++n)
         if (Node* slot = find(slots, "panel_" + std::to_string(n))) slot->removeAllChildren();
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogPhoto::on_click_btn_use_super_piece(plat::Ref* /*sender*/, int photo, int piece, const Vec2& point) {

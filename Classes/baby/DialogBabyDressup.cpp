@@ -30,14 +30,13 @@
 
 namespace {
 
-const char kClickSound[] = "music/sound_button_clicked.mp3";
 const char kSaveButton[] = "button_panel_dressup_save";
 const char kShowButton[] = "button_show_clothes";
 const char kCarePanel[] = "panel_care_baby";
 
 BabyDressup* wardrobe() { return g->baby_dressup; }
 
-void click() { g->play_sound(kClickSound); }
+void click() { g->play_click(); }
 
 void set_label(plat::Node* root, const std::string& name, const std::string& text) {
     plat::Node* n = PUI::of_find_by_name(root, name);

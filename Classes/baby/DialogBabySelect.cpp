@@ -140,7 +140,7 @@ void DialogBabySelect::on_baby_ok() {
 }
 
 void DialogBabySelect::on_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     const std::string stored = plat::UserDefault::getInstance()->getStringForKey(kLookKey, "");
     BabyPub::getInstance()->of_use_skeleton_data(BabyPub::of_atlas_for_look(stored));
     if (stored != "role_girl_black") store_look("role_girl_white");

@@ -31,13 +31,12 @@
 namespace {
 
 const char kTimerPrefix[] = "baby_task_row_";
-const char kClickSound[] = "music/sound_button_clicked.mp3";
 
 BabyTask* model() { return g ? g->baby_task : nullptr; }
 
 int64_t now() { return plat::Clock::now(); }
 
-void click() { g->play_sound(kClickSound); }
+void click() { g->play_click(); }
 
 std::string decimal(int64_t n) { return PF::tostring(static_cast<long long>(n)); }
 

@@ -622,44 +622,25 @@ bool ReduzScreenClear::do_clear_fish_same(const CellPoint& point1, const CellPoi
 }
 
 bool ReduzScreenClear::do_clear_fish_line(const CellPoint& point1, const CellPoint& point2) {
-    if (!is_in(point1) || !is_in(point2)) return false;
-    ReduzCell* a = board->cells[point1.row][point1.col];
-    ReduzCell* b = board->cells[point2.row][point2.col];
-    const ReduzCell* fish = a->tool == cell_tool::fish ? a : b;
-    const ReduzCell* line = a->tool == cell_tool::fish ? b : a;
-    a->in_combination = true;
-    b->in_combination = true;
-    of_queue(point1.row, point1.col, clear_reason::normal);
-    of_queue(point2.row, point2.col, clear_reason::normal);
-    ToolNeeding t(16);
-    t.point = point2;
-    t.point2 = point1;
-    t.point3 = point2;
-    t.tool1 = a->tool;
-    t.tool2 = b->tool;
-    t.color = fish->symbol;
-    t.value = fish->symbol;
-    t.line_direction = line->tool;
-    t.footcloth = a->footcloth == 1 || b->footcloth == 1;
-    t.aims = board->of_get_fish_positions(point1, point2, 1, line->tool == cell_tool::col ? 2 : 1);
-    board->tool_needings.push_back(t);
-    ToolNeeding little(5);
-    little.point = point2;
-    little.color = fish->symbol;
-    board->tool_needings.push_back(little);
-    return true;
+    return do_clear_fish_with(point1, point2, 16);
 }
 
 bool ReduzScreenClear::do_clear_fish_bomb(const CellPoint& point1, const CellPoint& point2) {
+    return do_clear_fish_with(point1, point2, 15);
+}
+
+bool ReduzScreenClear::do_clear_fish_with(const CellPoint& point1, const CellPoint& point2, int32_t kind) {
     if (!is_in(point1) || !is_in(point2)) return false;
     ReduzCell* a = board->cells[point1.row][point1.col];
     ReduzCell* b = board->cells[point2.row][point2.col];
     const ReduzCell* fish = a->tool == cell_tool::fish ? a : b;
+    const ReduzCell* partner = a->tool == cell_tool::fish ? b : a;
+    const bool line = kind == 16;
     a->in_combination = true;
     b->in_combination = true;
     of_queue(point1.row, point1.col, clear_reason::normal);
     of_queue(point2.row, point2.col, clear_reason::normal);
-    ToolNeeding t(15);
+    ToolNeeding t(kind);
     t.point = point2;
     t.point2 = point1;
     t.point3 = point2;
@@ -667,8 +648,9 @@ bool ReduzScreenClear::do_clear_fish_bomb(const CellPoint& point1, const CellPoi
     t.tool2 = b->tool;
     t.color = fish->symbol;
     t.value = fish->symbol;
+    if (line) t.line_direction = partner->tool;
     t.footcloth = a->footcloth == 1 || b->footcloth == 1;
-    t.aims = board->of_get_fish_positions(point1, point2, 1, 4);
+    t.aims = board->of_get_fish_positions(point1, point2, 1, !line ? 4 : partner->tool == cell_tool::col ? 2 : 1);
     board->tool_needings.push_back(t);
     ToolNeeding little(5);
     little.point = point2;

@@ -104,6 +104,9 @@ public:
     std::vector<CellPoint> of_get_help_points() const;
 
 private:
+    // The fish with a line (kind 16: its fish fly along the line's way) or a
+    // bomb (kind 15), then the little fish (5).
+    bool do_clear_fish_with(const CellPoint& point1, const CellPoint& point2, int32_t kind);
     bool is_in(int32_t row, int32_t col) const {
         return row >= 0 && col >= 0 && row < rows && col < cols;
     }

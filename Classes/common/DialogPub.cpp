@@ -122,7 +122,7 @@ void DialogPub::of_send_action(DialogAction code) {
 
 void DialogPub::of_open_race_dialog(plat::Node* layer, const std::string& race_type) {
     if (!g) return;
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     // The race folder chooses the dialog; the race type travels in
     // dialog_argument.
     g->dialog_argument = race_type;

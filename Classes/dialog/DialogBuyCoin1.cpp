@@ -240,7 +240,7 @@ void DialogBuyCoin1::on_close() {
     closed_ = true;
     if (listener) listener->doDialogAction(nullptr, shop_closed);
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogBuyCoin1::doDialogAction(DialogPub* sender, DialogAction code) {

@@ -140,7 +140,7 @@ void DialogBigSpinPlay::on_bigspin_close() {
     closed_ = true;
     if (listener) listener->doDialogAction(nullptr, big_spin_play_closed);
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogBigSpinPlay::doDialogAction(DialogPub* sender, DialogAction /*code*/) {

@@ -43,5 +43,5 @@ void DialogBigSpinStart::on_continue() {
     continued_ = true;
     if (listener) listener->doDialogAction(nullptr, big_spin_start_continue);
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }

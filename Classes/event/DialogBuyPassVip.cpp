@@ -41,7 +41,7 @@ void DialogBuyPassVip::on_close() {
     closed_ = true;
     if (listener) listener->doDialogAction(nullptr, pass_buy_closed);
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogBuyPassVip::on_buy() {

@@ -38,7 +38,7 @@ void DialogChristmasStart::of_init_ui() {
 void DialogChristmasStart::on_close() {
     if (closed_) return;
     closed_ = true;
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     of_close_dialog();
 }
 

@@ -368,7 +368,7 @@ void DialogGoldenTicket::on_click_vip_award(const GoldenTickectOneInfo& row, flo
 
 void DialogGoldenTicket::on_open_vip_buy() {
     if (closed_ || shop_open_ || !g->golden_ticket->of_need_show_golden_ticket_purchase()) return;
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     g->dialog_argument = "buypassvip";
     if (dialog_kit::open_shop(this, 999, this)) shop_open_ = true;
     else g->dialog_argument.clear();
@@ -415,7 +415,7 @@ void DialogGoldenTicket::of_times() {
 }
 
 void DialogGoldenTicket::on_help_golden_ticket() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     g->dialog_argument = "golden_ticket";
     if (!SceneRouter::open_screen("DialogHelpSingle", this, 999, nullptr)) g->dialog_argument.clear();
 }
@@ -423,7 +423,7 @@ void DialogGoldenTicket::on_help_golden_ticket() {
 void DialogGoldenTicket::on_close() {
     if (closed_) return;
     closed_ = true;
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     of_close_dialog();
     if (g->music_on) plat::AudioEngine::getInstance()->resumeBackgroundMusic();
 }

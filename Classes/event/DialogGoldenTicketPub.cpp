@@ -47,7 +47,7 @@ void DialogGoldenTicketPub::on_close() {
     if (closed_) return;
     closed_ = true;
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogGoldenTicketPub::on_golden_continue() { on_close(); }

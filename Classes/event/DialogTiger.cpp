@@ -184,5 +184,5 @@ void DialogTiger::on_exit() {
     closed_ = true;
     if (listener) listener->doDialogAction(nullptr, spin_wheel_closed);
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kVideo[] = "n_video_goon";
 const char kFreeVideo[] = "n_video_goon_freecoin";
 constexpr int64_t kFreeCoins = 30;
@@ -127,7 +126,7 @@ void DialogAskGoon::on_goon_coin() {
     choice_made = true;
     grant_pending = true;
     on_wait();
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogAskGoon::on_wait() {
@@ -149,7 +148,7 @@ void DialogAskGoon::on_goon_video() {
     choice_made = true;
     g->of_video_play(kVideo);
     on_goon_video_waiting();
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogAskGoon::on_goon_video_waiting() {
@@ -201,7 +200,7 @@ void DialogAskGoon::on_freecoins() {
     PUI::of_find_by_name_set_visible(this, "button_freecoins", false);
     if (!g->of_video_can_play(kFreeVideo)) return;
     g->of_video_play(kFreeVideo);
-    g->play_sound(kClick);
+    g->play_click();
     on_freecoins_waiting();
 }
 
@@ -235,5 +234,5 @@ void DialogAskGoon::on_exit() {
     }
     choice_made = true;
     if (listener) listener->doDialogAction(this, continue_declined);
-    g->play_sound(kClick);
+    g->play_click();
 }

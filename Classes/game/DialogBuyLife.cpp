@@ -45,7 +45,7 @@ void DialogBuyLife::on_close() {
     if (closed_) return;
     closed_ = true;
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogBuyLife::on_buy() {

@@ -39,7 +39,7 @@ void DialogBuyMagic::of_init_ui() {
 }
 
 void DialogBuyMagic::on_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     of_send_action(buy_booster_closed);
 }
 

@@ -9,12 +9,6 @@
 #include "manager/ReduzTarget.h"
 #include "track/ReduzZarvoTrack.h"
 
-namespace {
-
-const char kClick[] = "music/sound_button_clicked.mp3";
-
-}  // namespace
-
 DialogPause* DialogPause::make(plat::Node* parent_layer, int z_order, DialogListener* listener) {
     return make_dialog<DialogPause>(parent_layer, z_order, listener);
 }
@@ -59,7 +53,7 @@ bool DialogPause::of_answer(DialogAction code) {
     if (answered_) return false;
     answered_ = true;
     g->of_interval_play("pause");
-    g->play_sound(kClick);
+    g->play_click();
     of_send_action(code);
     return true;
 }
@@ -100,11 +94,11 @@ void DialogPause::on_retry() {
 void DialogPause::on_sound() {
     g->of_switch_sound();
     of_refresh_switches();
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogPause::on_music() {
     g->of_switch_music(g->of_get_match3_music());
-    g->play_sound(kClick);
+    g->play_click();
     of_refresh_switches();
 }

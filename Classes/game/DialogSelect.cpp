@@ -33,7 +33,6 @@ namespace {
 const char kLayout[] = "csb/csb_ui_1080/dialog_selectmagic.csb";
 const char kLessMoneyLayout[] = "csb/csb_ui_1080/dialog_selectmagic_less_money.csb";
 const char kLessMoneyName[] = "csbnode_dialog_selectmagic_less_money";
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kVideoPlacement[] = "n_video_select";
 const char* const kBoosters[] = {"beforebombbomb", "beforesame", "beforelineline"};
 const char* const kBearActs[] = {"act_jump",    "act_start", "act_end",   "act_happy",
@@ -252,7 +251,7 @@ void DialogSelect::on_play() {
     g->of_stop_race_result_show();
     if (!listener) return;
     listener->doDialogAction(this, select_play);
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogSelect::on_close() {
@@ -261,7 +260,7 @@ void DialogSelect::on_close() {
     g->of_stop_race_result_show();
     if (listener) listener->doDialogAction(this, select_close);
     g->of_track_function("dialog_select_on_close");
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogSelect::on_play_video() {

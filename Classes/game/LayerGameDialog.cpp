@@ -217,7 +217,7 @@ void LayerGame::do_pause() {
     running = false;
     PUI::of_find_by_name_set_visible(this, "sp_black_screen_for_dialog", true);
     DialogPause::make(this, 10, this);
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void LayerGame::do_close(bool replace) {

@@ -88,7 +88,7 @@ void PanelDown::on_magic(const std::string& name) {
     if (taught.empty() && !level_scene->of_can_touch_button()) return;
     if (!taught.empty() && taught != name) return;
 
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     ReduzMagicOneCsb& item = magic->of_get_magic(name);
     if (item.is_selected && taught.empty()) {
         item.is_selected = false;

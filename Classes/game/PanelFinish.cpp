@@ -49,7 +49,6 @@ using plat::Vec2;
 namespace {
 
 const char kSuccLayout[] = "csb/csb_ui_1080/dialog_succ.csb";
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kBabyStrip[] = "csbnode_panel_baby_task_icons";
 const char kStoryTaskClicked[] = "pub_key_button_story_task_clicked";
 
@@ -463,7 +462,7 @@ void PanelFinish::on_next() {
     for (const char* name :
          {"button_next", "button_story_task", "node_bay_task_icons_position", "node_effect_tap_to_continue"})
         PUI::of_find_by_name_set_visible(panel_node, name, false);
-    g->play_sound(kClick);
+    g->play_click();
     if (cash_award < 1) {
         on_next_do();
         return;

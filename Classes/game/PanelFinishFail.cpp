@@ -86,7 +86,7 @@ void PanelFinish::on_fail_continue() {
     for (const char* name : {"sp_text_continue", "sprite_dialog_back"})
         if (plat::Node* node = PUI::of_find_by_name(panel_node, name)) node->runAction(plat::FadeOut::create(0.3f));
     dialog_kit::after(layer_game, 0.5f, [this] { on_fail_continue_do(); });
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void PanelFinish::on_fail_continue_do() { layer_game->doDialogAction(nullptr, finish_retry); }

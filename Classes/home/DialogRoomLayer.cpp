@@ -340,7 +340,7 @@ void DialogRoomLayer::on_open_room(const std::string& area_id) {
 void DialogRoomLayer::onScroll(plat::Ref* /*sender*/, plat::ui::ScrollView::EventType /*type*/) {}
 
 void DialogRoomLayer::of_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     of_close_dialog();
 }
 

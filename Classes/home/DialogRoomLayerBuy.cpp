@@ -203,7 +203,7 @@ void DialogRoomLayer::of_part_buy(PartConfig part) {
 }
 
 void DialogRoomLayer::create_dialog_part(const std::string& node_name, const std::string& note) {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     plat::log(plat::LogLevel::Debug, "DialogRoomLayer", "create_dialog_part:%s", note.c_str());
     of_set_part_scale(node_name, false);
     if (DialogStoryPart* open = of_part_dialog()) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-const char kClickSound[] = "music/sound_button_clicked.mp3";
 const char kUnlockLayout[] = "csb/csb_ui_home/node_effect/effect_unlock.csb";
 const char kLoadingLayout[] = "csb/csb_ui_1080/effect_node_buy_loading.csb";
 const char kShowKey[] = "play_action_callback";
@@ -299,7 +298,7 @@ void DialogRoomMenu::of_play_room_unlock_effects(const std::string& area_id) {
 
 void DialogRoomMenu::on_close() {
     if (!is_click_enable) return;
-    g->play_sound(kClickSound);
+    g->play_click();
     of_close_dialog();
 }
 
@@ -309,7 +308,7 @@ void DialogRoomMenu::on_old_houes() { plat::log(plat::LogLevel::Debug, "DialogRo
 
 void DialogRoomMenu::on_click_room(int a) {
     if (!is_click_enable) return;
-    g->play_sound(kClickSound);
+    g->play_click();
     plat::Node* c = card(a);
     if (!c) return;
     plat::Node* bg = PUI::of_find_by_name(c, "sp_room_bg");
@@ -324,7 +323,7 @@ void DialogRoomMenu::on_click_room(int a) {
 
 void DialogRoomMenu::on_room(int a) {
     if (!is_click_enable) return;
-    g->play_sound(kClickSound);
+    g->play_click();
     of_select_room(a);
 }
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-const char kClickSound[] = "music/sound_button_clicked.mp3";
 const char kChangeSound[] = "music/sound_home_part_change.mp3";
 const char kClickGateKey[] = "callback_part_click";
 
@@ -94,7 +93,7 @@ void DialogStoryPart::of_part_id(const std::string& part_node_name) {
             of_close();
             return;
         }
-        g->play_sound(kClickSound);
+        g->play_click();
         report(true, part_event(PART_EVENT_CANCEL, now_part_name, ""));
         return;
     }
@@ -145,7 +144,7 @@ void DialogStoryPart::on_click(const std::string& skin_id) {
     plat::log(plat::LogLevel::Debug, "DialogStoryPart", "skin_id:%s", skin_id.c_str());
     if (!story_listener || skin_id == now_skin_id) return;
     is_click_enable = false;
-    g->play_sound(kClickSound);
+    g->play_click();
     now_skin_id = skin_id;
     if (is_linked("parent")) {
         const PartConfig linked = linked_part();
@@ -244,7 +243,7 @@ void DialogStoryPart::on_OK() {
 
 void DialogStoryPart::on_NO() {
     if (!story_listener) return;
-    g->play_sound(kClickSound);
+    g->play_click();
     const SkinConfig* saved = saved_look();
     if (saved && is_linked("parent")) {
         const PartConfig linked = linked_part();
@@ -265,6 +264,6 @@ void DialogStoryPart::on_NO() {
 }
 
 void DialogStoryPart::of_close() {
-    g->play_sound(kClickSound);
+    g->play_click();
     of_close_dialog();
 }

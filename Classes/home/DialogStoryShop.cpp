@@ -59,7 +59,7 @@ void DialogStoryShop::of_init_ui() {
 }
 
 void DialogStoryShop::on_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     // Its listener closes it; with none it closes itself rather than stay.
     if (listener) listener->doDialogAction(this, room_ui_show);
     else of_close_dialog();

@@ -30,7 +30,6 @@ const char kHeadlineLayout[] = "csb/csb_ui_home/story_task/node_task_headline.cs
 const char kRowLayout[] = "csb/csb_ui_home/story_task/node_task_content.csb";
 const char kCollectLayout[] = "csb/csb_effect1/effect_collect.csb";
 const char kFromResult[] = "from_panel_finish_succ";
-const char kClickSound[] = "music/sound_button_clicked.mp3";
 constexpr float kRowHeight = 180;
 constexpr float kHeadlineHeight = 70;
 constexpr float kMinContentHeight = 740;
@@ -243,7 +242,7 @@ void DialogStoryTask::do_close_post_home() {
 
 void DialogStoryTask::on_close() {
     if (argument == kFromResult) story()->area_id = saved_area_id;
-    g->play_sound(kClickSound);
+    g->play_click();
     close_at_once();
 }
 

@@ -122,6 +122,8 @@ public:
 
     // Sounds and music (ReduzManagerSound.cpp).
     void play_sound(const std::string& name);
+    // The button click.
+    void play_click();
     void play_music(const std::string& name);
     // Flip a switch and save it ("ib_sound", "ib_music": "true" or "false");
     // music switched on starts `music` from its beginning, switched off it

@@ -25,6 +25,8 @@ constexpr float kSoftVolume = 0.618f;
 
 }  // namespace
 
+void ReduzManager::play_click() { play_sound("music/sound_button_clicked.mp3"); }
+
 void ReduzManager::play_sound(const std::string& name) {
     if (!sound_on) return;
     if (contains(name, "baby")) {

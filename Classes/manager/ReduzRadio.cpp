@@ -118,6 +118,53 @@ const ToolRatio kStones[] = {
     {&ReduzRadio::radio_stone_4, 4}, {&ReduzRadio::radio_stone_5, 5},
 };
 
+// Each ratio that fires sets the cell's special (a later one over an earlier).
+template <size_t N>
+void roll_tools(const ReduzRadio& radio, const ToolRatio (&tools)[N], ReduzCell* cell) {
+    for (const ToolRatio& t : tools) {
+        if (fires(radio.*t.ratio)) cell->tool = t.tool;
+    }
+}
+
+void roll_bomb_timers(const ReduzRadio& radio, ReduzCell* cell) {
+    for (const ToolRatio& t : kBombTimers) {
+        if (fires(radio.*t.ratio)) {
+            cell->tool = cell_tool::timer_bomb;
+            cell->timer = t.tool;
+        }
+    }
+}
+
+void roll_chocolate(const ReduzRadio& radio, ReduzCell* cell) {
+    if (fires(radio.radio_chocolate_1)) {
+        cell->symbol = reduz_symbol::chocolate;
+        cell->chocolate = 1;
+    }
+    if (fires(radio.radio_chocolate_2)) {
+        cell->symbol = reduz_symbol::chocolate;
+        cell->chocolate = 2;
+    }
+}
+
+// A movable of the kind whose count is the ratio's that fires last.
+void roll_movables(const ReduzRadio& radio, const ToolRatio (&counts)[5], MovableKind kind, ReduzCell* cell) {
+    for (const ToolRatio& t : counts) {
+        if (fires(radio.*t.ratio)) {
+            cell->symbol = reduz_symbol::movable;
+            cell->movable_kind = kind;
+            cell->movable_count = t.tool;
+        }
+    }
+}
+
+void roll_bottle(const ReduzRadio& radio, ReduzCell* cell) {
+    if (fires(radio.radio_bottle)) {
+        cell->symbol = reduz_symbol::movable;
+        cell->movable_kind = movable_kind::bottle;
+        cell->movable_count = 2;
+    }
+}
+
 }  // namespace
 
 ReduzRadio::ReduzRadio(const std::string& section_text, int32_t color_count) {
@@ -198,42 +245,12 @@ ReduzCell* ReduzRadio::of_create_cell_by_new(int32_t color_count, int64_t moves_
         {&ReduzRadio::radio_tool_8, 8}, {&ReduzRadio::radio_tool_9, 9},   {&ReduzRadio::radio_tool_11, 11},
         {&ReduzRadio::radio_tool_12, 12},
     };
-    for (const ToolRatio& t : tools) {
-        if (fires(this->*t.ratio)) cell->tool = t.tool;
-    }
-    for (const ToolRatio& t : kBombTimers) {
-        if (fires(this->*t.ratio)) {
-            cell->tool = cell_tool::timer_bomb;
-            cell->timer = t.tool;
-        }
-    }
-    if (fires(radio_chocolate_1)) {
-        cell->symbol = reduz_symbol::chocolate;
-        cell->chocolate = 1;
-    }
-    if (fires(radio_chocolate_2)) {
-        cell->symbol = reduz_symbol::chocolate;
-        cell->chocolate = 2;
-    }
-    for (const ToolRatio& t : kMoveStones) {
-        if (fires(this->*t.ratio)) {
-            cell->symbol = reduz_symbol::movable;
-            cell->movable_kind = movable_kind::move_stone;
-            cell->movable_count = t.tool;
-        }
-    }
-    for (const ToolRatio& t : kHardMoveStones) {
-        if (fires(this->*t.ratio)) {
-            cell->symbol = reduz_symbol::movable;
-            cell->movable_kind = movable_kind::hard_move_stone;
-            cell->movable_count = t.tool;
-        }
-    }
-    if (fires(radio_bottle)) {
-        cell->symbol = reduz_symbol::movable;
-        cell->movable_kind = movable_kind::bottle;
-        cell->movable_count = 2;
-    }
+    roll_tools(*this, tools, cell);
+    roll_bomb_timers(*this, cell);
+    roll_chocolate(*this, cell);
+    roll_movables(*this, kMoveStones, movable_kind::move_stone, cell);
+    roll_movables(*this, kHardMoveStones, movable_kind::hard_move_stone, cell);
+    roll_bottle(*this, cell);
     if (fires(radio_color2)) cell->color2 = second;
     if (want12 && fires(radio_fruit_12)) cell->symbol = reduz_symbol::goods12;
     if (want13 && fires(radio_fruit_13)) cell->symbol = reduz_symbol::goods13;
@@ -255,15 +272,8 @@ ReduzCell* ReduzRadio::of_create_cell_by_tool_11(int32_t color_count) const {
         {&ReduzRadio::radio_tool_5, 5}, {&ReduzRadio::radio_tool_6, 6}, {&ReduzRadio::radio_tool_7, 7},
         {&ReduzRadio::radio_tool_8, 8}, {&ReduzRadio::radio_tool_9, 9}, {&ReduzRadio::radio_tool_12, 12},
     };
-    for (const ToolRatio& t : tools) {
-        if (fires(this->*t.ratio)) cell->tool = t.tool;
-    }
-    for (const ToolRatio& t : kBombTimers) {
-        if (fires(this->*t.ratio)) {
-            cell->tool = cell_tool::timer_bomb;
-            cell->timer = t.tool;
-        }
-    }
+    roll_tools(*this, tools, cell);
+    roll_bomb_timers(*this, cell);
     for (const ToolRatio& t : kStones) {
         if (fires(this->*t.ratio)) {
             cell->symbol = reduz_symbol::obstacle;
@@ -271,33 +281,10 @@ ReduzCell* ReduzRadio::of_create_cell_by_tool_11(int32_t color_count) const {
             cell->obstacle_layers = t.tool;
         }
     }
-    if (fires(radio_chocolate_1)) {
-        cell->symbol = reduz_symbol::chocolate;
-        cell->chocolate = 1;
-    }
-    if (fires(radio_chocolate_2)) {
-        cell->symbol = reduz_symbol::chocolate;
-        cell->chocolate = 2;
-    }
-    for (const ToolRatio& t : kMoveStones) {
-        if (fires(this->*t.ratio)) {
-            cell->symbol = reduz_symbol::movable;
-            cell->movable_kind = movable_kind::move_stone;
-            cell->movable_count = t.tool;
-        }
-    }
-    if (fires(radio_bottle)) {
-        cell->symbol = reduz_symbol::movable;
-        cell->movable_kind = movable_kind::bottle;
-        cell->movable_count = 2;
-    }
-    for (const ToolRatio& t : kHardMoveStones) {
-        if (fires(this->*t.ratio)) {
-            cell->symbol = reduz_symbol::movable;
-            cell->movable_kind = movable_kind::hard_move_stone;
-            cell->movable_count = t.tool;
-        }
-    }
+    roll_chocolate(*this, cell);
+    roll_movables(*this, kMoveStones, movable_kind::move_stone, cell);
+    roll_bottle(*this, cell);
+    roll_movables(*this, kHardMoveStones, movable_kind::hard_move_stone, cell);
     if (fires(radio_color2)) cell->color2 = second;
     if (fires(radio_lock_1)) cell->lock = 1;
     if (fires(radio_lock_2)) cell->lock = 2;
@@ -321,9 +308,7 @@ ReduzCell* ReduzRadio::of_create_cell_by_tool_12(int32_t color_count) const {
         {&ReduzRadio::radio_tool_5, 5}, {&ReduzRadio::radio_tool_6, 6}, {&ReduzRadio::radio_tool_7, 7},
         {&ReduzRadio::radio_tool_8, 8},
     };
-    for (const ToolRatio& t : tools) {
-        if (fires(this->*t.ratio)) cell->tool = t.tool;
-    }
+    roll_tools(*this, tools, cell);
     if (fires(radio_tool_9)) {
         cell->tool = cell_tool::add5moves;
         cell->of_format();

@@ -31,7 +31,6 @@ using plat::Node;
 
 namespace {
 
-const char kClick[] = "music/sound_button_clicked.mp3";
 
 bool can_enter(UserRaceInfo* race) { return race && race->of_can_entry_race(); }
 
@@ -149,7 +148,7 @@ void LayerStageMap::of_init_post_dialog() {
 
 void LayerStageMap::of_start_max_level() {
     of_start(g->stage ? g->stage->of_get_next_index_max() : 0);
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 // The bar is hidden, the level prepared, then its start dialog built, each
@@ -242,7 +241,7 @@ void LayerStageMap::doDialogAction(DialogPub* sender, DialogAction code) {
             of_start_max_level();
             break;
         case open_story_task: {
-            g->play_sound(kClick);
+            g->play_click();
             DialogStoryTask* list = DialogStoryTask::create();
             of_add_dialog(list, 999);
             if (list) list->story_listener = room_layer;

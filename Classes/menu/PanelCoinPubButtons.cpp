@@ -25,7 +25,6 @@ using plat::Node;
 
 namespace {
 
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kGiftBehindBox[] = "NEED_BOX_TOUCH:HAVE_AWARD";
 
 // Press feedback: the search root, the button and the node that shrinks.
@@ -51,7 +50,7 @@ const char* const kSelfShrinking[] = {
     "button_buy_spring",       "button_buy_forestpark",
 };
 
-void click() { g->play_sound(kClick); }
+void click() { g->play_click(); }
 
 }  // namespace
 

@@ -185,7 +185,7 @@ void PanelCoinPub::of_reset_other_buttons_pos() {
 
 void PanelCoinPub::of_buy_button(const std::string& offer) {
     g->of_track_function("click_buy_" + offer);
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     std::string mode = offer;
     for (const PressQuery& q : kPressQueries) {
         if (offer != q.offer) continue;

@@ -203,7 +203,7 @@ void PanelCoinPub::on_to_map_post() {
 }
 
 void PanelCoinPub::on_start_max_level(int64_t level_index) {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     Node* up = getParent();
     auto* map = dynamic_cast<LayerStageMap*>(up);
     if (map && map->getName() == "layer_long_map_current") map->of_start(level_index);

@@ -17,7 +17,6 @@
 
 namespace {
 
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kIceRiverText[] = "trans_language_fantasy_space_start";
 
 // The intro of a race type; null for a type without one.
@@ -157,7 +156,7 @@ void DialogPubRaceStart::of_refresh_through_ice_river_state() {
 }
 
 void DialogPubRaceStart::on_continue() {
-    g->play_sound(kClick);
+    g->play_click();
     // A second press while the race's dialog is up opens nothing more.
     if (race_open_) return;
     UserRaceInfo* race = race_dialogs::race_of(race_type);
@@ -211,7 +210,7 @@ void DialogPubRaceStart::doDialogAction(DialogPub* sender, DialogAction code) {
 }
 
 void DialogPubRaceStart::on_close() {
-    g->play_sound(kClick);
+    g->play_click();
     of_close_dialog();
     resume_music();
 }

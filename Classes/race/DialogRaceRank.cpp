@@ -21,7 +21,6 @@ namespace {
 const char kLoading[] = "csb/csb_ui_1080/effect_node_buy_loading.csb";
 const char kLoadingName[] = "csb_node_race_loading";
 const char kTip[] = "node_click_award_content";
-const char kClick[] = "music/sound_button_clicked.mp3";
 const char kNotFetched[] = "label_race_standings_not_fetched";
 // Ticks (seconds) the standings wait for the server before saying they
 // could not be fetched; a later answer is still taken while the dialog is open.
@@ -224,13 +223,13 @@ void DialogRaceRank::doDialogAction(DialogPub* sender, DialogAction code) {
 }
 
 void DialogRaceRank::on_help() {
-    g->play_sound(kClick);
+    g->play_click();
     g->dialog_argument = race->race_type;
     if (!SceneRouter::open_screen("DialogHelpSingle", this, 999, nullptr)) g->dialog_argument.clear();
 }
 
 void DialogRaceRank::on_close() {
-    g->play_sound(kClick);
+    g->play_click();
     if (look_.reports_close && listener) listener->doDialogAction(this, race_dialog_closed);
     else of_close_dialog();
 }

@@ -26,7 +26,6 @@ namespace {
 
 const char kRiver[] = "scroll_view_race_through_ice_river";
 const char kFirstKey[] = "race_through_ice_river_first";
-const char kClick[] = "music/sound_button_clicked.mp3";
 
 std::string numbered(const char* format, int n) {
     char text[64];
@@ -387,14 +386,14 @@ void DialogRaceThroughIceRiver::of_set_scroll_veiw_enabled(bool on) {
 }
 
 void DialogRaceThroughIceRiver::on_close() {
-    g->play_sound(kClick);
+    g->play_click();
     if (open_mode == "show") resume_music();
     if (listener) listener->doDialogAction(this, race_dialog_closed);
     else of_close_dialog();
 }
 
 void DialogRaceThroughIceRiver::on_help() {
-    g->play_sound(kClick);
+    g->play_click();
     g->dialog_argument = "race_type_through_ice_river";
     if (!SceneRouter::open_screen("DialogHelpSingle", this, 999, nullptr)) g->dialog_argument.clear();
 }

@@ -124,7 +124,7 @@ void DialogRaceThroughIceRiverEnd::of_show_close_button() {
 }
 
 void DialogRaceThroughIceRiverEnd::on_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     PUI::of_find_by_name_set_visible(this, "button_continue", false);
     of_play_add_cash(award_count);
     dialog_kit::after(this, 1.0f, [this] { of_coin_light_effect(); });

@@ -88,7 +88,7 @@ void DialogRaceThroughIceRiverMatching::of_box_light_effect() {
 }
 
 void DialogRaceThroughIceRiverMatching::on_continue() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     // A second tap while the river is up opens nothing more.
     if (getChildByName(kRiverName)) return;
     if (g->race_through_ice_river) g->race_through_ice_river->of_entry_race();

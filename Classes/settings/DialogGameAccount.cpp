@@ -127,7 +127,7 @@ void DialogGameAccount::on_delete_no() {
 
 void DialogGameAccount::on_close() {
     if (PUI::of_find_by_name(this, kLoading)) return;
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     of_close_dialog();
 }
 

@@ -66,7 +66,7 @@ void DialogHelpSingle::of_times() {
 }
 
 void DialogHelpSingle::on_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     if (listener) listener->doDialogAction(this, help_closed);
     of_close_dialog();
 }

@@ -7,7 +7,6 @@
 namespace {
 
 const char kLayout[] = "csb/csb_ui_1080/dialog_policy_eu.csb";
-const char kClick[] = "music/sound_button_clicked.mp3";
 
 }  // namespace
 
@@ -31,18 +30,18 @@ void DialogPolicyEu::of_init_ui() {
 }
 
 void DialogPolicyEu::on_close() {
-    g->play_sound(kClick);
+    g->play_click();
     if (listener) listener->doDialogAction(nullptr, policy_closed);
     of_close_dialog();
 }
 
 void DialogPolicyEu::on_privacy_policy() {
-    g->play_sound(kClick);
+    g->play_click();
     PFJava::of_static_call_void(PFJava::BROOK_PUB_CLASS, "of_policy_show");
 }
 
 void DialogPolicyEu::on_terms_of_service() {
-    g->play_sound(kClick);
+    g->play_click();
     PFJava::of_static_call_void(PFJava::BROOK_PUB_CLASS, "of_term_and_serivce_show");
 }
 

@@ -28,7 +28,7 @@ void DialogRate::of_init_ui() {
 void DialogRate::on_close() {
     if (listener) listener->doDialogAction(nullptr, rate_closed);
     of_close_dialog();
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
 }
 
 void DialogRate::on_likeit() {

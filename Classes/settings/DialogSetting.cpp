@@ -17,7 +17,6 @@
 namespace {
 
 const char kLayout[] = "csb/csb_ui_1080/dialog_setting.csb";
-const char kClick[] = "music/sound_button_clicked.mp3";
 // The passed level index from which the progress goes to an empty server copy.
 constexpr int64_t kUploadFromIndex = 99;
 
@@ -77,7 +76,7 @@ void DialogSetting::of_set_button() {
 }
 
 void DialogSetting::on_close() {
-    g->play_sound(kClick);
+    g->play_click();
     of_close_dialog();
 }
 
@@ -85,12 +84,12 @@ void DialogSetting::on_sound() {
     g->of_switch_sound();
     of_set_button();
     // Heard only when sound was switched on.
-    g->play_sound(kClick);
+    g->play_click();
 }
 
 void DialogSetting::on_music() {
     g->of_switch_music(StoryManager::getInstance()->of_get_room_music());
-    g->play_sound(kClick);
+    g->play_click();
     of_set_button();
 }
 
@@ -100,33 +99,33 @@ void DialogSetting::on_facebook_homepage() {
 }
 
 void DialogSetting::on_account() {
-    g->play_sound(kClick);
+    g->play_click();
     add_child_dialog(this, DialogGameAccount::create());
     g->of_track_function("on_account_setting");
 }
 
 void DialogSetting::on_player_info() {
-    g->play_sound(kClick);
+    g->play_click();
     SceneRouter::open_screen("DialogSettingName", this, 999, nullptr);
 }
 
 void DialogSetting::on_language() {
-    g->play_sound(kClick);
+    g->play_click();
     add_child_dialog(this, DialogSettingLanguage::create());
 }
 
 void DialogSetting::on_help() {
-    g->play_sound(kClick);
+    g->play_click();
     DialogPolicyEu::make(this, 999, nullptr);
 }
 
 void DialogSetting::on_baby() {
-    g->play_sound(kClick);
+    g->play_click();
     DialogBabySelect::make(this, 999, nullptr);
 }
 
 void DialogSetting::on_rate() {
-    g->play_sound(kClick);
+    g->play_click();
     DialogRate::make(this, 999, nullptr);
 }
 

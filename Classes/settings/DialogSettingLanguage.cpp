@@ -9,7 +9,6 @@
 namespace {
 
 const char kLayout[] = "csb/csb_ui_1080/dialog_setting_language.csb";
-const char kClick[] = "music/sound_button_clicked.mp3";
 // In the order of the choice buttons.
 const char* const kCodes[] = {"en", "de", "es", "fr", "ja", "ko", "ru", "zh_fq", "zh"};
 
@@ -45,12 +44,12 @@ void DialogSettingLanguage::of_init_ui() {
 }
 
 void DialogSettingLanguage::on_close() {
-    g->play_sound(kClick);
+    g->play_click();
     of_close_dialog();
 }
 
 void DialogSettingLanguage::on_language(const std::string& code) {
-    g->play_sound(kClick);
+    g->play_click();
     if (!is_code(code)) return;
     g->language = code;
     g->language_is_ja = code == "ja";

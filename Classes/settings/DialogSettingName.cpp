@@ -176,6 +176,6 @@ void DialogSettingName::of_help_page(const std::string& name) {
 }
 
 void DialogSettingName::on_close() {
-    g->play_sound("music/sound_button_clicked.mp3");
+    g->play_click();
     of_close_dialog();
 }

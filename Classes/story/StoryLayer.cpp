@@ -21,7 +21,6 @@
 namespace {
 
 const char kLayout[] = "csb/csb_ui_home/layer_part/layer_story.csb";
-const char kClickSound[] = "music/sound_button_clicked.mp3";
 const char kOnceKey[] = "scheduleOnce_callback";
 const char kTypingKey[] = "story_typing";
 const char kDefaultRolePath[] = "map/spine/role/male_master/male_master";
@@ -149,11 +148,11 @@ void StoryLayer::on_click() {
     can_advance = false;
     ++sentence_index;
     of_npc_next();
-    g->play_sound(kClickSound);
+    g->play_click();
 }
 
 void StoryLayer::on_skip() {
-    g->play_sound(kClickSound);
+    g->play_click();
     if (g->tracker) g->tracker->of_track_story_skip(playing_paragraph_id + "_" + std::to_string(sentence_index + 1));
     of_story_end();
 }
