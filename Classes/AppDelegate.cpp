@@ -36,6 +36,7 @@ void sendMessage(const std::string& text) {
 }
 
 ReduzManager* create_manager() {
+    ReduzManager::shader_keeper = screens_shader_keeper();
     ReduzManager* manager = new ReduzManager();
     fill_routes();
     plat::host::Inbound::setHandlers({buyItemOk, buyItemFail, sendMessage});

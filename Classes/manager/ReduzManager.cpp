@@ -11,7 +11,6 @@
 #include "common/PFJava.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/GLProgram.h"
 #include "engine/Log.h"
 #include "event/ForestParkManager.h"
 #include "event/GoldenTicketManager.h"
@@ -88,7 +87,7 @@ ReduzManager::~ReduzManager() {
     }
     for (auto& entry : exp_skeletons) entry.second->release();
     for (auto& entry : baby_skeletons) entry.second->release();
-    if (blur_program) blur_program->release();
+    if (blur_program && shader_keeper) shader_keeper->drop(*this);
 }
 
 void ReduzManager::of_delete_sub_managers() {
@@ -141,19 +140,10 @@ void ReduzManager::of_set_test_data() {
     }
 }
 
+ReduzManager::ShaderKeeper* ReduzManager::shader_keeper = nullptr;
+
 void ReduzManager::of_load_shader_pub() {
-    const std::string fragment = plat::FileUtils::getInstance()->getStringFromFile("pub_shader/example_Blur.fsh");
-    plat::GLProgram* program = plat::GLProgram::createWithByteArrays(
-        plat::GLProgram::POSITION_TEXTURE_COLOR_NO_MVP_VERT, fragment.c_str());
-    if (!program) return;
-    plat::GLProgramState* state = plat::GLProgramState::getOrCreateWithGLProgram(program);
-    if (!state) return;
-    state->setUniformVec2("resolution", plat::Vec2(200.0f, 200.0f));
-    state->setUniformFloat("blurRadius", 1.0f);
-    state->setUniformFloat("sampleNum", 3.0f);
-    state->retain();
-    if (blur_program) blur_program->release();
-    blur_program = state;
+    if (shader_keeper) shader_keeper->load(*this);
 }
 
 bool ReduzManager::is_region_code(const std::string& code) {

@@ -7,10 +7,12 @@
 
 #include "common/TextUiContent.h"
 #include "engine/Types.h"
-#include "engine/ui/Widget.h"
+#include "engine/TouchEventType.h"
 
 namespace plat {
 class GLProgramState;
+class Node;
+class Ref;
 namespace spine {
 class SkeletonData;
 }
@@ -62,8 +64,20 @@ public:
 
     // Tester data: every level opened and rich wallets, while tester_mode is on.
     void of_set_test_data();
-    // Builds the blur program state into blur_program (null when it cannot).
+    // Builds the blur program state into blur_program (null when it cannot),
+    // through the shader keeper that the screens' side gives.
     void of_load_shader_pub();
+    // What builds and lets go of the drawing state the manager holds
+    // (blur_program): the screens' side sets it as the program loads; a
+    // program without screens has none and no blur program.
+    struct ShaderKeeper {
+        virtual void load(ReduzManager& manager) = 0;
+        virtual void drop(ReduzManager& manager) = 0;
+
+    protected:
+        ~ShaderKeeper() = default;
+    };
+    static ShaderKeeper* shader_keeper;
     // Keeps and saves a region code; anything but a region code is ignored
     // with a warning.
     void of_set_region_code(const std::string& code);
@@ -142,7 +156,7 @@ public:
     void of_play_button_alert_effect(plat::Node* node, bool on, const std::string& key, int64_t interval);
     void of_set_button_touch_effect(plat::Node* root, const std::string& button, const std::string& first,
                                     const std::string& second);
-    void on_touch_button_effect(plat::Ref* sender, plat::ui::Widget::TouchEventType event, plat::Node* root,
+    void on_touch_button_effect(plat::Ref* sender, plat::ui::TouchEventType event, plat::Node* root,
                                 const std::string& button, const std::string& first, const std::string& second);
 
     // Rewarded videos and interstitials (ReduzManagerVideo.cpp).

@@ -1,3 +1,5 @@
+#include "Routes.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -9,6 +11,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/GLProgram.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
@@ -237,7 +240,7 @@ void ReduzManager::of_set_button_touch_effect(Node* root, const std::string& but
     });
 }
 
-void ReduzManager::on_touch_button_effect(plat::Ref* sender, plat::ui::Widget::TouchEventType event, Node* root,
+void ReduzManager::on_touch_button_effect(plat::Ref* sender, plat::ui::TouchEventType event, Node* root,
                                           const std::string& button, const std::string& first,
                                           const std::string& second) {
     if (!root) return;
@@ -277,3 +280,33 @@ void ReduzManager::on_touch_button_effect(plat::Ref* sender, plat::ui::Widget::T
             break;
     }
 }
+
+namespace {
+
+// The blur program state of the manager, built from "pub_shader/example_Blur.fsh".
+struct BlurShaderKeeper : ReduzManager::ShaderKeeper {
+    void load(ReduzManager& m) override {
+        const std::string fragment = plat::FileUtils::getInstance()->getStringFromFile("pub_shader/example_Blur.fsh");
+        plat::GLProgram* program = plat::GLProgram::createWithByteArrays(
+            plat::GLProgram::POSITION_TEXTURE_COLOR_NO_MVP_VERT, fragment.c_str());
+        if (!program) return;
+        plat::GLProgramState* state = plat::GLProgramState::getOrCreateWithGLProgram(program);
+        if (!state) return;
+        state->setUniformVec2("resolution", plat::Vec2(200.0f, 200.0f));
+        state->setUniformFloat("blurRadius", 1.0f);
+        state->setUniformFloat("sampleNum", 3.0f);
+        state->retain();
+        drop(m);
+        m.blur_program = state;
+    }
+    void drop(ReduzManager& m) override {
+        if (m.blur_program) m.blur_program->release();
+        m.blur_program = nullptr;
+    }
+};
+
+BlurShaderKeeper blur_shader_keeper;
+
+}  // namespace
+
+ReduzManager::ShaderKeeper* screens_shader_keeper() { return &blur_shader_keeper; }

@@ -4,6 +4,7 @@
 
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "engine/TouchEventType.h"
 
 namespace plat {
 class Sprite;
@@ -27,7 +28,7 @@ enum class TextureResType { LOCAL = 0, PLIST = 1 };
 // reports CANCELED.
 class Widget : public Node {
 public:
-    enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
+    using TouchEventType = ui::TouchEventType;
     enum class BrightStyle { NONE, NORMAL, HIGHLIGHT };
     using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
     using ccWidgetClickCallback = std::function<void(Ref*)>;
